@@ -1,0 +1,50 @@
+// The game's entry point: makes a world, loads the start scene and runs frames.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/Engine.h"
+
+int main(int argc, char** argv) {
+    long frames = -1;
+    std::string dataDir = engine::DefaultDataDir();
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--frames" && i + 1 < argc) {
+            char* end = nullptr;
+            frames = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || frames < 0) {
+                std::fprintf(stderr, "vexmora: --frames needs a whole number\n");
+                return 2;
+            }
+        } else if (a == "--data-dir" && i + 1 < argc) {
+            dataDir = argv[++i];
+        } else if (a == "--headless") {
+            // The only front end so far.
+        } else if (a == "--help") {
+            std::printf("usage: vexmora [--frames N] [--data-dir DIR] [--headless]\n");
+            return 0;
+        } else {
+            std::fprintf(stderr, "vexmora: unknown argument %s\n", a.c_str());
+            return 2;
+        }
+    }
+
+    engine::WorldOptions opts;
+    opts.name = "game";
+    opts.dataDir = dataDir;
+    opts.echoLog = true;
+    engine::World world(opts);
+    world.GetLog().SetFile((std::filesystem::path(dataDir) / "vexmora.log").string());
+    world.GetTime().targetFrameRate = 30;
+
+    world.Scenes().Register("Login", [](engine::World& w, engine::Scene&) { w.CreateObject("Main Camera"); });
+    world.Scenes().Load("Login");
+
+    const float dt = 1.0f / 30.0f;
+    for (long f = 0; frames < 0 || f < frames; ++f) world.Tick(dt);
+    world.GetLog().Info("vexmora: stopped after " + std::to_string(world.GetTime().frameCount) + " frames");
+    return 0;
+}

@@ -1,0 +1,8 @@
+#include "engine/Object.h"
+
+namespace engine {
+
+Object::Object() : life(std::make_shared<Life>()) {}
+Object::~Object() { life->alive = false; }
+
+}  // namespace engine

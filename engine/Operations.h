@@ -1,0 +1,98 @@
+#pragma once
+// Named operations: one table per component class, from operation name to member function.
+// The same table serves SendMessage, calls by name (Invoke) and remote calls.
+#include <any>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+
+namespace engine {
+
+class Component;
+
+// Result of calling a named operation.
+enum class OpResult { Called, NotFound, BadArgument };
+
+class OpTable {
+public:
+    using Fn = std::function<OpResult(Component&, const std::any*)>;
+
+    OpTable() = default;
+    OpTable(const OpTable* parent_, std::string_view owner_) : parent(parent_), owner(owner_) {}
+
+    // Finds the operation in this class or the nearest base that registers it.
+    const Fn* Find(std::string_view name) const;
+    bool Has(std::string_view name) const { return Find(name) != nullptr; }
+    std::string_view Owner() const { return owner; }
+    void Set(std::string name, Fn fn) { ops[std::move(name)] = std::move(fn); }
+
+    template <class C>
+    static OpTable Make(const OpTable* parent, std::string_view owner);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Fn, Hash, std::equal_to<>> ops;
+    const OpTable* parent = nullptr;
+    std::string_view owner;
+};
+
+// Argument conversion for a named operation taking one value.
+template <class D>
+const D* OpArgument(const std::any* arg) {
+    if (!arg || !arg->has_value()) return nullptr;
+    if (auto p = std::any_cast<D>(arg)) return p;
+    return nullptr;
+}
+
+// Handed to a class's static RegisterOps(OpRegistrar<Cls>&).
+template <class C>
+class OpRegistrar {
+public:
+    explicit OpRegistrar(OpTable& t) : table(t) {}
+
+    template <class R, class B>
+        requires std::is_base_of_v<B, C>
+    void Add(std::string name, R (B::*fn)()) {
+        table.Set(std::move(name), [fn](Component& c, const std::any*) {
+            (static_cast<C&>(c).*fn)();
+            return OpResult::Called;
+        });
+    }
+
+    template <class R, class B, class A>
+        requires std::is_base_of_v<B, C>
+    void Add(std::string name, R (B::*fn)(A)) {
+        using D = std::remove_cvref_t<A>;
+        table.Set(std::move(name), [fn](Component& c, const std::any* arg) {
+            if (const D* v = OpArgument<D>(arg)) {
+                (static_cast<C&>(c).*fn)(*v);
+                return OpResult::Called;
+            }
+            if constexpr (std::is_same_v<D, std::string>) {
+                if (arg && arg->type() == typeid(const char*)) {
+                    (static_cast<C&>(c).*fn)(std::string(std::any_cast<const char*>(*arg)));
+                    return OpResult::Called;
+                }
+            }
+            return OpResult::BadArgument;
+        });
+    }
+
+private:
+    OpTable& table;
+};
+
+template <class C>
+OpTable OpTable::Make(const OpTable* parent, std::string_view owner) {
+    OpTable t(parent, owner);
+    OpRegistrar<C> reg(t);
+    if constexpr (requires { C::RegisterOps(reg); }) C::RegisterOps(reg);
+    return t;
+}
+
+}  // namespace engine

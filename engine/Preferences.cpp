@@ -1,0 +1,98 @@
+#include "engine/Preferences.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+using json = nlohmann::ordered_json;
+
+Preferences::Preferences(Log& l, std::string filePath) : log(l), path(std::move(filePath)) {
+    if (path.empty() || !std::filesystem::exists(path)) return;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    json parsed = json::parse(ss.str(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        log.Warning("Preferences file " + path + " is unreadable; starting from defaults");
+        dirty = true;
+        return;
+    }
+    values = std::move(parsed);
+}
+
+Preferences::~Preferences() {
+    if (dirty) Save();
+}
+
+int Preferences::GetInt(const std::string& key, int defaultValue) const {
+    auto it = values.find(key);
+    if (it == values.end() || !it->is_number_integer()) return defaultValue;
+    return it->get<int>();
+}
+
+float Preferences::GetFloat(const std::string& key, float defaultValue) const {
+    auto it = values.find(key);
+    if (it == values.end() || !it->is_number_float()) return defaultValue;
+    return it->get<float>();
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
+    auto it = values.find(key);
+    if (it == values.end() || !it->is_string()) return defaultValue;
+    return it->get<std::string>();
+}
+
+void Preferences::SetInt(const std::string& key, int value) {
+    values[key] = value;
+    dirty = true;
+}
+
+void Preferences::SetFloat(const std::string& key, float value) {
+    values[key] = double(value);
+    dirty = true;
+}
+
+void Preferences::SetString(const std::string& key, const std::string& value) {
+    values[key] = value;
+    dirty = true;
+}
+
+bool Preferences::HasKey(const std::string& key) const { return values.contains(key); }
+
+void Preferences::DeleteKey(const std::string& key) {
+    values.erase(key);
+    dirty = true;
+}
+
+void Preferences::DeleteAll() {
+    values = json::object();
+    dirty = true;
+}
+
+bool Preferences::Save() {
+    dirty = false;
+    if (path.empty()) return true;
+    // Write beside the file and rename, so a crash never leaves half a file.
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            log.Error("Can not write preferences to " + path);
+            return false;
+        }
+        out << values.dump(1);
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        log.Error("Can not write preferences to " + path + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

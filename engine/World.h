@@ -1,0 +1,235 @@
+#pragma once
+// One running game instance: its scenes and objects, time, scheduler, random generator,
+// preferences, log, and the per-type singleton slots and static blocks of game classes.
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+struct WorldOptions {
+    std::string name = "world";
+    std::string dataDir;      // empty: nothing is written to disk
+    std::string contentDir;   // empty: DefaultContentDir()
+    uint32_t seed = 0;        // 0: a random seed
+    bool echoLog = false;     // copy log lines to stderr
+};
+
+// Stages of a frame where engine modules (input, physics, rendering) hook in.
+enum class FramePhase { Input, Physics, EndOfFrame };
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world running on this thread (set while it runs a frame or a callback).
+    static World* Current();
+    class Scope {
+    public:
+        explicit Scope(World& w);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        World* previous;
+    };
+
+    // One frame of `dt` real seconds:
+    // input, main-thread queue, start, update, scheduler, late update, physics step,
+    // deferred destroys, pending scene activation, end-of-frame hooks.
+    void Tick(float dt);
+    bool InFrame() const { return inFrame; }
+
+    const std::string& Name() const { return options.name; }
+    const WorldOptions& Options() const { return options; }
+    Time& GetTime() { return time; }
+    const Time& GetTime() const { return time; }
+    Scheduler& GetScheduler() { return *scheduler; }
+    Random& GetRandom() { return random; }
+    Log& GetLog() { return log; }
+    Preferences& Prefs() { return *prefs; }
+    SceneManager& Scenes() { return *scenes; }
+    Resources& GetResources() { return *resources; }
+
+    // Thread-safe: runs `fn` on this world's thread at the start of a later frame.
+    void Post(std::function<void()> fn);
+    // Runs `fn` once at least `realSeconds` have passed (simulated latency of a service).
+    void PostAfter(double realSeconds, std::function<void()> fn);
+    size_t PendingPosts();
+
+    int AddPhaseHook(FramePhase phase, std::function<void(World&)> fn);
+    void RemovePhaseHook(int token);
+
+    // Objects.
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Destroyed at the end of the frame (after `delay` seconds of game time when given).
+    void Destroy(GameObject* go, float delay = 0);
+    void Destroy(Component* c);
+    void DestroyImmediate(GameObject* go);
+    void DestroyImmediate(Component* c);
+    // Moves the object's root into the scene that survives loads.
+    void DontDestroyOnLoad(GameObject* go);
+
+    // Searches in scene order (active scene, then survivors), depth first, children in order.
+    GameObject* Find(std::string_view name);                   // active objects only
+    GameObject* FindIncludingInactive(std::string_view name);  // inactive ones too
+    // Calls fn on every object of every loaded scene; stops when fn returns false.
+    void ForEachObject(const std::function<bool(GameObject&)>& fn, bool includeInactive);
+    template <class T>
+    T* FindObjectOfType();  // components on active objects only
+    template <class T>
+    std::vector<T*> FindObjectsOfType();
+    template <class T>
+    int CountObjectsOfType() {
+        return int(FindObjectsOfType<T>().size());
+    }
+    size_t ObjectCount() const { return objects.size(); }
+
+    // Per-type blocks: the singleton slot of a game class, its Statics, or an engine module.
+    template <class T>
+    Ref<T>& SingletonSlot() {
+        return Block<SlotOf<T>>().ref;
+    }
+    template <class T>
+    typename T::Statics& StaticsOf() {
+        return Block<typename T::Statics>();
+    }
+    template <class T>
+    T& Service() {
+        return Block<T>();
+    }
+    template <class T>
+    T* FindService() {
+        auto it = blocks.find(std::type_index(typeid(T)));
+        return it == blocks.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Template and scene construction: Awake hooks wait until the outermost batch ends.
+    void BeginBatch() { ++batchDepth; }
+    void EndBatch();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class SceneManager;
+    friend class Resources;
+
+    template <class T>
+    struct SlotOf {
+        Ref<T> ref;
+    };
+    template <class T>
+    T& Block() {
+        auto key = std::type_index(typeid(T));
+        auto it = blocks.find(key);
+        if (it == blocks.end()) {
+            std::shared_ptr<void> p;
+            if constexpr (std::is_constructible_v<T, World&>) p = std::make_shared<T>(*this);
+            else p = std::make_shared<T>();
+            it = blocks.emplace(key, std::move(p)).first;
+            blockOrder.push_back(key);
+        }
+        return *static_cast<T*>(it->second.get());
+    }
+
+    // Component lifecycle, called by GameObject.
+    void OnComponentAttached(Component* c);
+    void TryAwake(Component* c);
+    void RefreshEnabled(Component* c);
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void RunPhase(FramePhase phase);
+    void DrainPosts();
+    void RunDeferredDestroys();
+    void Compact();
+    void RemoveRoot(GameObject* go);
+    void AddRoot(GameObject* go, Scene* scene);
+    Scene* SceneForNewObjects();
+
+    WorldOptions options;
+    Time time;
+    Log log;
+    Random random;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<Resources> resources;
+    std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<SceneManager> scenes;
+
+    std::map<int, std::unique_ptr<GameObject>> objects;
+    std::vector<Component*> components;  // update order: creation order; null where destroyed
+    std::vector<Component*> pendingStart;
+    std::vector<Component*> pendingAwake;
+    std::vector<Ref<GameObject>> pendingDestroy;
+    std::vector<Ref<Component>> pendingComponentDestroy;
+    int batchDepth = 0;
+    int nextInstanceId = 1;
+    bool inFrame = false;
+    bool needsCompact = false;
+    Scene* buildingScene = nullptr;
+
+    struct Post_ {
+        std::function<void()> fn;
+        double due = 0;
+    };
+    std::mutex postMutex;
+    std::vector<Post_> posts;
+
+    struct Hook {
+        int token;
+        FramePhase phase;
+        std::function<void(World&)> fn;
+    };
+    std::vector<Hook> hooks;
+    int nextHookToken = 1;
+
+    std::map<std::type_index, std::shared_ptr<void>> blocks;
+    std::vector<std::type_index> blockOrder;
+};
+
+template <class T>
+T* World::FindObjectOfType() {
+    T* found = nullptr;
+    ForEachObject(
+        [&](GameObject& go) {
+            found = go.GetComponent<T>();
+            return found == nullptr;
+        },
+        false);
+    return found;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType() {
+    std::vector<T*> out;
+    ForEachObject(
+        [&](GameObject& go) {
+            for (T* c : go.GetComponents<T>()) out.push_back(c);
+            return true;
+        },
+        false);
+    return out;
+}
+
+// Shorthands on the current world.
+World& CurrentWorld();  // aborts with a message when no world is current
+
+}  // namespace engine
