@@ -202,19 +202,36 @@ void GameObject::SetActiveInHierarchy(bool value) {
 }
 
 int GameObject::SendMessage(std::string_view operation, const std::any& argument) const {
+    const uint64_t hash = OpTable::HashName(operation);
+    auto call = [&](Component& c, const OpTable::Fn& fn) {
+        if (fn(c, &argument) == OpResult::Called) return 1;
+        world->GetLog().Error("SendMessage " + std::string(operation) + " to " + std::string(c.TypeName()) +
+                              " has the wrong argument type");
+        return 0;
+    };
+    // Usually one receiver: call it directly. With several, hold weak handles, since a
+    // receiver may destroy the others.
+    Component* only = nullptr;
+    const OpTable::Fn* onlyFn = nullptr;
+    int receivers = 0;
+    for (auto& c : components) {
+        if (!c->IsAlive() || c->destroyPending) continue;
+        if (const OpTable::Fn* fn = c->Ops().Find(operation, hash)) {
+            if (++receivers == 1) {
+                only = c.get();
+                onlyFn = fn;
+            }
+        }
+    }
+    if (receivers == 0) return 0;
+    if (receivers == 1) return call(*only, *onlyFn);
     int called = 0;
     std::vector<Ref<Component>> comps;
     for (auto& c : components) comps.emplace_back(c.get());
     for (auto& r : comps) {
         Component* c = r.Get();
         if (!c) continue;
-        const OpTable::Fn* fn = c->Ops().Find(operation);
-        if (!fn) continue;
-        OpResult res = (*fn)(*c, &argument);
-        if (res == OpResult::Called) ++called;
-        else
-            world->GetLog().Error("SendMessage " + std::string(operation) + " to " + std::string(c->TypeName()) +
-                                  " has the wrong argument type");
+        if (const OpTable::Fn* fn = c->Ops().Find(operation, hash)) called += call(*c, *fn);
     }
     return called;
 }

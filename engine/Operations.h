@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -23,20 +24,28 @@ public:
     OpTable(const OpTable* parent_, std::string_view owner_) : parent(parent_), owner(owner_) {}
 
     // Finds the operation in this class or the nearest base that registers it.
-    const Fn* Find(std::string_view name) const;
+    const Fn* Find(std::string_view name) const { return Find(name, HashName(name)); }
+    const Fn* Find(std::string_view name, uint64_t hash) const;
+    static constexpr uint64_t HashName(std::string_view name) {
+        uint64_t h = 1469598103934665603ull;  // FNV-1a
+        for (char c : name) h = (h ^ uint64_t(uint8_t(c))) * 1099511628211ull;
+        return h;
+    }
     bool Has(std::string_view name) const { return Find(name) != nullptr; }
     std::string_view Owner() const { return owner; }
-    void Set(std::string name, Fn fn) { ops[std::move(name)] = std::move(fn); }
+    void Set(std::string name, Fn fn);
 
     template <class C>
     static OpTable Make(const OpTable* parent, std::string_view owner);
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // Tables are small: a flat list scanned by hash beats a map.
+    struct Entry {
+        uint64_t hash;
+        std::string name;
+        Fn fn;
     };
-    std::unordered_map<std::string, Fn, Hash, std::equal_to<>> ops;
+    std::vector<Entry> ops;
     const OpTable* parent = nullptr;
     std::string_view owner;
 };
