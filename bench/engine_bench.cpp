@@ -11,7 +11,7 @@ class Spinner : public Component {
 public:
     static void RegisterOps(OpRegistrar<Spinner>& ops) { ops.Add("Hit", &Spinner::Hit); }
     void Update() override { ++frames; }
-    virtual void HitVirtual(int d) { hp -= d; }
+    [[gnu::noinline]] virtual void HitVirtual(int d) { hp -= d; }
     void Hit(int d) { hp -= d; }
     int frames = 0;
     int hp = 1000000;
@@ -44,9 +44,10 @@ static void BM_DirectVirtualCall(benchmark::State& state) {
     World world;
     World::Scope scope(world);
     Spinner* s = world.CreateObject("S")->AddComponent<Spinner>();
-    Spinner* volatile target = s;
+    Component* target = s;
     for (auto _ : state) {
-        target->HitVirtual(1);
+        benchmark::DoNotOptimize(target);
+        static_cast<Spinner*>(target)->HitVirtual(1);
         benchmark::DoNotOptimize(s->hp);
     }
 }

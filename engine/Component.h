@@ -78,7 +78,7 @@ public:
 
     // Calls a named operation of this component.
     OpResult CallOperation(std::string_view operation, const std::any* argument = nullptr);
-    void SendMessage(std::string_view operation, const std::any& argument = {}) const;
+    void SendMessage(OpName operation, const std::any& argument = {}) const;
 
     template <class T>
     T* GetComponent() const;

@@ -201,11 +201,10 @@ void GameObject::SetActiveInHierarchy(bool value) {
         if (GameObject* g = k.Get()) g->SetActiveInHierarchy(value && g->activeSelf);
 }
 
-int GameObject::SendMessage(std::string_view operation, const std::any& argument) const {
-    const uint64_t hash = OpTable::HashName(operation);
+int GameObject::SendMessage(OpName operation, const std::any& argument) const {
     auto call = [&](Component& c, const OpTable::Fn& fn) {
         if (fn(c, &argument) == OpResult::Called) return 1;
-        world->GetLog().Error("SendMessage " + std::string(operation) + " to " + std::string(c.TypeName()) +
+        world->GetLog().Error("SendMessage " + std::string(operation.text) + " to " + std::string(c.TypeName()) +
                               " has the wrong argument type");
         return 0;
     };
@@ -216,7 +215,7 @@ int GameObject::SendMessage(std::string_view operation, const std::any& argument
     int receivers = 0;
     for (auto& c : components) {
         if (!c->IsAlive() || c->destroyPending) continue;
-        if (const OpTable::Fn* fn = c->Ops().Find(operation, hash)) {
+        if (const OpTable::Fn* fn = c->Ops().Find(operation)) {
             if (++receivers == 1) {
                 only = c.get();
                 onlyFn = fn;
@@ -231,12 +230,12 @@ int GameObject::SendMessage(std::string_view operation, const std::any& argument
     for (auto& r : comps) {
         Component* c = r.Get();
         if (!c) continue;
-        if (const OpTable::Fn* fn = c->Ops().Find(operation, hash)) called += call(*c, *fn);
+        if (const OpTable::Fn* fn = c->Ops().Find(operation)) called += call(*c, *fn);
     }
     return called;
 }
 
-int GameObject::BroadcastMessage(std::string_view operation, const std::any& argument) const {
+int GameObject::BroadcastMessage(OpName operation, const std::any& argument) const {
     int called = SendMessage(operation, argument);
     std::vector<Ref<GameObject>> kids;
     for (Transform* t : transform.children) kids.emplace_back(t->owner);
@@ -301,7 +300,7 @@ OpResult Component::CallOperation(std::string_view operation, const std::any* ar
     return (*fn)(*this, argument);
 }
 
-void Component::SendMessage(std::string_view operation, const std::any& argument) const {
+void Component::SendMessage(OpName operation, const std::any& argument) const {
     gameObject->SendMessage(operation, argument);
 }
 

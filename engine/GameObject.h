@@ -127,9 +127,9 @@ public:
 
     // Calls the named operation on every component of this object that registered it.
     // Returns how many were called; no receiver is required.
-    int SendMessage(std::string_view operation, const std::any& argument = {}) const;
+    int SendMessage(OpName operation, const std::any& argument = {}) const;
     // The same on this object and all its active descendants.
-    int BroadcastMessage(std::string_view operation, const std::any& argument = {}) const;
+    int BroadcastMessage(OpName operation, const std::any& argument = {}) const;
 
 private:
     friend class World;

@@ -13,6 +13,21 @@ namespace engine {
 
 class Component;
 
+constexpr uint64_t HashOpName(std::string_view name) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (char c : name) h = (h ^ uint64_t(uint8_t(c))) * 1099511628211ull;
+    return h;
+}
+
+// An operation name with its hash; literals are hashed at compile time.
+struct OpName {
+    std::string_view text;
+    uint64_t hash;
+    constexpr OpName(const char* s) : text(s), hash(HashOpName(text)) {}
+    constexpr OpName(std::string_view s) : text(s), hash(HashOpName(s)) {}
+    OpName(const std::string& s) : text(s), hash(HashOpName(text)) {}
+};
+
 // Result of calling a named operation.
 enum class OpResult { Called, NotFound, BadArgument };
 
@@ -24,13 +39,13 @@ public:
     OpTable(const OpTable* parent_, std::string_view owner_) : parent(parent_), owner(owner_) {}
 
     // Finds the operation in this class or the nearest base that registers it.
-    const Fn* Find(std::string_view name) const { return Find(name, HashName(name)); }
-    const Fn* Find(std::string_view name, uint64_t hash) const;
-    static constexpr uint64_t HashName(std::string_view name) {
-        uint64_t h = 1469598103934665603ull;  // FNV-1a
-        for (char c : name) h = (h ^ uint64_t(uint8_t(c))) * 1099511628211ull;
-        return h;
+    const Fn* Find(OpName name) const {
+        for (const OpTable* t = this; t; t = t->parent)
+            for (const Entry& e : t->ops)
+                if (e.hash == name.hash && e.name == name.text) return &e.fn;
+        return nullptr;
     }
+    static constexpr uint64_t HashName(std::string_view name) { return HashOpName(name); }
     bool Has(std::string_view name) const { return Find(name) != nullptr; }
     std::string_view Owner() const { return owner; }
     void Set(std::string name, Fn fn);
