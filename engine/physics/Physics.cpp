@@ -1,0 +1,680 @@
+#include "engine/physics/Physics.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+
+// 2D shapes are prisms this deep along z, so that any two in the plane meet.
+constexpr float k2DDepth = 1000.0f;
+// Contact points closer than this count as touching.
+constexpr float kTouchDistance = 1e-3f;
+// Rays and sweeps are cut at this length when given an infinite distance.
+constexpr float kMaxQueryDistance = 100000.0f;
+constexpr float kMinExtent = 1e-4f;
+
+btVector3 Bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+Vec3 V(const btVector3& v) { return Vec3(float(v.x()), float(v.y()), float(v.z())); }
+btQuaternion Bt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+btTransform BtTransform(const Vec3& p, const Quat& q) { return btTransform(Bt(q), Bt(p)); }
+
+bool SameDims(const WorldShape& a, const WorldShape& b) {
+    return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.halfHeight == b.halfHeight;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s) {
+    switch (s.kind) {
+        case ShapeKind::Sphere:
+            return std::make_unique<btSphereShape>(std::max(s.radius, kMinExtent));
+        case ShapeKind::Capsule:
+            return std::make_unique<btCapsuleShape>(std::max(s.radius, kMinExtent), s.halfHeight * 2);
+        case ShapeKind::Circle2D:
+            return std::make_unique<btCylinderShapeZ>(btVector3(std::max(s.radius, kMinExtent), std::max(s.radius, kMinExtent), k2DDepth));
+        case ShapeKind::Box:
+        case ShapeKind::Box2D: {
+            Vec3 h = glm::max(s.halfExtents, Vec3(kMinExtent));
+            if (s.kind == ShapeKind::Box2D) h.z = k2DDepth;
+            auto box = std::make_unique<btBoxShape>(Bt(h));
+            // The margin lies inside the box; keep it smaller than the thinnest side.
+            box->setMargin(std::min(0.04f, 0.5f * std::min({h.x, h.y, h.z})));
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+namespace detail {
+
+struct PhysicsEntry {
+    Collider* collider = nullptr;
+    Ref<Collider> ref;
+    int id = 0;  // the collider's instance id: enable order of components, for stable results
+    bool twoD = false;
+    bool isStatic = false;
+    Rigidbody* body = nullptr;  // refreshed at every sync
+    btCollisionObject object;
+    std::unique_ptr<btCollisionShape> shape;
+    WorldShape shapeNow;
+    bool hasShape = false;
+};
+
+}  // namespace detail
+
+using detail::PhysicsEntry;
+
+static PhysicsEntry* EntryOf(const btCollisionObject* o) { return static_cast<PhysicsEntry*>(o->getUserPointer()); }
+
+struct Physics::Impl {
+    Physics& owner;
+
+    // One collision world for 3D colliders and one for 2D ones.
+    struct Space;
+    class Dispatcher : public btCollisionDispatcher {
+    public:
+        Dispatcher(btCollisionConfiguration* c, Impl& i) : btCollisionDispatcher(c), impl(i) {}
+        bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+            return btCollisionDispatcher::needsCollision(a, b) && impl.PairAllowed(*EntryOf(a), *EntryOf(b));
+        }
+
+    private:
+        Impl& impl;
+    };
+    struct Space {
+        btDefaultCollisionConfiguration config;
+        Dispatcher dispatcher;
+        btDbvtBroadphase broadphase;
+        btCollisionWorld world;
+        explicit Space(Impl& i) : dispatcher(&config, i), world(&dispatcher, &broadphase, &config) {
+            world.setForceUpdateAllAabbs(false);
+        }
+    };
+    Space space3;
+    Space space2;
+
+    std::vector<std::unique_ptr<PhysicsEntry>> entries;
+    std::vector<Ref<Rigidbody>> bodies;
+
+    struct Contact {
+        Ref<Collider> a, b;  // a has the lower id
+        bool trigger = false;
+        bool twoD = false;
+    };
+    std::map<uint64_t, Contact> contacts;
+    std::vector<Contact> pendingExits;  // contacts of colliders that left between steps
+    int syncedFrame = -1;
+
+    explicit Impl(Physics& p) : owner(p), space3(*this), space2(*this) {}
+    ~Impl() {
+        for (auto& e : entries) SpaceOf(*e).world.removeCollisionObject(&e->object);
+    }
+
+    Space& SpaceOf(const PhysicsEntry& e) { return e.twoD ? space2 : space3; }
+
+    static uint64_t Key(int a, int b) {
+        if (a > b) std::swap(a, b);
+        return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
+    }
+
+    bool PairAllowed(const PhysicsEntry& a, const PhysicsEntry& b) const {
+        if (a.isStatic && b.isStatic) return false;
+        const GameObject& ga = a.collider->GetGameObject();
+        const GameObject& gb = b.collider->GetGameObject();
+        if (&ga == &gb) return false;
+        if (a.body && a.body == b.body) return false;
+        return owner.layers.Collide(ga.Layer(), gb.Layer());
+    }
+
+    bool HitsTriggers(QueryTriggers t) const {
+        return t == QueryTriggers::Collide || (t == QueryTriggers::UseGlobal && owner.queriesHitTriggers);
+    }
+
+    static bool Accepts(const PhysicsEntry& e, LayerMask mask, bool triggers) {
+        if (e.twoD) return false;
+        if (!triggers && e.collider->isTrigger) return false;
+        return (mask >> (e.collider->GetGameObject().Layer() & 31)) & 1u;
+    }
+
+    void Sync(PhysicsEntry& e) {
+        Collider* c = e.collider;
+        if (c->isStatic != e.isStatic && e.object.getBroadphaseHandle()) {
+            SpaceOf(e).world.removeCollisionObject(&e.object);
+            e.isStatic = c->isStatic;
+            AddToSpace(e);
+        }
+        e.body = c->AttachedRigidbody();
+        WorldShape s = c->GetWorldShape();
+        Space& sp = SpaceOf(e);
+        bool moved = !e.hasShape || s.position != e.shapeNow.position || s.rotation != e.shapeNow.rotation;
+        if (!e.hasShape || !SameDims(s, e.shapeNow)) {
+            auto shape = MakeShape(s);
+            e.object.setCollisionShape(shape.get());
+            if (e.hasShape && e.object.getBroadphaseHandle())
+                sp.world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(e.object.getBroadphaseHandle(), &sp.dispatcher);
+            e.shape = std::move(shape);
+            moved = true;
+        }
+        e.shapeNow = s;
+        e.hasShape = true;
+        if (moved) {
+            e.object.setWorldTransform(BtTransform(s.position, s.rotation));
+            if (e.object.getBroadphaseHandle()) sp.world.updateSingleAabb(&e.object);
+        }
+    }
+
+    void AddToSpace(PhysicsEntry& e) {
+        btCollisionWorld& w = SpaceOf(e).world;
+        if (e.isStatic) {
+            e.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            e.object.forceActivationState(ISLAND_SLEEPING);
+            w.addCollisionObject(&e.object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        } else {
+            e.object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+            e.object.forceActivationState(DISABLE_DEACTIVATION);
+            w.addCollisionObject(&e.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        }
+    }
+
+    void SyncAll() {
+        for (auto& e : entries) Sync(*e);
+        syncedFrame = owner.world.GetTime().frameCount;
+    }
+
+    void EnsureSynced() {
+        if (!owner.world.InFrame() || syncedFrame != owner.world.GetTime().frameCount) SyncAll();
+    }
+
+    // ---- rigid bodies ----
+
+    void StepBody(Rigidbody& b, float dt) {
+        Transform& t = b.GetTransform();
+        if (b.hasMove) t.SetPosition(b.movePosition);
+        if (b.hasTurn) t.SetRotation(b.moveRotation);
+        bool moved = b.hasMove;
+        b.hasMove = b.hasTurn = false;
+        if (b.isKinematic || moved) return;
+        if (b.useGravity) b.velocity += owner.gravity * dt;
+        Vec3 step = b.velocity * dt;
+        float len = glm::length(step);
+        if (len <= 0) return;
+        // Sweep the body's solid colliders and stop at the first solid thing in the way.
+        float allowed = 1;
+        bool blocked = false;
+        for (auto& e : entries) {
+            if (e->twoD || e->collider->isTrigger || e->collider->AttachedRigidbody() != &b) continue;
+            Sync(*e);
+            auto* convex = dynamic_cast<btConvexShape*>(e->shape.get());
+            if (!convex) continue;
+            btTransform from = e->object.getWorldTransform();
+            btTransform to = from;
+            to.setOrigin(from.getOrigin() + Bt(step));
+            for (const auto& hit : Sweep(*convex, from, to, kAllLayers, false, false, e.get())) {
+                allowed = std::min(allowed, hit.distance / len);
+                blocked = true;
+            }
+        }
+        if (blocked) {
+            allowed = std::max(0.0f, allowed - kTouchDistance / len);
+            b.velocity = Vec3(0);
+        }
+        t.SetPosition(t.Position() + step * allowed);
+    }
+
+    // ---- contacts ----
+
+    void Detect(Space& sp, std::vector<std::pair<uint64_t, Contact>>& out) {
+        btDispatcher& d = sp.dispatcher;
+        for (int i = 0; i < d.getNumManifolds(); ++i) d.getManifoldByIndexInternal(i)->clearManifold();
+        sp.world.performDiscreteCollisionDetection();
+        for (int i = 0; i < d.getNumManifolds(); ++i) {
+            btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+            PhysicsEntry* ea = EntryOf(m->getBody0());
+            PhysicsEntry* eb = EntryOf(m->getBody1());
+            if (!ea || !eb || !PairAllowed(*ea, *eb)) continue;
+            bool touching = false;
+            for (int p = 0; p < m->getNumContacts() && !touching; ++p)
+                touching = m->getContactPoint(p).getDistance() <= kTouchDistance;
+            if (!touching) continue;
+            if (ea->id > eb->id) std::swap(ea, eb);
+            Contact c{ea->ref, eb->ref, ea->collider->isTrigger || eb->collider->isTrigger, ea->twoD};
+            out.emplace_back(Key(ea->id, eb->id), std::move(c));
+        }
+    }
+
+    void Deliver(const Contact& c, const char* phase) {
+        std::string op = std::string(c.trigger ? "OnTrigger" : "OnCollision") + phase + (c.twoD ? "2D" : "");
+        Collider* a = c.a.Get();
+        Collider* b = c.b.Get();
+        if (!a || !b) return;
+        Ref<Collider> ra = c.a, rb = c.b;
+        DeliverTo(a, op, b, c.twoD);
+        if (ra && rb) DeliverTo(rb.Get(), op, ra.Get(), c.twoD);
+    }
+
+    static void DeliverTo(Collider* self, const std::string& op, Collider* other, bool twoD) {
+        std::any arg = twoD ? std::any(static_cast<Collider2D*>(other)) : std::any(other);
+        Ref<GameObject> selfObject(&self->GetGameObject());
+        Rigidbody* body = self->AttachedRigidbody();
+        Ref<GameObject> bodyObject(body && &body->GetGameObject() != &self->GetGameObject() ? &body->GetGameObject() : nullptr);
+        selfObject->SendMessage(op, arg);
+        if (GameObject* g = bodyObject.Get()) g->SendMessage(op, arg);
+    }
+
+    void StepContacts() {
+        std::vector<std::pair<uint64_t, Contact>> now;
+        Detect(space3, now);
+        Detect(space2, now);
+        std::sort(now.begin(), now.end(), [](auto& x, auto& y) { return x.first < y.first; });
+        now.erase(std::unique(now.begin(), now.end(), [](auto& x, auto& y) { return x.first == y.first; }), now.end());
+
+        // Work out every event first: receivers may enable, disable or destroy colliders.
+        struct Event {
+            Contact contact;
+            const char* phase;
+        };
+        std::vector<Event> events;
+        for (auto& c : pendingExits) events.push_back({c, "Exit"});
+        pendingExits.clear();
+        std::map<uint64_t, Contact> next;
+        auto old = contacts.begin();
+        for (auto& [key, c] : now) {
+            while (old != contacts.end() && old->first < key) {
+                events.push_back({old->second, "Exit"});
+                ++old;
+            }
+            if (old != contacts.end() && old->first == key) {
+                events.push_back({c, "Stay"});
+                ++old;
+            } else {
+                events.push_back({c, "Enter"});
+            }
+            next.emplace(key, c);
+        }
+        for (; old != contacts.end(); ++old) events.push_back({old->second, "Exit"});
+        contacts = std::move(next);
+        for (auto& e : events) Deliver(e.contact, e.phase);
+    }
+
+    void Unregister(Collider* c) {
+        PhysicsEntry* e = c->entry;
+        if (!e) return;
+        // Its contacts end: the other side hears it in the next step unless this collider is
+        // destroyed by then.
+        for (auto it = contacts.begin(); it != contacts.end();) {
+            if (it->second.a.Get() == c || it->second.b.Get() == c) {
+                pendingExits.push_back(it->second);
+                it = contacts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        SpaceOf(*e).world.removeCollisionObject(&e->object);
+        c->entry = nullptr;
+        auto it = std::find_if(entries.begin(), entries.end(), [e](auto& p) { return p.get() == e; });
+        if (it != entries.end()) {
+            std::swap(*it, entries.back());
+            entries.pop_back();
+        }
+    }
+
+    // ---- queries ----
+
+    struct Candidates : btBroadphaseAabbCallback {
+        std::vector<PhysicsEntry*> found;
+        LayerMask mask;
+        bool triggers;
+        const PhysicsEntry* skip;
+        const Rigidbody* skipBody;
+        Candidates(LayerMask m, bool t, const PhysicsEntry* s) : mask(m), triggers(t), skip(s), skipBody(s ? s->body : nullptr) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            if (!e || e == skip || !Accepts(*e, mask, triggers)) return true;
+            if (skip) {
+                if (skipBody && e->body == skipBody) return true;
+                if (!owner->layers.Collide(skip->collider->GetGameObject().Layer(), e->collider->GetGameObject().Layer()))
+                    return true;
+            }
+            found.push_back(e);
+            return true;
+        }
+        Physics* owner = nullptr;
+    };
+
+    std::vector<PhysicsEntry*> Gather(const Vec3& lo, const Vec3& hi, LayerMask mask, bool triggers, const PhysicsEntry* skip = nullptr) {
+        Candidates cb(mask, triggers, skip);
+        cb.owner = &owner;
+        space3.broadphase.aabbTest(Bt(lo), Bt(hi), cb);
+        std::sort(cb.found.begin(), cb.found.end(), [](auto* x, auto* y) { return x->id < y->id; });
+        return cb.found;
+    }
+
+    static RaycastHit MakeHit(PhysicsEntry& e, const Vec3& point, const Vec3& normal, float distance) {
+        RaycastHit h;
+        h.collider = e.collider;
+        h.gameObject = &e.collider->GetGameObject();
+        h.rigidbody = e.body;
+        h.point = point;
+        h.normal = normal;
+        h.distance = distance;
+        return h;
+    }
+
+    static void SortHits(std::vector<RaycastHit>& hits) {
+        std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
+            if (x.distance != y.distance) return x.distance < y.distance;
+            return x.collider->InstanceId() < y.collider->InstanceId();
+        });
+    }
+
+    struct RayCollector : btCollisionWorld::RayResultCallback {
+        LayerMask mask;
+        bool triggers;
+        bool all;
+        btVector3 from, to;
+        float length;
+        std::vector<RaycastHit> hits;
+        RayCollector(LayerMask m, bool t, bool a, const btVector3& f, const btVector3& e, float len)
+            : mask(m), triggers(t), all(a), from(f), to(e), length(len) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* e = EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            return e && Accepts(*e, mask, triggers);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            auto* e = EntryOf(r.m_collisionObject);
+            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btVector3 p = from.lerp(to, r.m_hitFraction);
+            RaycastHit h = MakeHit(*e, V(p), glm::normalize(V(n)), float(r.m_hitFraction) * length);
+            m_collisionObject = r.m_collisionObject;
+            if (all) {
+                hits.push_back(h);
+                return m_closestHitFraction;
+            }
+            if (hits.empty() || h.distance < hits[0].distance ||
+                (h.distance == hits[0].distance && h.collider->InstanceId() < hits[0].collider->InstanceId()))
+                hits.assign(1, h);
+            m_closestHitFraction = r.m_hitFraction;
+            return r.m_hitFraction;
+        }
+    };
+
+    std::vector<RaycastHit> Ray(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask, QueryTriggers t, bool all) {
+        EnsureSynced();
+        float dl = glm::length(direction);
+        if (!(dl > 0) || !(maxDistance > 0) || std::isnan(maxDistance)) return {};
+        float len = std::min(maxDistance, kMaxQueryDistance);
+        Vec3 dir = direction / dl;
+        btVector3 from = Bt(origin), to = Bt(origin + dir * len);
+        RayCollector cb(mask, HitsTriggers(t), all, from, to, len);
+        space3.world.rayTest(from, to, cb);
+        SortHits(cb.hits);
+        return std::move(cb.hits);
+    }
+
+    struct MinDistance : btCollisionWorld::ContactResultCallback {
+        float best = std::numeric_limits<float>::infinity();
+        Vec3 point{0};
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int, int) override {
+            if (float(cp.getDistance()) < best) {
+                best = float(cp.getDistance());
+                point = V(cp.getPositionWorldOnB());
+            }
+            return 0;
+        }
+    };
+
+    // Sweeps `shape` from `from` to `to` against the 3D colliders; with `initial`, colliders
+    // already overlapping at the start count at distance 0.
+    std::vector<RaycastHit> Sweep(btConvexShape& shape, const btTransform& from, const btTransform& to, LayerMask mask,
+                                  bool triggers, bool initial, const PhysicsEntry* skip = nullptr) {
+        btVector3 lo0, hi0, lo1, hi1;
+        shape.getAabb(from, lo0, hi0);
+        shape.getAabb(to, lo1, hi1);
+        lo0.setMin(lo1);
+        hi0.setMax(hi1);
+        btVector3 delta = to.getOrigin() - from.getOrigin();
+        float length = float(delta.length());
+        Vec3 dir = length > 0 ? V(delta / length) : Vec3(0);
+        btCollisionObject probe;
+        probe.setCollisionShape(&shape);
+        probe.setWorldTransform(from);
+        std::vector<RaycastHit> hits;
+        for (PhysicsEntry* e : Gather(V(lo0), V(hi0), mask, triggers, skip)) {
+            MinDistance md;
+            space3.world.contactPairTest(&probe, &e->object, md);
+            if (md.best <= 0) {
+                if (initial) hits.push_back(MakeHit(*e, md.point, -dir, 0));
+                continue;
+            }
+            if (length <= 0) continue;
+            btCollisionWorld::ClosestConvexResultCallback cb(from.getOrigin(), to.getOrigin());
+            btCollisionWorld::objectQuerySingle(&shape, from, to, &e->object, e->object.getCollisionShape(),
+                                                e->object.getWorldTransform(), cb, 0);
+            if (cb.hasHit())
+                hits.push_back(MakeHit(*e, V(cb.m_hitPointWorld), glm::normalize(V(cb.m_hitNormalWorld)),
+                                       float(cb.m_closestHitFraction) * length));
+        }
+        SortHits(hits);
+        return hits;
+    }
+
+    std::vector<RaycastHit> Cast(btConvexShape& shape, const Vec3& origin, const Quat& rotation, const Vec3& direction,
+                                 float maxDistance, LayerMask mask, QueryTriggers t) {
+        EnsureSynced();
+        float dl = glm::length(direction);
+        if (!(dl > 0) || std::isnan(maxDistance) || maxDistance < 0) return {};
+        float len = std::min(maxDistance, kMaxQueryDistance);
+        Vec3 dir = direction / dl;
+        btTransform from = BtTransform(origin, rotation);
+        btTransform to = BtTransform(origin + dir * len, rotation);
+        return Sweep(shape, from, to, mask, HitsTriggers(t), true);
+    }
+
+    static Quat CapsuleRotation(const Vec3& p1, const Vec3& p2) {
+        Vec3 axis = p2 - p1;
+        float l = glm::length(axis);
+        if (l <= 1e-6f) return math::Identity();
+        btQuaternion q = shortestArcQuat(btVector3(0, 1, 0), Bt(axis / l));
+        return glm::normalize(Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())));
+    }
+
+    // Exact sphere tests on the synced shapes.
+    static bool SphereTouches(const WorldShape& s, const Vec3& c, float r) {
+        switch (s.kind) {
+            case ShapeKind::Sphere: {
+                float d = glm::length(c - s.position);
+                return d <= s.radius + r;
+            }
+            case ShapeKind::Capsule: {
+                Vec3 axis = s.rotation * Vec3(0, 1, 0);
+                float along = std::clamp(glm::dot(c - s.position, axis), -s.halfHeight, s.halfHeight);
+                return glm::length(c - (s.position + axis * along)) <= s.radius + r;
+            }
+            case ShapeKind::Box: {
+                Vec3 local = glm::inverse(s.rotation) * (c - s.position);
+                Vec3 nearest = glm::clamp(local, -s.halfExtents, s.halfExtents);
+                return glm::length(local - nearest) <= r;
+            }
+            default:
+                return false;
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+Physics::Physics(World& w) : world(w), impl(std::make_unique<Impl>(*this)) {
+    hookToken = world.AddPhaseHook(FramePhase::Physics, [this](World& wd) { Step(wd.GetTime().fixedDeltaTime); });
+    if (auto file = world.GetResources().ContentFile("physics.json"); file && std::ifstream(*file).good()) LoadSettings(*file);
+}
+
+Physics::~Physics() { world.RemovePhaseHook(hookToken); }
+
+bool Physics::LoadSettings(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) {
+        world.GetLog().Error("Physics settings " + file + ": can not be read");
+        return false;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        world.GetLog().Error("Physics settings " + file + ": not a JSON object");
+        return false;
+    }
+    bool ok = true;
+    if (j.contains("layers")) {
+        if (!j["layers"].is_object()) {
+            world.GetLog().Error("Physics settings " + file + ": field 'layers' must be an object");
+            return false;
+        }
+        for (auto& [key, value] : j["layers"].items()) {
+            int index = -1;
+            try {
+                size_t used = 0;
+                index = std::stoi(key, &used);
+                if (used != key.size()) index = -1;
+            } catch (...) {
+                index = -1;
+            }
+            if (index < 0 || !value.is_string() || !layers.Define(index, value.get<std::string>())) {
+                world.GetLog().Error("Physics settings " + file + ": field 'layers." + key + "' is not a free layer number with a name");
+                ok = false;
+            }
+        }
+    }
+    if (j.contains("ignoreLayerCollisions")) {
+        const auto& list = j["ignoreLayerCollisions"];
+        for (size_t i = 0; list.is_array() && i < list.size(); ++i) {
+            const auto& p = list[i];
+            int a = p.is_array() && p.size() == 2 && p[0].is_string() ? layers.NameToLayer(p[0].get<std::string>()) : -1;
+            int b = p.is_array() && p.size() == 2 && p[1].is_string() ? layers.NameToLayer(p[1].get<std::string>()) : -1;
+            if (a < 0 || b < 0) {
+                world.GetLog().Error("Physics settings " + file + ": field 'ignoreLayerCollisions[" + std::to_string(i) +
+                                     "]' must name two known layers");
+                ok = false;
+                continue;
+            }
+            layers.IgnoreLayerCollision(a, b, true);
+        }
+        if (!list.is_array()) {
+            world.GetLog().Error("Physics settings " + file + ": field 'ignoreLayerCollisions' must be a list");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void Physics::Register(Collider* c) {
+    if (!c || c->entry) return;
+    auto e = std::make_unique<PhysicsEntry>();
+    e->collider = c;
+    e->ref = Ref<Collider>(c);
+    e->id = c->InstanceId();
+    e->twoD = c->Is2D();
+    e->isStatic = c->isStatic;
+    e->object.setUserPointer(e.get());
+    impl->Sync(*e);
+    impl->AddToSpace(*e);
+    c->entry = e.get();
+    impl->entries.push_back(std::move(e));
+}
+
+void Physics::Unregister(Collider* c) {
+    if (c) impl->Unregister(c);
+}
+
+void Physics::Register(Rigidbody* b) {
+    if (!b) return;
+    for (auto& r : impl->bodies)
+        if (r.Get() == b) return;
+    impl->bodies.emplace_back(b);
+}
+
+void Physics::Unregister(Rigidbody* b) {
+    std::erase_if(impl->bodies, [b](const Ref<Rigidbody>& r) { return !r || r.Get() == b; });
+}
+
+int Physics::ColliderCount() const { return int(impl->entries.size()); }
+
+void Physics::SyncTransforms() { impl->SyncAll(); }
+
+void Physics::Step(float dt) {
+    World::Scope scope(world);
+    std::vector<Ref<Rigidbody>> list = impl->bodies;
+    for (auto& r : list)
+        if (Rigidbody* b = r.Get()) impl->StepBody(*b, dt);
+    impl->SyncAll();
+    impl->StepContacts();
+}
+
+std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                                           QueryTriggers triggers) {
+    auto hits = impl->Ray(origin, direction, maxDistance, mask, triggers, false);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                                            QueryTriggers triggers) {
+    return impl->Ray(origin, direction, maxDistance, mask, triggers, true);
+}
+
+std::optional<RaycastHit> Physics::Linecast(const Vec3& start, const Vec3& end, LayerMask mask, QueryTriggers triggers) {
+    Vec3 d = end - start;
+    float l = glm::length(d);
+    if (l <= 0) return std::nullopt;
+    return Raycast(start, d / l, l, mask, triggers);
+}
+
+std::optional<RaycastHit> Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                                              LayerMask mask, QueryTriggers triggers) {
+    auto hits = SphereCastAll(origin, radius, direction, maxDistance, mask, triggers);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> Physics::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                                               LayerMask mask, QueryTriggers triggers) {
+    btSphereShape shape(std::max(radius, kMinExtent));
+    return impl->Cast(shape, origin, math::Identity(), direction, maxDistance, mask, triggers);
+}
+
+std::optional<RaycastHit> Physics::CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
+                                               float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    auto hits = CapsuleCastAll(point1, point2, radius, direction, maxDistance, mask, triggers);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> Physics::CapsuleCastAll(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
+                                                float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    btCapsuleShape shape(std::max(radius, kMinExtent), glm::length(point2 - point1));
+    return impl->Cast(shape, (point1 + point2) * 0.5f, Impl::CapsuleRotation(point1, point2), direction, maxDistance, mask,
+                      triggers);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
+    impl->EnsureSynced();
+    std::vector<Collider*> out;
+    if (!(radius >= 0)) return out;
+    Vec3 r(radius);
+    for (PhysicsEntry* e : impl->Gather(center - r, center + r, mask, impl->HitsTriggers(triggers)))
+        if (Impl::SphereTouches(e->shapeNow, center, radius)) out.push_back(e->collider);
+    return out;
+}
+
+bool Physics::CheckSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
+    return !OverlapSphere(center, radius, mask, triggers).empty();
+}
+
+}  // namespace engine
