@@ -91,12 +91,19 @@ struct Physics::Impl {
     private:
         Impl& impl;
     };
+    static btDefaultCollisionConstructionInfo PoolSizes(int pairs) {
+        // Small pools keep a world cheap to make; they grow on demand.
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = pairs;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = pairs;
+        return info;
+    }
     struct Space {
         btDefaultCollisionConfiguration config;
         Dispatcher dispatcher;
         btDbvtBroadphase broadphase;
         btCollisionWorld world;
-        explicit Space(Impl& i) : dispatcher(&config, i), world(&dispatcher, &broadphase, &config) {
+        Space(Impl& i, int pairs) : config(PoolSizes(pairs)), dispatcher(&config, i), world(&dispatcher, &broadphase, &config) {
             world.setForceUpdateAllAabbs(false);
         }
     };
@@ -115,7 +122,7 @@ struct Physics::Impl {
     std::vector<Contact> pendingExits;  // contacts of colliders that left between steps
     int syncedFrame = -1;
 
-    explicit Impl(Physics& p) : owner(p), space3(*this), space2(*this) {}
+    explicit Impl(Physics& p) : owner(p), space3(*this, 256), space2(*this, 32) {}
     ~Impl() {
         for (auto& e : entries) SpaceOf(*e).world.removeCollisionObject(&e->object);
     }
