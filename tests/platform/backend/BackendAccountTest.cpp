@@ -133,8 +133,10 @@ TEST_F(BackendAccounts, EveryCallButSignInNeedsAValidSession) {
         {"time", [&](auto& t) { auto r = svc->GetTime(t); return r ? std::nullopt : std::optional(r.Err()); }},
     };
     auto real = Player("real").sessionTicket;
+    std::string altered = real;
+    altered.back() = altered.back() == '0' ? '1' : '0';
     for (const auto& [name, call] : calls) {
-        for (const std::string ticket : {std::string(), std::string("forged-ticket"), real.substr(0, 31) + "0"}) {
+        for (const std::string ticket : {std::string(), std::string("forged-ticket"), altered}) {
             auto err = call(ticket);
             ASSERT_TRUE(err.has_value()) << name;
             EXPECT_EQ(err->code, ErrorCode::NotSignedIn) << name;
