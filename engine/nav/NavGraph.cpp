@@ -133,13 +133,17 @@ std::shared_ptr<NavGraph> NavGraph::Build(const NavGraphSettings& s, const std::
                 }
             }
     }
+    g->positions.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        g->positions[size_t(i)] = ToGraph(Vec3(g->origin.x + float(i % g->width) * s.nodeSpacing, g->origin.y,
+                                               g->origin.z + float(i / g->width) * s.nodeSpacing));
     g->walkableCount = int(std::count(g->walkable.begin(), g->walkable.end(), uint8_t(1)));
     return g;
 }
 
 Int3 NavGraph::NodePosition(int index) const {
-    int x = index % width, z = index / width;
-    return ToGraph(Vec3(origin.x + float(x) * settings.nodeSpacing, origin.y, origin.z + float(z) * settings.nodeSpacing));
+    if (index < 0 || index >= NodeCount()) return Int3{};
+    return positions[size_t(index)];
 }
 
 int NavGraph::CellOf(const Vec3& p) const {
@@ -210,38 +214,42 @@ std::vector<NavNode> NavGraph::Reachable(const Vec3& start, int maxCost) const {
     if (s < 0 || maxCost < 0) return out;
     const int n = NodeCount();
     std::vector<int> cost(size_t(n), std::numeric_limits<int>::max());
-    std::vector<uint8_t> done(size_t(n), 0);
     const int step[8] = {straightCost, straightCost, straightCost, straightCost,
                          diagonalCost, diagonalCost, diagonalCost, diagonalCost};
     int offset[8];
     for (int k = 0; k < 8; ++k) offset[k] = kDz[k] * width + kDx[k];
-    // Heap of (cost, node) packed so that ties settle by node index.
-    std::vector<uint64_t> heap;
-    heap.reserve(1024);
-    auto push = [&](int c, int i) {
-        heap.push_back(uint64_t(uint32_t(c)) << 32 | uint32_t(i));
-        std::push_heap(heap.begin(), heap.end(), std::greater<>());
-    };
+    // Dijkstra with a ring of buckets, one per cost value (edges cost at most diagonalCost, so
+    // diagonalCost + 1 buckets hold every open cost). Nodes of one cost settle by index.
+    const int ringSize = std::max(straightCost, diagonalCost) + 1;
+    std::vector<std::vector<int>> ring(static_cast<size_t>(ringSize));
+    size_t open = 1;
     cost[size_t(s)] = 0;
-    push(0, s);
-    while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-        uint64_t top = heap.back();
-        heap.pop_back();
-        int i = int(uint32_t(top));
-        int c = int(top >> 32);
-        if (done[size_t(i)]) continue;
-        done[size_t(i)] = 1;
-        out.push_back(NavNode{i, NodePosition(i), c});
-        uint8_t e = edges[size_t(i)];
-        for (int k = 0; k < 8; ++k) {
-            if (!(e >> k & 1u)) continue;
-            int j = i + offset[k];
-            int nc = c + step[k];
-            if (nc > maxCost || nc >= cost[size_t(j)]) continue;
-            cost[size_t(j)] = nc;
-            push(nc, j);
+    ring[0].push_back(s);
+    std::vector<int> bucket;
+    out.reserve(size_t(walkableCount));
+    int slotIndex = 0;
+    for (int c = 0; c <= maxCost && open > 0; ++c, slotIndex = slotIndex + 1 == ringSize ? 0 : slotIndex + 1) {
+        std::vector<int>& slot = ring[size_t(slotIndex)];
+        if (slot.empty()) continue;
+        bucket.swap(slot);
+        open -= bucket.size();
+        std::sort(bucket.begin(), bucket.end());
+        for (int i : bucket) {
+            if (cost[size_t(i)] != c) continue;  // reached more cheaply since
+            out.push_back(NavNode{i, positions[size_t(i)], c});
+            uint8_t e = edges[size_t(i)];
+            for (int k = 0; k < 8; ++k) {
+                if (!(e >> k & 1u)) continue;
+                int j = i + offset[k];
+                int nc = c + step[k];
+                if (nc > maxCost || nc >= cost[size_t(j)]) continue;
+                cost[size_t(j)] = nc;
+                int target = slotIndex + step[k];
+                ring[size_t(target >= ringSize ? target - ringSize : target)].push_back(j);
+                ++open;
+            }
         }
+        bucket.clear();
     }
     return out;
 }

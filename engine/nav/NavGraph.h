@@ -90,6 +90,7 @@ private:
     int walkableCount = 0;
     std::vector<uint8_t> walkable;
     std::vector<uint8_t> edges;  // bit k: joined to the neighbour in direction k
+    std::vector<Int3> positions;
 };
 
 }  // namespace engine

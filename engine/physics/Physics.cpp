@@ -384,34 +384,132 @@ struct Physics::Impl {
         });
     }
 
-    struct RayCollector : btCollisionWorld::RayResultCallback {
+    // Exact ray tests on the synced shapes: the distance along the unit direction `d` to where
+    // the ray enters the shape, and the surface normal there. A ray starting inside misses.
+    static bool RayBox(const WorldShape& s, const Vec3& o, const Vec3& d, float& t, Vec3& normal) {
+        Quat inv = glm::inverse(s.rotation);
+        Vec3 lo = inv * (o - s.position), ld = inv * d;
+        float t0 = -std::numeric_limits<float>::infinity(), t1 = std::numeric_limits<float>::infinity();
+        int axis = -1;
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) {
+            float h = s.halfExtents[i];
+            if (std::fabs(lo[i]) >= h) inside = false;
+            if (std::fabs(ld[i]) < 1e-12f) {
+                if (std::fabs(lo[i]) > h) return false;
+                continue;
+            }
+            float ta = (-h - lo[i]) / ld[i], tb = (h - lo[i]) / ld[i];
+            if (ta > tb) std::swap(ta, tb);
+            if (ta > t0) {
+                t0 = ta;
+                axis = i;
+            }
+            t1 = std::min(t1, tb);
+            if (t0 > t1) return false;
+        }
+        if (inside || axis < 0 || t0 < 0) return false;
+        Vec3 n(0);
+        n[axis] = ld[axis] > 0 ? -1.0f : 1.0f;
+        t = t0;
+        normal = s.rotation * n;
+        return true;
+    }
+
+    static bool RaySphere(const Vec3& c, float r, const Vec3& o, const Vec3& d, float& t, Vec3& normal) {
+        Vec3 m = o - c;
+        float c2 = glm::dot(m, m) - r * r;
+        if (c2 <= 0) return false;  // starts inside
+        float b = glm::dot(m, d);
+        if (b > 0) return false;
+        float disc = b * b - c2;
+        if (disc < 0) return false;
+        t = -b - std::sqrt(disc);
+        if (t < 0) t = 0;
+        normal = glm::normalize(o + d * t - c);
+        return true;
+    }
+
+    static bool RayCapsule(const WorldShape& s, const Vec3& o, const Vec3& d, float& t, Vec3& normal) {
+        Vec3 axis = s.rotation * Vec3(0, 1, 0);
+        // Starting inside: nearest point of the core segment within the radius.
+        float along = std::clamp(glm::dot(o - s.position, axis), -s.halfHeight, s.halfHeight);
+        if (glm::length(o - (s.position + axis * along)) <= s.radius) return false;
+        bool hit = false;
+        float best = std::numeric_limits<float>::infinity();
+        // The side: a cylinder about the axis, cut at the end spheres' centres.
+        Vec3 m = o - s.position;
+        Vec3 dp = d - axis * glm::dot(d, axis), mp = m - axis * glm::dot(m, axis);
+        float a = glm::dot(dp, dp), b = glm::dot(mp, dp), c = glm::dot(mp, mp) - s.radius * s.radius;
+        if (a > 1e-12f) {
+            float disc = b * b - a * c;
+            if (disc >= 0) {
+                float tc = (-b - std::sqrt(disc)) / a;
+                float y = glm::dot(m + d * tc, axis);
+                if (tc >= 0 && std::fabs(y) <= s.halfHeight) {
+                    best = tc;
+                    hit = true;
+                    Vec3 p = o + d * tc;
+                    normal = glm::normalize(p - (s.position + axis * y));
+                }
+            }
+        }
+        for (float sign : {-1.0f, 1.0f}) {
+            float ts;
+            Vec3 ns;
+            if (RaySphere(s.position + axis * (sign * s.halfHeight), s.radius, o, d, ts, ns) && ts < best) {
+                best = ts;
+                normal = ns;
+                hit = true;
+            }
+        }
+        t = best;
+        return hit;
+    }
+
+    static bool RayShape(const WorldShape& s, const Vec3& o, const Vec3& d, float& t, Vec3& normal) {
+        switch (s.kind) {
+            case ShapeKind::Box:
+                return RayBox(s, o, d, t, normal);
+            case ShapeKind::Sphere:
+                return RaySphere(s.position, s.radius, o, d, t, normal);
+            case ShapeKind::Capsule:
+                return RayCapsule(s, o, d, t, normal);
+            default:
+                return false;
+        }
+    }
+
+    // Walks the broadphase along the ray and tests each shape it passes exactly.
+    struct RayWalk : btBroadphaseRayCallback {
         LayerMask mask;
         bool triggers;
-        bool all;
-        btVector3 from, to;
+        Vec3 origin, dir;
         float length;
         std::vector<RaycastHit> hits;
-        RayCollector(LayerMask m, bool t, bool a, const btVector3& f, const btVector3& e, float len)
-            : mask(m), triggers(t), all(a), from(f), to(e), length(len) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* e = EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-            return e && Accepts(*e, mask, triggers);
+        bool all;
+        RayWalk(LayerMask m, bool tr, bool a, const Vec3& o, const Vec3& d, float len)
+            : mask(m), triggers(tr), origin(o), dir(d), length(len), all(a) {
+            for (int i = 0; i < 3; ++i) {
+                m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[i];
+                m_signs[i] = m_rayDirectionInverse[i] < 0;
+            }
+            m_lambda_max = len;
         }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            auto* e = EntryOf(r.m_collisionObject);
-            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            btVector3 p = from.lerp(to, r.m_hitFraction);
-            RaycastHit h = MakeHit(*e, V(p), glm::normalize(V(n)), float(r.m_hitFraction) * length);
-            m_collisionObject = r.m_collisionObject;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            if (!e || !Accepts(*e, mask, triggers)) return true;
+            float t;
+            Vec3 n;
+            if (!RayShape(e->shapeNow, origin, dir, t, n) || t > length) return true;
+            RaycastHit h = MakeHit(*e, origin + dir * t, n, t);
             if (all) {
                 hits.push_back(h);
-                return m_closestHitFraction;
-            }
-            if (hits.empty() || h.distance < hits[0].distance ||
-                (h.distance == hits[0].distance && h.collider->InstanceId() < hits[0].collider->InstanceId()))
+            } else if (hits.empty() || t < hits[0].distance ||
+                       (t == hits[0].distance && e->id < hits[0].collider->InstanceId())) {
                 hits.assign(1, h);
-            m_closestHitFraction = r.m_hitFraction;
-            return r.m_hitFraction;
+            }
+            return true;
         }
     };
 
@@ -421,9 +519,8 @@ struct Physics::Impl {
         if (!(dl > 0) || !(maxDistance > 0) || std::isnan(maxDistance)) return {};
         float len = std::min(maxDistance, kMaxQueryDistance);
         Vec3 dir = direction / dl;
-        btVector3 from = Bt(origin), to = Bt(origin + dir * len);
-        RayCollector cb(mask, HitsTriggers(t), all, from, to, len);
-        space3.world.rayTest(from, to, cb);
+        RayWalk cb(mask, HitsTriggers(t), all, origin, dir, len);
+        space3.broadphase.rayTest(Bt(origin), Bt(origin + dir * len), cb);
         SortHits(cb.hits);
         return std::move(cb.hits);
     }
