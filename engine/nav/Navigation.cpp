@@ -1,5 +1,8 @@
 #include "engine/nav/Navigation.h"
 
+#include <future>
+#include <system_error>
+
 #include "engine/World.h"
 
 namespace engine {
@@ -15,10 +18,23 @@ std::shared_ptr<NavQuery> Navigation::QueryReachable(const Vec3& start, int maxC
                                                       std::function<void(const NavQuery&)> onComplete) {
     auto query = std::make_shared<NavQuery>();
     std::shared_ptr<const NavGraph> g = graph;
+    // The search runs on a worker while this frame goes on (the graph never changes once built);
+    // the next frame collects it, so the answer always arrives exactly one frame later.
+    std::shared_ptr<std::future<std::vector<NavNode>>> work;
+    if (g) {
+        try {
+            work = std::make_shared<std::future<std::vector<NavNode>>>(
+                std::async(std::launch::async, [g, start, maxCost] { return g->Reachable(start, maxCost); }));
+        } catch (const std::system_error&) {
+            work.reset();  // no thread to be had: search when collecting
+        }
+    }
     World* w = &world;
-    world.Post([w, g, query, start, maxCost, done = std::move(onComplete)] {
+    world.Post([w, g, work, query, start, maxCost, done = std::move(onComplete)] {
         std::string error;
-        if (g) {
+        if (work) {
+            query->nodes = work->get();
+        } else if (g) {
             query->nodes = g->Reachable(start, maxCost);
         } else {
             error = "no navigation graph";

@@ -36,8 +36,9 @@ public:
     void SetGraph(std::shared_ptr<const NavGraph> g) { graph = std::move(g); }
 
     // Every node reachable from `start` within `maxCost` (thousandths of a world unit), answered
-    // at the start of the next frame: `onComplete` runs then and the query reads as done. Without
-    // a graph the query still completes, empty and with an error.
+    // at the start of the next frame: `onComplete` runs then and the query reads as done. The
+    // search itself runs on a worker thread meanwhile. Without a graph the query still
+    // completes, empty and with an error.
     std::shared_ptr<NavQuery> QueryReachable(const Vec3& start, int maxCost,
                                              std::function<void(const NavQuery&)> onComplete = {});
 
