@@ -153,14 +153,14 @@ struct Physics::Impl {
         return (mask >> (e.collider->GetGameObject().Layer() & 31)) & 1u;
     }
 
-    void Sync(PhysicsEntry& e) {
+    void Sync(PhysicsEntry& e, bool refreshBody = true) {
         Collider* c = e.collider;
         if (c->isStatic != e.isStatic && e.object.getBroadphaseHandle()) {
             SpaceOf(e).world.removeCollisionObject(&e.object);
             e.isStatic = c->isStatic;
             AddToSpace(e);
         }
-        e.body = c->AttachedRigidbody();
+        if (refreshBody) e.body = c->AttachedRigidbody();
         WorldShape s = c->GetWorldShape();
         Space& sp = SpaceOf(e);
         bool moved = !e.hasShape || s.position != e.shapeNow.position || s.rotation != e.shapeNow.rotation;
@@ -198,8 +198,18 @@ struct Physics::Impl {
         syncedFrame = owner.world.GetTime().frameCount;
     }
 
+    // Before a query: between frames everything; in a frame, once, the colliders that move
+    // (static ones were placed by the last step).
     void EnsureSynced() {
-        if (!owner.world.InFrame() || syncedFrame != owner.world.GetTime().frameCount) SyncAll();
+        if (!owner.world.InFrame()) {
+            SyncAll();
+            return;
+        }
+        int frame = owner.world.GetTime().frameCount;
+        if (syncedFrame == frame) return;
+        for (auto& e : entries)
+            if (!e->isStatic) Sync(*e, false);
+        syncedFrame = frame;
     }
 
     // ---- rigid bodies ----
