@@ -176,3 +176,36 @@ void BM_AgentsFollowingPaths_30(benchmark::State& state) {
 BENCHMARK(BM_AgentsFollowingPaths_30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// The 300 rays alone, nearest hit and every hit, from inside a frame as game code runs them.
+template <bool All>
+class RayRunner : public Component {
+    VEX_COMPONENT(RayRunner, Component)
+public:
+    BusyMap* map = nullptr;
+    size_t hits = 0;
+    void Update() override {
+        for (size_t i = 0; i < map->movers.size(); ++i) {
+            Vec3 from = map->movers[i]->GetTransform().Position();
+            for (int r = 0; r < 10; ++r) {
+                float a = float(r) * 0.628f;
+                Vec3 d(std::cos(a), -0.05f, std::sin(a));
+                if constexpr (All) hits += map->physics.RaycastAll(from, d, 50).size();
+                else hits += map->physics.Raycast(from, d, 50).has_value();
+            }
+        }
+    }
+};
+
+template <bool All>
+void BM_Frame300Rays(benchmark::State& state) {
+    BusyMap map;
+    map.world.CreateObject("Runner")->AddComponent<RayRunner<All>>()->map = &map;
+    for (auto _ : state) map.world.Tick(kFrame);
+}
+BENCHMARK(BM_Frame300Rays<false>)->Name("BM_Frame300RaysNearest")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame300Rays<true>)->Name("BM_Frame300RaysAll")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
