@@ -6,8 +6,8 @@
 //   if (auto hit = physics.Raycast(from, dir, 50, physics.GetLayers().GetMask({"Environment"}))) ...
 //
 // Queries see colliders where they were at the last sync: the physics step syncs every collider,
-// and the first query of a frame (or any query between frames) syncs again; SyncTransforms()
-// forces it after moving things.
+// the first query of a frame syncs the non-static ones, any query between frames syncs all;
+// SyncTransforms() forces it after moving things.
 #include <limits>
 #include <memory>
 #include <optional>
