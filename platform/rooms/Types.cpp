@@ -39,14 +39,30 @@ std::string_view ToString(ErrorCode c) {
     return "Unknown";
 }
 
+// Appended piece by piece: chained operator+ trips a false -Wrestrict in g++ 12 at -O3.
 std::string RoomInfo::ToString() const {
-    return "'" + name + "' " + std::to_string(playerCount) + "/" + std::to_string(maxPlayers) +
-           (hasPassword ? " locked " : " ") + properties.ToString();
+    std::string s = "'";
+    s += name;
+    s += "' ";
+    s += std::to_string(playerCount);
+    s += '/';
+    s += std::to_string(maxPlayers);
+    s += hasPassword ? " locked " : " ";
+    s += properties.ToString();
+    return s;
 }
 
 std::string Player::ToString() const {
-    return "#" + std::to_string(actorNumber) + " '" + userId + "'" + (isInactive ? " (inactive)" : "") +
-           (isLocal ? " (local)" : "") + " " + properties.ToString();
+    std::string s = "#";
+    s += std::to_string(actorNumber);
+    s += " '";
+    s += userId;
+    s += '\'';
+    if (isInactive) s += " (inactive)";
+    if (isLocal) s += " (local)";
+    s += ' ';
+    s += properties.ToString();
+    return s;
 }
 
 const Player* Room::Find(int actor) const {
@@ -68,9 +84,19 @@ int Room::ActiveCount() const {
 }
 
 std::string Room::ToString() const {
-    return "Room: '" + name + "' " + (isVisible ? "visible" : "hidden") + (hasPassword ? ",locked " : " ") +
-           std::to_string(players.size()) + "/" + std::to_string(maxPlayers) + " players, master " +
-           std::to_string(masterActor) + ", customProps: " + properties.ToString();
+    std::string s = "Room: '";
+    s += name;
+    s += "' ";
+    s += isVisible ? "visible" : "hidden";
+    s += hasPassword ? ",locked " : " ";
+    s += std::to_string(players.size());
+    s += '/';
+    s += std::to_string(maxPlayers);
+    s += " players, master ";
+    s += std::to_string(masterActor);
+    s += ", customProps: ";
+    s += properties.ToString();
+    return s;
 }
 
 }  // namespace platform::rooms

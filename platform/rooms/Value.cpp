@@ -20,9 +20,20 @@ std::string FloatText(float f) {
     return std::string(buf, r.ptr);
 }
 
-std::string VecText(const engine::Vec3& v) {
-    return "(" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + ")";
+// Appends rather than chains operator+ (which trips a false -Wrestrict in g++ 12 at -O3).
+std::string Join(std::initializer_list<float> parts) {
+    std::string s = "(";
+    bool first = true;
+    for (float f : parts) {
+        if (!first) s += ", ";
+        s += FloatText(f);
+        first = false;
+    }
+    s += ')';
+    return s;
 }
+
+std::string VecText(const engine::Vec3& v) { return Join({v.x, v.y, v.z}); }
 
 }  // namespace
 
@@ -50,20 +61,30 @@ std::string ToText(const Value& v) {
                           [](float f) { return FloatText(f); },
                           [](bool b) { return std::string(b ? "true" : "false"); },
                           [](const engine::Vec3& p) { return VecText(p); },
-                          [](const engine::Quat& q) {
-                              return "(" + FloatText(q.x) + ", " + FloatText(q.y) + ", " + FloatText(q.z) + ", " +
-                                     FloatText(q.w) + ")";
-                          },
+                          [](const engine::Quat& q) { return Join({q.x, q.y, q.z, q.w}); },
                           [](const std::vector<engine::Vec3>& a) {
                               std::string s = "[";
-                              for (size_t i = 0; i < a.size(); ++i) s += (i ? ", " : "") + VecText(a[i]);
-                              return s + "]";
+                              for (size_t i = 0; i < a.size(); ++i) {
+                                  if (i) s += ", ";
+                                  s += VecText(a[i]);
+                              }
+                              s += ']';
+                              return s;
                           },
-                          [](const Bytes& b) { return "byte[" + std::to_string(b.size()) + "]"; },
+                          [](const Bytes& b) {
+                              std::string s = "byte[";
+                              s += std::to_string(b.size());
+                              s += ']';
+                              return s;
+                          },
                           [](const std::vector<std::string>& a) {
                               std::string s = "[";
-                              for (size_t i = 0; i < a.size(); ++i) s += (i ? ", " : "") + a[i];
-                              return s + "]";
+                              for (size_t i = 0; i < a.size(); ++i) {
+                                  if (i) s += ", ";
+                                  s += a[i];
+                              }
+                              s += ']';
+                              return s;
                           },
                       },
                       v);
@@ -141,8 +162,14 @@ size_t Properties::EncodedSize() const {
 
 std::string Properties::ToString() const {
     std::string s = "{";
-    for (size_t i = 0; i < entries.size(); ++i) s += (i ? ", " : "") + entries[i].first + "=" + ToText(entries[i].second);
-    return s + "}";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i) s += ", ";
+        s += entries[i].first;
+        s += '=';
+        s += ToText(entries[i].second);
+    }
+    s += '}';
+    return s;
 }
 
 }  // namespace platform::rooms
