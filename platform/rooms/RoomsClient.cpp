@@ -470,14 +470,14 @@ void RoomsClient::Call(NetworkView& view, std::string_view operation, Targets ta
 void RoomsClient::RunCall(NetworkView& view, const std::string& operation, const std::vector<Value>& args,
                           MessageInfo info) {
     engine::GameObject& go = view.GetGameObject();
-    const uint64_t hash = engine::OpTable::HashName(operation);
+    const engine::OpName name(operation);
     struct Receiver {
         engine::Ref<engine::Component> component;
         const engine::OpTable::Fn* fn;
     };
     std::vector<Receiver> receivers;
     for (engine::Component* c : go.GetComponents<engine::Component>())
-        if (const engine::OpTable::Fn* fn = c->Ops().Find(operation, hash)) receivers.push_back({c, fn});
+        if (const engine::OpTable::Fn* fn = c->Ops().Find(name)) receivers.push_back({c, fn});
     if (receivers.empty()) {
         world.GetLog().Warning("Rooms: remote call \"" + operation + "\" is not an operation of \"" + go.Name() +
                                "\" (view " + std::to_string(view.viewId) + "); dropped");
