@@ -9,6 +9,8 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendPaths.h"
 #include "platform/backend/BackendService.h"
+#include "platform/rooms/RoomsClient.h"
+#include "platform/rooms/RoomsService.h"
 
 int main(int argc, char** argv) {
     long frames = -1;
@@ -59,6 +61,9 @@ int main(int argc, char** argv) {
         // The game still runs; every backend call then answers that no service is there.
         world.GetLog().Error("backend: " + opened.Err().Report());
     }
+
+    // The in-process rooms service, shared by every world of the process.
+    platform::rooms::RoomsClient::Of(world).UseService(std::make_shared<platform::rooms::RoomsService>());
 
     world.Scenes().Register("Login", [](engine::World& w, engine::Scene&) { w.CreateObject("Main Camera"); });
     world.Scenes().Load("Login");

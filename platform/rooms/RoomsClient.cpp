@@ -338,6 +338,7 @@ bool RoomsClient::RegisterView(NetworkView& view, int id) {
                              "\" is already taken by \"" + other->Name() + "\"");
         return false;
     }
+    if (view.viewId && view.viewId != id) UnregisterView(view);  // a template that numbered itself
     views[id] = engine::Ref<NetworkView>(&view);
     view.viewId = id;
     return true;

@@ -175,6 +175,25 @@ TEST_F(RoomsTest, InstantiateNeedsATemplateWithAView) {
     EXPECT_EQ(W(0).FindObjectsOfType<Pawn>().size(), 0u);
 }
 
+TEST_F(RoomsTest, ANetworkedObjectWithoutATemplateHereIsSkippedWithAnError) {
+    AddClients(2);
+    AllInRoom();
+    W(0).GetResources().RegisterTemplate("OnlyHere", [](engine::GameObject& root) {
+        root.AddComponent<NetworkView>();
+        root.AddComponent<Pawn>();
+    });
+    {
+        engine::World::Scope scope(W(0));
+        ASSERT_NE(C(0).Instantiate("OnlyHere", {}, engine::math::Identity()), nullptr);
+    }
+    Pawn* later = Spawn(W(0));
+    ASSERT_TRUE(RunUntil([&] { return PawnOf(1, 1) != nullptr; }));
+    EXPECT_EQ(Pawns(1).size(), 1u);
+    EXPECT_TRUE(W(1).GetLog().Has(engine::LogLevel::Error,
+                                  "Rooms: networked object \"OnlyHere\" of actor 1 has no template here; skipped"));
+    EXPECT_EQ(ViewOf(PawnOf(1, 1))->ViewId(), ViewOf(later)->ViewId());
+}
+
 TEST_F(RoomsTest, SceneViewNumbersAreFixedAndNeverCollideWithInstantiatedOnes) {
     AddClients(1);
     engine::World::Scope scope(W(0));
