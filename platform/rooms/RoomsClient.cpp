@@ -472,14 +472,19 @@ void RoomsClient::RunCall(NetworkView& view, const std::string& operation, const
                           MessageInfo info) {
     engine::GameObject& go = view.GetGameObject();
     const engine::OpName name(operation);
-    struct Receiver {
-        engine::Ref<engine::Component> component;
-        const engine::OpTable::Fn* fn;
-    };
-    std::vector<Receiver> receivers;
-    for (engine::Component* c : go.GetComponents<engine::Component>())
-        if (const engine::OpTable::Fn* fn = c->Ops().Find(name)) receivers.push_back({c, fn});
-    if (receivers.empty()) {
+    // Usually one receiver: call it directly. With several, hold weak handles, since a
+    // receiver may destroy the others.
+    engine::Component* only = nullptr;
+    const engine::OpTable::Fn* onlyFn = nullptr;
+    int count = 0;
+    for (auto& c : go.Components())
+        if (c->IsAlive())
+            if (const engine::OpTable::Fn* fn = c->Ops().Find(name))
+                if (++count == 1) {
+                    only = c.get();
+                    onlyFn = fn;
+                }
+    if (count == 0) {
         world.GetLog().Warning("Rooms: remote call \"" + operation + "\" is not an operation of \"" + go.Name() +
                                "\" (view " + std::to_string(view.viewId) + "); dropped");
         return;
@@ -492,19 +497,24 @@ void RoomsClient::RunCall(NetworkView& view, const std::string& operation, const
         ~Pop() { stack.pop_back(); }
     } pop{callStack};
     engine::World::Scope scope(world);
-    for (auto& r : receivers) {
-        engine::Component* c = r.component.Get();
-        if (!c) continue;
-        engine::OpResult result = (*r.fn)(*c, &call);
+    auto invoke = [&](engine::Component& c, const engine::OpTable::Fn& fn) {
+        engine::OpResult result = fn(c, &call);
         if (result == engine::OpResult::BadArgument && args.size() <= 1) {
             // A plain named operation taking the one value (or nothing) itself.
             std::any single = args.empty() ? std::any() : AsAny(args.front());
-            result = (*r.fn)(*c, args.empty() ? nullptr : &single);
+            result = fn(c, args.empty() ? nullptr : &single);
         }
         if (result == engine::OpResult::BadArgument)
-            world.GetLog().Warning("Rooms: remote call \"" + operation + "\" to " + std::string(c->TypeName()) + " on \"" +
+            world.GetLog().Warning("Rooms: remote call \"" + operation + "\" to " + std::string(c.TypeName()) + " on \"" +
                                    go.Name() + "\" has the wrong arguments " + ArgTypes(args) + "; dropped");
-    }
+    };
+    if (count == 1) return invoke(*only, *onlyFn);
+    std::vector<std::pair<engine::Ref<engine::Component>, const engine::OpTable::Fn*>> receivers;
+    for (auto& c : go.Components())
+        if (c->IsAlive())
+            if (const engine::OpTable::Fn* fn = c->Ops().Find(name)) receivers.emplace_back(c.get(), fn);
+    for (auto& [ref, fn] : receivers)
+        if (engine::Component* c = ref.Get()) invoke(*c, *fn);
 }
 
 // ---- incoming ----
@@ -515,14 +525,28 @@ void RoomsClient::Receive(const std::shared_ptr<Delivery>& d) {
         early.emplace(d->sequence, std::move(d->events));
         return;
     }
-    for (auto& ev : d->events) inbox.push_back({epoch, false, std::move(ev)});
+    Deliver(d->events);
     ++nextSequence;
     for (auto it = early.find(nextSequence); it != early.end(); it = early.find(nextSequence)) {
-        for (auto& ev : it->second) inbox.push_back({epoch, false, std::move(ev)});
+        Deliver(it->second);
         early.erase(it);
         ++nextSequence;
     }
     Pump();
+}
+
+void RoomsClient::Deliver(std::vector<Event>& events) {
+    const uint64_t from = epoch;
+    size_t i = 0;
+    if (running && !pumping && inbox.empty()) {
+        // Nothing held: dispatch in place until a handler holds messages or ends the connection.
+        pumping = true;
+        engine::World::Scope scope(world);
+        for (; i < events.size() && running && epoch == from; ++i) Dispatch(events[i], false);
+        pumping = false;
+    }
+    if (epoch != from) return;
+    for (; i < events.size(); ++i) inbox.push_back({from, false, std::move(events[i])});
 }
 
 void RoomsClient::PostLocal(Event ev) {

@@ -139,6 +139,7 @@ private:
 
     // From the service (through the world queue) and from this client itself.
     void Receive(const std::shared_ptr<detail::Delivery>& delivery);
+    void Deliver(std::vector<detail::Event>& events);
     void PostLocal(detail::Event ev);
     void Pump();
     void Dispatch(detail::Event& ev, bool local);
