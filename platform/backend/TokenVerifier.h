@@ -2,7 +2,9 @@
 // How the backend checks a social access token or a Google server auth code with the party that
 // issued it. The social and Google sign-in sandboxes implement this; the service never trusts a
 // token it has not had verified.
+#include <functional>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace platform::backend {
@@ -27,6 +29,23 @@ public:
     virtual ~TokenVerifier() = default;
     virtual Verification VerifyFacebookToken(const std::string& accessToken) = 0;
     virtual Verification VerifyGoogleAuthCode(const std::string& serverAuthCode) = 0;
+};
+
+// Joins two issuers that live apart (the social sandbox and the Google sign-in sandbox, say).
+// A missing half refuses every token of its kind.
+class CombinedVerifier : public TokenVerifier {
+public:
+    using Check = std::function<Verification(const std::string&)>;
+    CombinedVerifier(Check facebook, Check google) : facebook(std::move(facebook)), google(std::move(google)) {}
+    Verification VerifyFacebookToken(const std::string& accessToken) override {
+        return facebook ? facebook(accessToken) : Verification(VerificationRefusal{"no Facebook issuer"});
+    }
+    Verification VerifyGoogleAuthCode(const std::string& serverAuthCode) override {
+        return google ? google(serverAuthCode) : Verification(VerificationRefusal{"no Google issuer"});
+    }
+
+private:
+    Check facebook, google;
 };
 
 }  // namespace platform::backend

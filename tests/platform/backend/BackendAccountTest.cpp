@@ -202,3 +202,23 @@ TEST_F(BackendAccounts, ServerTimeComesFromTheInjectedClock) {
 
 }  // namespace
 }  // namespace backendtest
+
+namespace backendtest {
+namespace {
+
+TEST(BackendVerifier, TwoIssuersJoinedAndAMissingHalfRefuses) {
+    vtest::TempDir dir;
+    auto google = [](const std::string& code) -> Verification {
+        if (code == "good") return VerifiedIdentity{"g-1", "G"};
+        return VerificationRefusal{"expired"};
+    };
+    auto svc = OpenOrDie(SettingsFor(dir.File("b.sqlite"), std::make_shared<CombinedVerifier>(nullptr, google)));
+    EXPECT_TRUE(svc->LoginWithGoogle("VEXMORA", "good", true));
+    auto expired = svc->LoginWithGoogle("VEXMORA", "old", true);
+    ASSERT_FALSE(expired.Ok());
+    EXPECT_NE(expired.Err().message.find("expired"), std::string::npos);
+    EXPECT_EQ(svc->LoginWithFacebook("VEXMORA", "any", true).Err().code, ErrorCode::InvalidToken);
+}
+
+}  // namespace
+}  // namespace backendtest
