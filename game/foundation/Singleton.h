@@ -1,0 +1,62 @@
+#pragma once
+// Base of every component the game holds once (the backend gateway, the data controllers, the
+// app-wide Master...). Instance() finds the live one in the current world or creates it on a
+// new object "(singleton) <type name>" that survives scene loads.
+//
+//   class GunDataController : public Singleton<GunDataController> {
+//       VEX_COMPONENT(GunDataController, Singleton<GunDataController>)
+//   public:
+//       struct Statics { int loads = 0; };        // the class's static fields, per world
+//       static Statics& S() { return StaticsOf<GunDataController>(); }
+//   };
+//   GunDataController::Instance()->...;
+#include <mutex>
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace game {
+
+// The static fields of game class T in the current world.
+template <class T>
+typename T::Statics& StaticsOf() {
+    return engine::CurrentWorld().template StaticsOf<T>();
+}
+
+template <class T>
+class Singleton : public engine::Component {
+public:
+    static T* Instance();
+
+private:
+    // One lock per type and world. Re-entrant: the creation hook of T runs while it is held
+    // and may ask for other singletons or for T itself (then it gets the one being created).
+    struct Lock {
+        std::recursive_mutex mutex;
+    };
+};
+
+template <class T>
+T* Singleton<T>::Instance() {
+    engine::World& world = engine::CurrentWorld();
+    std::lock_guard guard(world.template Service<Lock>().mutex);
+    engine::Ref<T>& slot = world.template SingletonSlot<T>();
+    if (T* cached = slot.Get()) return cached;
+
+    std::vector<T*> found = world.template FindObjectsOfType<T>();
+    if (!found.empty()) {
+        slot = found.front();
+        if (found.size() > 1)
+            world.GetLog().Warning(std::string("Singleton: ") + std::to_string(found.size()) + " live " +
+                                   std::string(T::kTypeName) + " components; using the first one found");
+        return slot.Get();
+    }
+
+    engine::GameObject* go = world.CreateObject("(singleton) " + std::string(T::kTypeName));
+    T* created = go->template AddComponent<T>();  // its creation hook runs here, under the lock
+    if (!slot) slot = created;
+    if (go->IsAlive()) world.DontDestroyOnLoad(go);
+    return slot.Get();
+}
+
+}  // namespace game
