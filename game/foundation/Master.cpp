@@ -38,40 +38,52 @@ void Master::OnEnable() {
     InvokeRepeating("UnloadUnusedAssets", 30, 30);
 }
 
+// The probe keeps its state in members: the routine itself holds no locals across its waits.
 engine::Routine Master::InternetProbe() {
     for (;;) {
-        Statics& s = S();
-        if (s.probeAddress.empty() || !s.webGet) {
-            // The embedded services have no connection to lose; look again later in case a
-            // remote configuration sets the address.
-            co_await engine::WaitForSeconds(5);
-            continue;
-        }
-        auto result = std::make_shared<std::optional<bool>>();
-        s.webGet(s.probeAddress, [result](bool ok) {
-            if (!result->has_value()) *result = ok;
-        });
-        engine::World* w = &GetWorld();
-        double start = w->GetTime().realtimeSinceStartup;
-        double timeout = s.probeTimeout;
-        co_await engine::WaitUntil(
-            [result, w, start, timeout] { return result->has_value() || w->GetTime().realtimeSinceStartup - start >= timeout; });
-        bool ok = result->has_value() && **result;
-        if (ok) {
-            outageAlertShown = false;
-        } else {
-            // One alert per outage, so a prompt the player is answering is not replaced every cycle.
-            if (!outageAlertShown && S().showConnectFailAlert) {
-                outageAlertShown = true;
-                engine::Ref<Master> self(this);
-                S().showConnectFailAlert("AlertDialog/Connect fail", "AlertDialog/Connect fail content", [self] {
-                    if (Master* m = self.Get()) m->ReLogin(true);
-                });
-            }
-            w->GetLog().Info("faild to connect to internet, trying after 2 seconds.");
+        if (StartProbeRequest()) {
+            co_await engine::WaitUntil([this] { return ProbeAnswered(); });
+            FinishProbe();
         }
         co_await engine::WaitForSeconds(5);
     }
+}
+
+bool Master::StartProbeRequest() {
+    Statics& s = S();
+    // The embedded services have no connection to lose: without an address the probe only
+    // looks again later, in case a remote configuration sets one.
+    if (s.probeAddress.empty() || !s.webGet) return false;
+    auto result = std::make_shared<std::optional<bool>>();
+    probeResult = result;
+    probeStart = GetWorld().GetTime().realtimeSinceStartup;
+    s.webGet(s.probeAddress, [result](bool ok) {
+        if (!result->has_value()) *result = ok;
+    });
+    return true;
+}
+
+bool Master::ProbeAnswered() const {
+    return !probeResult || probeResult->has_value() ||
+           GetWorld().GetTime().realtimeSinceStartup - probeStart >= double(S().probeTimeout);
+}
+
+void Master::FinishProbe() {
+    bool ok = probeResult && probeResult->has_value() && **probeResult;
+    probeResult.reset();
+    if (ok) {
+        outageAlertShown = false;
+        return;
+    }
+    // One alert per outage, so a prompt the player is answering is not replaced every cycle.
+    if (!outageAlertShown && S().showConnectFailAlert) {
+        outageAlertShown = true;
+        engine::Ref<Master> self(this);
+        S().showConnectFailAlert("AlertDialog/Connect fail", "AlertDialog/Connect fail content", [self] {
+            if (Master* m = self.Get()) m->ReLogin(true);
+        });
+    }
+    GetWorld().GetLog().Info("faild to connect to internet, trying after 2 seconds.");
 }
 
 void Master::GetBaseDataOnServer(std::function<void()> onComplete, std::function<void()> onFail) {

@@ -134,10 +134,15 @@ public:
 private:
     void OpenLink(const std::string& url, const char* what);
     engine::Routine InternetProbe();
+    bool StartProbeRequest();
+    bool ProbeAnswered() const;
+    void FinishProbe();
 
     bool duplicate = false;
     bool enabledOnce = false;
     bool outageAlertShown = false;
+    std::shared_ptr<std::optional<bool>> probeResult;
+    double probeStart = 0;
 };
 
 }  // namespace game

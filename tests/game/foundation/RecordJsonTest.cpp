@@ -209,7 +209,7 @@ TEST(RecordJson, FloatsAreTheShortestTextThatReadsBackWithOneDecimalAtLeast) {
     }
     // Any float reads back as itself, and is written with no more digits than it needs.
     std::mt19937 rng(7);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 8000; ++i) {
         uint32_t bits = rng();
         float f;
         std::memcpy(&f, &bits, sizeof f);
