@@ -50,27 +50,19 @@ engine::Routine Master::InternetProbe() {
 }
 
 bool Master::StartProbeRequest() {
-    Statics& s = S();
-    // The embedded services have no connection to lose: without an address the probe only
-    // looks again later, in case a remote configuration sets one.
-    if (s.probeAddress.empty() || !s.webGet) return false;
-    auto result = std::make_shared<std::optional<bool>>();
-    probeResult = result;
-    probeStart = GetWorld().GetTime().realtimeSinceStartup;
-    s.webGet(s.probeAddress, [result](bool ok) {
-        if (!result->has_value()) *result = ok;
-    });
+    engine::web::WebClient& web = GetWorld().Service<engine::web::WebClient>();
+    const std::string& address = web.Settings().probeAddress;
+    // Without an address the probe only looks again later, in case a configuration sets one.
+    if (address.empty()) return false;
+    probeRequest = web.Get(address, S().probeTimeout);
     return true;
 }
 
-bool Master::ProbeAnswered() const {
-    return !probeResult || probeResult->has_value() ||
-           GetWorld().GetTime().realtimeSinceStartup - probeStart >= double(S().probeTimeout);
-}
+bool Master::ProbeAnswered() const { return !probeRequest || probeRequest->IsDone(); }
 
 void Master::FinishProbe() {
-    bool ok = probeResult && probeResult->has_value() && **probeResult;
-    probeResult.reset();
+    bool ok = probeRequest && !probeRequest->IsError();
+    probeRequest.reset();
     if (ok) {
         outageAlertShown = false;
         return;

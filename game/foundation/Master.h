@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/web/WebClient.h"
 #include "game/foundation/Payload.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
@@ -50,9 +51,6 @@ public:
                    VEX_FIELD(minTimesToShowTopUpDialog, ToInt), VEX_FIELD(timesToShowTopUpDialog, ToInt))
     };
 
-    // A plain web read for the probe: calls `done` once, on the world's thread, with true when
-    // the request succeeded.
-    using WebGet = std::function<void(const std::string& address, std::function<void(bool ok)> done)>;
     // The title-data read of the backend gateway (answered from its cache).
     using TitleDataRead = std::function<void(const std::string& key, std::function<void(const std::string&)> onComplete,
                                              std::function<void(const std::string&)> onFail)>;
@@ -64,9 +62,8 @@ public:
         Platform platform = Platform::Android;
         GameMode currentGameMode = GameMode::Zombie;
         // Seams that later layers install.
-        std::string probeAddress;  // the internet probe's address; empty: the probe is off
-        float probeTimeout = 10;   // seconds of real time before a probe counts as failed
-        WebGet webGet;
+        // The probe's address is the web settings' probeAddress (empty: the probe is off).
+        float probeTimeout = 10;  // seconds of real time before a probe counts as failed
         TitleDataRead getTitleData;
         ConnectFailAlert showConnectFailAlert;
         std::function<void(const std::string& url)> openUrl;
@@ -141,8 +138,7 @@ private:
     bool duplicate = false;
     bool enabledOnce = false;
     bool outageAlertShown = false;
-    std::shared_ptr<std::optional<bool>> probeResult;
-    double probeStart = 0;
+    std::shared_ptr<engine::web::WebRequest> probeRequest;
 };
 
 }  // namespace game

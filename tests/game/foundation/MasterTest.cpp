@@ -86,20 +86,21 @@ TEST(Master, AssetReleaseEveryThirtySecondsOfGameTime) {
 
 namespace {
 
-// A local address whose server can go down and come back; it answers a frame later.
+// A local address whose server can go down and come back.
 struct FakeServer {
+    static constexpr const char* kAddress = "http://127.0.0.1:8123/probe";
     bool up = true;
     bool silent = false;  // takes the request and never answers
     int requests = 0;
-    std::string lastAddress;
-    void Install() {
-        Master::S().webGet = [this](const std::string& address, std::function<void(bool)> done) {
+    void Install(engine::World& w, const std::string& address = kAddress) {
+        auto& web = w.Service<engine::web::WebClient>();
+        web.Settings().probeAddress = address;
+        web.Route(kAddress, [this](const engine::web::WebRequestData&, std::shared_ptr<engine::web::WebReplySink> sink) {
             ++requests;
-            lastAddress = address;
             if (silent) return;
-            bool ok = up;
-            engine::CurrentWorld().Post([done, ok] { done(ok); });
-        };
+            if (up) sink->Finish(engine::web::WebResponse{200, "OK", ""});
+            else sink->Finish(engine::web::WebResponse{0, "", "Couldn't connect to server"});
+        });
     }
 };
 
@@ -114,7 +115,7 @@ int LostLines(const engine::Log& log) {
 TEST(Master, ProbeIsOffWithoutAnAddress) {
     vtest::TestWorld tw;
     FakeServer server;
-    server.Install();
+    server.Install(tw.W(), "");
     Master::Instance();
     tw.StepSeconds(20);
     EXPECT_EQ(server.requests, 0);
@@ -123,8 +124,7 @@ TEST(Master, ProbeIsOffWithoutAnAddress) {
 TEST(Master, ProbeAlertsOncePerOutageAndOffersAFreshLogin) {
     vtest::TestWorld tw;
     FakeServer server;
-    server.Install();
-    Master::S().probeAddress = "http://127.0.0.1:8123/probe";
+    server.Install(tw.W());
     std::vector<std::function<void()>> alerts;
     Master::S().showConnectFailAlert = [&](const std::string& title, const std::string& content,
                                            std::function<void()> onYes) {
@@ -140,7 +140,6 @@ TEST(Master, ProbeAlertsOncePerOutageAndOffersAFreshLogin) {
     engine::Ref<Master> m = Master::Instance();
     tw.Step(2);
     EXPECT_EQ(server.requests, 1);
-    EXPECT_EQ(server.lastAddress, "http://127.0.0.1:8123/probe");
     tw.StepSeconds(5.1f);
     EXPECT_EQ(server.requests, 2);
     EXPECT_EQ(LostLines(tw.Log()), 0);
@@ -172,8 +171,7 @@ TEST(Master, ASilentProbeTimesOutAsAFailure) {
     vtest::TestWorld tw;
     FakeServer server;
     server.silent = true;
-    server.Install();
-    Master::S().probeAddress = "http://127.0.0.1:8123/probe";
+    server.Install(tw.W());
     Master::S().probeTimeout = 3;
     Master::Instance();
     tw.StepSeconds(3.2f);
