@@ -1,0 +1,78 @@
+#pragma once
+// The social network (Facebook-style SDK): initialisation, sign-in with read permissions for the
+// backend gateway, and the game's social actions (feed share, app request, link share, app
+// invite, graph reads, the screenshot upload). Every call answers its own callbacks, once.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/Engine.h"
+#include "game/foundation/Singleton.h"
+
+namespace game {
+
+class FacebookController : public Singleton<FacebookController> {
+    VEX_COMPONENT(FacebookController, Singleton<FacebookController>)
+
+public:
+    using Action = std::function<void()>;
+
+    struct LoginResult {
+        std::string accessToken;
+        std::string userId;
+    };
+    // A graph reply: its raw JSON text.
+    struct GraphResult {
+        std::string rawResult;
+    };
+    struct UserInfo {
+        std::string ID;
+        std::string Name;
+        std::string Email;
+        std::string ProfilePictureURL;
+        std::string Birthday;
+        std::string Location;
+    };
+
+    static void RegisterOps(engine::OpRegistrar<FacebookController>&) {}
+    void Awake() override;
+    void OnDestroy() override;
+
+    bool IsInitialized() const;
+    void InitCallback();
+    void OnHideUnity(bool isGameShown);
+    void Login(std::function<void(const LoginResult&)> onComplete = nullptr, Action onFail = nullptr);
+    bool IsLoggedIn() const;
+    std::string CurrentAccessToken() const;
+    void CallAPI(const std::string& apiKey, std::function<void(const GraphResult&)> onComplete = nullptr,
+                 Action onFail = nullptr);
+    void GetUserInfo(Action onComplete = nullptr, Action onFail = nullptr);
+    void ShareScreenShot(const std::string& caption, Action onComplete = nullptr, Action onFail = nullptr);
+    void ShareLink(const std::string& link = "", const std::string& title = "", const std::string& description = "",
+                   const std::string& linkImage = "", Action onComplete = nullptr, Action onFail = nullptr);
+    void AppInvite(Action onComplete = nullptr, Action onFail = nullptr);
+    void AppRequest(Action onComplete = nullptr, Action onFail = nullptr);
+    void FeedShare(Action onComplete = nullptr, Action onFail = nullptr);
+    void CheckUserLikeFanpage(std::function<void(bool)> onComplete = nullptr);
+
+    // Settings.
+    std::string linkImageShare;
+    std::string linkImageShareLevelComplete;
+    std::string linkImageAppInvite;
+    std::string linkAppInvite = "https://fb.me/vexmora";
+    std::string titleShareLink;
+    std::string descriptionShareLink;
+    std::string fanpageID;
+
+    bool likedFanpage = false;
+    UserInfo userInfo;
+
+private:
+    engine::Routine ShareScreenshotRoutine(std::string caption, Action onComplete, Action onFail);
+
+    // The time scale of the game when the social screens covered it, given back when they go.
+    float timeScaleBeforeHidden = 1;
+    bool hidden = false;
+};
+
+}  // namespace game

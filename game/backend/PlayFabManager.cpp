@@ -1,0 +1,819 @@
+#include "game/backend/PlayFabManager.h"
+
+#include <algorithm>
+
+#include "game/backend/BackendAlerts.h"
+#include "game/backend/FacebookController.h"
+#include "game/backend/GoogleLoginController.h"
+#include "game/foundation/Master.h"
+
+namespace game {
+
+namespace bk = platform::backend;
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    const char* ws = " \t\r\n\f\v";
+    size_t b = s.find_first_not_of(ws);
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(ws);
+    return s.substr(b, e - b + 1);
+}
+
+void Run(const PlayFabManager::Action& a) {
+    if (a) a();
+}
+
+void RunAll(const std::vector<PlayFabManager::Action>& list) {
+    for (const auto& a : list)
+        if (a) a();
+}
+
+PlayFabManager::PlayerProfileModel ToModel(const bk::PlayerProfile& p) {
+    return PlayFabManager::PlayerProfileModel{p.playerId, p.displayName};
+}
+
+}  // namespace
+
+void PlayFabManager::Awake() {
+    // The app-wide object reads "GameInfoData" through the gateway's cache.
+    auto& ms = Master::S();
+    if (!ms.getTitleData) {
+        ms.getTitleData = [](const std::string& key, std::function<void(const std::string&)> onComplete,
+                             std::function<void(const std::string&)> onFail) {
+            PlayFabManager::Instance()->GetTitleData(key, std::move(onComplete), std::move(onFail));
+        };
+    }
+}
+
+bk::BackendClient& PlayFabManager::Client() const { return GetWorld().Service<bk::BackendClient>(); }
+
+bool PlayFabManager::IsSignedIn() const { return Client().IsClientLoggedIn(); }
+
+// ---------------------------------------------------------------- sign-in and account
+
+void PlayFabManager::AddEventWhenLoginSuccess(Action ev) { Instance()->eventsWhenLogInSuccess.push_back(std::move(ev)); }
+
+void PlayFabManager::AddEventWhenLoginFail(Action ev) { Instance()->eventsWhenLogInFail.push_back(std::move(ev)); }
+
+int PlayFabManager::BeginAttempt(Action onComplete, Action onFail) {
+    if (attemptPending) GetWorld().GetLog().Warning("PlayFab: an unfinished sign-in was replaced by a new one");
+    // A result answers only the attempt that asked for it.
+    eventsWhenLogInSuccess.clear();
+    eventsWhenLogInFail.clear();
+    AddEventWhenLoginSuccess(std::move(onComplete));
+    AddEventWhenLoginFail(std::move(onFail));
+    attemptPending = true;
+    return ++loginAttempt;
+}
+
+void PlayFabManager::EndAttemptWithoutRequest(int attempt) {
+    if (attempt != loginAttempt || !attemptPending) return;
+    auto fail = std::move(eventsWhenLogInFail);
+    eventsWhenLogInFail.clear();
+    eventsWhenLogInSuccess.clear();
+    attemptPending = false;
+    RunAll(fail);
+}
+
+void PlayFabManager::SignInReply(int attempt, const bk::Result<bk::SignInResult>& r) {
+    if (attempt != loginAttempt || !attemptPending) {
+        GetWorld().GetLog().Warning("PlayFab: the reply of a replaced sign-in was ignored");
+        return;
+    }
+    if (r) OnLoginSuccess(r.Value());
+    else OnLoginFailure(r.Err());
+}
+
+void PlayFabManager::Login(Action onComplete, Action onFail, LoginType loginType) {
+    switch (loginType) {
+        case LoginType::Facebook: LoginWithFacebook(std::move(onComplete), std::move(onFail)); return;
+        case LoginType::Google: LoginWithGoogle(std::move(onComplete), std::move(onFail)); return;
+        case LoginType::CustomID: LoginWithCustomID(std::move(onComplete), std::move(onFail)); return;
+    }
+    // An unknown method still answers, so the caller does not wait for ever.
+    GetWorld().GetLog().Error("PlayFab: unknown sign-in method " + std::to_string(int(loginType)));
+    Run(onFail);
+}
+
+void PlayFabManager::LoginWithCustomID(Action onComplete, Action onFail) {
+    int attempt = BeginAttempt(std::move(onComplete), std::move(onFail));
+    // The identifier is the guest's only credential: it never goes to the log.
+    GetWorld().GetLog().Info("PlayFab: Logining with Custom ID: ");
+    std::string device = deviceUniqueIdentifier;
+    if (device.empty()) device = "device:" + GetWorld().Options().dataDir + ":" + GetWorld().Name();
+    engine::Ref<PlayFabManager> self(this);
+    Client().LoginWithCustomID(device + customeIDPlus, true, [self, attempt](const bk::Result<bk::SignInResult>& r) {
+        if (self) self->SignInReply(attempt, r);
+    });
+}
+
+void PlayFabManager::LoginWithFacebook(Action onComplete, Action onFail) {
+    int attempt = BeginAttempt(std::move(onComplete), std::move(onFail));
+    GetWorld().GetLog().Info("PlayFab: Logining Facebook...");
+    engine::Ref<PlayFabManager> self(this);
+    auto request = [self, attempt](const std::string& token) {
+        if (!self) return;
+        self->Client().LoginWithFacebook(token, true, [self, attempt](const bk::Result<bk::SignInResult>& r) {
+            if (self) self->SignInReply(attempt, r);
+        });
+    };
+    FacebookController* fb = FacebookController::Instance();
+    if (fb->IsLoggedIn()) {
+        request(fb->CurrentAccessToken());
+        return;
+    }
+    fb->Login([request](const FacebookController::LoginResult& result) { request(result.accessToken); },
+              [self, attempt] {
+                  if (self) self->EndAttemptWithoutRequest(attempt);
+              });
+}
+
+void PlayFabManager::LoginWithGoogle(Action onComplete, Action onFail) {
+    int attempt = BeginAttempt(std::move(onComplete), std::move(onFail));
+    GetWorld().GetLog().Info("PlayFab: Logining Google...");
+    engine::Ref<PlayFabManager> self(this);
+    GoogleLoginController::Instance()->Login(
+        [self, attempt](const GoogleLoginController::SignInResult& result) {
+            if (!self) return;
+            if (result.cancelled || result.serverAuthCode.empty()) {
+                self->EndAttemptWithoutRequest(attempt);
+                return;
+            }
+            self->Client().LoginWithGoogle(result.serverAuthCode, true,
+                                           [self, attempt](const bk::Result<bk::SignInResult>& r) {
+                                               if (self) self->SignInReply(attempt, r);
+                                           });
+        },
+        [self, attempt] {
+            if (self) self->EndAttemptWithoutRequest(attempt);
+        });
+}
+
+void PlayFabManager::SignedInAs(const std::string& id) {
+    if (id != playFabID) {
+        // Writes of the previous account that have not left yet would land in this one.
+        std::vector<Action> dropped;
+        writes.erase(std::remove_if(writes.begin(), writes.end(),
+                                    [&](Write& w) {
+                                        if (w.inFlight) return false;
+                                        for (auto& f : w.onFail) dropped.push_back(std::move(f));
+                                        return true;
+                                    }),
+                     writes.end());
+        if (!dropped.empty())
+            GetWorld().GetLog().Warning("PlayFab: player-data writes of the previous account were dropped");
+        RunAll(dropped);
+    }
+    playFabID = id;
+    // Every sign-in starts from nothing: no record of an earlier account stays readable.
+    titleDataResult.reset();
+    playerDataResult.reset();
+    playerProfile.reset();
+    userAccountInfo.reset();
+    isConnectedFacebook = false;
+    isConnectedGoogle = false;
+}
+
+void PlayFabManager::OnLoginSuccess(const bk::SignInResult& result) {
+    SignedInAs(result.playFabId);
+    auto success = std::move(eventsWhenLogInSuccess);
+    eventsWhenLogInSuccess.clear();
+    eventsWhenLogInFail.clear();
+    attemptPending = false;
+    RunAll(success);
+}
+
+void PlayFabManager::OnLoginFailure(const bk::Error& error) {
+    auto fail = std::move(eventsWhenLogInFail);
+    eventsWhenLogInFail.clear();
+    eventsWhenLogInSuccess.clear();
+    attemptPending = false;
+    GetWorld().GetLog().Error(error.Report());
+    RunAll(fail);
+    BackendAlerts::ShowConnectFail([] { Master::Instance()->ReLogin(true); });
+}
+
+void PlayFabManager::LinkAccountToFacebook(Action onComplete, Action onFail) {
+    GetWorld().GetLog().Info("PlayFab: Linking account to Facebook...");
+    engine::Ref<PlayFabManager> self(this);
+    FacebookController::Instance()->Login(
+        [self, onComplete, onFail](const FacebookController::LoginResult& result) {
+            if (!self) return;
+            // First without force: an identity that belongs to another account is never taken
+            // from it. Only this account's own older link is replaced.
+            auto done = [self, onComplete, onFail](const bk::Result<bk::Empty>& r) {
+                if (!self) return;
+                if (r) {
+                    self->isConnectedFacebook = true;
+                    Run(onComplete);
+                } else {
+                    self->GetWorld().GetLog().Error(r.Err().Report());
+                    Run(onFail);
+                }
+            };
+            std::string token = result.accessToken;
+            self->Client().LinkFacebookAccount(token, false, [self, token, done](const bk::Result<bk::Empty>& r) {
+                if (!self) return;
+                if (!r && r.Err().code == bk::ErrorCode::AccountAlreadyLinked)
+                    self->Client().LinkFacebookAccount(token, true, done);
+                else done(r);
+            });
+        },
+        [onFail] { Run(onFail); });
+}
+
+void PlayFabManager::LinkAccountToGoogle(Action onComplete, Action onFail) {
+    GetWorld().GetLog().Info("PlayFab: Linking account to Google...");
+    engine::Ref<PlayFabManager> self(this);
+    GoogleLoginController::Instance()->Login(
+        [self, onComplete, onFail](const GoogleLoginController::SignInResult& result) {
+            if (!self) return;
+            if (result.cancelled || result.serverAuthCode.empty()) {
+                Run(onFail);
+                return;
+            }
+            auto done = [self, onComplete, onFail](const bk::Result<bk::Empty>& r) {
+                if (!self) return;
+                if (r) {
+                    self->isConnectedGoogle = true;
+                    Run(onComplete);
+                } else {
+                    self->GetWorld().GetLog().Error(r.Err().Report());
+                    Run(onFail);
+                }
+            };
+            std::string code = result.serverAuthCode;
+            self->Client().LinkGoogleAccount(code, false, [self, code, done](const bk::Result<bk::Empty>& r) {
+                if (!self) return;
+                if (!r && r.Err().code == bk::ErrorCode::AccountAlreadyLinked)
+                    self->Client().LinkGoogleAccount(code, true, done);
+                else done(r);
+            });
+        },
+        [onFail] { Run(onFail); });
+}
+
+void PlayFabManager::GetPlayerProfile(ReplyAction<PlayerProfileModel> onComplete, Action onFail) {
+    if (!IsSignedIn()) return;
+    GetWorld().GetLog().Info("PlayFab: Getting player profile...");
+    engine::Ref<PlayFabManager> self(this);
+    Client().GetPlayerProfile(playFabID, [self, onComplete, onFail](const bk::Result<bk::PlayerProfile>& r) {
+        if (!self) return;
+        if (!r) {
+            Run(onFail);
+            return;
+        }
+        self->GetWorld().GetLog().Info("PlayFab: Get player profile success!..");
+        self->playerProfile = ToModel(r.Value());
+        if (onComplete) onComplete(*self->playerProfile);
+    });
+}
+
+void PlayFabManager::GetUserAccountInfo(ReplyAction<AccountInfo> onComplete, Action onFail) {
+    if (!IsSignedIn()) return;
+    GetWorld().GetLog().Info("PlayFab: Getting User Account Info...");
+    engine::Ref<PlayFabManager> self(this);
+    Client().GetUserAccountInfo([self, onComplete, onFail](const bk::Result<bk::AccountInfo>& r) {
+        if (!self) return;
+        if (!r) {
+            Run(onFail);
+            self->GetWorld().GetLog().Error(r.Err().Report());
+            return;
+        }
+        self->GetWorld().GetLog().Info("PlayFab: Get User Account Info success!..");
+        self->userAccountInfo = r.Value();
+        // The links of this account, as the service knows them now.
+        self->isConnectedFacebook = r.Value().facebookId.has_value();
+        self->isConnectedGoogle = r.Value().googleId.has_value();
+        if (onComplete) onComplete(r.Value());
+    });
+}
+
+void PlayFabManager::UpdateDisplayName(const std::string& name, Action onComplete, TextAction onFail) {
+    if (!IsSignedIn()) return;
+    std::string wanted = Trim(name);
+    engine::Ref<PlayFabManager> self(this);
+    auto fail = [onFail](const char* code) {
+        if (onFail) onFail(code);
+    };
+    Client().GetPlayersInSegment(
+        nameTakenSegmentId, [self, wanted, onComplete, fail](const bk::Result<std::vector<bk::PlayerProfile>>& r) {
+            if (!self) return;
+            if (!r) {
+                fail(kCannotGetPlayerProfiles);
+                return;
+            }
+            for (const auto& p : r.Value()) {
+                // The player's own name never counts as taken (a retried setup sends it again).
+                if (p.playerId == self->playFabID) continue;
+                if (p.displayName && *p.displayName == wanted) {
+                    fail(kTaken);
+                    return;
+                }
+            }
+            // The service decides at the change itself; a name taken meanwhile is refused there.
+            self->Client().UpdateUserTitleDisplayName(wanted, [self, onComplete, fail](const bk::Result<std::string>& r2) {
+                if (!self) return;
+                if (r2) {
+                    self->GetWorld().GetLog().Info("PlayFab: Update display name success");
+                    Run(onComplete);
+                    return;
+                }
+                fail(r2.Err().code == bk::ErrorCode::NameNotAvailable ? kTaken : kCannotUpdateDisplayName);
+                self->GetWorld().GetLog().Error("PlayFab: Got error update display name");
+                self->GetWorld().GetLog().Error(r2.Err().message);
+            });
+        });
+}
+
+void PlayFabManager::GetAllPlayers(ReplyAction<std::vector<PlayerProfileModel>> onComplete, TextAction onFail) {
+    if (!IsSignedIn()) return;
+    engine::Ref<PlayFabManager> self(this);
+    Client().GetPlayersInSegment(allPlayersSegmentId,
+                                 [self, onComplete, onFail](const bk::Result<std::vector<bk::PlayerProfile>>& r) {
+                                     if (!self) return;
+                                     if (!r) {
+                                         if (onFail) onFail(kCannotGetPlayerProfiles);
+                                         return;
+                                     }
+                                     std::vector<PlayerProfileModel> list;
+                                     for (const auto& p : r.Value()) list.push_back(ToModel(p));
+                                     // An empty segment is still an answer.
+                                     if (onComplete) onComplete(list);
+                                 });
+}
+
+// ---------------------------------------------------------------- caches, title and player data
+
+void PlayFabManager::GetAllData(Action onComplete, TextAction onFail) {
+    engine::Ref<PlayFabManager> self(this);
+    GetAllTitleData(
+        [self, onComplete, onFail](const TitleDataResult&) {
+            if (!self) return;
+            self->GetAllPlayerData([onComplete](const PlayerDataResult&) { Run(onComplete); },
+                                   [onFail](const std::string& text) {
+                                       if (onFail) onFail(text);
+                                   });
+        },
+        [onFail](const std::string& text) {
+            if (onFail) onFail(text);
+        });
+}
+
+void PlayFabManager::GetAllTitleData(ReplyAction<TitleDataResult> onComplete, TextAction onFail) {
+    if (!IsSignedIn()) return;
+    engine::Ref<PlayFabManager> self(this);
+    Client().GetTitleData({}, [self, onComplete, onFail](const bk::Result<bk::TextMap>& r) {
+        if (!self) return;
+        auto& log = self->GetWorld().GetLog();
+        if (!r) {
+            log.Error("PlayFab: Got error getting titleData:");
+            log.Error(r.Err().Report());
+            if (onFail) onFail("PlayFab: Got error getting titleData:" + r.Err().Report());
+            return;
+        }
+        log.Info("PlayFab: Successfully get data");
+        self->titleDataResult = r.Value();
+        if (onComplete) onComplete(*self->titleDataResult);
+    });
+}
+
+void PlayFabManager::GetAllPlayerData(ReplyAction<PlayerDataResult> onComplete, TextAction onFail) {
+    if (!IsSignedIn()) return;
+    GetWorld().GetLog().Info("PlayFab: Getting Player Data..");
+    engine::Ref<PlayFabManager> self(this);
+    Client().GetUserData(playFabID, {}, [self, onComplete, onFail](const bk::Result<bk::DataMap>& r) {
+        if (!self) return;
+        if (!r) {
+            auto& log = self->GetWorld().GetLog();
+            log.Error("PlayFab: Got error retrieving player data:");
+            log.Error(r.Err().Report());
+            if (onFail) onFail(r.Err().Report());
+            return;
+        }
+        // A player without any record yet gets an empty map: a new player, not a failure.
+        self->playerDataResult = r.Value();
+        if (onComplete) onComplete(*self->playerDataResult);
+    });
+}
+
+void PlayFabManager::GetTitleData(const std::string& key, TextAction onComplete, TextAction onFail) {
+    if (!IsSignedIn()) return;
+    if (titleDataResult) {
+        auto it = titleDataResult->find(key);
+        if (it != titleDataResult->end() && !it->second.empty()) {
+            if (onComplete) onComplete(it->second);
+            return;
+        }
+    }
+    auto& log = GetWorld().GetLog();
+    log.Error("PlayFab: Got error getting titleData:");
+    log.Error("No Title Data: " + key);
+    if (onFail) onFail(kNoData);
+}
+
+void PlayFabManager::GetPlayerData(const std::string& key, TextAction onComplete, TextAction onFail) {
+    if (!IsSignedIn()) return;
+    if (playerDataResult) {
+        auto it = playerDataResult->find(key);
+        if (it != playerDataResult->end()) {
+            if (onComplete) onComplete(it->second.value);
+            return;
+        }
+    }
+    if (onFail) onFail(kNoData);
+}
+
+void PlayFabManager::SetPlayerData(const std::string& key, const std::string& json, Action onComplete, Action onFail) {
+    if (!IsSignedIn()) return;
+    SetPlayerData(std::map<std::string, std::string>{{key, json}}, std::move(onComplete), std::move(onFail));
+}
+
+void PlayFabManager::SetPlayerData(const std::map<std::string, std::string>& dict, Action onComplete, Action onFail) {
+    if (!IsSignedIn()) return;
+    GetWorld().GetLog().Info("PlayFab: Updating Player Data..");
+    Write w;
+    w.data = bk::TextMap(dict.begin(), dict.end());
+    w.onComplete.push_back(std::move(onComplete));
+    w.onFail.push_back(std::move(onFail));
+    QueueWrite(std::move(w));
+}
+
+void PlayFabManager::RemovePlayerData(const std::string& key, Action onComplete, Action onFail) {
+    if (!IsSignedIn()) return;
+    Write w;
+    w.removals.push_back(key);
+    w.onComplete.push_back(std::move(onComplete));
+    w.onFail.push_back(std::move(onFail));
+    w.logged = false;
+    QueueWrite(std::move(w));
+}
+
+bool PlayFabManager::SharesKey(const Write& a, const Write& b) const {
+    auto touches = [](const Write& w, const std::string& key) {
+        return w.data.count(key) || std::find(w.removals.begin(), w.removals.end(), key) != w.removals.end();
+    };
+    for (const auto& [k, v] : a.data)
+        if (touches(b, k)) return true;
+    for (const auto& k : a.removals)
+        if (touches(b, k)) return true;
+    return false;
+}
+
+void PlayFabManager::QueueWrite(Write w) {
+    bool singleKey = w.data.size() == 1 && w.removals.empty();
+    // A record is written whole, so of several waiting writes of one key only the latest state
+    // needs to go: a single-key write merges into the last waiting write of exactly that key.
+    if (singleKey) {
+        for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
+            if (!SharesKey(*it, w)) continue;
+            if (!it->inFlight && it->removals.empty() && it->data.size() == 1) {
+                it->data = std::move(w.data);
+                it->retrying = false;
+                it->failures = 0;
+                for (auto& a : w.onComplete) it->onComplete.push_back(std::move(a));
+                for (auto& a : w.onFail) it->onFail.push_back(std::move(a));
+                PumpWrites();
+                return;
+            }
+            break;
+        }
+    }
+    // A failed write waiting to be sent again is overtaken by a newer write of all its keys.
+    writes.erase(std::remove_if(writes.begin(), writes.end(),
+                                [&](const Write& old) {
+                                    if (!old.retrying || !old.removals.empty()) return false;
+                                    return std::all_of(old.data.begin(), old.data.end(),
+                                                       [&](const auto& kv) { return w.data.count(kv.first) > 0; });
+                                }),
+                 writes.end());
+    w.id = nextWriteId++;
+    writes.push_back(std::move(w));
+    PumpWrites();
+}
+
+void PlayFabManager::PumpWrites() {
+    for (size_t i = 0; i < writes.size(); ++i) {
+        Write& w = writes[i];
+        if (w.inFlight || w.retrying) continue;
+        bool blocked = false;
+        for (size_t j = 0; j < i && !blocked; ++j) blocked = SharesKey(writes[j], w);
+        if (blocked) continue;
+        w.inFlight = true;
+        uint64_t id = w.id;
+        uint64_t send = ++w.sends;
+        engine::Ref<PlayFabManager> self(this);
+        Client().UpdateUserData(w.data, w.removals, [self, id, send](const bk::Result<bk::Empty>& r) {
+            if (self) self->WriteAnswered(id, send, r);
+        });
+        // A request that never answers must not hold back the later writes of its keys.
+        Delay(
+            writeTimeout,
+            [this, id, send] {
+                WriteAnswered(id, send, bk::MakeError(bk::ErrorCode::ServiceUnavailable, "no answer from the service"));
+            },
+            true);
+    }
+}
+
+void PlayFabManager::WriteAnswered(uint64_t id, uint64_t send, const bk::Result<bk::Empty>& r) {
+    auto it = std::find_if(writes.begin(), writes.end(), [&](const Write& w) { return w.id == id; });
+    if (it == writes.end() || !it->inFlight || it->sends != send) return;
+    auto& log = GetWorld().GetLog();
+    auto onComplete = std::move(it->onComplete);
+    auto onFail = std::move(it->onFail);
+    it->onComplete.clear();
+    it->onFail.clear();
+    bool logged = it->logged;
+    if (r) {
+        writes.erase(it);
+        RunAll(onComplete);
+        if (logged) log.Info("PlayFab: Successfully updated Player Data");
+        PumpWrites();
+        return;
+    }
+    // Send the record again later, unless a newer write of the same keys already waits (it
+    // carries a newer state), the session is gone or the service refused the request itself.
+    bool overtaken = false;
+    for (const auto& other : writes)
+        if (other.id != id && SharesKey(other, *it)) overtaken = true;
+    auto code = r.Err().code;
+    bool retry = !overtaken && it->failures + 1 < writeRetryLimit && code != bk::ErrorCode::NotSignedIn &&
+                 code != bk::ErrorCode::InvalidRequest && code != bk::ErrorCode::ValueTooLarge &&
+                 code != bk::ErrorCode::AccessDenied && code != bk::ErrorCode::NotFound;
+    if (retry) {
+        it->failures += 1;
+        it->inFlight = false;
+        it->retrying = true;
+        float delay = writeRetryDelay;
+        for (int k = 1; k < it->failures; ++k) delay = std::min(delay * 2, writeRetryMaxDelay);
+        std::string account = playFabID;
+        Delay(
+            delay,
+            [this, id, account] {
+                auto at = std::find_if(writes.begin(), writes.end(), [&](const Write& x) { return x.id == id; });
+                if (at == writes.end() || !at->retrying) return;
+                if (account != playFabID || !IsSignedIn()) {
+                    writes.erase(at);
+                    return;
+                }
+                GetWorld().GetLog().Warning("PlayFab: Sending Player Data again");
+                at->retrying = false;
+                PumpWrites();
+            },
+            true);
+    } else {
+        writes.erase(it);
+    }
+    RunAll(onFail);
+    if (logged) log.Error("PlayFab: Got error setting Player Data");
+    log.Error(r.Err().Report());
+    PumpWrites();
+}
+
+void PlayFabManager::SetData(const std::string& key, const std::string& json, Action onComplete, Action onFail) {
+    if (!IsSignedIn()) return;
+    GetWorld().GetLog().Info("PlayFab: Setting Data..");
+    engine::Ref<PlayFabManager> self(this);
+    Client().SetTitleData(key, json, [self, onComplete, onFail](const bk::Result<bk::Empty>& r) {
+        if (!self) return;
+        auto& log = self->GetWorld().GetLog();
+        if (r) {
+            Run(onComplete);
+            log.Info("PlayFab: Set titleData successful");
+        } else {
+            Run(onFail);
+            log.Error("PlayFab: Got error setting titleData:");
+            log.Error(r.Err().Report());
+        }
+    });
+}
+
+// ---------------------------------------------------------------- currencies and purchases
+
+void PlayFabManager::AddCurrency(const std::string& currencyCode, int amount,
+                                 ReplyAction<bk::CurrencyResult> onComplete, Action onFail,
+                                 bool isShowProgressingDialog, const std::string&) {
+    ChangeCurrency(true, currencyCode, amount, std::move(onComplete), std::move(onFail), isShowProgressingDialog);
+}
+
+void PlayFabManager::SubtractCurrency(const std::string& currencyCode, int amount,
+                                      ReplyAction<bk::CurrencyResult> onComplete, Action onFail,
+                                      bool isShowProgressingDialog, const std::string&) {
+    ChangeCurrency(false, currencyCode, amount, std::move(onComplete), std::move(onFail), isShowProgressingDialog);
+}
+
+void PlayFabManager::ChangeCurrency(bool add, const std::string& currencyCode, int amount,
+                                    ReplyAction<bk::CurrencyResult> onComplete, Action onFail,
+                                    bool isShowProgressingDialog) {
+    if (!IsSignedIn()) return;
+    auto& log = GetWorld().GetLog();
+    log.Info(add ? "PlayFab: Adding Currency.." : "PlayFab: Subtracting currency..");
+    if (isShowProgressingDialog) {
+        // The alert this call opened is the one it closes, after the caller has heard.
+        auto progress = BackendAlerts::ShowProgressing();
+        onComplete = [onComplete, progress](const bk::CurrencyResult& reply) {
+            if (onComplete) onComplete(reply);
+            BackendAlerts::CloseProgressing(progress);
+        };
+        onFail = [onFail, progress] {
+            Run(onFail);
+            BackendAlerts::CloseProgressing(progress);
+        };
+    }
+    engine::Ref<PlayFabManager> self(this);
+    auto done = [self, add, onComplete, onFail](const bk::Result<bk::CurrencyResult>& r) {
+        if (!self) return;
+        auto& l = self->GetWorld().GetLog();
+        if (!r) {
+            l.Error(add ? "PlayFab: Error" : "PlayFab: Error: ");
+            l.Error(r.Err().Report());
+            Run(onFail);
+            return;
+        }
+        l.Info(add ? "PlayFab: Add currency success!.." : "PlayFab: Subtract currency success!");
+        if (onComplete) onComplete(r.Value());
+    };
+    if (add) Client().AddUserVirtualCurrency(currencyCode, amount, done);
+    else Client().SubtractUserVirtualCurrency(currencyCode, amount, done);
+}
+
+void PlayFabManager::PurchaseItem(const std::string& itemID, const std::string& catalog, int price,
+                                  const std::string& currencyCode, ReplyAction<bk::PurchaseResult> onComplete,
+                                  Action onFail) {
+    if (!IsSignedIn()) return;
+    GetWorld().GetLog().Info("PlayFab: Purchasing Item <" + itemID + ">..");
+    engine::Ref<PlayFabManager> self(this);
+    Client().PurchaseItem(catalog, itemID, price, currencyCode,
+                          [self, onComplete, onFail](const bk::Result<bk::PurchaseResult>& r) {
+                              if (!self) return;
+                              auto& log = self->GetWorld().GetLog();
+                              if (!r) {
+                                  log.Error("PlayFab: Error");
+                                  log.Error(r.Err().Report());
+                                  Run(onFail);
+                                  return;
+                              }
+                              log.Info("PlayFab: Purchase item success!");
+                              if (onComplete) onComplete(r.Value());
+                          });
+}
+
+void PlayFabManager::GetCurrentInventory(ReplyAction<bk::Inventory> onComplete, Action onFail) {
+    if (!IsSignedIn()) return;
+    GetWorld().GetLog().Info("PlayFab: Getting Current Inventory..");
+    engine::Ref<PlayFabManager> self(this);
+    Client().GetUserInventory([self, onComplete, onFail](const bk::Result<bk::Inventory>& r) {
+        if (!self) return;
+        if (!r) {
+            auto& log = self->GetWorld().GetLog();
+            log.Error("PlayFab: Got error retrieving player data:");
+            log.Error(r.Err().Report());
+            Run(onFail);
+            return;
+        }
+        if (onComplete) onComplete(r.Value());
+    });
+}
+
+void PlayFabManager::GetCatalogItems(ReplyAction<std::vector<bk::CatalogItem>> onComplete, Action onFail,
+                                     const std::string& catalogVersion) {
+    if (!IsSignedIn()) return;
+    engine::Ref<PlayFabManager> self(this);
+    Client().GetCatalogItems(catalogVersion,
+                             [self, onComplete, onFail](const bk::Result<std::vector<bk::CatalogItem>>& r) {
+                                 if (!self) return;
+                                 if (!r) Run(onFail);
+                                 else if (onComplete) onComplete(r.Value());
+                             });
+}
+
+// ---------------------------------------------------------------- statistics and leaderboards
+
+void PlayFabManager::UpdatePlayerStatistics(const std::vector<StatisticUpdate>& listStatistics, Action onComplete,
+                                            Action onFail) {
+    if (!IsSignedIn()) return;
+    GetWorld().GetLog().Info("UpdatePlayerStatistics");
+    engine::Ref<PlayFabManager> self(this);
+    Client().UpdatePlayerStatistics(listStatistics, [self, onComplete, onFail](const bk::Result<bk::Empty>& r) {
+        if (!self) return;
+        auto& log = self->GetWorld().GetLog();
+        if (r) {
+            log.Info("UpdatePlayerStatistics Done!");
+            Run(onComplete);
+        } else {
+            log.Error("UpdatePlayerStatistics Fail! - " + r.Err().message);
+            Run(onFail);
+        }
+    });
+}
+
+void PlayFabManager::GetPlayerStatistics(ReplyAction<std::vector<StatisticValue>> onComplete, Action onFail) {
+    // Sent even while signed out; the service then refuses it.
+    engine::Ref<PlayFabManager> self(this);
+    Client().GetPlayerStatistics([self, onComplete, onFail](const bk::Result<std::vector<bk::StatisticValue>>& r) {
+        if (!self) return;
+        if (!r) Run(onFail);
+        else if (onComplete) onComplete(r.Value());
+    });
+}
+
+void PlayFabManager::GetLeaderBoard(const std::string& statisticName, int startPosition, int maxRes,
+                                    ReplyAction<std::vector<LeaderboardEntry>> onComplete, Action onFail) {
+    if (!IsSignedIn()) return;
+    engine::Ref<PlayFabManager> self(this);
+    Client().GetLeaderboard(statisticName, startPosition, maxRes,
+                            [self, onComplete, onFail](const bk::Result<std::vector<bk::LeaderboardEntry>>& r) {
+                                if (!self) return;
+                                if (!r) Run(onFail);
+                                else if (onComplete) onComplete(r.Value());
+                            });
+}
+
+void PlayFabManager::GetMyPositionInLeaderBoard(const std::string& statisticName,
+                                                ReplyAction<LeaderboardEntry> onComplete, Action onFail) {
+    if (!IsSignedIn()) return;
+    engine::Ref<PlayFabManager> self(this);
+    Client().GetLeaderboardAroundPlayer(
+        statisticName, 1, [self, onComplete, onFail](const bk::Result<std::vector<bk::LeaderboardEntry>>& r) {
+            if (!self) return;
+            if (!r) {
+                Run(onFail);
+                return;
+            }
+            // The caller needs the player's own entry; a reply without it is a failure, not a
+            // read past the end.
+            const auto& list = r.Value();
+            auto mine = std::find_if(list.begin(), list.end(),
+                                     [&](const bk::LeaderboardEntry& e) { return e.playFabId == self->playFabID; });
+            if (mine == list.end()) {
+                if (list.empty()) {
+                    Run(onFail);
+                    return;
+                }
+                mine = list.begin();
+            }
+            if (onComplete) onComplete(*mine);
+        });
+}
+
+// ---------------------------------------------------------------- publisher data and clock
+
+void PlayFabManager::SetUserPublisherData(const std::map<std::string, std::string>& dict, Action onComplete,
+                                          Action onFail) {
+    if (!IsSignedIn()) return;
+    // The service writes into the session's own player only; no target is sent.
+    engine::Ref<PlayFabManager> self(this);
+    Client().UpdateUserPublisherData(bk::TextMap(dict.begin(), dict.end()),
+                                     [self, onComplete, onFail](const bk::Result<bk::Empty>& r) {
+                                         if (!self) return;
+                                         auto& log = self->GetWorld().GetLog();
+                                         if (r) {
+                                             log.Info("Complete setting Regular User Publisher Data");
+                                             Run(onComplete);
+                                         } else {
+                                             log.Error("Error setting Regular User Publisher Data");
+                                             log.Error(r.Err().Report());
+                                             Run(onFail);
+                                         }
+                                     });
+}
+
+void PlayFabManager::GetUserPublisherData(const std::string& playerID,
+                                          ReplyAction<std::map<std::string, std::string>> onComplete, Action onFail) {
+    if (!IsSignedIn()) return;
+    std::string id = playerID.empty() ? playFabID : playerID;
+    engine::Ref<PlayFabManager> self(this);
+    Client().GetUserPublisherData(id, [self, onComplete, onFail](const bk::Result<bk::TextMap>& r) {
+        if (!self) return;
+        if (!r) {
+            auto& log = self->GetWorld().GetLog();
+            log.Error("Got error getting Regular Publisher Data:");
+            log.Error(r.Err().Report());
+            Run(onFail);
+            return;
+        }
+        if (onComplete) onComplete(std::map<std::string, std::string>(r.Value().begin(), r.Value().end()));
+    });
+}
+
+void PlayFabManager::GetDateTime(ReplyAction<ServerDateTime> onComplete, Action onFail) {
+    if (!IsSignedIn()) return;
+    engine::Ref<PlayFabManager> self(this);
+    Client().GetTime([self, onComplete, onFail](const bk::Result<bk::TimePoint>& r) {
+        if (!self) return;
+        if (!r) Run(onFail);
+        else if (onComplete) onComplete(r.Value());
+    });
+}
+
+void PlayFabManager::SetLastLoginTime() {
+    engine::Ref<PlayFabManager> self(this);
+    GetDateTime([self](const ServerDateTime& t) {
+        if (self) self->lastLoginTime = t;
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,188 @@
+#pragma once
+// The one gateway to the game-backend service. Every other component reaches the service only
+// through it. It signs the player in, keeps the login-time caches of all title data and all
+// player data (the data controllers read their tables and records from them, at once), writes
+// player records whole, and carries the currency, purchase, statistics, leaderboard,
+// publisher-data and clock requests. Every reply arrives later, on the world's thread; a call
+// made while no player is signed in sends nothing and answers nothing.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "game/backend/ServerTime.h"
+#include "game/foundation/Singleton.h"
+#include "platform/backend/BackendClient.h"
+
+namespace game {
+
+class PlayFabManager : public Singleton<PlayFabManager> {
+    VEX_COMPONENT(PlayFabManager, Singleton<PlayFabManager>)
+
+public:
+    using Action = std::function<void()>;
+    using TextAction = std::function<void(const std::string&)>;
+    template <class T>
+    using ReplyAction = std::function<void(const T&)>;
+
+    using TitleDataResult = platform::backend::TextMap;
+    using PlayerDataResult = platform::backend::DataMap;
+    using AccountInfo = platform::backend::AccountInfo;
+    using StatisticUpdate = platform::backend::StatisticUpdate;
+    using StatisticValue = platform::backend::StatisticValue;
+    using LeaderboardEntry = platform::backend::LeaderboardEntry;
+
+    enum class LoginType { Facebook = 0, Google = 1, CustomID = 2 };
+
+    // The signed-in player's public profile as the game reads it.
+    struct PlayerProfileModel {
+        std::string PlayerId;
+        std::optional<std::string> DisplayName;  // none until the player has chosen one
+    };
+
+    // A finished sign-in as the social components hand it on.
+    struct SocialLogin {
+        std::string accessToken;  // the social network's token, or the Google server auth code
+    };
+
+    // Failure codes handed to `onFail` where it takes a text.
+    static constexpr const char* kNoData = "NoData";
+    static constexpr const char* kTaken = "TAKEN";
+    static constexpr const char* kCannotGetPlayerProfiles = "CANNOTGETPLAYERPROFILES";
+    static constexpr const char* kCannotUpdateDisplayName = "CANNOTUPDATEDISPLAYNAME";
+
+    static void RegisterOps(engine::OpRegistrar<PlayFabManager>&) {}
+    void Awake() override;
+
+    // ---- sign-in and account ----
+    static void AddEventWhenLoginSuccess(Action ev);
+    static void AddEventWhenLoginFail(Action ev);
+    void Login(Action onComplete, Action onFail, LoginType loginType);
+    void LoginWithCustomID(Action onComplete = nullptr, Action onFail = nullptr);
+    void LoginWithFacebook(Action onComplete = nullptr, Action onFail = nullptr);
+    void LoginWithGoogle(Action onComplete = nullptr, Action onFail = nullptr);
+    void OnLoginSuccess(const platform::backend::SignInResult& result);
+    void OnLoginFailure(const platform::backend::Error& error);
+    void LinkAccountToFacebook(Action onComplete = nullptr, Action onFail = nullptr);
+    void LinkAccountToGoogle(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetPlayerProfile(ReplyAction<PlayerProfileModel> onComplete = nullptr, Action onFail = nullptr);
+    void GetUserAccountInfo(ReplyAction<AccountInfo> onComplete = nullptr, Action onFail = nullptr);
+    void UpdateDisplayName(const std::string& name, Action onComplete = nullptr, TextAction onFail = nullptr);
+    void GetAllPlayers(ReplyAction<std::vector<PlayerProfileModel>> onComplete = nullptr, TextAction onFail = nullptr);
+
+    // ---- caches, title and player data ----
+    void GetAllData(Action onComplete = nullptr, TextAction onFail = nullptr);
+    void GetAllTitleData(ReplyAction<TitleDataResult> onComplete = nullptr, TextAction onFail = nullptr);
+    void GetAllPlayerData(ReplyAction<PlayerDataResult> onComplete = nullptr, TextAction onFail = nullptr);
+    // Answer during the call, from the caches.
+    void GetTitleData(const std::string& key, TextAction onComplete = nullptr, TextAction onFail = nullptr);
+    void GetPlayerData(const std::string& key, TextAction onComplete = nullptr, TextAction onFail = nullptr);
+    void SetPlayerData(const std::string& key, const std::string& json, Action onComplete = nullptr,
+                       Action onFail = nullptr);
+    void SetPlayerData(const std::map<std::string, std::string>& dict, Action onComplete = nullptr,
+                       Action onFail = nullptr);
+    void RemovePlayerData(const std::string& key, Action onComplete = nullptr, Action onFail = nullptr);
+    // The title-data write; the service grants it to operator accounts only.
+    void SetData(const std::string& key, const std::string& json, Action onComplete = nullptr,
+                 Action onFail = nullptr);
+
+    // ---- currencies, purchases, statistics, leaderboards, publisher data, clock ----
+    void AddCurrency(const std::string& currencyCode, int amount,
+                     ReplyAction<platform::backend::CurrencyResult> onComplete = nullptr, Action onFail = nullptr,
+                     bool isShowProgressingDialog = false, const std::string& progressingAlert = "");
+    void SubtractCurrency(const std::string& currencyCode, int amount,
+                          ReplyAction<platform::backend::CurrencyResult> onComplete = nullptr, Action onFail = nullptr,
+                          bool isShowProgressingDialog = false, const std::string& progressingAlert = "");
+    void PurchaseItem(const std::string& itemID, const std::string& catalog, int price, const std::string& currencyCode,
+                      ReplyAction<platform::backend::PurchaseResult> onComplete = nullptr, Action onFail = nullptr);
+    void GetCurrentInventory(ReplyAction<platform::backend::Inventory> onComplete = nullptr, Action onFail = nullptr);
+    void GetCatalogItems(ReplyAction<std::vector<platform::backend::CatalogItem>> onComplete = nullptr,
+                         Action onFail = nullptr, const std::string& catalogVersion = "");
+    void UpdatePlayerStatistics(const std::vector<StatisticUpdate>& listStatistics, Action onComplete = nullptr,
+                                Action onFail = nullptr);
+    void GetPlayerStatistics(ReplyAction<std::vector<StatisticValue>> onComplete = nullptr, Action onFail = nullptr);
+    void GetLeaderBoard(const std::string& statisticName, int startPosition, int maxRes,
+                        ReplyAction<std::vector<LeaderboardEntry>> onComplete = nullptr, Action onFail = nullptr);
+    // An around-player reply without the player's entry goes to `onFail`.
+    void GetMyPositionInLeaderBoard(const std::string& statisticName, ReplyAction<LeaderboardEntry> onComplete = nullptr,
+                                    Action onFail = nullptr);
+    void SetUserPublisherData(const std::map<std::string, std::string>& dict, Action onComplete = nullptr,
+                              Action onFail = nullptr);
+    void GetUserPublisherData(const std::string& playerID,
+                              ReplyAction<std::map<std::string, std::string>> onComplete = nullptr,
+                              Action onFail = nullptr);
+    void GetDateTime(ReplyAction<ServerDateTime> onComplete = nullptr, Action onFail = nullptr);
+    void SetLastLoginTime();
+
+    // Whether a player is signed in on this world's backend client.
+    bool IsSignedIn() const;
+    // Player-data writes not yet confirmed by the service (queued, in flight or to be resent).
+    size_t PendingWrites() const { return writes.size(); }
+
+    // ---- state ----
+    std::string playFabID;
+    // Appended to the device identifier to form the custom sign-in identifier.
+    std::string customeIDPlus;
+    // The device identifier of the guest sign-in; empty: the one the device keeps in its data folder.
+    std::string deviceUniqueIdentifier;
+    // Segments of the title for the display-name check and the player listing.
+    std::string nameTakenSegmentId = "3A5F0C9E21B7D468";
+    std::string allPlayersSegmentId = "7C2E94B0D13A5F8";
+
+    std::vector<Action> eventsWhenLogInSuccess;
+    std::vector<Action> eventsWhenLogInFail;
+    std::optional<TitleDataResult> titleDataResult;
+    std::optional<PlayerDataResult> playerDataResult;
+    std::optional<PlayerProfileModel> playerProfile;
+    std::optional<AccountInfo> userAccountInfo;
+    bool isConnectedFacebook = false;
+    bool isConnectedGoogle = false;
+    std::optional<ServerDateTime> lastLoginTime;
+
+    // Failed player-data writes are sent again after this many seconds, doubling up to the cap,
+    // while no newer write of the same keys has been asked for.
+    float writeRetryDelay = 2;
+    float writeRetryMaxDelay = 60;
+    int writeRetryLimit = 6;
+    // Seconds of real time after which an unanswered write counts as failed.
+    float writeTimeout = 30;
+
+private:
+    platform::backend::BackendClient& Client() const;
+    // Starts a sign-in attempt: drops what an earlier, unfinished attempt registered.
+    int BeginAttempt(Action onComplete, Action onFail);
+    void EndAttemptWithoutRequest(int attempt);
+    void SignInReply(int attempt, const platform::backend::Result<platform::backend::SignInResult>& r);
+    void SignedInAs(const std::string& id);
+    void ChangeCurrency(bool add, const std::string& currencyCode, int amount,
+                        ReplyAction<platform::backend::CurrencyResult> onComplete, Action onFail,
+                        bool isShowProgressingDialog);
+
+    // Player-data writes, in the order asked: a write waits while an earlier one touching the
+    // same keys is unanswered, and writes of one key that are still waiting merge into the latest.
+    struct Write {
+        uint64_t id = 0;
+        platform::backend::TextMap data;
+        std::vector<std::string> removals;
+        std::vector<Action> onComplete;
+        std::vector<Action> onFail;
+        bool inFlight = false;
+        bool retrying = false;
+        int failures = 0;
+        uint64_t sends = 0;
+        bool logged = true;  // the "Player Data" log lines (removals log only errors)
+    };
+    void QueueWrite(Write w);
+    void PumpWrites();
+    void WriteAnswered(uint64_t id, uint64_t send, const platform::backend::Result<platform::backend::Empty>& r);
+    bool SharesKey(const Write& a, const Write& b) const;
+
+    std::vector<Write> writes;
+    uint64_t nextWriteId = 1;
+    int loginAttempt = 0;
+    bool attemptPending = false;
+};
+
+}  // namespace game

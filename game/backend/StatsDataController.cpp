@@ -1,0 +1,240 @@
+#include "game/backend/StatsDataController.h"
+
+#include "game/backend/PlayFabManager.h"
+#include "game/foundation/Extension.h"
+
+namespace game {
+
+void StatsDataController::RegisterOps(engine::OpRegistrar<StatsDataController>& ops) {
+    ops.Add("doCountDailyOnlineTime", &StatsDataController::doCountDailyOnlineTime);
+}
+
+// ---------------------------------------------------------------- local counters
+
+int StatsDataController::PlayedMatchTimes() { return engine::CurrentWorld().Prefs().GetInt("PlayedMatchTimes", 0); }
+
+void StatsDataController::SetPlayedMatchTimes(int value) {
+    auto& prefs = engine::CurrentWorld().Prefs();
+    prefs.SetInt("PlayedMatchTimes", value);
+    prefs.Save();
+}
+
+int StatsDataController::OpenMenuTimes() { return engine::CurrentWorld().Prefs().GetInt("OpenMenuTimes", 0); }
+
+void StatsDataController::SetOpenMenuTimes(int value) {
+    auto& prefs = engine::CurrentWorld().Prefs();
+    prefs.SetInt("OpenMenuTimes", value);
+    prefs.Save();
+}
+
+// ---------------------------------------------------------------- career statistics
+
+void StatsDataController::GetDataOnServer(Action onComplete, Action onFail) {
+    GetStatisticsOnServer(std::move(onComplete), std::move(onFail));
+}
+
+void StatsDataController::GetStatisticsOnServer(Action onComplete, Action onFail) {
+    engine::Ref<StatsDataController> self(this);
+    PlayFabManager::Instance()->GetPlayerStatistics(
+        [self, onComplete](const std::vector<PlayFabManager::StatisticValue>& list) {
+            if (!self) return;
+            auto& d = self->dataOnServer;
+            if (list.empty()) {
+                d = DataOnServer{};
+            } else {
+                auto take = [&](const char* name, int& field) {
+                    for (const auto& s : list)
+                        if (s.statisticName == name) {
+                            field = s.value;
+                            return;
+                        }
+                };
+                take("TotalKills", d.TotalKills);
+                take("TotalDead", d.TotalDead);
+                take("TotalWins", d.TotalWins);
+                take("TotalLosses", d.TotalLosses);
+                take("TotalScores", d.TotalScores);
+            }
+            if (onComplete) onComplete();
+        },
+        [onFail] {
+            if (onFail) onFail();
+        });
+}
+
+void StatsDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+    SetStatisticsOnServer(std::move(onComplete), std::move(onFail));
+}
+
+void StatsDataController::SetStatisticsOnServer(Action onComplete, Action onFail) {
+    GetWorld().GetLog().Info(std::to_string(dataOnServer.TotalKills));
+    std::vector<PlayFabManager::StatisticUpdate> list;
+    auto add = [&](const char* name, int value) {
+        if (value > 0) list.push_back({name, value});
+    };
+    add("TotalKills", dataOnServer.TotalKills);
+    add("TotalDead", dataOnServer.TotalDead);
+    add("TotalWins", dataOnServer.TotalWins);
+    add("TotalLosses", dataOnServer.TotalLosses);
+    add("TotalScores", dataOnServer.TotalScores);
+    if (list.empty()) {
+        if (onComplete) onComplete();
+        return;
+    }
+    PlayFabManager::Instance()->UpdatePlayerStatistics(list, std::move(onComplete), std::move(onFail));
+}
+
+// ---------------------------------------------------------------- server time
+
+void StatsDataController::SetLastLoginTime(Action onComplete, Action onFail) {
+    engine::Ref<StatsDataController> self(this);
+    PlayFabManager::Instance()->GetDateTime(
+        [self, onComplete](const ServerDateTime& t) {
+            if (!self) return;
+            self->serverTime = t;
+            if (onComplete) onComplete();
+        },
+        [onFail] {
+            if (onFail) onFail();
+        });
+}
+
+void StatsDataController::GetDateTimeOnServer(std::function<void(ServerDateTime)> onComplete, Action onFail) {
+    engine::Ref<StatsDataController> self(this);
+    PlayFabManager::Instance()->GetDateTime(
+        [self, onComplete](const ServerDateTime& t) {
+            if (!self) return;
+            self->serverTime = t;
+            if (onComplete) onComplete(t);
+        },
+        [onFail] {
+            if (onFail) onFail();
+        });
+}
+
+// ---------------------------------------------------------------- daily online time
+
+bool StatsDataController::IsNewDay(const std::string& stamp, ServerDateTime now) {
+    if (stamp.empty()) return false;
+    auto saved = ParseServerTime(stamp);
+    if (!saved) {
+        // An unreadable stamp counts as none: the next save writes a good one.
+        GetWorld().GetLog().Warning("OnlineTime: unreadable LastDateTimeSaved \"" + stamp + "\"");
+        return false;
+    }
+    return !IsSameServerDay(*saved, now);
+}
+
+void StatsDataController::StartNewDay() {
+    onlineTime.DailyOnlineTime = 0;
+    dailyCountFromZero = 0;
+    unsavedSeconds = 0;
+    // The claimed gifts of the day before go, and that is saved now: a claim must not come
+    // back after a restart on the new day.
+    if (S().clearDailyOnlineGifts) S().clearDailyOnlineGifts();
+}
+
+void StatsDataController::GetDailyOnlineTimeOnServer(std::function<void(int)> onComplete, Action onFail) {
+    engine::Ref<StatsDataController> self(this);
+    PlayFabManager::Instance()->GetDateTime(
+        [self, onComplete](const ServerDateTime& now) {
+            if (!self) return;
+            self->serverTime = now;
+            const std::string& me = PlayFabManager::Instance()->playFabID;
+            if (self->countedFor != me) self->unsavedSeconds = 0;
+            self->countedFor = me;
+
+            std::optional<OnlineTime> stored;
+            PlayFabManager::Instance()->GetPlayerData(
+                KEY_ONLINE_TIME,
+                [&](const std::string& text) {
+                    std::string error;
+                    stored = Extension::DeserializeObject<OnlineTime>(text, &error);
+                    if (!stored)
+                        self->GetWorld().GetLog().Error("OnlineTime: unreadable record, starting the day anew: " +
+                                                        error);
+                },
+                [](const std::string&) {});
+
+            if (stored) {
+                self->onlineTime = *stored;
+                // Only seconds this record cannot hold yet: those counted since the last save.
+                self->onlineTime.DailyOnlineTime += self->unsavedSeconds;
+                if (self->IsNewDay(self->onlineTime.LastDateTimeSaved, now)) {
+                    self->StartNewDay();
+                    self->SetDailyOnlineTimeOnServer(-1);
+                }
+                if (onComplete) onComplete(self->onlineTime.DailyOnlineTime);
+                return;
+            }
+            // A player without the record (or with an unreadable one): start it now.
+            self->onlineTime = OnlineTime{};
+            self->onlineTime.DailyOnlineTime = self->unsavedSeconds;
+            int seconds = self->onlineTime.DailyOnlineTime;
+            self->SetDailyOnlineTimeOnServer(
+                -1, [onComplete, seconds] {
+                    if (onComplete) onComplete(seconds);
+                },
+                [self, onComplete, seconds] {
+                    // The periodic save tries again; the login goes on meanwhile.
+                    if (self) self->GetWorld().GetLog().Warning("OnlineTime: first save failed, retried later");
+                    if (onComplete) onComplete(seconds);
+                });
+        },
+        [onFail] {
+            if (onFail) onFail();
+        });
+}
+
+void StatsDataController::StartCountDailyOnlineTime() {
+    if (IsInvoking("doCountDailyOnlineTime")) return;
+    InvokeRepeating("doCountDailyOnlineTime", 1, 1);
+}
+
+void StatsDataController::doCountDailyOnlineTime() {
+    const std::string& me = PlayFabManager::Instance()->playFabID;
+    if (countedFor != me) {
+        unsavedSeconds = 0;
+        countedFor = me;
+    }
+    onlineTime.DailyOnlineTime += 1;
+    dailyCountFromZero += 1;
+    unsavedSeconds += 1;
+    if (onlineTime.DailyOnlineTime % 30 != 0) return;
+    engine::Ref<StatsDataController> self(this);
+    CheckNewDay([self] {
+        if (!self) return;
+        self->SetDailyOnlineTimeOnServer(-1);
+        if (S().refreshDailyOnlineGifts) S().refreshDailyOnlineGifts();
+    });
+}
+
+void StatsDataController::CheckNewDay(Action onComplete) {
+    engine::Ref<StatsDataController> self(this);
+    PlayFabManager::Instance()->GetDateTime([self, onComplete](const ServerDateTime& now) {
+        if (!self) return;
+        self->serverTime = now;
+        if (self->IsNewDay(self->onlineTime.LastDateTimeSaved, now)) self->StartNewDay();
+        if (onComplete) onComplete();
+    });
+}
+
+void StatsDataController::SetDailyOnlineTimeOnServer(int dailyOnlineTime, Action onComplete, Action onFail) {
+    if (dailyOnlineTime == -1) dailyOnlineTime = onlineTime.DailyOnlineTime;
+    onlineTime.DailyOnlineTime = dailyOnlineTime;
+    onlineTime.LastDateTimeSaved = serverTime ? FormatServerTime(*serverTime) : std::string();
+    int counted = unsavedSeconds;
+    std::string account = countedFor;
+    engine::Ref<StatsDataController> self(this);
+    PlayFabManager::Instance()->SetPlayerData(
+        KEY_ONLINE_TIME, Extension::SerializeObject(onlineTime),
+        [self, counted, account, onComplete] {
+            if (self && self->countedFor == account) self->unsavedSeconds = std::max(0, self->unsavedSeconds - counted);
+            if (onComplete) onComplete();
+        },
+        [onFail] {
+            if (onFail) onFail();
+        });
+}
+
+}  // namespace game
