@@ -1,0 +1,172 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+RectTransform& RectOf(GameObject& go) {
+    if (RectTransform* r = go.GetComponent<RectTransform>()) return *r;
+    return *go.AddComponent<RectTransform>();
+}
+
+void RectTransform::Adopt() const {
+    if (!hasWritten) return;
+    Vec3 local = GetTransform().LocalPosition();
+    if (local.x != written.x || local.y != written.y) {
+        anchoredPosition = Vec2(local.x, local.y) - AnchorReference();
+        written = Vec2(local.x, local.y);
+    }
+}
+
+Vec2 RectTransform::AnchoredPosition() const {
+    Adopt();
+    return anchoredPosition;
+}
+
+void RectTransform::SetAnchorMin(Vec2 v) {
+    Adopt();
+    anchorMin = v;
+    Write();
+}
+void RectTransform::SetAnchorMax(Vec2 v) {
+    Adopt();
+    anchorMax = v;
+    Write();
+}
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    Adopt();
+    anchorMin = min;
+    anchorMax = max;
+    Write();
+}
+void RectTransform::SetPivot(Vec2 v) {
+    Adopt();
+    pivot = v;
+    Write();
+}
+void RectTransform::SetSizeDelta(Vec2 v) {
+    Adopt();
+    sizeDelta = v;
+    Write();
+}
+void RectTransform::SetAnchoredPosition(Vec2 v) {
+    anchoredPosition = v;
+    Write();
+}
+
+Vec2 RectTransform::ParentSize() const {
+    if (Canvas* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) return {0, 0};
+    if (Transform* p = GetTransform().Parent())
+        if (RectTransform* r = p->GetGameObject().GetComponent<RectTransform>()) return r->Size();
+    return {0, 0};
+}
+
+Vec2 RectTransform::Size() const {
+    if (Canvas* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) return c->RootSize();
+    return (anchorMax - anchorMin) * ParentSize() + sizeDelta;
+}
+
+Rect RectTransform::GetRect() const {
+    Vec2 s = Size();
+    return Rect(-pivot.x * s.x, -pivot.y * s.y, s.x, s.y);
+}
+
+void RectTransform::SetSize(Vec2 size) { SetSizeDelta(size - (anchorMax - anchorMin) * ParentSize()); }
+
+void RectTransform::Stretch() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {0, 0};
+    anchoredPosition = {0, 0};
+    Write();
+}
+
+Vec2 RectTransform::AnchorReference() const {
+    Vec2 ps = ParentSize();
+    Vec2 parentMin(0, 0);
+    Transform* p = GetTransform().Parent();
+    if (p)
+        if (RectTransform* r = p->GetGameObject().GetComponent<RectTransform>()) parentMin = r->GetRect().Min();
+    Vec2 aMin = parentMin + ps * anchorMin;
+    Vec2 aMax = parentMin + ps * anchorMax;
+    return aMin + (aMax - aMin) * pivot;
+}
+
+Vec2 RectTransform::LocalPosition2D() const {
+    Adopt();
+    return AnchorReference() + anchoredPosition;
+}
+
+void RectTransform::SetLocalPosition2D(Vec2 p) { SetAnchoredPosition(p - AnchorReference()); }
+
+void RectTransform::Apply() {
+    Adopt();
+    Write();
+}
+
+void RectTransform::Write() {
+    if (Canvas* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) {
+        c->PlaceRoot();
+        return;
+    }
+    Vec2 lp = AnchorReference() + anchoredPosition;
+    Transform& t = GetTransform();
+    Vec3 cur = t.LocalPosition();
+    t.SetLocalPosition(Vec3(lp.x, lp.y, cur.z));
+    written = lp;
+    hasWritten = true;
+}
+
+Mat4 RectTransform::WorldMatrix() const {
+    // Bring the chain up to date from the root canvas down.
+    std::vector<RectTransform*> chain;
+    for (Transform* t = &GetTransform(); t; t = t->Parent())
+        if (RectTransform* r = t->GetGameObject().GetComponent<RectTransform>()) chain.push_back(r);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Apply();
+    return GetTransform().LocalToWorld();
+}
+
+std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
+    Mat4 m = WorldMatrix();
+    Rect r = GetRect();
+    auto at = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0, 1)); };
+    return {at(r.XMin(), r.YMin()), at(r.XMin(), r.YMax()), at(r.XMax(), r.YMax()), at(r.XMax(), r.YMin())};
+}
+
+Rect RectTransform::ScreenRect() const {
+    auto c = GetWorldCorners();
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (auto& v : c) {
+        x0 = std::min(x0, v.x);
+        y0 = std::min(y0, v.y);
+        x1 = std::max(x1, v.x);
+        y1 = std::max(y1, v.y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vec2 screen, Vec2& local) const {
+    Mat4 m = WorldMatrix();
+    float det = m[0][0] * m[1][1] - m[1][0] * m[0][1];
+    if (det == 0) return false;
+    Vec4 l = glm::inverse(m) * Vec4(screen, m[3][2], 1);
+    local = Vec2(l.x, l.y);
+    return true;
+}
+
+Vec3 RectTransform::ScreenPointToWorldPoint(Vec2 screen) const {
+    return Vec3(screen, GetTransform().Position().z);
+}
+
+bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
+    Vec2 l;
+    return ScreenPointToLocalPoint(screen, l) && GetRect().Contains(l);
+}
+
+Canvas* RectTransform::GetCanvas() const { return GetGameObject().GetComponentInParent<Canvas>(); }
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+// Everything of the widget tree, animation, audio, cameras, input and device in one include.
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/audio/Audio.h"
+#include "engine/camera/Camera.h"
+#include "engine/device/Device.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerQueries.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ObjectPath.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
