@@ -1,6 +1,7 @@
 #pragma once
 // Small geometry types shared by cameras, input and the widget tree.
 #include "engine/Math.h"
+#include "engine/camera/Ray.h"
 
 namespace engine {
 
@@ -19,12 +20,6 @@ struct Rect {
     Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     bool Contains(const Vec2& p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
     bool operator==(const Rect&) const = default;
-};
-
-struct Ray {
-    Vec3 origin{0, 0, 0};
-    Vec3 direction{0, 0, 1};  // unit length
-    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
 }  // namespace engine

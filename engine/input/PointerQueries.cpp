@@ -5,18 +5,25 @@
 
 #include "engine/World.h"
 #include "engine/camera/Camera.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 
 std::vector<PointerHit> PointerQueries::Raycast3D(const Ray& ray, float maxDistance) const {
-    return raycast3D ? raycast3D(ray, maxDistance) : std::vector<PointerHit>{};
+    if (raycast3D) return raycast3D(ray, maxDistance);
+    std::vector<PointerHit> out;
+    if (Physics* p = world.FindService<Physics>())
+        for (const RaycastHit& h : p->RaycastAll(ray, maxDistance)) out.push_back({h.gameObject, h.distance, h.point});
+    return out;
 }
+
+bool PointerQueries::Available() const { return raycast3D || raycast2D || world.FindService<Physics>(); }
 
 std::vector<PointerHit> PointerQueries::Raycast2D(Vec2 origin, Vec2 direction, float maxDistance) const {
     return raycast2D ? raycast2D(origin, direction, maxDistance) : std::vector<PointerHit>{};
 }
 
-std::vector<GameObject*> PointerQueries::ObjectsAtScreenPoint(World& world, Vec2 screen, const std::vector<Camera*>& cameras) const {
+std::vector<GameObject*> PointerQueries::ObjectsAtScreenPoint(Vec2 screen, const std::vector<Camera*>& cameras) const {
     std::vector<Camera*> cams = cameras.empty() ? Camera::AllCameras(world) : cameras;
     std::vector<GameObject*> out;
     auto add = [&out](GameObject* g) {

@@ -1,6 +1,7 @@
 #pragma once
 // What lies under a screen point outside the widget tree: objects with 3D or 2D colliders.
-// The physics module plugs its queries in; without them both answer nothing.
+// The physics module plugs its queries in. Without a 3D hook the world's Physics service answers
+// (when the world has one); without a 2D hook 2D queries answer nothing.
 //
 //   auto& q = world.Service<engine::PointerQueries>();
 //   q.raycast3D = [&](const engine::Ray& ray, float maxDistance) { ... nearest first ... };
@@ -24,6 +25,8 @@ struct PointerHit {
 
 class PointerQueries {
 public:
+    explicit PointerQueries(World& w) : world(w) {}
+
     // Every 3D collider the ray hits within maxDistance, nearest first, triggers included.
     std::function<std::vector<PointerHit>(const Ray& ray, float maxDistance)> raycast3D;
     // Every 2D collider along the ray in the x-y plane, nearest first. A zero direction asks
@@ -36,7 +39,12 @@ public:
     // Objects under a screen point seen through `cameras` (every camera when empty): for each
     // camera in turn its 3D hits, then the 2D hits along the same ray. Each object once, at its
     // first place.
-    std::vector<GameObject*> ObjectsAtScreenPoint(World& world, Vec2 screen, const std::vector<Camera*>& cameras = {}) const;
+    std::vector<GameObject*> ObjectsAtScreenPoint(Vec2 screen, const std::vector<Camera*>& cameras = {}) const;
+    // True when some query can answer.
+    bool Available() const;
+
+private:
+    World& world;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/camera/Ray.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,12 +24,6 @@ namespace engine {
 
 class GameObject;
 class World;
-
-struct Ray {
-    Vec3 origin{0, 0, 0};
-    Vec3 direction{0, 0, 1};
-    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 struct RaycastHit {
     Collider* collider = nullptr;

@@ -212,7 +212,7 @@ GameObject* UiSystem::RaycastUi(Vec2 screen) {
 GameObject* UiSystem::Raycast(Vec2 screen) {
     if (GameObject* g = RaycastUi(screen)) return g;
     PointerQueries* q = world.FindService<PointerQueries>();
-    if (!q || (!q->raycast2D && !q->raycast3D)) return nullptr;
+    if (!q || !q->Available()) return nullptr;
     std::vector<Camera*> cams = Camera::AllCameras(world);
     const float inf = std::numeric_limits<float>::infinity();
     for (auto it = cams.rbegin(); it != cams.rend(); ++it) {
