@@ -15,12 +15,13 @@ Vec2 LayoutGroup::AlignFactor(TextAnchor a) {
     return {float(i % 3) * 0.5f, float(i / 3) * 0.5f};  // x: left 0, centre 0.5, right 1; y: upper 0 .. lower 1
 }
 
-void LayoutGroup::Place(RectTransform& child, float x, float y, Vec2 size, bool setSize) {
-    child.SetAnchors({0, 1}, {0, 1});
-    if (setSize) child.SetSizeDelta(size);
-    Vec2 s = child.Size();
+void LayoutGroup::Place(RectTransform& child, float x, float y, Vec2 size) {
     Vec2 pv = child.Pivot();
-    child.SetAnchoredPosition({x + s.x * pv.x, -(y + s.y * (1 - pv.y))});
+    child.SetLayout({0, 1}, {0, 1}, size, {x + size.x * pv.x, -(y + size.y * (1 - pv.y))});
+}
+
+Vec2 LayoutGroup::ChildSize(const RectTransform& child, Vec2 groupSize) {
+    return (child.AnchorMax() - child.AnchorMin()) * groupSize + child.SizeDelta();
 }
 
 void GridLayoutGroup::GridSize(int count, float width, int& columns, int& rows) const {
@@ -45,8 +46,7 @@ void GridLayoutGroup::GridSize(int count, float width, int& columns, int& rows) 
     }
 }
 
-void GridLayoutGroup::Arrange(RectTransform& self, const std::vector<RectTransform*>& children) {
-    Vec2 size = self.Size();
+void GridLayoutGroup::Arrange(RectTransform&, Vec2 size, const std::vector<RectTransform*>& children) {
     int n = int(children.size());
     if (n == 0) return;
     int columns = 1, rows = 1;
@@ -61,39 +61,34 @@ void GridLayoutGroup::Arrange(RectTransform& self, const std::vector<RectTransfo
     float startY = padding.top + (inner.y - required.y) * f.y;
     for (int i = 0; i < n; ++i) {
         int cx = i % columns, cy = i / columns;
-        Place(*children[size_t(i)], startX + cx * (cellSize.x + spacing.x), startY + cy * (cellSize.y + spacing.y), cellSize, true);
+        Place(*children[size_t(i)], startX + cx * (cellSize.x + spacing.x), startY + cy * (cellSize.y + spacing.y), cellSize);
     }
 }
 
-void HorizontalLayoutGroup::Arrange(RectTransform& self, const std::vector<RectTransform*>& children) {
-    Vec2 size = self.Size();
-    float total = 0, tallest = 0;
-    for (RectTransform* c : children) {
-        total += c->Size().x;
-        tallest = std::max(tallest, c->Size().y);
-    }
+void HorizontalLayoutGroup::Arrange(RectTransform&, Vec2 size, const std::vector<RectTransform*>& children) {
+    float total = 0;
+    for (RectTransform* c : children) total += ChildSize(*c, size).x;
     if (!children.empty()) total += spacing * float(children.size() - 1);
     Vec2 inner(size.x - padding.left - padding.right, size.y - padding.top - padding.bottom);
     Vec2 f = AlignFactor(childAlignment);
     float x = padding.left + (inner.x - total) * f.x;
     for (RectTransform* c : children) {
-        Vec2 s = c->Size();
-        Place(*c, x, padding.top + (inner.y - s.y) * f.y, s, false);
+        Vec2 s = ChildSize(*c, size);
+        Place(*c, x, padding.top + (inner.y - s.y) * f.y, s);
         x += s.x + spacing;
     }
 }
 
-void VerticalLayoutGroup::Arrange(RectTransform& self, const std::vector<RectTransform*>& children) {
-    Vec2 size = self.Size();
+void VerticalLayoutGroup::Arrange(RectTransform&, Vec2 size, const std::vector<RectTransform*>& children) {
     float total = 0;
-    for (RectTransform* c : children) total += c->Size().y;
+    for (RectTransform* c : children) total += ChildSize(*c, size).y;
     if (!children.empty()) total += spacing * float(children.size() - 1);
     Vec2 inner(size.x - padding.left - padding.right, size.y - padding.top - padding.bottom);
     Vec2 f = AlignFactor(childAlignment);
     float y = padding.top + (inner.y - total) * f.y;
     for (RectTransform* c : children) {
-        Vec2 s = c->Size();
-        Place(*c, padding.left + (inner.x - s.x) * f.x, y, s, false);
+        Vec2 s = ChildSize(*c, size);
+        Place(*c, padding.left + (inner.x - s.x) * f.x, y, s);
         y += s.y + spacing;
     }
 }

@@ -20,14 +20,17 @@ class LayoutGroup : public Component {
 public:
     Padding padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
-    virtual void Arrange(RectTransform& self, const std::vector<RectTransform*>& children) {
-        (void)self, (void)children;
+    // `size` is the group's own size this pass.
+    virtual void Arrange(RectTransform& self, Vec2 size, const std::vector<RectTransform*>& children) {
+        (void)self, (void)size, (void)children;
     }
     void Awake() override;
 
 protected:
     // Puts a child's upper-left corner at (x, y) from the group's upper-left, with the size.
-    static void Place(RectTransform& child, float x, float y, Vec2 size, bool setSize);
+    static void Place(RectTransform& child, float x, float y, Vec2 size);
+    // A child's size in this group (its anchors are the group's upper left once placed).
+    static Vec2 ChildSize(const RectTransform& child, Vec2 groupSize);
     static Vec2 AlignFactor(TextAnchor a);
 };
 
@@ -41,7 +44,7 @@ public:
     int constraintCount = 2;
     // Columns and rows the group uses for `count` children inside `width`.
     void GridSize(int count, float width, int& columns, int& rows) const;
-    void Arrange(RectTransform& self, const std::vector<RectTransform*>& children) override;
+    void Arrange(RectTransform& self, Vec2 size, const std::vector<RectTransform*>& children) override;
 };
 
 // A row (horizontal) or a column (vertical); children keep their own sizes.
@@ -49,14 +52,14 @@ class HorizontalLayoutGroup : public LayoutGroup {
     VEX_COMPONENT(HorizontalLayoutGroup, LayoutGroup)
 public:
     float spacing = 0;
-    void Arrange(RectTransform& self, const std::vector<RectTransform*>& children) override;
+    void Arrange(RectTransform& self, Vec2 size, const std::vector<RectTransform*>& children) override;
 };
 
 class VerticalLayoutGroup : public LayoutGroup {
     VEX_COMPONENT(VerticalLayoutGroup, LayoutGroup)
 public:
     float spacing = 0;
-    void Arrange(RectTransform& self, const std::vector<RectTransform*>& children) override;
+    void Arrange(RectTransform& self, Vec2 size, const std::vector<RectTransform*>& children) override;
 };
 
 }  // namespace engine

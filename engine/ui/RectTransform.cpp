@@ -5,6 +5,8 @@
 
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 
 namespace engine {
 
@@ -165,6 +167,52 @@ Vec3 RectTransform::ScreenPointToWorldPoint(Vec2 screen) const {
 bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
     Vec2 l;
     return ScreenPointToLocalPoint(screen, l) && GetRect().Contains(l);
+}
+
+Vec2 RectTransform::Reference(Vec2 ps, Vec2 pmin, Vec2 aMin, Vec2 aMax, Vec2 pivot) {
+    Vec2 lo = pmin + ps * aMin;
+    Vec2 hi = pmin + ps * aMax;
+    return lo + (hi - lo) * pivot;
+}
+
+Vec2 RectTransform::LayoutIn(Vec2 parentSize, Vec2 parentMin) {
+    Vec2 ref = Reference(parentSize, parentMin, anchorMin, anchorMax, pivot);
+    Transform& t = GetTransform();
+    Vec3 local = t.LocalPosition();
+    if (hasWritten && (local.x != written.x || local.y != written.y)) anchoredPosition = Vec2(local.x, local.y) - ref;
+    Vec2 lp = ref + anchoredPosition;
+    if (local.x != lp.x || local.y != lp.y) t.SetLocalPosition(Vec3(lp.x, lp.y, local.z));
+    written = lp;
+    hasWritten = true;
+    return (anchorMax - anchorMin) * parentSize + sizeDelta;
+}
+
+void RectTransform::SetLayout(Vec2 aMin, Vec2 aMax, Vec2 sd, Vec2 ap) {
+    anchorMin = aMin;
+    anchorMax = aMax;
+    sizeDelta = sd;
+    anchoredPosition = ap;
+    Vec3 local = GetTransform().LocalPosition();
+    written = Vec2(local.x, local.y);
+    hasWritten = true;
+}
+
+const RectTransform::Roles& RectTransform::ComponentRoles() {
+    const auto& comps = GetGameObject().Components();
+    bool same = comps.size() == roles.seen.size();
+    for (size_t i = 0; same && i < comps.size(); ++i) same = comps[i]->InstanceId() == roles.seen[i];
+    if (same) return roles;
+    roles = Roles{};
+    for (auto& c : comps) {
+        Component* p = c.get();
+        roles.seen.push_back(p->InstanceId());
+        if (auto* cv = dynamic_cast<Canvas*>(p)) roles.canvas = cv;
+        else if (auto* g = dynamic_cast<CanvasGroup*>(p)) roles.groups.push_back(g);
+        else if (auto* l = dynamic_cast<LayoutGroup*>(p)) roles.layout = l;
+        else if (auto* m = dynamic_cast<RectMask2D*>(p)) roles.mask = m;
+        else if (auto* gr = dynamic_cast<Graphic*>(p)) roles.graphics.push_back(gr);
+    }
+    return roles;
 }
 
 Canvas* RectTransform::GetCanvas() const { return GetGameObject().GetComponentInParent<Canvas>(); }

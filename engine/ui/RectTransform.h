@@ -15,6 +15,10 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class LayoutGroup;
+class RectMask2D;
 
 class RectTransform : public Component {
     VEX_COMPONENT(RectTransform, Component)
@@ -63,8 +67,29 @@ public:
     // result into the transform (the layout pass calls it).
     void Apply();
 
+    // The layout pass: lays this widget out in a parent rectangle of `parentSize` whose lower
+    // left is `parentMin` (local units), and returns its own size.
+    Vec2 LayoutIn(Vec2 parentSize, Vec2 parentMin);
+    // Layout groups: set anchors, size and position at once; the group wins over a local
+    // position written to the transform since the last pass.
+    void SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 sizeDelta, Vec2 anchoredPosition);
+
+    // Components of this object sorted by role, refreshed when the object's components change
+    // (the layout pass reads them every frame).
+    struct Roles {
+        std::vector<int> seen;  // instance ids: a freed component's address may be reused
+        Canvas* canvas = nullptr;
+        std::vector<CanvasGroup*> groups;
+        LayoutGroup* layout = nullptr;
+        RectMask2D* mask = nullptr;
+        std::vector<Graphic*> graphics;
+    };
+    const Roles& ComponentRoles();
+
 private:
     void Write();
+    static Vec2 Reference(Vec2 parentSize, Vec2 parentMin, Vec2 aMin, Vec2 aMax, Vec2 pivot);
+    Roles roles;
     Vec2 ParentSize() const;
     Vec2 AnchorReference() const;
     void Adopt() const;  // takes over a local position written to the transform directly

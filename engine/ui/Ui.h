@@ -16,3 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"

@@ -93,12 +93,20 @@ struct UiSystem::VisitState {
     Rect clip;
     bool clipped = false;
     GroupState group;
+    Vec2 parentSize{0, 0};  // the parent's rectangle, local units
+    Vec2 parentMin{0, 0};
+};
+
+struct UiSystem::Item {
+    SortKey key;
+    uint64_t sequence;
+    DrawItem draw;
 };
 
 void UiSystem::UpdateLayout() {
     World::Scope scope(world);
     std::erase_if(canvases, [](const Ref<Canvas>& r) { return !r; });
-    std::vector<std::pair<uint64_t, DrawItem>> items;
+    scratch.clear();
     sequence = 0;
     auto snapshot = canvases;
     for (auto& r : snapshot) {
@@ -111,84 +119,89 @@ void UiSystem::UpdateLayout() {
         s.canvas = c;
         s.key = KeyOf(c);
         if (parent) s.group = GroupStateOf(parent->GetGameObject());
-        Visit(c->GetGameObject(), s, items);
+        Visit(c->GetGameObject(), s, scratch);
     }
     // Back to front: by canvas key, then in tree order.
-    std::vector<std::pair<SortKey, std::pair<uint64_t, DrawItem>>> keyed;
-    keyed.reserve(items.size());
-    for (auto& it : items) keyed.push_back({KeyOf(it.second.canvas), std::move(it)});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (a.first < b.first) return true;
-        if (b.first < a.first) return false;
-        return a.second.first < b.second.first;
+    std::stable_sort(scratch.begin(), scratch.end(), [](const Item& a, const Item& b) {
+        if (a.key < b.key) return true;
+        if (b.key < a.key) return false;
+        return a.sequence < b.sequence;
     });
     drawList.clear();
-    drawList.reserve(keyed.size());
-    for (auto& k : keyed) drawList.push_back(k.second.second);
+    drawList.reserve(scratch.size());
+    for (auto& it : scratch) drawList.push_back(it.draw);
 }
 
-void UiSystem::Visit(GameObject& go, const VisitState& parent, std::vector<std::pair<uint64_t, DrawItem>>& items) {
+void UiSystem::Visit(GameObject& go, const VisitState& parent, std::vector<Item>& items) {
     if (!go.ActiveInHierarchy()) return;
     VisitState s = parent;
-    Canvas* own = nullptr;
-    RectTransform* rt = nullptr;
-    LayoutGroup* layout = nullptr;
-    for (auto& comp : go.Components()) {
-        Component* c = comp.get();
-        if (!c->IsAlive()) continue;
-        if (auto* r = dynamic_cast<RectTransform*>(c)) rt = r;
-        else if (auto* cv = dynamic_cast<Canvas*>(c)) own = cv;
-        else if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
-            if (!g->Enabled()) continue;
-            if (g->ignoreParentGroups) s.group = GroupState{};
-            s.group.alpha *= g->alpha;
-            s.group.interactable = s.group.interactable && g->interactable;
-            s.group.blocksRaycasts = s.group.blocksRaycasts && g->blocksRaycasts;
-        } else if (auto* l = dynamic_cast<LayoutGroup*>(c)) {
-            if (l->Enabled()) layout = l;
+    RectTransform* rt = go.GetComponent<RectTransform>();
+    if (!rt) {
+        // A plain object inside a canvas: placed by its transform, children see no rectangle.
+        s.world = parent.world * LocalMatrix(go.GetTransform());
+        s.parentSize = {0, 0};
+        s.parentMin = {0, 0};
+        std::vector<Transform*> kids = go.GetTransform().Children();
+        for (Transform* t : kids) Visit(t->GetGameObject(), s, items);
+        return;
+    }
+    const RectTransform::Roles& roles = rt->ComponentRoles();
+    for (CanvasGroup* g : roles.groups) {
+        if (!g->Enabled()) continue;
+        if (g->ignoreParentGroups) s.group = GroupState{};
+        s.group.alpha *= g->alpha;
+        s.group.interactable = s.group.interactable && g->interactable;
+        s.group.blocksRaycasts = s.group.blocksRaycasts && g->blocksRaycasts;
+    }
+    Canvas* own = roles.canvas;
+    Vec2 size;
+    if (own && own == parent.canvas) {
+        size = own->RootSize();  // the root canvas, placed by the caller
+    } else {
+        if (own && own->Enabled() && own->overrideSorting) {
+            s.canvas = own;
+            s.key = KeyOf(own);
         }
+        size = rt->LayoutIn(parent.parentSize, parent.parentMin);
     }
-    if (own && own != parent.canvas && own->Enabled() && own->overrideSorting) {
-        s.canvas = own;
-        s.key = KeyOf(own);
-    }
-    if (rt && !(own && own == parent.canvas)) {
-        // Root canvases are placed by the caller.
-        rt->Apply();
-    }
+    Vec2 pivot = rt->Pivot();
+    Rect local(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
     s.world = parent.world * LocalMatrix(go.GetTransform());
-    if (rt) {
-        if (RectMask2D* m = go.GetComponent<RectMask2D>(); m && m->Enabled()) {
-            Rect r = rt->GetRect();
-            Vec3 a = Vec3(s.world * Vec4(r.XMin(), r.YMin(), 0, 1));
-            Vec3 b = Vec3(s.world * Vec4(r.XMax(), r.YMax(), 0, 1));
-            Rect sr(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-            s.clip = s.clipped ? Intersect(s.clip, sr) : sr;
-            s.clipped = true;
-        }
-        for (Graphic* g : go.GetComponents<Graphic>()) {
-            if (!g->Enabled()) continue;
-            DrawItem d;
-            d.graphic = g;
-            d.canvas = s.canvas;
-            d.world = s.world;
-            d.clip = s.clip;
-            d.clipped = s.clipped;
-            d.alpha = s.group.alpha;
-            d.blocksRaycasts = s.group.blocksRaycasts;
-            items.push_back({sequence++, d});
-        }
+    s.parentSize = size;
+    s.parentMin = local.Min();
+    if (roles.mask && roles.mask->Enabled()) {
+        Vec3 a = Vec3(s.world * Vec4(local.XMin(), local.YMin(), 0, 1));
+        Vec3 b = Vec3(s.world * Vec4(local.XMax(), local.YMax(), 0, 1));
+        Rect sr(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+        s.clip = s.clipped ? Intersect(s.clip, sr) : sr;
+        s.clipped = true;
     }
-    if (layout && rt) {
+    for (Graphic* g : roles.graphics) {
+        if (!g->Enabled()) continue;
+        DrawItem d;
+        d.graphic = g;
+        d.canvas = s.canvas;
+        d.world = s.world;
+        d.rect = local;
+        d.clip = s.clip;
+        d.clipped = s.clipped;
+        d.alpha = s.group.alpha;
+        d.blocksRaycasts = s.group.blocksRaycasts;
+        items.push_back({s.key, sequence++, d});
+    }
+    const std::vector<Transform*>& children = go.GetTransform().Children();
+    if (roles.layout && roles.layout->Enabled()) {
         std::vector<RectTransform*> kids;
-        for (Transform* t : go.GetTransform().Children()) {
+        kids.reserve(children.size());
+        for (Transform* t : children) {
             GameObject& k = t->GetGameObject();
-            if (!k.ActiveInHierarchy()) continue;
+            if (!k.ActiveSelf()) continue;
             if (RectTransform* kr = k.GetComponent<RectTransform>()) kids.push_back(kr);
         }
-        layout->Arrange(*rt, kids);
+        roles.layout->Arrange(*rt, size, kids);
     }
-    std::vector<Transform*> kids = go.GetTransform().Children();
+    if (children.empty()) return;
+    std::vector<Transform*> kids = children;
     for (Transform* t : kids) Visit(t->GetGameObject(), s, items);
 }
 
@@ -204,7 +217,7 @@ GameObject* UiSystem::RaycastUi(Vec2 screen) {
         // Invert the 2D part of the matrix (widgets turn about z and scale in x and y).
         Vec2 p = screen - Vec2(m[3][0], m[3][1]);
         Vec2 local((m[1][1] * p.x - m[1][0] * p.y) / det, (-m[0][1] * p.x + m[0][0] * p.y) / det);
-        if (d.graphic->Rect().GetRect().Contains(local)) return &d.graphic->GetGameObject();
+        if (d.rect.Contains(local)) return &d.graphic->GetGameObject();
     }
     return nullptr;
 }

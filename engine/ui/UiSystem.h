@@ -26,6 +26,7 @@ struct DrawItem {
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;  // the root (or overriding) canvas it sorts with
     Mat4 world{1.0f};          // local rectangle space to screen pixels
+    Rect rect;                 // the graphic's rectangle in its local space
     Rect clip;                 // screen-space clip rectangle (RectMask2D), when clipped
     bool clipped = false;
     float alpha = 1;             // canvas-group alpha
@@ -76,7 +77,9 @@ private:
     void Release(Pointer& p);
 
     struct VisitState;
-    void Visit(GameObject& go, const VisitState& parent, std::vector<std::pair<uint64_t, DrawItem>>& items);
+    struct Item;
+    void Visit(GameObject& go, const VisitState& parent, std::vector<Item>& items);
+    std::vector<Item> scratch;
 
     World& world;
     int inputToken = 0;

@@ -52,12 +52,29 @@ bool Ui::PressButton(const std::string& path) {
     return true;
 }
 
+bool Ui::TypeInto(const std::string& path, const std::string& text, bool submit) {
+    GameObject* go = Find(path);
+    if (!go || !go->GetComponent<InputField>()) return false;
+    Tap(CenterOf(path));
+    Input& in = tw->Service<Input>();
+    in.TypeText(text);
+    tw.Step();
+    if (submit) {
+        in.KeyDown("Return");
+        tw.Step();
+        in.KeyUp("Return");
+        tw.Step();
+    }
+    return true;
+}
+
 std::string Ui::ReadText(const std::string& path) {
     GameObject* go = Find(path);
     if (!go) {
         ADD_FAILURE() << "no object at " << path;
         return "";
     }
+    if (InputField* f = go->GetComponent<InputField>()) return f->GetText();
     if (Text* t = go->GetComponent<Text>()) return t->GetText();
     ADD_FAILURE() << path << " has no text";
     return "";

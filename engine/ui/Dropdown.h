@@ -1,0 +1,53 @@
+#pragma once
+// A drop-down: shows the chosen option's text; a tap opens a list of the options above a
+// full-screen blocker (both drawn above everything else); tapping an option chooses it, tapping
+// the blocker closes the list.
+#include <string>
+#include <vector>
+
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+class Image;
+class Text;
+
+class Dropdown : public Selectable {
+    VEX_COMPONENT(Dropdown, Selectable)
+public:
+    struct OptionData {
+        std::string text;
+        std::string image;  // sprite resource name, may be empty
+    };
+    std::vector<OptionData> options;
+    Ref<Text> captionText;
+    Ref<Image> captionImage;
+    UiEvent<int> onValueChanged;
+    float itemHeight = 60;
+
+    int Value() const { return value; }
+    void SetValue(int v);  // clamped to the options
+    void SetValueWithoutNotify(int v);
+    void AddOptions(const std::vector<std::string>& texts);
+    void ClearOptions();
+    void RefreshShownValue();
+
+    void Show();
+    void Hide();
+    bool IsExpanded() const { return bool(list); }
+    GameObject* List() const { return list.Get(); }
+
+    unsigned PointerEvents() const override { return Selectable::PointerEvents() | kPointerClick; }
+    void OnPointerClick(const PointerEventData& e) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override { Hide(); }
+
+private:
+    void Set(int v, bool notify);
+    int value = 0;
+    Ref<GameObject> list;
+    Ref<GameObject> blocker;
+};
+
+}  // namespace engine
