@@ -164,8 +164,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
 }
 
 void Animator::Reset() {
+    // Rest placements stay: a dialog closed off-screen must slide back to where it began.
     layers.clear();
-    context.Forget();
     if (!controller) return;
     for (auto& l : controller->layers) {
         LayerState ls;

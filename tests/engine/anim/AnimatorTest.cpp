@@ -149,6 +149,12 @@ TEST(Animator, ShowStateMakesHiddenContentVisibleAndSlidesItIn) {
     an->Play("ShowDialogTopToCenter");
     tw.StepSeconds(0.5f, 0.05f);
     EXPECT_FALSE(main->ActiveSelf());
+    // Enabled again and opened, the content comes back to its first place.
+    an->SetEnabled(true);
+    an->Play("ShowDialogTopToCenter");
+    tw.StepSeconds(0.5f, 0.05f);
+    EXPECT_TRUE(main->ActiveSelf());
+    EXPECT_EQ(RectOf(*main).AnchoredPosition(), Vec2(0, 0));
 }
 
 TEST(Animation, LegacyClipsPlayOnceAndStop) {
