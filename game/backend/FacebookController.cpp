@@ -1,45 +1,280 @@
 #include "game/backend/FacebookController.h"
 
+#include <array>
+
+#include "game/foundation/Master.h"
+
 namespace game {
 
-void FacebookController::Awake() {}
-void FacebookController::OnDestroy() {}
-bool FacebookController::IsInitialized() const { return false; }
-void FacebookController::InitCallback() {}
-void FacebookController::OnHideUnity(bool) {}
-bool FacebookController::IsLoggedIn() const { return false; }
-std::string FacebookController::CurrentAccessToken() const { return ""; }
+namespace social = platform::social;
 
-void FacebookController::Login(std::function<void(const LoginResult&)>, Action onFail) {
-    GetWorld().GetLog().Info("Facebook: User login fail!");
-    if (onFail) GetWorld().Post(onFail);
+namespace {
+
+void Run(const FacebookController::Action& a) {
+    if (a) a();
 }
 
-void FacebookController::CallAPI(const std::string&, std::function<void(const GraphResult&)>, Action onFail) {
-    if (onFail) GetWorld().Post(onFail);
+bool Succeeded(const social::GraphResult& r) { return !r.cancelled && r.error.empty(); }
+
+uint32_t Crc32(const std::string& data, uint32_t crc = 0) {
+    crc = ~crc;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
 }
-void FacebookController::GetUserInfo(Action, Action onFail) {
-    if (onFail) GetWorld().Post(onFail);
+
+void PutU32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((v >> shift) & 0xFF));
 }
-void FacebookController::ShareScreenShot(const std::string&, Action, Action onFail) {
-    if (onFail) GetWorld().Post(onFail);
+
+void Chunk(std::string& png, const char* type, const std::string& data) {
+    PutU32(png, uint32_t(data.size()));
+    std::string body = std::string(type, 4) + data;
+    png += body;
+    PutU32(png, Crc32(body));
 }
-void FacebookController::ShareLink(const std::string&, const std::string&, const std::string&, const std::string&,
-                                   Action, Action onFail) {
-    if (onFail) GetWorld().Post(onFail);
+
+}  // namespace
+
+std::string FacebookController::EncodePng(const ScreenImage& image) {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    PutU32(header, uint32_t(image.width));
+    PutU32(header, uint32_t(image.height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter choice, no interlace
+    Chunk(png, "IHDR", header);
+
+    // Rows with filter 0, wrapped in stored (uncompressed) deflate blocks.
+    std::string raw;
+    size_t row = size_t(image.width) * 3;
+    for (int y = 0; y < image.height; ++y) {
+        raw.push_back('\0');
+        raw.append(image.rgb, size_t(y) * row, row);
+    }
+    std::string z = "\x78\x01";
+    size_t at = 0;
+    do {
+        size_t n = std::min<size_t>(65535, raw.size() - at);
+        bool last = at + n == raw.size();
+        z.push_back(last ? '\x01' : '\x00');
+        z.push_back(char(n & 0xFF));
+        z.push_back(char(n >> 8));
+        z.push_back(char(~n & 0xFF));
+        z.push_back(char((~n >> 8) & 0xFF));
+        z.append(raw, at, n);
+        at += n;
+    } while (at < raw.size());
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutU32(z, (b << 16) | a);
+    Chunk(png, "IDAT", z);
+    Chunk(png, "IEND", "");
+    return png;
 }
-void FacebookController::AppInvite(Action, Action onFail) {
-    if (onFail) GetWorld().Post(onFail);
+
+social::SocialSdk& FacebookController::Sdk() const { return GetWorld().Service<social::SocialSdk>(); }
+
+void FacebookController::Awake() {
+    auto& sdk = Sdk();
+    if (sdk.IsInitialized()) {
+        sdk.ActivateApp();
+        return;
+    }
+    engine::Ref<FacebookController> self(this);
+    sdk.Init(
+        [self] {
+            if (self) self->InitCallback();
+        },
+        [self](bool isGameShown) {
+            if (self) self->OnHideUnity(isGameShown);
+        });
 }
-void FacebookController::AppRequest(Action, Action onFail) {
-    if (onFail) GetWorld().Post(onFail);
+
+void FacebookController::OnDestroy() {
+    // Give the game its time back if it is destroyed while a social screen covers it.
+    if (hidden) OnHideUnity(true);
 }
-void FacebookController::FeedShare(Action, Action onFail) {
-    if (onFail) GetWorld().Post(onFail);
+
+bool FacebookController::IsInitialized() const { return Sdk().IsInitialized(); }
+
+void FacebookController::InitCallback() {
+    if (Sdk().IsInitialized()) Sdk().ActivateApp();
+    else GetWorld().GetLog().Error("Failed to Initialize the Facebook SDK");
 }
+
+void FacebookController::OnHideUnity(bool isGameShown) {
+    auto& time = GetWorld().GetTime();
+    if (!isGameShown) {
+        // A game that was already paused stays paused when the social screen goes.
+        if (!hidden) timeScaleBeforeHidden = time.timeScale;
+        hidden = true;
+        time.timeScale = 0;
+    } else if (hidden) {
+        hidden = false;
+        time.timeScale = timeScaleBeforeHidden;
+    }
+}
+
+void FacebookController::Login(std::function<void(const LoginResult&)> onComplete, Action onFail) {
+    engine::Ref<FacebookController> self(this);
+    Sdk().LogInWithReadPermissions({"public_profile", "email", "user_friends"},
+                                   [self, onComplete, onFail](const social::LoginResult& result) {
+                                       if (!self) return;
+                                       auto& log = self->GetWorld().GetLog();
+                                       if (!self->Sdk().IsLoggedIn() || !result.accessToken || result.cancelled ||
+                                           !result.error.empty()) {
+                                           log.Info("Facebook: User login fail!");
+                                           Run(onFail);
+                                           return;
+                                       }
+                                       log.Info("Facebook: User login successfull!");
+                                       if (onComplete)
+                                           onComplete(LoginResult{result.accessToken->tokenString,
+                                                                  result.accessToken->userId});
+                                   });
+}
+
+bool FacebookController::IsLoggedIn() const { return Sdk().IsLoggedIn(); }
+
+std::string FacebookController::CurrentAccessToken() const {
+    auto token = Sdk().CurrentAccessToken();
+    return token ? token->tokenString : std::string();
+}
+
+void FacebookController::CallAPI(const std::string& apiKey, std::function<void(const GraphResult&)> onComplete,
+                                 Action onFail) {
+    engine::Ref<FacebookController> self(this);
+    Sdk().GraphGet(apiKey, [self, onComplete, onFail](const GraphResult& r) {
+        if (!self) return;
+        if (!Succeeded(r)) Run(onFail);
+        else if (onComplete) onComplete(r);
+    });
+}
+
+void FacebookController::GetUserInfo(Action onComplete, Action onFail) {
+    engine::Ref<FacebookController> self(this);
+    CallAPI(
+        "/me?fields=id,name,email,location",
+        [self, onComplete](const GraphResult& r) {
+            if (!self) return;
+            auto it = r.resultDictionary.find("name");
+            self->userInfo.Name = it != r.resultDictionary.end() && it->is_string() ? it->get<std::string>() : "";
+            Run(onComplete);
+        },
+        onFail);
+}
+
+void FacebookController::ShareScreenShot(const std::string& caption, Action onComplete, Action onFail) {
+    StartRoutine(ShareScreenshotRoutine(caption, std::move(onComplete), std::move(onFail)));
+}
+
+engine::Routine FacebookController::ShareScreenshotRoutine(std::string caption, Action onComplete, Action onFail) {
+    co_await engine::NextFrame{};
+    ScreenImage image;
+    if (S().captureScreen) image = S().captureScreen();
+    if (image.width <= 0 || image.height <= 0 || image.rgb.size() != size_t(image.width) * image.height * 3) {
+        image.width = 64;
+        image.height = 36;
+        image.rgb.assign(size_t(image.width) * image.height * 3, '\0');
+    }
+    engine::web::WebForm form;
+    form.AddBinaryData("image", EncodePng(image), "InteractiveConsole.png", "image/png");
+    form.AddField("name", caption);
+    auto& log = GetWorld().GetLog();
+    log.Info("Finish Capture and upload screenshoot");
+    if (!Sdk().IsLoggedIn()) {
+        // Nobody to upload for: the caller still hears of it.
+        Run(onFail);
+        co_return;
+    }
+    engine::Ref<FacebookController> self(this);
+    Sdk().GraphPost("me/photos", form, [self, onComplete, onFail](const GraphResult& r) {
+        if (!self) return;
+        auto& l = self->GetWorld().GetLog();
+        if (Succeeded(r)) {
+            Run(onComplete);
+            l.Info("Share screenshot success!");
+        } else {
+            l.Error("Share screenshot Error: " + (r.cancelled ? std::string("cancelled") : r.error));
+            Run(onFail);
+        }
+    });
+}
+
+void FacebookController::ShareLink(const std::string& link, const std::string& title, const std::string& description,
+                                   const std::string& linkImage, Action onComplete, Action onFail) {
+    const auto& info = Master::Instance()->gameInfo;
+    std::string l = link.empty() ? info.deepLink : link;
+    std::string t = title.empty() ? titleShareLink : title;
+    std::string img = linkImage.empty() ? info.bannerImageLink : linkImage;
+    std::string d = description.empty() ? descriptionShareLink : description;
+    auto& sdk = Sdk();
+    GetWorld().GetLog().Info("ShareFacebook: Title: " + t + "| Des: " + d + " | Link: " + l + " | AppID: " +
+                             sdk.AppId());
+    engine::Ref<FacebookController> self(this);
+    sdk.ShareLink(l, t, d, img, [self, onComplete, onFail](const GraphResult& r) {
+        if (!self) return;
+        auto& log = self->GetWorld().GetLog();
+        if (Succeeded(r)) {
+            Run(onComplete);
+            if (r.postId.empty()) log.Info("ShareLink success without postID!");
+            else log.Info("ShareLink success with postID!" + r.postId);
+        } else {
+            log.Error("ShareLink Error: " + (r.cancelled ? std::string("cancelled") : r.error));
+            Run(onFail);
+        }
+    });
+}
+
+std::function<void(const FacebookController::GraphResult&)> FacebookController::DialogReply(Action onComplete,
+                                                                                            Action onFail) {
+    engine::Ref<FacebookController> self(this);
+    return [self, onComplete, onFail](const GraphResult& r) {
+        if (!self) return;
+        if (!Succeeded(r)) {
+            Run(onFail);
+            return;
+        }
+        self->GetWorld().GetLog().Info(r.resultDictionary.dump());
+        Run(onComplete);
+    };
+}
+
+void FacebookController::AppInvite(Action onComplete, Action onFail) {
+    Sdk().AppInvite(linkAppInvite, linkImageAppInvite, DialogReply(std::move(onComplete), std::move(onFail)));
+}
+
+void FacebookController::AppRequest(Action onComplete, Action onFail) {
+    Sdk().AppRequest(descriptionShareLink, {}, {}, {}, std::nullopt, "", "",
+                     DialogReply(std::move(onComplete), std::move(onFail)));
+}
+
+void FacebookController::FeedShare(Action onComplete, Action onFail) {
+    const auto& info = Master::Instance()->gameInfo;
+    const std::string text = "Enjoy Exciting Online Battles!";
+    Sdk().FeedShare("", info.shareAppflyerLink, kProductName, text, text, info.bannerImageLink, info.bannerImageLink,
+                    DialogReply(std::move(onComplete), std::move(onFail)));
+}
+
 void FacebookController::CheckUserLikeFanpage(std::function<void(bool)> onComplete) {
-    if (onComplete) GetWorld().Post([onComplete] { onComplete(false); });
+    engine::Ref<FacebookController> self(this);
+    Sdk().GraphGet("/me/likes/" + fanpageID, [self, onComplete](const GraphResult& r) {
+        if (!self) return;
+        self->GetWorld().GetLog().Info(r.rawResult);
+        // Liked when the page comes back in the reply's list.
+        bool liked = false;
+        if (Succeeded(r)) {
+            auto it = r.resultDictionary.find("data");
+            liked = it != r.resultDictionary.end() && it->is_array() && !it->empty();
+        }
+        self->likedFanpage = liked;
+        if (onComplete) onComplete(liked);
+    });
 }
-engine::Routine FacebookController::ShareScreenshotRoutine(std::string, Action, Action) { co_return; }
 
 }  // namespace game

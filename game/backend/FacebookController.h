@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "game/foundation/Singleton.h"
+#include "platform/social/SocialSdk.h"
 
 namespace game {
 
@@ -21,10 +22,22 @@ public:
         std::string accessToken;
         std::string userId;
     };
-    // A graph reply: its raw JSON text.
-    struct GraphResult {
-        std::string rawResult;
+    using GraphResult = platform::social::GraphResult;
+    // The screen as 24-bit RGB rows, top row first.
+    struct ScreenImage {
+        int width = 0;
+        int height = 0;
+        std::string rgb;
     };
+    struct Statics {
+        // Reads the screen; the desktop front end installs it. Without it the headless game,
+        // which draws nothing, gives a black image.
+        std::function<ScreenImage()> captureScreen;
+    };
+    static Statics& S() { return StaticsOf<FacebookController>(); }
+    static constexpr const char* kProductName = "Vexmora";
+    // The PNG form of an image (the screenshot upload's file).
+    static std::string EncodePng(const ScreenImage& image);
     struct UserInfo {
         std::string ID;
         std::string Name;
@@ -68,7 +81,9 @@ public:
     UserInfo userInfo;
 
 private:
+    platform::social::SocialSdk& Sdk() const;
     engine::Routine ShareScreenshotRoutine(std::string caption, Action onComplete, Action onFail);
+    std::function<void(const GraphResult&)> DialogReply(Action onComplete, Action onFail);
 
     // The time scale of the game when the social screens covered it, given back when they go.
     float timeScaleBeforeHidden = 1;

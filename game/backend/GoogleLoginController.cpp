@@ -2,56 +2,102 @@
 
 namespace game {
 
+namespace google = platform::google;
+
+google::GoogleSignIn& GoogleLoginController::Plugin() const { return GetWorld().Service<google::GoogleSignIn>(); }
+
 void GoogleLoginController::Awake() {
     configuration.webClientId = webClientId;
     configuration.requestIdToken = true;
 }
 
-void GoogleLoginController::Login(std::function<void(const SignInResult&)> onComplete, std::function<void()> onFail) {
-    onLoginComplete = std::move(onComplete);
-    onLoginFail = std::move(onFail);
-    SignIn(false);
+void GoogleLoginController::Install() {
+    google::GoogleSignInConfiguration c;
+    c.webClientId = configuration.webClientId.empty() ? webClientId : configuration.webClientId;
+    c.useGameSignIn = configuration.useGameSignIn;
+    c.requestIdToken = configuration.requestIdToken;
+    c.requestAuthCode = configuration.requestAuthCode;
+    Plugin().SetConfiguration(c);
 }
 
-void GoogleLoginController::LoginSilently(std::function<void(const SignInResult&)> onComplete,
-                                          std::function<void()> onFail) {
-    onLoginComplete = std::move(onComplete);
-    onLoginFail = std::move(onFail);
-    SignIn(true);
+void GoogleLoginController::Login(Complete onComplete, Fail onFail) {
+    onLoginComplete = onComplete;
+    onLoginFail = onFail;
+    configuration.useGameSignIn = false;
+    configuration.requestIdToken = true;
+    configuration.requestAuthCode = true;
+    Install();
+    SignIn(false, std::move(onComplete), std::move(onFail));
 }
 
-void GoogleLoginController::SignIn(bool) {
-    SignInResult r;
-    r.faulted = true;
-    r.error = "no Google sign-in on this build";
+void GoogleLoginController::LoginSilently(Complete onComplete, Fail onFail) {
+    onLoginComplete = onComplete;
+    onLoginFail = onFail;
+    configuration.useGameSignIn = false;
+    configuration.requestIdToken = true;
+    configuration.requestAuthCode = true;
+    Install();
+    SignIn(true, std::move(onComplete), std::move(onFail));
+}
+
+void GoogleLoginController::OnSignInSilently() {
+    configuration.useGameSignIn = false;
+    configuration.requestIdToken = true;
+    configuration.requestAuthCode = true;
+    Install();
+    SignIn(true, onLoginComplete, onLoginFail);
+}
+
+void GoogleLoginController::OnGamesSignIn() {
+    configuration.useGameSignIn = true;
+    configuration.requestIdToken = false;
+    Install();
+    SignIn(false, onLoginComplete, onLoginFail);
+}
+
+void GoogleLoginController::SignIn(bool silently, Complete onComplete, Fail onFail) {
+    AddStatusText(silently ? "Calling SignIn Silently" : "Calling SignIn");
     engine::Ref<GoogleLoginController> self(this);
-    GetWorld().Post([self, r] {
-        if (self) self->OnAuthenticationFinished(r);
-    });
+    auto done = [self, onComplete, onFail](const google::GoogleSignInResult& r) {
+        if (!self) return;
+        SignInResult result;
+        result.cancelled = r.IsCanceled();
+        result.faulted = r.IsFaulted() || (!r.IsCanceled() && !r.user);
+        result.error = r.error;
+        if (r.user) {
+            result.userId = r.user->userId;
+            result.displayName = r.user->displayName;
+            result.serverAuthCode = r.user->authCode;
+        }
+        self->Finish(result, onComplete, onFail);
+    };
+    if (silently) Plugin().SignInSilently(done);
+    else Plugin().SignIn(done);
 }
 
 void GoogleLoginController::OnAuthenticationFinished(const SignInResult& result) {
-    // One outcome per sign-in: the stored pair is taken before it runs.
-    auto complete = std::move(onLoginComplete);
-    auto fail = std::move(onLoginFail);
-    onLoginComplete = nullptr;
-    onLoginFail = nullptr;
+    Finish(result, onLoginComplete, onLoginFail);
+}
+
+void GoogleLoginController::Finish(const SignInResult& result, const Complete& onComplete, const Fail& onFail) {
     if (result.faulted || result.cancelled) {
         AddStatusText(result.cancelled ? "Canceled" : "Got Error: " + result.error);
-        if (fail) fail();
+        if (onFail) onFail();
         return;
     }
     AddStatusText("Welcome: " + result.displayName + "!");
-    if (complete) complete(result);
+    if (onComplete) onComplete(result);
 }
 
-void GoogleLoginController::OnSignInSilently() { SignIn(true); }
+void GoogleLoginController::OnSignOut() {
+    AddStatusText("Calling SignOut");
+    Plugin().SignOut();
+}
 
-void GoogleLoginController::OnGamesSignIn() { SignIn(false); }
-
-void GoogleLoginController::OnSignOut() {}
-
-void GoogleLoginController::OnDisconnect() {}
+void GoogleLoginController::OnDisconnect() {
+    AddStatusText("Calling Disconnect");
+    Plugin().Disconnect();
+}
 
 void GoogleLoginController::AddStatusText(const std::string& text) {
     if (messages.size() >= 5) messages.erase(messages.begin());

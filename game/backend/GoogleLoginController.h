@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "game/foundation/Singleton.h"
+#include "platform/google/GoogleSignIn.h"
 
 namespace game {
 
@@ -50,7 +51,13 @@ public:
     std::vector<std::string> messages;
 
 private:
-    void SignIn(bool silently);
+    using Complete = std::function<void(const SignInResult&)>;
+    using Fail = std::function<void()>;
+    platform::google::GoogleSignIn& Plugin() const;
+    void Install();
+    // Each sign-in answers the callbacks it was started with, once.
+    void SignIn(bool silently, Complete onComplete, Fail onFail);
+    void Finish(const SignInResult& result, const Complete& onComplete, const Fail& onFail);
 };
 
 }  // namespace game
