@@ -36,6 +36,8 @@ void AudioController::PlayBackgroundMusic(const std::string& musicName, float th
     engine::AudioSource* source = audioSource_Background.Get();
     if (!source) return;
     if (!startAgainIfPlaying && source->IsPlaying() && source->ClipName() == musicName) return;
+    // The old track ends here even when the new one is missing.
+    if (source->IsPlaying()) source->Stop();
     source->clip = GetWorld().GetResources().LoadClip(kMusicPath + musicName);
     source->loop = true;
     source->volume = thisVolumne == -1 ? volumne : thisVolumne;

@@ -1,0 +1,37 @@
+#include "game/foundation/FoundationSetup.h"
+
+#include "engine/World.h"
+#include "engine/device/Device.h"
+#include "game/foundation/DialogController.h"
+#include "game/foundation/LoadScene.h"
+#include "game/foundation/Localization.h"
+#include "game/foundation/Master.h"
+#include "game/foundation/TouchController.h"
+
+namespace game {
+
+void FoundationSetup::Install(engine::World& world) {
+    engine::Resources& resources = world.GetResources();
+    DialogController::RegisterTemplates(resources);
+    LoadScene::RegisterTemplates(resources);
+    TouchController::RegisterTemplates(resources);
+
+    engine::World::Scope scope(world);
+    // Store and web links open through the device (which hands web links to the system).
+    if (!Master::S().openUrl)
+        Master::S().openUrl = [](const std::string& url) { engine::CurrentWorld().Service<engine::Device>().OpenURL(url); };
+    // The connection-failure alert of the internet probe: Yes only, texts "Yes" and "No". When
+    // another confirm alert is open (a purchase, the update prompt) it gets a copy of its own, so
+    // the player's pending answer there is not replaced.
+    Master::S().showConnectFailAlert = [](const std::string& titleTerm, const std::string& contentTerm,
+                                          std::function<void()> onYes) {
+        bool busy = false;
+        for (auto* alert : engine::CurrentWorld().FindObjectsOfType<ConfirmAlertDialog>()) busy = busy || alert->isShowing;
+        engine::GameObject* go = DialogController::Show("ConfirmAlertDialog", {}, nullptr, true, 1, busy);
+        if (auto* alert = go ? go->GetComponent<ConfirmAlertDialog>() : nullptr)
+            alert->Set(Localization::Get(titleTerm), Localization::Get(contentTerm), true, false, std::move(onYes),
+                       nullptr, "Yes", "No");
+    };
+}
+
+}  // namespace game
