@@ -175,7 +175,7 @@ void TouchController::SendMessengerToObjectsAtPosition(std::string_view messenge
 std::vector<engine::GameObject*> TouchController::GetObjectsAtPosition(engine::Vec2 screenPos,
                                                                        const std::vector<engine::Camera*>& listCameras) {
     engine::World& world = engine::CurrentWorld();
-    return world.Service<engine::PointerQueries>().ObjectsAtScreenPoint(world, screenPos, listCameras);
+    return world.Service<engine::PointerQueries>().ObjectsAtScreenPoint(screenPos, listCameras);
 }
 
 std::vector<engine::GameObject*> TouchController::GetObjectsAtMousePosition() {
