@@ -7,12 +7,15 @@
 #include "game/backend/PlayFabManager.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
-#include "game/foundation/Localization.h"
+#include "platform/i18n/Localization.h"
 #include "game/foundation/Master.h"
 
 namespace game {
 
 namespace {
+
+// The term in the player's language.
+std::string Term(const std::string& key) { return engine::CurrentWorld().Service<platform::Localization>().GetTerm(key); }
 
 std::string ShortNumber(float v) {
     char buf[32];
@@ -63,7 +66,7 @@ void AssetBundleManager::FailList(const std::string& why) {
     // Without the list the login cannot go on: say so, and offer a fresh login.
     GetWorld().GetLog().Error("AssetBundles: " + why);
     DialogController::ShowConfirmAlertDialog(
-        Localization::Get("AlertDialog/Connect fail"), Localization::Get("AlertDialog/Asset bundles missing"), true,
+        Term("AlertDialog/Connect fail"), Term("AlertDialog/Asset bundles missing"), true,
         false, [] { Master::Instance()->ReLogin(false); }, nullptr, "Yes", "No");
     if (auto fn = onFail) fn();
 }
@@ -145,7 +148,7 @@ engine::Routine AssetBundleManager::LoadRoutine() {
     AssetBundleInfo entry = listAssetBundleNeedLoad[size_t(currentIndexLoading)];
     isDownloadingAssetBundles = false;
     loadingAssetBundle = entry;
-    if (auto* line = loginScreen.downloadingProgress.Get()) line->SetText(Localization::Get("CheckingAssetBundles"));
+    if (auto* line = loginScreen.downloadingProgress.Get()) line->SetText(Term("CheckingAssetBundles"));
 
     if (Reusable(entry)) {
         // Already loaded by an earlier check in this run: loading it again would fail.
@@ -183,7 +186,7 @@ engine::Routine AssetBundleManager::DownloadRoutine() {
     downloadingAssetBundle = entry;
     if (auto* t = loginScreen.downloadingAssetTitle.Get()) {
         t->GetGameObject().SetActive(true);
-        t->SetText(Localization::Get("DownloadingAssetBundlesTitle") + " (" + std::to_string(currentIndexDownloading + 1) +
+        t->SetText(Term("DownloadingAssetBundlesTitle") + " (" + std::to_string(currentIndexDownloading + 1) +
                    "/" + std::to_string(listAssetBundleNeedDownload.size()) + ")");
     }
     isDownloadingAssetBundles = true;
@@ -233,7 +236,7 @@ engine::Routine AssetBundleManager::ProgressRoutine(std::shared_ptr<engine::bund
 
 void AssetBundleManager::FailDownload(const std::string& error) {
     GetWorld().GetLog().Error("Error: " + error);
-    DialogController::ShowConfirmAlertDialog(Localization::Get("AlertDialog/Connect fail"), error, true, false,
+    DialogController::ShowConfirmAlertDialog(Term("AlertDialog/Connect fail"), error, true, false,
                                              [] { Master::Instance()->ReLogin(false); }, nullptr, "Yes", "No");
 }
 

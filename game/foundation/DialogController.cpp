@@ -10,11 +10,14 @@
 #include "engine/ui/Selectable.h"
 #include "game/foundation/AudioController.h"
 #include "game/foundation/Extension.h"
-#include "game/foundation/Localization.h"
+#include "platform/i18n/Localization.h"
 
 namespace game {
 
 namespace {
+
+// The term in the player's language.
+std::string Term(const std::string& key) { return engine::CurrentWorld().Service<platform::Localization>().GetTerm(key); }
 
 const char* AnimationTypeName(DialogController::DialogOption::AnimationType t) {
     return t == DialogController::DialogOption::AnimationType::Scale ? "Scale" : "TopToCenter";
@@ -272,7 +275,7 @@ void DialogController::CloseConfirmAlertDialog() {
 
 void DialogController::ShowLoadingAlertDialog(const std::string& alert, bool isShowCancelButton,
                                               std::function<void()> onCancel) {
-    std::string text = alert.empty() ? Localization::Get("Loading") : alert;
+    std::string text = alert.empty() ? Term("Loading") : alert;
     engine::GameObject* go = Show("LoadingAlertDialog", {}, nullptr, true, 1, false);
     if (!go) return;
     if (auto* loading = go->GetComponent<LoadingAlertDialog>()) {

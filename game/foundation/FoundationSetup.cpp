@@ -2,13 +2,19 @@
 
 #include "engine/World.h"
 #include "engine/device/Device.h"
+#include "game/backend/BackendAlerts.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/LoadScene.h"
-#include "game/foundation/Localization.h"
+#include "platform/i18n/Localization.h"
 #include "game/foundation/Master.h"
 #include "game/foundation/TouchController.h"
 
 namespace game {
+
+namespace {
+// The term in the player's language.
+std::string Term(const std::string& key) { return engine::CurrentWorld().Service<platform::Localization>().GetTerm(key); }
+}  // namespace
 
 void FoundationSetup::Install(engine::World& world) {
     engine::Resources& resources = world.GetResources();
@@ -29,9 +35,28 @@ void FoundationSetup::Install(engine::World& world) {
         for (auto* alert : engine::CurrentWorld().FindObjectsOfType<ConfirmAlertDialog>()) busy = busy || alert->isShowing;
         engine::GameObject* go = DialogController::Show("ConfirmAlertDialog", {}, nullptr, true, 1, busy);
         if (auto* alert = go ? go->GetComponent<ConfirmAlertDialog>() : nullptr)
-            alert->Set(Localization::Get(titleTerm), Localization::Get(contentTerm), true, false, std::move(onYes),
+            alert->Set(Term(titleTerm), Term(contentTerm), true, false, std::move(onYes),
                        nullptr, "Yes", "No");
     };
+
+    // The progress alert around balance changes: one alert, open while any change is under way.
+    BackendAlerts::S().showProgressing = []() -> BackendAlerts::ProgressHandle {
+        engine::GameObject* go = DialogController::Show("ProgressingAlertDialog", {}, nullptr, true, 1, false);
+        if (!go) return nullptr;
+        ++S().progressingOpen;
+        return std::make_shared<bool>(false);  // set once its call has closed it
+    };
+    BackendAlerts::S().closeProgressing = [](const BackendAlerts::ProgressHandle& handle) {
+        auto* closed = static_cast<bool*>(handle.get());
+        if (!closed || *closed) return;
+        *closed = true;
+        if (--S().progressingOpen > 0) return;
+        S().progressingOpen = 0;
+        for (auto* alert : engine::CurrentWorld().FindObjectsOfType<ProgressingAlertDialog>())
+            if (alert->isShowing) alert->Close();
+    };
 }
+
+FoundationSetup::Statics& FoundationSetup::S() { return engine::CurrentWorld().StaticsOf<FoundationSetup>(); }
 
 }  // namespace game

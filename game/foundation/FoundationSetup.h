@@ -11,6 +11,11 @@ namespace game {
 class FoundationSetup {
 public:
     static void Install(engine::World& world);
+
+    struct Statics {
+        int progressingOpen = 0;  // balance changes under way with the progress alert up
+    };
+    static Statics& S();
 };
 
 }  // namespace game

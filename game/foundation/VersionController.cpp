@@ -6,12 +6,15 @@
 #include "game/backend/PlayFabManager.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
-#include "game/foundation/Localization.h"
+#include "platform/i18n/Localization.h"
 #include "game/foundation/Master.h"
 
 namespace game {
 
 namespace {
+
+// The term in the player's language.
+std::string Term(const std::string& key) { return engine::CurrentWorld().Service<platform::Localization>().GetTerm(key); }
 
 std::vector<std::string_view> SplitParts(std::string_view text) {
     std::vector<std::string_view> parts;
@@ -97,7 +100,7 @@ void VersionController::Apply(const std::string& text, const std::function<void(
     }
     if (*newer) {
         DialogController::ShowConfirmAlertDialog(
-            Localization::Get("AlertDialog/New version"), Localization::Get("AlertDialog/New version content"), true,
+            Term("AlertDialog/New version"), Term("AlertDialog/New version content"), true,
             false, [] { Master::Instance()->GoToGameOnStore(); }, nullptr, "OK", "No");
     }
     Finish(*newer, onComplete);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
+#include "game/backend/BackendAlerts.h"
+#include "game/foundation/Master.h"
 
 namespace {
 
@@ -325,6 +327,42 @@ TEST(DialogControllerTest, DialogsBelongToTheirSceneAndTheRootFollowsTheRenderMo
     EXPECT_EQ(f.tw->FindIncludingInactive("DialogRoot"), nullptr);
     EXPECT_NE(Open("RecordingDialog"), nullptr);
     EXPECT_NE(f.tw->Find("DialogRoot"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameworkAlerts, TheConnectionAlertNeverTakesOverAnotherConfirmAlert) {
+    FoundationWorld f;
+    int purchaseYes = 0, relogins = 0;
+    DialogController::ShowConfirmAlertDialog("buy?", "100 gems", true, true, [&] { ++purchaseYes; });
+    f.tw.StepSeconds(0.5f);
+    game::Master::S().showConnectFailAlert("AlertDialog/Connect fail", "AlertDialog/Connect fail content",
+                                           [&] { ++relogins; });
+    f.tw.StepSeconds(0.5f);
+    auto alerts = f.tw->FindObjectsOfType<ConfirmAlertDialog>();
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(f.ui.ShowingDialogs().size(), 2u);
+    alerts[0]->YesButtonOnClick();
+    alerts[1]->YesButtonOnClick();
+    EXPECT_EQ(purchaseYes, 1) << "the purchase keeps its own answer";
+    EXPECT_EQ(relogins, 1);
+}
+
+TEST(FrameworkAlerts, TheProgressAlertStaysWhileAnyBalanceChangeIsUnderWay) {
+    FoundationWorld f;
+    auto first = game::BackendAlerts::ShowProgressing();
+    auto second = game::BackendAlerts::ShowProgressing();
+    f.tw.StepSeconds(0.5f);
+    EXPECT_EQ(f.ui.ShowingDialogs(), (std::vector<std::string>{"ProgressingAlertDialog"}));
+    game::BackendAlerts::CloseProgressing(first);
+    game::BackendAlerts::CloseProgressing(first);
+    f.tw.StepSeconds(0.5f);
+    EXPECT_EQ(f.ui.ShowingDialogs(), (std::vector<std::string>{"ProgressingAlertDialog"}));
+    game::BackendAlerts::CloseProgressing(second);
+    f.tw.StepSeconds(0.5f);
+    EXPECT_TRUE(f.ui.ShowingDialogs().empty());
 }
 
 }  // namespace
