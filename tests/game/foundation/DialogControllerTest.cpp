@@ -290,7 +290,7 @@ TEST(DialogControllerTest, LoadingAlertCancelsOnlyByItsButton) {
     int cancels = 0;
     DialogController::ShowLoadingAlertDialog("", false, [&] { ++cancels; });
     f.tw.StepSeconds(0.5f);
-    EXPECT_EQ(f.ui.ReadText("LoadingAlertDialog/Main/Text"), "Loading");
+    EXPECT_EQ(f.ui.ReadText("LoadingAlertDialog/Main/Text"), "Loading...") << "the localised term";
     EXPECT_FALSE(f.ui.Find("LoadingAlertDialog/Main/CancelButton")->ActiveSelf());
 
     // The work finished: the alert goes at once and the cancel action does not run.
