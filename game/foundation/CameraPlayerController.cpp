@@ -1,0 +1,9 @@
+#include "game/foundation/CameraPlayerController.h"
+
+namespace game {
+
+void CameraPlayerController::LateUpdate() {
+    if (engine::GameObject* c = character.Get()) GetTransform().SetPosition(c->GetTransform().Position());
+}
+
+}  // namespace game

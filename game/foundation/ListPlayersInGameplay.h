@@ -1,0 +1,11 @@
+#pragma once
+// Kept on match screen templates; no behaviour of its own.
+#include "engine/Engine.h"
+
+namespace game {
+
+class ListPlayersInGameplay : public engine::Component {
+    VEX_COMPONENT(ListPlayersInGameplay, engine::Component)
+};
+
+}  // namespace game
