@@ -1,10 +1,17 @@
-// The game's entry point: makes a world, loads the start scene and runs frames.
+// The game's entry point: makes a world, loads the start scene and runs frames, in a window
+// or headless.
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "app/frontend/SdlFrontend.h"
 #include "engine/Engine.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendPaths.h"
@@ -16,6 +23,8 @@ int main(int argc, char** argv) {
     long frames = -1;
     std::string dataDir = engine::DefaultDataDir();
     std::string backendDb;
+    std::string screenshot;
+    bool headless = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) {
@@ -30,9 +39,15 @@ int main(int argc, char** argv) {
         } else if (a == platform::backend::kDatabasePathFlag && i + 1 < argc) {
             backendDb = argv[++i];
         } else if (a == "--headless") {
-            // The only front end so far.
+            headless = true;
+        } else if (a == "--screenshot" && i + 1 < argc) {
+            screenshot = argv[++i];
         } else if (a == "--help") {
-            std::printf("usage: vexmora [--frames N] [--data-dir DIR] [--backend-db FILE] [--headless]\n");
+            std::printf("usage: vexmora [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR] [--backend-db FILE]\n"
+                        "  --headless         run without a window (with --screenshot, drawn offscreen)\n"
+                        "  --frames N         stop after N frames\n"
+                        "  --screenshot FILE  write a PNG of the window after the last frame\n"
+                        "  --data-dir DIR     backend database, preferences and caches in DIR\n");
             return 0;
         } else {
             std::fprintf(stderr, "vexmora: unknown argument %s\n", a.c_str());
@@ -68,8 +83,49 @@ int main(int argc, char** argv) {
     world.Scenes().Register("Login", [](engine::World& w, engine::Scene&) { w.CreateObject("Main Camera"); });
     world.Scenes().Load("Login");
 
-    const float dt = 1.0f / 30.0f;
-    for (long f = 0; frames < 0 || f < frames; ++f) world.Tick(dt);
+    // A window unless headless; a headless screenshot is drawn on SDL's offscreen driver.
+    std::unique_ptr<frontend::SdlFrontend> view;
+    if (!headless || !screenshot.empty()) {
+        if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        frontend::FrontendOptions fo;
+        fo.hidden = headless;
+        fo.software = headless;
+        fo.sound = !headless;
+        view = std::make_unique<frontend::SdlFrontend>(world);
+        std::string error;
+        if (!view->Open(fo, error)) {
+            std::fprintf(stderr, "vexmora: %s\n(no display? run with --headless, or SDL_VIDEODRIVER=offscreen)\n",
+                         error.c_str());
+            return 1;
+        }
+    }
+
+    const float dt = 1.0f / float(world.GetTime().targetFrameRate);
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
+    for (long f = 0; frames < 0 || f < frames; ++f) {
+        if (view && !view->PumpEvents()) break;
+        world.Tick(dt);
+        if (view) {
+            view->Draw();
+            view->UpdateAudio();
+        }
+        // A window runs at the target frame rate; headless and screenshot runs as fast as they can.
+        if (view && !headless) {
+            next += period;
+            auto now = Clock::now();
+            if (next > now) std::this_thread::sleep_until(next);
+            else next = now;
+        }
+    }
+    if (!screenshot.empty()) {
+        if (!view || !view->Screenshot(screenshot)) {
+            world.GetLog().Error("vexmora: could not write the screenshot " + screenshot);
+            return 1;
+        }
+        world.GetLog().Info("vexmora: screenshot " + screenshot);
+    }
     world.GetLog().Info("vexmora: stopped after " + std::to_string(world.GetTime().frameCount) + " frames");
     return 0;
 }

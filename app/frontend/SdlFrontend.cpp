@@ -1,0 +1,564 @@
+#include "app/frontend/SdlFrontend.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/device/Device.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Ui.h"
+
+namespace frontend {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+std::string DefaultFontFile() {
+    for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+        if (std::filesystem::exists(f)) return f;
+    return {};
+}
+
+namespace {
+
+Uint8 Byte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color ToSdl(const Color& c) { return SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+Color Mul(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+
+// A stable colour per sprite name, so placeholder images of one sprite look alike.
+Color NameColor(const std::string& name) {
+    uint32_t h = 2166136261u;
+    for (unsigned char ch : name) h = (h ^ ch) * 16777619u;
+    return Color(0.35f + float(h & 0xff) / 640.0f, 0.35f + float((h >> 8) & 0xff) / 640.0f,
+                 0.35f + float((h >> 16) & 0xff) / 640.0f, 1);
+}
+
+const char* KeyName(SDL_Keycode k, std::string& buf) {
+    switch (k) {
+    case SDLK_ESCAPE: return "Escape";
+    case SDLK_RETURN: case SDLK_KP_ENTER: return "Return";
+    case SDLK_BACKSPACE: return "Backspace";
+    case SDLK_SPACE: return "Space";
+    case SDLK_TAB: return "Tab";
+    case SDLK_UP: return "UpArrow";
+    case SDLK_DOWN: return "DownArrow";
+    case SDLK_LEFT: return "LeftArrow";
+    case SDLK_RIGHT: return "RightArrow";
+    case SDLK_DELETE: return "Delete";
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return "Shift";
+    case SDLK_LCTRL: case SDLK_RCTRL: return "Control";
+    default: break;
+    }
+    if (k >= SDLK_a && k <= SDLK_z) { buf = std::string(1, char('A' + (k - SDLK_a))); return buf.c_str(); }
+    if (k >= SDLK_0 && k <= SDLK_9) { buf = std::string(1, char('0' + (k - SDLK_0))); return buf.c_str(); }
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- sound: a small mixer of the clips that sound on the world's sources ----
+
+struct SdlFrontend::Sound {
+    SDL_AudioDeviceID device = 0;
+    SDL_AudioSpec spec{};
+    struct Playing {
+        std::shared_ptr<std::vector<int16_t>> samples;
+        size_t pos = 0;
+        float volume = 1;
+        bool loop = false;
+        std::string key;
+    };
+    std::mutex mutex;  // the callback runs on SDL's audio thread
+    std::vector<Playing> playing;
+    std::map<std::string, std::shared_ptr<std::vector<int16_t>>> clips;  // by file; null when unreadable
+    std::set<std::string> known;  // voices already started
+
+    static void Callback(void* self, Uint8* stream, int len) {
+        auto* s = static_cast<Sound*>(self);
+        auto* out = reinterpret_cast<int16_t*>(stream);
+        size_t n = size_t(len) / sizeof(int16_t);
+        std::vector<float> mix(n, 0.0f);
+        std::lock_guard lock(s->mutex);
+        for (auto& p : s->playing) {
+            const auto& src = *p.samples;
+            for (size_t i = 0; i < n && !src.empty(); ++i) {
+                if (p.pos >= src.size()) {
+                    if (!p.loop) break;
+                    p.pos = 0;
+                }
+                mix[i] += float(src[p.pos++]) * p.volume;
+            }
+        }
+        std::erase_if(s->playing, [](const Playing& p) { return !p.loop && p.pos >= p.samples->size(); });
+        for (size_t i = 0; i < n; ++i) out[i] = int16_t(std::clamp(mix[i], -32768.0f, 32767.0f));
+    }
+
+    std::shared_ptr<std::vector<int16_t>> Load(const std::string& file) {
+        auto it = clips.find(file);
+        if (it != clips.end()) return it->second;
+        std::shared_ptr<std::vector<int16_t>> data;
+        SDL_AudioSpec wav{};
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        if (SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) {
+            SDL_AudioCVT cvt;
+            if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, spec.format, spec.channels, spec.freq) >= 0) {
+                std::vector<Uint8> work(size_t(len) * size_t(cvt.len_mult));
+                std::copy(buf, buf + len, work.begin());
+                cvt.buf = work.data();
+                cvt.len = int(len);
+                if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
+                    int outLen = cvt.needed ? cvt.len_cvt : int(len);
+                    data = std::make_shared<std::vector<int16_t>>(size_t(outLen) / sizeof(int16_t));
+                    std::memcpy(data->data(), work.data(), data->size() * sizeof(int16_t));
+                }
+            }
+            SDL_FreeWAV(buf);
+        }
+        clips[file] = data;
+        return data;
+    }
+};
+
+SdlFrontend::SdlFrontend(engine::World& w) : world(w) {}
+
+SdlFrontend::~SdlFrontend() {
+    for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
+    for (auto& [k, f] : fonts) TTF_CloseFont(f);
+    if (sound && sound->device) SDL_CloseAudioDevice(sound->device);
+    sound.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (ttfStarted) TTF_Quit();
+    if (videoStarted) SDL_Quit();
+}
+
+bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
+    opts = options;
+    // The software renderer draws into the window's own pixels, not through a GL texture.
+    if (opts.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (SDL_Init(systems) != 0) {
+        error = std::string("no video: ") + SDL_GetError();
+        return false;
+    }
+    videoStarted = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opts.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width, opts.height, flags);
+    if (!window) {
+        error = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    if (!opts.software) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        error = std::string("no renderer: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (TTF_Init() == 0) ttfStarted = true;
+    if (opts.fontFile.empty()) opts.fontFile = DefaultFontFile();
+    if (opts.fontFile.empty()) world.GetLog().Warning("frontend: no DejaVu font found; texts are not drawn");
+    SDL_StartTextInput();
+
+    if (opts.sound && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        sound = std::make_unique<Sound>();
+        SDL_AudioSpec want{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &Sound::Callback;
+        want.userdata = sound.get();
+        sound->device = SDL_OpenAudioDevice(nullptr, 0, &want, &sound->spec, 0);
+        if (sound->device) SDL_PauseAudioDevice(sound->device, 0);
+        else sound.reset();  // silent: no output device
+    }
+
+    // The screen the game lays out for is the window's drawable size; a device hands the
+    // finished picture to screen captures.
+    SyncScreen();
+    world.Service<engine::Device>().framePixels = [this](int& w, int& h, std::vector<uint8_t>& rgba) {
+        return ReadPixels(w, h, rgba);
+    };
+    world.Service<engine::Device>().opener = [](const std::string& url) { engine::OpenWithSystem(url); };
+    return true;
+}
+
+void SdlFrontend::SyncScreen() {
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    auto& screen = world.Service<engine::Screen>();
+    screen.width = outW;
+    screen.height = outH;
+}
+
+Vec2 SdlFrontend::ToScreen(int x, int y) const {
+    // Window points to drawable pixels, origin at the lower left.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    float sx = float(outW) / float(std::max(ww, 1)), sy = float(outH) / float(std::max(wh, 1));
+    return {float(x) * sx, float(outH) - float(y) * sy};
+}
+
+void SdlFrontend::FeedKey(int sym, bool down) {
+    auto& in = world.Service<engine::Input>();
+    std::string buf;
+    if (const char* name = KeyName(sym, buf)) down ? in.KeyDown(name) : in.KeyUp(name);
+    // The two sticks: W A S D move, the arrow keys aim (and fire, as the attack stick does).
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    auto axis = [&](SDL_Scancode neg, SDL_Scancode pos) { return float(keys[pos]) - float(keys[neg]); };
+    in.FeedAxis("Horizontal_Movement", axis(SDL_SCANCODE_A, SDL_SCANCODE_D));
+    in.FeedAxis("Vertical_Movement", axis(SDL_SCANCODE_S, SDL_SCANCODE_W));
+    in.FeedAxis("Horizontal_Shoot", axis(SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT));
+    in.FeedAxis("Vertical_Shoot", axis(SDL_SCANCODE_DOWN, SDL_SCANCODE_UP));
+}
+
+bool SdlFrontend::PumpEvents() {
+    auto& in = world.Service<engine::Input>();
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: open = false; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreen();
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) in.ApplicationFocus(true);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.ApplicationFocus(false);
+            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) in.ApplicationPause(true);
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED) in.ApplicationPause(false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            Vec2 p = ToScreen(e.button.x, e.button.y);
+            int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            in.MouseMove(p);
+            // The left button is touch 0 only (the widgets would take a mouse click as a second
+            // press); with Ctrl held it is a second finger instead. The others stay mouse buttons.
+            if (button != 0) {
+                in.MouseButton(button, down);
+                break;
+            }
+            if (down) {
+                touchFinger = (SDL_GetModState() & KMOD_CTRL) ? kSecondTouch : 0;
+                in.TouchDown(touchFinger, p);
+                mouseTouchDown = true;
+            } else if (mouseTouchDown) {
+                in.TouchUp(touchFinger, p);
+                mouseTouchDown = false;
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            Vec2 p = ToScreen(e.motion.x, e.motion.y);
+            in.MouseMove(p);
+            if (mouseTouchDown) in.TouchMove(touchFinger, p);
+            break;
+        }
+        case SDL_MOUSEWHEEL: in.MouseScroll({float(e.wheel.x), float(e.wheel.y)}); break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) FeedKey(e.key.keysym.sym, true);
+            else if (e.key.keysym.sym == SDLK_BACKSPACE) in.KeyDown("Backspace");
+            break;
+        case SDL_KEYUP: FeedKey(e.key.keysym.sym, false); break;
+        case SDL_TEXTINPUT: in.TypeText(e.text.text); break;
+        default: break;
+        }
+    }
+    return open;
+}
+
+// ---- drawing ----
+
+void SdlFrontend::Draw() {
+    ++frame;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (w != outW || h != outH) SyncScreen();
+    SDL_SetRenderDrawColor(renderer, 24, 26, 32, 255);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderClear(renderer);
+    DrawMap();
+    DrawUi();
+    DrawGui();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    EvictTexts();
+    SDL_RenderPresent(renderer);
+}
+
+void SdlFrontend::DrawMap() {
+    // From above: x to the right, z upwards, fitted around every collider of the loaded scenes.
+    std::vector<engine::Collider*> colliders;
+    for (engine::Collider* c : world.FindObjectsOfType<engine::Collider>()) colliders.push_back(c);
+    if (colliders.empty()) return;
+    float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
+    for (auto* c : colliders) {
+        auto b = c->GetBounds();
+        minX = std::min(minX, b.Min().x), maxX = std::max(maxX, b.Max().x);
+        minZ = std::min(minZ, b.Min().z), maxZ = std::max(maxZ, b.Max().z);
+    }
+    float spanX = std::max(maxX - minX, 1.0f), spanZ = std::max(maxZ - minZ, 1.0f);
+    float scale = std::min(float(outW) / spanX, float(outH) / spanZ) * 0.95f;
+    float ox = float(outW) * 0.5f - (minX + maxX) * 0.5f * scale;
+    float oz = float(outH) * 0.5f + (minZ + maxZ) * 0.5f * scale;
+    // Ground first (the flat and wide), then obstacles, then what moves or carries a tag.
+    std::stable_sort(colliders.begin(), colliders.end(), [](engine::Collider* a, engine::Collider* b) {
+        auto ba = a->GetBounds(), bb = b->GetBounds();
+        return ba.extents.x * ba.extents.z > bb.extents.x * bb.extents.z;
+    });
+    for (auto* c : colliders) {
+        auto b = c->GetBounds();
+        SDL_FRect r{ox + b.Min().x * scale, oz - b.Max().z * scale, (b.Max().x - b.Min().x) * scale,
+                    (b.Max().z - b.Min().z) * scale};
+        const std::string& tag = c->GetGameObject().Tag();
+        bool ground = b.extents.y < 0.2f * std::max(b.extents.x, b.extents.z) && b.extents.x * b.extents.z > 4;
+        Color col = ground ? Color(0.22f, 0.32f, 0.22f) : c->isTrigger ? Color(0.9f, 0.8f, 0.2f, 0.6f)
+                  : (tag.empty() || tag == "Untagged") ? Color(0.45f, 0.45f, 0.5f) : NameColor(tag);
+        SDL_Color sc = ToSdl(col);
+        SDL_SetRenderDrawColor(renderer, sc.r, sc.g, sc.b, sc.a);
+        SDL_RenderFillRectF(renderer, &r);
+    }
+}
+
+void SdlFrontend::DrawUi() {
+    auto& ui = world.Service<engine::UiSystem>();
+    for (const engine::DrawItem& item : ui.DrawList()) {
+        if (!item.graphic) continue;
+        if (item.clipped) {
+            SDL_Rect clip{int(std::floor(item.clip.x)), int(std::floor(float(outH) - item.clip.YMax())),
+                          int(std::ceil(item.clip.width)), int(std::ceil(item.clip.height))};
+            SDL_RenderSetClipRect(renderer, &clip);
+        } else {
+            SDL_RenderSetClipRect(renderer, nullptr);
+        }
+        if (auto* text = dynamic_cast<engine::Text*>(item.graphic)) DrawText(*text, item);
+        else DrawQuad(item);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void SdlFrontend::DrawQuad(const engine::DrawItem& item) {
+    engine::Graphic& g = *item.graphic;
+    const auto& mesh = g.Mesh();
+    if (mesh.size() < 4) return;
+    Color tint = g.tint;
+    tint.a *= g.crossFadeAlpha * item.alpha;
+    auto* image = dynamic_cast<engine::Image*>(&g);
+    std::string spriteName = image ? image->SpriteName() : std::string();
+    // Without a picture file a sprite shows as a rectangle of its own shade under the colour.
+    Color base = spriteName.empty() ? Color() : NameColor(spriteName);
+    SDL_Vertex v[4];
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    for (size_t q = 0; q + 3 < mesh.size(); q += 4) {
+        for (int i = 0; i < 4; ++i) {
+            const auto& m = mesh[q + size_t(i)];
+            engine::Vec4 p = item.world * engine::Vec4(m.position, 1.0f);
+            v[i].position = SDL_FPoint{p.x, float(outH) - p.y};
+            v[i].color = ToSdl(Mul(Mul(m.color, tint), base));
+            v[i].tex_coord = SDL_FPoint{m.uv.x, 1 - m.uv.y};
+            minX = std::min(minX, v[i].position.x), maxX = std::max(maxX, v[i].position.x);
+            minY = std::min(minY, v[i].position.y), maxY = std::max(maxY, v[i].position.y);
+        }
+        // Most widgets are upright rectangles of one colour: a plain fill is far cheaper than
+        // triangles in the software renderer.
+        bool upright = v[0].position.x == v[1].position.x && v[2].position.x == v[3].position.x &&
+                       v[1].position.y == v[2].position.y && v[0].position.y == v[3].position.y;
+        auto same = [&](int i) { return std::memcmp(&v[0].color, &v[i].color, sizeof(SDL_Color)) == 0; };
+        if (upright && same(1) && same(2) && same(3)) {
+            float x0 = std::min(v[0].position.x, v[2].position.x), y0 = std::min(v[0].position.y, v[2].position.y);
+            SDL_FRect r{x0, y0, std::abs(v[2].position.x - v[0].position.x), std::abs(v[2].position.y - v[0].position.y)};
+            // Opaque fills skip blending, the costly part in software.
+            SDL_SetRenderDrawBlendMode(renderer, v[0].color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
+            SDL_RenderFillRectF(renderer, &r);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        } else {
+            const int idx[6] = {0, 1, 2, 0, 2, 3};
+            SDL_RenderGeometry(renderer, nullptr, v, 4, idx, 6);
+        }
+    }
+    if (!spriteName.empty() && maxY - minY >= 12 && maxX - minX >= 24) {
+        Color label(0, 0, 0, 0.55f * tint.a * g.GetColor().a);
+        DrawLabel(spriteName, std::clamp(int((maxY - minY) / 4), 9, 14), label, minX, minY, maxX - minX, maxY - minY, 4);
+    }
+}
+
+TTF_Font* SdlFrontend::Font(int size, bool bold, bool italic) {
+    if (!ttfStarted || opts.fontFile.empty()) return nullptr;
+    size = std::clamp(size, 4, 200);
+    uint64_t key = uint64_t(size) << 2 | (bold ? 1 : 0) | (italic ? 2 : 0);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(opts.fontFile.c_str(), size);
+    if (f) TTF_SetFontStyle(f, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+    fonts[key] = f;
+    return f;
+}
+
+SdlFrontend::CachedText* SdlFrontend::Rendered(const std::string& s, int size, bool bold, bool italic, Color c) {
+    if (s.empty()) return nullptr;
+    SDL_Color sc = ToSdl(c);
+    std::string key = std::to_string(size) + (bold ? "b" : "-") + (italic ? "i" : "-") + char(sc.r) + char(sc.g) +
+                      char(sc.b) + char(sc.a) + s;
+    auto it = texts.find(key);
+    if (it != texts.end()) {
+        it->second.usedFrame = frame;
+        return &it->second;
+    }
+    TTF_Font* f = Font(size, bold, italic);
+    if (!f) return nullptr;
+    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{sc.r, sc.g, sc.b, 255});
+    if (!surf) return nullptr;
+    CachedText t;
+    t.texture = SDL_CreateTextureFromSurface(renderer, surf);
+    t.w = surf->w;
+    t.h = surf->h;
+    t.usedFrame = frame;
+    SDL_FreeSurface(surf);
+    if (!t.texture) return nullptr;
+    SDL_SetTextureAlphaMod(t.texture, sc.a);
+    return &(texts[key] = t);
+}
+
+void SdlFrontend::EvictTexts() {
+    // Texts not drawn for a few seconds go; a screen shown again renders them anew.
+    if (frame % 60 != 0) return;
+    for (auto it = texts.begin(); it != texts.end();) {
+        if (frame - it->second.usedFrame > 120) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlFrontend::DrawLabel(const std::string& s, int size, Color c, float x, float y, float w, float h, int align) {
+    CachedText* t = Rendered(s, size, false, false, c);
+    if (!t) return;
+    float tx = align % 3 == 0 ? x : align % 3 == 1 ? x + (w - float(t->w)) * 0.5f : x + w - float(t->w);
+    float ty = align / 3 == 0 ? y : align / 3 == 1 ? y + (h - float(t->h)) * 0.5f : y + h - float(t->h);
+    SDL_FRect dst{tx, ty, float(t->w), float(t->h)};
+    SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
+}
+
+void SdlFrontend::DrawText(engine::Text& text, const engine::DrawItem& item) {
+    if (text.GetText().empty()) return;
+    Color tint = text.tint;
+    tint.a *= text.crossFadeAlpha * item.alpha;
+    // The text's rectangle on screen (SDL's y downwards).
+    engine::Vec4 a = item.world * engine::Vec4(item.rect.XMin(), item.rect.YMin(), 0, 1);
+    engine::Vec4 b = item.world * engine::Vec4(item.rect.XMax(), item.rect.YMax(), 0, 1);
+    float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    float y0 = float(outH) - std::max(a.y, b.y), y1 = float(outH) - std::min(a.y, b.y);
+    float scale = std::abs(b.y - a.y) / std::max(std::abs(item.rect.height), 1e-3f);
+    if (!std::isfinite(scale) || scale <= 0) scale = 1;
+
+    // Runs of mark-up split into lines; each line is laid out left to right, then aligned.
+    struct Piece { CachedText* t; };
+    std::vector<std::vector<CachedText*>> lines(1);
+    for (const engine::TextSpan& span : text.Spans()) {
+        int size = int(std::lround(float(span.size > 0 ? span.size : text.fontSize) * scale));
+        size_t start = 0;
+        while (start <= span.text.size()) {
+            size_t nl = span.text.find('\n', start);
+            std::string part = span.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            if (CachedText* t = Rendered(part, size, span.bold, span.italic, Mul(span.color, tint))) lines.back().push_back(t);
+            if (nl == std::string::npos) break;
+            lines.emplace_back();
+            start = nl + 1;
+        }
+    }
+    int lineH = 0;
+    if (TTF_Font* f = Font(int(std::lround(float(text.fontSize) * scale)), false, false)) lineH = TTF_FontLineSkip(f);
+    float total = 0;
+    std::vector<float> heights;
+    for (auto& line : lines) {
+        int h = lineH;
+        for (auto* t : line) h = std::max(h, t->h);
+        heights.push_back(float(h));
+        total += float(h);
+    }
+    int align = int(text.alignment);
+    float y = align / 3 == 0 ? y0 : align / 3 == 1 ? y0 + (y1 - y0 - total) * 0.5f : y1 - total;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        float width = 0;
+        for (auto* t : lines[l]) width += float(t->w);
+        float x = align % 3 == 0 ? x0 : align % 3 == 1 ? x0 + (x1 - x0 - width) * 0.5f : x1 - width;
+        for (auto* t : lines[l]) {
+            SDL_FRect dst{x, y + heights[l] - float(t->h), float(t->w), float(t->h)};
+            SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
+            x += float(t->w);
+        }
+        y += heights[l];
+    }
+}
+
+void SdlFrontend::DrawGui() {
+    // Immediate-mode overlays: upper-left origin already.
+    for (const engine::GuiCommand& c : world.Service<engine::Gui>().Commands()) {
+        if (c.kind == engine::GuiCommand::Kind::Label) {
+            DrawLabel(c.text, c.style.fontSize > 0 ? c.style.fontSize : 14, c.style.textColor, c.rect.x, c.rect.y,
+                      c.rect.width, c.rect.height, int(c.style.alignment));
+        } else {
+            SDL_Color sc = ToSdl(NameColor(c.texture));
+            SDL_SetRenderDrawColor(renderer, sc.r, sc.g, sc.b, 200);
+            SDL_FRect r{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
+            SDL_RenderFillRectF(renderer, &r);
+        }
+    }
+}
+
+bool SdlFrontend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+    if (!renderer) return false;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) == 0;
+}
+
+bool SdlFrontend::Screenshot(const std::string& path) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!ReadPixels(w, h, rgba)) return false;
+    return engine::WritePng(path, w, h, rgba);
+}
+
+void SdlFrontend::UpdateAudio() {
+    if (!sound) return;
+    auto& rec = world.Service<engine::AudioRecorder>();
+    std::set<std::string> now;
+    std::vector<Sound::Playing> started;
+    for (const engine::Voice& v : rec.Voices()) {
+        engine::AudioSource* src = v.source.Get();
+        std::string key = std::to_string(src ? src->InstanceId() : 0) + "|" + v.clip + "|" + std::to_string(v.startedAt);
+        now.insert(key);
+        if (sound->known.count(key)) continue;
+        const engine::AudioClip* clip = world.GetResources().LoadClip(v.clip);
+        if (!clip || clip->file.empty()) continue;  // no file: silent
+        auto samples = sound->Load(clip->file);
+        if (!samples) continue;
+        started.push_back({samples, 0, std::max(v.volume, 0.0f), v.loop, key});
+    }
+    std::lock_guard lock(sound->mutex);
+    // Voices that ended in the game (stopped, cut, their source gone) stop sounding.
+    std::erase_if(sound->playing, [&](const Sound::Playing& p) { return !now.count(p.key); });
+    for (auto& p : started) sound->playing.push_back(std::move(p));
+    sound->known = std::move(now);
+}
+
+}  // namespace frontend

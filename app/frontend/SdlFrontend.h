@@ -1,0 +1,104 @@
+#pragma once
+// The desktop front end of one world: an SDL window (or an offscreen surface) that draws the
+// map from above and the widget tree on top, feeds mouse and keys into Input, and plays the
+// clips that sound on the world's audio sources.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+class World;
+class Text;
+struct DrawItem;
+}  // namespace engine
+
+namespace frontend {
+
+struct FrontendOptions {
+    int width = 1280;
+    int height = 720;
+    std::string title = "Vexmora";
+    bool hidden = false;    // no window shown (offscreen runs, screenshots)
+    bool software = false;  // the software renderer
+    bool sound = true;
+    std::string fontFile;   // empty: the DejaVu font from the system
+};
+
+// The font the game's texts use, when the system has it.
+std::string DefaultFontFile();
+
+class SdlFrontend {
+public:
+    explicit SdlFrontend(engine::World& w);
+    ~SdlFrontend();
+    SdlFrontend(const SdlFrontend&) = delete;
+    SdlFrontend& operator=(const SdlFrontend&) = delete;
+
+    // Opens the window and renderer; false with a reason when SDL can not.
+    bool Open(const FrontendOptions& options, std::string& error);
+    bool IsOpen() const { return renderer != nullptr; }
+
+    // Hands the window's events to Input; false once the window was asked to close.
+    bool PumpEvents();
+    // Draws the current frame (map, widgets, overlays) and shows it.
+    void Draw();
+    // Plays the clips newly sounding on the world's sources.
+    void UpdateAudio();
+
+    // The last drawn frame as RGBA rows top to bottom.
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba);
+    bool Screenshot(const std::string& path);
+
+    // The modifier that turns the mouse into a second finger.
+    static constexpr int kSecondTouch = 1;
+
+private:
+    struct TextKey;
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        uint64_t usedFrame = 0;
+    };
+    void SyncScreen();
+    void DrawMap();
+    void DrawUi();
+    void DrawGui();
+    void DrawQuad(const engine::DrawItem& item);
+    void DrawText(engine::Text& text, const engine::DrawItem& item);
+    void DrawLabel(const std::string& s, int size, engine::Color c, float x, float y, float w, float h, int align);
+    CachedText* Rendered(const std::string& s, int size, bool bold, bool italic, engine::Color c);
+    TTF_Font* Font(int size, bool bold, bool italic);
+    void EvictTexts();
+    void FeedKey(int sym, bool down);
+    engine::Vec2 ToScreen(int x, int y) const;
+
+    engine::World& world;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    FrontendOptions opts;
+    int outW = 0, outH = 0;
+    bool ttfStarted = false;
+    bool videoStarted = false;
+    std::map<uint64_t, TTF_Font*> fonts;
+    std::unordered_map<std::string, CachedText> texts;
+    uint64_t frame = 0;
+    bool secondTouchDown = false;
+    bool mouseTouchDown = false;
+    int touchFinger = 0;
+
+    struct Sound;
+    std::unique_ptr<Sound> sound;
+};
+
+}  // namespace frontend

@@ -1,0 +1,175 @@
+// The front end draws a screen of widgets offscreen: the picture is not blank, buttons sit where
+// the layout puts them, and a mouse click reaches the button under it.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "app/frontend/SdlFrontend.h"
+#include "engine/device/Screen.h"
+#include "engine/ui/Ui.h"
+#include "support/Harness.h"
+#include "support/UiHarness.h"
+
+using namespace engine;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+class FrontendScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        frontend::FrontendOptions o;
+        o.hidden = true;
+        o.software = true;
+        o.sound = false;
+        std::string error;
+        ASSERT_TRUE(view.Open(o, error)) << error;
+        auto use = tw.Use();
+        // A login-like screen: a panel, a title and two buttons at known places.
+        GameObject* canvas = ui.MakeCanvas("Canvas");
+        GameObject* panel = ui.MakeWidget(canvas, "Panel", {800, 500}, {0, 0});
+        panel->AddComponent<Image>()->SetColor(Color(0.2f, 0.6f, 0.2f));
+        GameObject* title = ui.MakeWidget(panel, "Title", {600, 80}, {0, 180});
+        Text* t = title->AddComponent<Text>();
+        t->SetText("Vexmora <color=#FFFF00FF>sign in</color>");
+        t->fontSize = 40;
+        t->alignment = TextAnchor::MiddleCenter;
+        login = ui.MakeButton(panel, "LoginButton", {300, 80}, {-180, -120}, &loginClicks);
+        login->GetComponent<Image>()->SetColor(Color(0.9f, 0.1f, 0.1f));
+        guest = ui.MakeButton(panel, "GuestButton", {300, 80}, {180, -120}, &guestClicks);
+        guest->GetComponent<Image>()->SetColor(Color(0.1f, 0.1f, 0.9f));
+        tw.Step(2);
+        view.Draw();
+        ASSERT_TRUE(view.ReadPixels(w, h, rgba));
+    }
+
+    Pixel At(int x, int y) const {  // SDL coordinates: origin upper left
+        size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    // Screen coordinates (origin lower left) to the picture's rows.
+    Pixel AtScreen(float x, float y) const { return At(int(x), h - 1 - int(y)); }
+
+    vtest::TestWorld tw;
+    vtest::Ui ui{tw};
+    frontend::SdlFrontend view{tw.W()};
+    Button* login = nullptr;
+    Button* guest = nullptr;
+    int loginClicks = 0, guestClicks = 0;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+};
+
+bool Reddish(Pixel p) { return p.r > 150 && p.g < 80 && p.b < 80; }
+bool Bluish(Pixel p) { return p.b > 150 && p.r < 80 && p.g < 80; }
+bool Greenish(Pixel p) { return p.g > 100 && p.r < 80 && p.b < 80; }
+
+TEST_F(FrontendScreen, ButtonsAreDrawnWhereTheLayoutPutsThem) {
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+    EXPECT_EQ(tw->Service<Screen>().width, 1280);
+
+    auto use = tw.Use();
+    // The layout: centred 1280 x 720 canvas, panel centred, buttons 180 px either side.
+    Rect lr = login->GetComponent<RectTransform>()->ScreenRect();
+    Rect gr = guest->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_FLOAT_EQ(lr.x, 640 - 180 - 150);
+    EXPECT_FLOAT_EQ(lr.y, 360 - 120 - 40);
+    EXPECT_FLOAT_EQ(gr.x, 640 + 180 - 150);
+    EXPECT_FLOAT_EQ(gr.width, 300);
+
+    // Inside each button its colour, just outside the panel's.
+    struct Case { Rect r; bool (*inside)(Pixel); };
+    for (const Case& c : {Case{lr, Reddish}, Case{gr, Bluish}}) {
+        for (Vec2 p : {Vec2(c.r.x + 3, c.r.y + 3), Vec2(c.r.XMax() - 3, c.r.YMax() - 3), Vec2(c.r.x + c.r.width / 2, c.r.y + 10)})
+            EXPECT_TRUE(c.inside(AtScreen(p.x, p.y))) << "inside at " << p.x << "," << p.y;
+        for (Vec2 p : {Vec2(c.r.x - 3, c.r.y + 10), Vec2(c.r.XMax() + 3, c.r.y + 10), Vec2(c.r.x + 10, c.r.y - 3),
+                       Vec2(c.r.x + 10, c.r.YMax() + 3)})
+            EXPECT_TRUE(Greenish(AtScreen(p.x, p.y))) << "outside at " << p.x << "," << p.y;
+    }
+    // Outside the panel: the clear colour, not the panel.
+    EXPECT_FALSE(Greenish(AtScreen(100, 100)));
+}
+
+TEST_F(FrontendScreen, PictureIsNotBlankAndTheTitleIsWritten) {
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) colours.insert(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
+    EXPECT_GT(colours.size(), 4u) << "a blank or single-colour picture";
+
+    if (frontend::DefaultFontFile().empty()) GTEST_SKIP() << "no DejaVu font on this machine";
+    // The title's rectangle holds text: some pixels are neither panel green nor dark, and the
+    // mark-up makes some of them yellow.
+    int yellow = 0, light = 0;
+    for (int y = 360 - 180 - 40; y < 360 - 180 + 40; ++y)
+        for (int x = 640 - 300; x < 640 + 300; ++x) {
+            Pixel p = At(x, y);
+            if (p.r > 200 && p.g > 200 && p.b < 80) ++yellow;
+            else if (p.r > 200 && p.g > 200 && p.b > 200) ++light;
+        }
+    EXPECT_GT(yellow, 50);
+    EXPECT_GT(light, 50);
+}
+
+TEST_F(FrontendScreen, ScreenshotIsAPng) {
+    vtest::TempDir dir;
+    std::string file = dir.File("shot.png");
+    ASSERT_TRUE(view.Screenshot(file));
+    std::ifstream in(file, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+TEST_F(FrontendScreen, MouseClickPressesTheButtonUnderIt) {
+    Rect lr;
+    {
+        auto use = tw.Use();
+        lr = login->GetComponent<RectTransform>()->ScreenRect();
+    }
+    // Window coordinates run downwards; the front end turns them into screen points.
+    auto push = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.windowID = 0;
+        SDL_PushEvent(&e);
+    };
+    int x = int(lr.x + lr.width / 2), y = 720 - int(lr.y + lr.height / 2);
+    push(SDL_MOUSEBUTTONDOWN, x, y);
+    ASSERT_TRUE(view.PumpEvents());
+    tw.Step();
+    push(SDL_MOUSEBUTTONUP, x, y);
+    ASSERT_TRUE(view.PumpEvents());
+    tw.Step(2);
+    EXPECT_EQ(loginClicks, 1);
+    EXPECT_EQ(guestClicks, 0);
+}
+
+TEST_F(FrontendScreen, KeysFeedTheSticksAndEscapeIsBack) {
+    auto key = [](Uint32 type, SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = k;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+        SDL_PushEvent(&e);
+    };
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    ASSERT_TRUE(view.PumpEvents());
+    tw.Step();
+    auto& in = tw->Service<Input>();
+    EXPECT_TRUE(in.GetKeyDown("Escape"));
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    ASSERT_TRUE(view.PumpEvents());
+    tw.Step();
+    EXPECT_TRUE(in.GetKeyUp("Escape"));
+}
+
+}  // namespace
