@@ -188,8 +188,9 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
         else sound.reset();  // silent: no output device
     }
 
-    // The screen the game lays out for is the window's drawable size; a device hands the
-    // finished picture to screen captures.
+    // The game lays out for a fixed landscape screen of the opening size; a resized window shows
+    // it scaled to fit, letterboxed, as a phone of another size would (SDL maps the mouse too).
+    SDL_RenderSetLogicalSize(renderer, opts.width, opts.height);
     SyncScreen();
     world.Service<engine::Device>().framePixels = [this](int& w, int& h, std::vector<uint8_t>& rgba) {
         return ReadPixels(w, h, rgba);
@@ -199,18 +200,16 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
 }
 
 void SdlFrontend::SyncScreen() {
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    outW = opts.width;
+    outH = opts.height;
     auto& screen = world.Service<engine::Screen>();
     screen.width = outW;
     screen.height = outH;
 }
 
 Vec2 SdlFrontend::ToScreen(int x, int y) const {
-    // Window points to drawable pixels, origin at the lower left.
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(window, &ww, &wh);
-    float sx = float(outW) / float(std::max(ww, 1)), sy = float(outH) / float(std::max(wh, 1));
-    return {float(x) * sx, float(outH) - float(y) * sy};
+    // Logical pixels (SDL scaled them already), origin at the lower left.
+    return {float(x), float(outH) - float(y)};
 }
 
 void SdlFrontend::FeedKey(int sym, bool down) {
@@ -234,8 +233,7 @@ bool SdlFrontend::PumpEvents() {
         switch (e.type) {
         case SDL_QUIT: open = false; break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreen();
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) in.ApplicationFocus(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) in.ApplicationFocus(true);
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.ApplicationFocus(false);
             else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) in.ApplicationPause(true);
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED) in.ApplicationPause(false);
@@ -287,9 +285,6 @@ bool SdlFrontend::PumpEvents() {
 
 void SdlFrontend::Draw() {
     ++frame;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    if (w != outW || h != outH) SyncScreen();
     SDL_SetRenderDrawColor(renderer, 24, 26, 32, 255);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderClear(renderer);
