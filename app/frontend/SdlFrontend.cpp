@@ -1,4 +1,5 @@
 #include "app/frontend/SdlFrontend.h"
+#include "app/frontend/PngImage.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -137,6 +138,8 @@ SdlFrontend::SdlFrontend(engine::World& w) : world(w) {}
 
 SdlFrontend::~SdlFrontend() {
     for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : pictures)
+        if (t) SDL_DestroyTexture(t);
     for (auto& [k, f] : fonts) TTF_CloseFont(f);
     if (sound && sound->device) SDL_CloseAudioDevice(sound->device);
     sound.reset();
@@ -355,8 +358,10 @@ void SdlFrontend::DrawQuad(const engine::DrawItem& item) {
     tint.a *= g.crossFadeAlpha * item.alpha;
     auto* image = dynamic_cast<engine::Image*>(&g);
     std::string spriteName = image ? image->SpriteName() : std::string();
+    const engine::Sprite* sprite = image ? image->GetSprite() : nullptr;
+    SDL_Texture* picture = sprite && !sprite->file.empty() ? Picture(sprite->file) : nullptr;
     // Without a picture file a sprite shows as a rectangle of its own shade under the colour.
-    Color base = spriteName.empty() ? Color() : NameColor(spriteName);
+    Color base = spriteName.empty() || picture ? Color() : NameColor(spriteName);
     SDL_Vertex v[4];
     float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
     for (size_t q = 0; q + 3 < mesh.size(); q += 4) {
@@ -374,7 +379,7 @@ void SdlFrontend::DrawQuad(const engine::DrawItem& item) {
         bool upright = v[0].position.x == v[1].position.x && v[2].position.x == v[3].position.x &&
                        v[1].position.y == v[2].position.y && v[0].position.y == v[3].position.y;
         auto same = [&](int i) { return std::memcmp(&v[0].color, &v[i].color, sizeof(SDL_Color)) == 0; };
-        if (upright && same(1) && same(2) && same(3)) {
+        if (!picture && upright && same(1) && same(2) && same(3)) {
             float x0 = std::min(v[0].position.x, v[2].position.x), y0 = std::min(v[0].position.y, v[2].position.y);
             SDL_FRect r{x0, y0, std::abs(v[2].position.x - v[0].position.x), std::abs(v[2].position.y - v[0].position.y)};
             // Opaque fills skip blending, the costly part in software.
@@ -384,13 +389,34 @@ void SdlFrontend::DrawQuad(const engine::DrawItem& item) {
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         } else {
             const int idx[6] = {0, 1, 2, 0, 2, 3};
-            SDL_RenderGeometry(renderer, nullptr, v, 4, idx, 6);
+            SDL_RenderGeometry(renderer, picture, v, 4, idx, 6);
         }
     }
-    if (!spriteName.empty() && maxY - minY >= 12 && maxX - minX >= 24) {
+    if (!picture && !spriteName.empty() && maxY - minY >= 12 && maxX - minX >= 24) {
         Color label(0, 0, 0, 0.55f * tint.a * g.GetColor().a);
         DrawLabel(spriteName, std::clamp(int((maxY - minY) / 4), 9, 14), label, minX, minY, maxX - minX, maxY - minY, 4);
     }
+}
+
+SDL_Texture* SdlFrontend::Picture(const std::string& file) {
+    auto it = pictures.find(file);
+    if (it != pictures.end()) return it->second;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    std::string error;
+    SDL_Texture* t = nullptr;
+    if (ReadPng(file, w, h, rgba, error)) {
+        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (t) {
+            SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
+    } else {
+        // Once per file: the sprite then shows as its placeholder.
+        world.GetLog().Warning("frontend: sprite picture " + file + ": " + error);
+    }
+    pictures[file] = t;
+    return t;
 }
 
 TTF_Font* SdlFrontend::Font(int size, bool bold, bool italic) {

@@ -79,6 +79,7 @@ private:
     void DrawLabel(const std::string& s, int size, engine::Color c, float x, float y, float w, float h, int align);
     CachedText* Rendered(const std::string& s, int size, bool bold, bool italic, engine::Color c);
     TTF_Font* Font(int size, bool bold, bool italic);
+    SDL_Texture* Picture(const std::string& file);  // null when the file can not be read
     void EvictTexts();
     void FeedKey(int sym, bool down);
     engine::Vec2 ToScreen(int x, int y) const;
@@ -92,6 +93,7 @@ private:
     bool videoStarted = false;
     std::map<uint64_t, TTF_Font*> fonts;
     std::unordered_map<std::string, CachedText> texts;
+    std::map<std::string, SDL_Texture*> pictures;  // sprite files
     uint64_t frame = 0;
     bool secondTouchDown = false;
     bool mouseTouchDown = false;

@@ -3,10 +3,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <iterator>
 #include <set>
 
+#include "app/frontend/PngImage.h"
 #include "app/frontend/SdlFrontend.h"
+#include "engine/device/Device.h"
 #include "engine/device/Screen.h"
 #include "engine/ui/Ui.h"
 #include "support/Harness.h"
@@ -170,6 +174,73 @@ TEST_F(FrontendScreen, KeysFeedTheSticksAndEscapeIsBack) {
     ASSERT_TRUE(view.PumpEvents());
     tw.Step();
     EXPECT_TRUE(in.GetKeyUp("Escape"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrontendPictures, SpriteWithAFileIsDrawnFromItAndOneWithoutAsItsPlaceholder) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    vtest::TestWorld tw;
+    vtest::Ui ui{tw};
+    frontend::SdlFrontend view{tw.W()};
+    frontend::FrontendOptions o;
+    o.hidden = o.software = true;
+    o.sound = false;
+    std::string error;
+    ASSERT_TRUE(view.Open(o, error)) << error;
+
+    vtest::TempDir dir;
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 16; ++i) px.insert(px.end(), {20, 220, 240, 255});
+    ASSERT_TRUE(WritePng(dir.File("cyan.png"), 4, 4, px));
+    Sprite withFile{"UI/Cyan", "Cyan", dir.File("cyan.png")};
+    Sprite nameOnly{"UI/Missing", "Missing", ""};
+    {
+        auto use = tw.Use();
+        GameObject* canvas = ui.MakeCanvas("Canvas");
+        ui.MakeWidget(canvas, "Picture", {100, 100}, {-200, 0})->AddComponent<Image>()->SetSprite(&withFile);
+        ui.MakeWidget(canvas, "Placeholder", {100, 100}, {200, 0})->AddComponent<Image>()->SetSprite(&nameOnly);
+    }
+    tw.Step(2);
+    view.Draw();
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(view.ReadPixels(w, h, rgba));
+    auto at = [&](int x, int y) { size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4; return std::array<int, 3>{rgba[i], rgba[i + 1], rgba[i + 2]}; };
+    auto pic = at(640 - 200, 360);
+    EXPECT_LT(pic[0], 60);
+    EXPECT_GT(pic[1], 180);
+    EXPECT_GT(pic[2], 200);
+    auto ph = at(640 + 200, 350);
+    EXPECT_FALSE(ph[0] == 255 && ph[1] == 255 && ph[2] == 255) << "a placeholder is shaded, not plain white";
+    EXPECT_FALSE(ph[0] == 24 && ph[1] == 26 && ph[2] == 32) << "but drawn";
+}
+
+TEST(FrontendPictures, BrokenPngFilesAreRefusedWithAReason) {
+    vtest::TempDir dir;
+    std::vector<uint8_t> px(4 * 4 * 4, 128);
+    ASSERT_TRUE(WritePng(dir.File("good.png"), 4, 4, px));
+    std::ifstream in(dir.File("good.png"), std::ios::binary);
+    std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int w = 0, h = 0;
+    std::vector<uint8_t> out;
+    std::string error;
+    ASSERT_TRUE(frontend::ReadPng(dir.File("good.png"), w, h, out, error)) << error;
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(out, px);
+
+    struct Case { const char* name; std::string bytes; };
+    std::string bigSize = good;
+    bigSize[16] = char(0x7f);  // width far beyond any sprite
+    for (const Case& c : {Case{"empty", ""}, Case{"text", "hello, not a picture"}, Case{"cut", good.substr(0, good.size() / 2)},
+                          Case{"huge", bigSize}}) {
+        std::ofstream(dir.File(c.name), std::ios::binary) << c.bytes;
+        error.clear();
+        EXPECT_FALSE(frontend::ReadPng(dir.File(c.name), w, h, out, error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
 }
 
 }  // namespace
