@@ -531,6 +531,18 @@ void SdlFrontend::DrawText(engine::Text& text, const engine::DrawItem& item) {
 }
 
 void SdlFrontend::DrawGui() {
+    // Legacy screen texts: the anchor of the text sits at its screen point.
+    for (engine::ScreenText* st : world.FindObjectsOfType<engine::ScreenText>()) {
+        if (!st->IsActiveAndEnabled() || st->text.empty()) continue;
+        Vec2 p = st->ScreenPosition();
+        int align = int(st->anchor);
+        CachedText* t = Rendered(st->text, st->fontSize > 0 ? st->fontSize : 14, false, false, st->color);
+        if (!t) continue;
+        float x = p.x - float(t->w) * float(align % 3) * 0.5f;
+        float y = (float(outH) - p.y) - float(t->h) * float(align / 3) * 0.5f;
+        SDL_FRect dst{x, y, float(t->w), float(t->h)};
+        SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
+    }
     // Immediate-mode overlays: upper-left origin already.
     for (const engine::GuiCommand& c : world.Service<engine::Gui>().Commands()) {
         if (c.kind == engine::GuiCommand::Kind::Label) {
