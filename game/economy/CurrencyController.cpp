@@ -1,7 +1,5 @@
 #include "game/economy/CurrencyController.h"
 
-#include <nlohmann/json.hpp>
-
 namespace game::economy {
 
 void CurrencyController::Gem(int value) { SetGem(value); }
@@ -83,33 +81,6 @@ void CurrencyController::GetAndSetData(Action onComplete, Action onFail) {
         onFail);
 }
 
-namespace {
-bool ReadPacks(const std::string& text, CurrencyController::CurrencyPacks& out, std::string& error) {
-    try {
-        auto j = nlohmann::json::parse(text);
-        CurrencyController::CurrencyPacks packs;
-        if (!j.is_object()) throw std::runtime_error("not an object");
-        if (j.contains("listCurrencyPack")) {
-            for (const auto& p : j.at("listCurrencyPack")) {
-                CurrencyController::CurrencyPack c;
-                c.ID = p.value("ID", c.ID);
-                c.SKU = p.value("SKU", c.SKU);
-                c.CurrencyCode = p.value("CurrencyCode", c.CurrencyCode);
-                c.DisplayName = p.value("DisplayName", c.DisplayName);
-                c.Description = p.value("Description", c.Description);
-                c.Price = p.value("Price", c.Price);
-                c.Value = p.value("Value", c.Value);
-                packs.listCurrencyPack.push_back(std::move(c));
-            }
-        }
-        out = std::move(packs);
-        return true;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
-}
-}  // namespace
 
 void CurrencyController::GetCurrencyPacksBaseDataOnServer(Action onComplete, Action onFail) {
     engine::Ref<CurrencyController> self(this);
@@ -118,9 +89,10 @@ void CurrencyController::GetCurrencyPacksBaseDataOnServer(Action onComplete, Act
         [self, onComplete, onFail](const std::string& text) {
             CurrencyController* me = self.Get();
             if (!me) return;
-            std::string error;
-            if (!ReadPacks(text, me->currencyPacks, error)) {
-                engine::CurrentWorld().GetLog().Error("CurrencyController: malformed CurrencyPacks: " + error);
+            try {
+                me->currencyPacks = ReadRecord<CurrencyPacks>(text);
+            } catch (const std::exception& e) {
+                engine::CurrentWorld().GetLog().Error(std::string("CurrencyController: malformed CurrencyPacks: ") + e.what());
                 if (onFail) onFail();
                 return;
             }

@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "game/economy/EconomyGateway.h"
+#include "game/foundation/Record.h"
+#include "game/foundation/Singleton.h"
 
 namespace game::economy {
 
-class CurrencyController : public engine::Component {
-    VEX_COMPONENT(CurrencyController, engine::Component)
+class CurrencyController : public Singleton<CurrencyController> {
+    VEX_COMPONENT(CurrencyController, Singleton<CurrencyController>)
 public:
     static void RegisterOps(engine::OpRegistrar<CurrencyController>&) {}
-    static CurrencyController* Instance() { return EconomyInstance<CurrencyController>(); }
 
     static constexpr const char* GEMCODE = "GE";
     static constexpr const char* GOLDCODE = "GO";
@@ -26,9 +27,12 @@ public:
         std::string Description;
         float Price = 0;
         int Value = 0;
+        VEX_RECORD(CurrencyPack, VEX_FIELD(ID), VEX_FIELD(SKU), VEX_FIELD(CurrencyCode), VEX_FIELD(DisplayName),
+                   VEX_FIELD(Description), VEX_FIELD(Price), VEX_FIELD(Value))
     };
     struct CurrencyPacks {
         std::vector<CurrencyPack> listCurrencyPack;
+        VEX_RECORD(CurrencyPacks, VEX_FIELD(listCurrencyPack))
     };
 
     // The properties: change a balance without callbacks.

@@ -43,6 +43,10 @@ void EconomyGateway::GetPlayerData(const std::string& key, TextAction onComplete
     auto& client = world.Service<BackendClient>();
     if (!SignedIn("GetPlayerData")) return;
     client.GetUserData(client.PlayFabId(), {key}, [this, key, onComplete, onFail](const Result<DataMap>& r) {
+        if (!r && r.Err().code == ErrorCode::NotFound) {
+            if (onFail) onFail("NoData");
+            return;
+        }
         if (!r) {
             world.GetLog().Error("PlayFab: GetPlayerData " + key + " failed: " + r.Err().Report());
             if (onFail) onFail(r.Err().message);

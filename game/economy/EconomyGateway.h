@@ -8,10 +8,12 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "game/foundation/Record.h"
 #include "platform/backend/BackendTypes.h"
 
 namespace game::economy {
@@ -70,23 +72,15 @@ private:
     std::map<std::string, KeyWrites> writes;
 };
 
-// The one live instance of controller T in the current world, created on first use on an object
-// that survives scene loads.
+// A stored record from its JSON text; throws std::runtime_error with the reason when it does not read.
 template <class T>
-T* EconomyInstance() {
-    engine::World& world = engine::CurrentWorld();
-    engine::Ref<T>& slot = world.template SingletonSlot<T>();
-    if (T* cached = slot.Get()) return cached;
-    std::vector<T*> found = world.template FindObjectsOfType<T>();
-    if (!found.empty()) {
-        slot = found.front();
-        return slot.Get();
-    }
-    engine::GameObject* go = world.CreateObject("(singleton) " + std::string(T::kTypeName));
-    T* created = go->template AddComponent<T>();
-    if (!slot) slot = created;
-    world.DontDestroyOnLoad(go);
-    return slot.Get();
+T ReadRecord(const std::string& text) {
+    std::string error;
+    auto json = game::ParseJson(text, &error);
+    if (!json) throw std::runtime_error(error);
+    auto value = game::FromJson<T>(*json, &error);
+    if (!value) throw std::runtime_error(error);
+    return std::move(*value);
 }
 
 inline EconomyGateway& Gateway() { return engine::CurrentWorld().Service<EconomyGateway>(); }

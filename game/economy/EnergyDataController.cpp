@@ -2,45 +2,23 @@
 
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
 #include "game/backend/ServerTime.h"
 
 namespace game::economy {
-
-using ordered_json = nlohmann::ordered_json;
 
 namespace {
 constexpr const char* kCountdown = "TimeRemainingToRechargeManager";
 engine::Log& L() { return engine::CurrentWorld().GetLog(); }
 }  // namespace
 
-std::string EnergyDataController::ToJson(const DataOnServer& d) {
-    ordered_json j;
-    j["CurrentEnegies"] = d.CurrentEnegies;
-    j["DateTimeToTheNextRecharge"] = d.DateTimeToTheNextRecharge;
-    j["TimeRemainingToTheNextRecharge"] = d.TimeRemainingToTheNextRecharge;
-    return j.dump();
-}
+std::string EnergyDataController::ToJson(const DataOnServer& d) { return game::DumpJson(game::ToJson(d)); }
 
 EnergyDataController::DataOnServer EnergyDataController::DataFromJson(const std::string& text) {
-    auto j = ordered_json::parse(text);
-    if (!j.is_object()) throw std::runtime_error("the record is not an object");
-    DataOnServer d;
-    d.CurrentEnegies = j.value("CurrentEnegies", d.CurrentEnegies);
-    d.DateTimeToTheNextRecharge = j.value("DateTimeToTheNextRecharge", d.DateTimeToTheNextRecharge);
-    d.TimeRemainingToTheNextRecharge = j.value("TimeRemainingToTheNextRecharge", d.TimeRemainingToTheNextRecharge);
-    return d;
+    return ReadRecord<DataOnServer>(text);
 }
 
 EnergyDataController::BaseData EnergyDataController::BaseFromJson(const std::string& text) {
-    auto j = ordered_json::parse(text);
-    if (!j.is_object()) throw std::runtime_error("the table is not an object");
-    BaseData b;
-    b.MaxEnergies = j.value("MaxEnergies", b.MaxEnergies);
-    b.EnergiesRechargeEachTime = j.value("EnergiesRechargeEachTime", b.EnergiesRechargeEachTime);
-    b.TimeToRecharge = j.value("TimeToRecharge", b.TimeToRecharge);
-    b.PricePerEngery = j.value("PricePerEngery", b.PricePerEngery);
+    BaseData b = ReadRecord<BaseData>(text);
     // The period divides elapsed time; the rest must not be negative.
     if (b.TimeToRecharge <= 0) throw std::runtime_error("TimeToRecharge must be above 0");
     if (b.MaxEnergies < 0 || b.EnergiesRechargeEachTime < 0 || b.PricePerEngery < 0)

@@ -5,16 +5,17 @@
 #include <string>
 
 #include "game/economy/EconomyGateway.h"
+#include "game/foundation/Record.h"
+#include "game/foundation/Singleton.h"
 
 namespace game::economy {
 
-class EnergyDataController : public engine::Component {
-    VEX_COMPONENT(EnergyDataController, engine::Component)
+class EnergyDataController : public Singleton<EnergyDataController> {
+    VEX_COMPONENT(EnergyDataController, Singleton<EnergyDataController>)
 public:
     static void RegisterOps(engine::OpRegistrar<EnergyDataController>& ops) {
         ops.Add("TimeRemainingToRechargeManager", &EnergyDataController::TimeRemainingToRechargeManager);
     }
-    static EnergyDataController* Instance() { return EconomyInstance<EnergyDataController>(); }
 
     static constexpr const char* KEYBASEDATAONSERVER = "EnergyBaseData";
     static constexpr const char* KEYDATAONSERVER = "EnergyData";
@@ -24,11 +25,15 @@ public:
         int EnergiesRechargeEachTime = 5;
         int TimeToRecharge = 3600;
         int PricePerEngery = 1;
+        VEX_RECORD(BaseData, VEX_FIELD(MaxEnergies), VEX_FIELD(EnergiesRechargeEachTime), VEX_FIELD(TimeToRecharge),
+                   VEX_FIELD(PricePerEngery))
     };
     struct DataOnServer {
         int CurrentEnegies = 100;
         std::string DateTimeToTheNextRecharge;
         int TimeRemainingToTheNextRecharge = 100;
+        VEX_RECORD(DataOnServer, VEX_FIELD(CurrentEnegies), VEX_FIELD(DateTimeToTheNextRecharge),
+                   VEX_FIELD(TimeRemainingToTheNextRecharge))
     };
     static std::string ToJson(const DataOnServer& data);
     // Both throw std::exception on a malformed text.

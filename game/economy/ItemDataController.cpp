@@ -4,30 +4,13 @@
 #include <cmath>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
 #include "game/economy/CurrencyController.h"
 
 namespace game::economy {
 
-using ordered_json = nlohmann::ordered_json;
-
 namespace {
 
 engine::Log& L() { return engine::CurrentWorld().GetLog(); }
-
-ItemDataController::ItemBaseData ReadBase(const ordered_json& j) {
-    if (!j.is_object()) throw std::runtime_error("an item entry is not an object");
-    ItemDataController::ItemBaseData b;
-    b.ID = j.value("ID", b.ID);
-    b.Name = j.value("Name", b.Name);
-    b.Description = j.value("Description", b.Description);
-    if (j.contains("Parameters") && !j.at("Parameters").is_null())
-        b.Parameters = std::make_shared<std::vector<float>>(j.at("Parameters").get<std::vector<float>>());
-    b.Price = j.value("Price", b.Price);
-    if (!std::isfinite(b.Price) || b.Price < 0) throw std::runtime_error("item " + b.ID + " has a bad price");
-    return b;
-}
 
 template <class T>
 T CloneEntry(const T& from) {
@@ -53,41 +36,20 @@ T* FindStored(std::vector<T>& list, const std::string& id) {
 
 }  // namespace
 
-std::string ItemDataController::ToJson(const DataOnServer& data) {
-    ordered_json j;
-    j["listItem"] = ordered_json::array();
-    for (const auto& e : data.listItem) j["listItem"].push_back({{"ID", e.ID}, {"Quantity", e.Quantity}});
-    j["listBuffItem"] = ordered_json::array();
-    for (const auto& e : data.listBuffItem)
-        j["listBuffItem"].push_back({{"ID", e.ID}, {"Quantity", e.Quantity}, {"IsUsing", e.IsUsing}});
-    return j.dump();
-}
+std::string ItemDataController::ToJson(const DataOnServer& data) { return game::DumpJson(game::ToJson(data)); }
 
 ItemDataController::DataOnServer ItemDataController::DataFromJson(const std::string& text) {
-    auto j = ordered_json::parse(text);
-    if (!j.is_object()) throw std::runtime_error("the record is not an object");
-    DataOnServer d;
-    if (j.contains("listItem"))
-        for (const auto& e : j.at("listItem")) d.listItem.push_back({e.value("ID", ""), e.value("Quantity", 0)});
-    if (j.contains("listBuffItem"))
-        for (const auto& e : j.at("listBuffItem"))
-            d.listBuffItem.push_back({e.value("ID", ""), e.value("Quantity", 0), e.value("IsUsing", false)});
-    return d;
+    return ReadRecord<DataOnServer>(text);
 }
 
 ItemDataController::BaseData ItemDataController::BaseFromJson(const std::string& text) {
-    auto j = ordered_json::parse(text);
-    if (!j.is_object()) throw std::runtime_error("the table is not an object");
-    BaseData b;
-    if (j.contains("listItem"))
-        for (const auto& e : j.at("listItem")) b.listItem.push_back(ReadBase(e));
-    if (j.contains("listBuffItem"))
-        for (const auto& e : j.at("listBuffItem")) {
-            b.listBuffItem.push_back(ReadBase(e));
-            // Rows and the match record read the buff's percentage from its first parameter.
-            if (!b.listBuffItem.back().Parameters || b.listBuffItem.back().Parameters->empty())
-                throw std::runtime_error("buff item " + b.listBuffItem.back().ID + " has no parameters");
-        }
+    BaseData b = ReadRecord<BaseData>(text);
+    for (const auto* list : {&b.listItem, &b.listBuffItem})
+        for (const auto& e : *list)
+            if (!std::isfinite(e.Price) || e.Price < 0) throw std::runtime_error("item " + e.ID + " has a bad price");
+    // Rows and the match record read a buff's percentage from its first parameter.
+    for (const auto& e : b.listBuffItem)
+        if (!e.Parameters || e.Parameters->empty()) throw std::runtime_error("buff item " + e.ID + " has no parameters");
     return b;
 }
 

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "game/economy/EconomyGateway.h"
+#include "game/foundation/Record.h"
+#include "game/foundation/Singleton.h"
 
 namespace game::economy {
 
-class ItemDataController : public engine::Component {
-    VEX_COMPONENT(ItemDataController, engine::Component)
+class ItemDataController : public Singleton<ItemDataController> {
+    VEX_COMPONENT(ItemDataController, Singleton<ItemDataController>)
 public:
     static void RegisterOps(engine::OpRegistrar<ItemDataController>&) {}
-    static ItemDataController* Instance() { return EconomyInstance<ItemDataController>(); }
 
     static constexpr const char* KEYBASEDATAONSERVER = "ItemBaseData";
     static constexpr const char* KEYDATAONSERVER = "Items";
@@ -27,32 +28,40 @@ public:
         std::shared_ptr<std::vector<float>> Parameters;  // shared by the runtime copies
         float Price = 10;
         virtual ~ItemBaseData() = default;
+        VEX_RECORD(ItemBaseData, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(Description), VEX_FIELD(Parameters),
+                   VEX_FIELD(Price))
         // The first parameter, the one every reader uses; 0 when there is none.
         float FirstParameter() const { return Parameters && !Parameters->empty() ? (*Parameters)[0] : 0.0f; }
     };
     struct ItemData : ItemBaseData {
         int Quantity = 0;
+        VEX_RECORD_EXTENDS(ItemData, ItemBaseData, VEX_FIELD(Quantity))
     };
     struct BuffItemData : ItemBaseData {
         int Quantity = 0;
         bool IsUsing = false;
+        VEX_RECORD_EXTENDS(BuffItemData, ItemBaseData, VEX_FIELD(Quantity), VEX_FIELD(IsUsing))
     };
     struct BaseData {
         std::vector<ItemBaseData> listItem;
         std::vector<ItemBaseData> listBuffItem;
+        VEX_RECORD(BaseData, VEX_FIELD(listItem), VEX_FIELD(listBuffItem))
     };
     struct ItemDataOnServer {
         std::string ID;
         int Quantity = 0;
+        VEX_RECORD(ItemDataOnServer, VEX_FIELD(ID), VEX_FIELD(Quantity))
     };
     struct BuffItemDataOnServer {
         std::string ID;
         int Quantity = 0;
         bool IsUsing = false;
+        VEX_RECORD(BuffItemDataOnServer, VEX_FIELD(ID), VEX_FIELD(Quantity), VEX_FIELD(IsUsing))
     };
     struct DataOnServer {
         std::vector<ItemDataOnServer> listItem;
         std::vector<BuffItemDataOnServer> listBuffItem;
+        VEX_RECORD(DataOnServer, VEX_FIELD(listItem), VEX_FIELD(listBuffItem))
     };
     // Runtime lists are held by others (the character's match record keeps listBuffItemUsing):
     // rebuilds refill these objects in place.
