@@ -65,8 +65,9 @@ TEST_F(EnergyFixture, LoadingCatchesUpOnTheRechargesThatFellDue) {
         g->world.Step(3);
         auto rec = Record();
         EXPECT_EQ(rec["CurrentEnegies"], c.current2);
-        if (c.dueIn < 0 && c.current2 < 100)
+        if (c.dueIn < 0 && c.current2 < 100) {
             EXPECT_EQ(rec["DateTimeToTheNextRecharge"], In(c.remaining)) << "the next due goes with the energy";
+        }
     }
     g->world.StepSeconds(1.1f);
     EXPECT_EQ(Remaining(), -1);
