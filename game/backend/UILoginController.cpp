@@ -1,6 +1,8 @@
 #include "game/backend/UILoginController.h"
 
 #include "game/backend/GeoDataController.h"
+#include "game/backend/NoticeDataController.h"
+#include "game/backend/UIFirstSetCharacterInfoController.h"
 #include "game/foundation/Master.h"
 
 namespace game {
@@ -62,6 +64,7 @@ void UILoginController::RegisterOps(engine::OpRegistrar<UILoginController>& ops)
 
 void UILoginController::RegisterScenes(engine::World& world) {
     auto& scenes = world.Scenes();
+    if (!scenes.Has("FirstSetCharacterInfo")) UIFirstSetCharacterInfoController::RegisterScene(world);
     scenes.Register("Login", [](engine::World& w, engine::Scene&) {
         w.CreateObject("UILoginController")->AddComponent<UILoginController>();
     });
@@ -206,6 +209,10 @@ void UILoginController::RunStep(const std::string& name, std::function<void()> o
     };
     auto it = S().steps.find(name);
     if (it == S().steps.end() || !it->second) {
+        if (name == "NoticeDataController.GetBaseDataOnServer") {
+            NoticeDataController::Instance()->GetBaseDataOnServer(done, fail);
+            return;
+        }
         GetWorld().GetLog().Info(name + ": not built yet, completes at once");
         done();
         return;

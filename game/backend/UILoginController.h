@@ -64,7 +64,7 @@ public:
     static Statics& S() { return StaticsOf<UILoginController>(); }
 
     static void RegisterOps(engine::OpRegistrar<UILoginController>& ops);
-    // Registers "Login", and stand-ins of "Menu", "Map_Training" and "FirstSetCharacterInfo"
+    // Registers "Login" and "FirstSetCharacterInfo", and stand-ins of "Menu" and "Map_Training"
     // where no builder of that name exists yet.
     static void RegisterScenes(engine::World& world);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/backend/GeoDataController.h"
+#include "game/backend/NoticeDataController.h"
 #include "game/backend/UILoginController.h"
 #include "game/foundation/Master.h"
 #include "support/Harness.h"
@@ -13,7 +14,8 @@ namespace {
 // A login scene over stand-in services, counting what the chain asked for.
 struct LoginFixture {
     vtest::TestWorld tw;
-    std::map<std::string, std::string> titleData{{"GameInfoData", R"({"linkGooglePlay":"https://play.example/v"})"}};
+    std::map<std::string, std::string> titleData{{"GameInfoData", R"({"linkGooglePlay":"https://play.example/v"})"},
+                                                 {"Notices", R"({"listNotice":[]})"}};
     std::vector<LoginType> signIns;
     std::vector<std::string> events;
     std::function<void()> agree;
@@ -338,4 +340,40 @@ TEST(UILoginController, PlaceholderStepsAreNamedInTheLog) {
     ASSERT_TRUE(f.Landed());
     EXPECT_TRUE(f.tw.Log().Has("VIPDataController.GetAndSetData: not built yet, completes at once"));
     EXPECT_TRUE(f.tw.Log().Has("Scene \"Menu\" is a placeholder: not built yet"));
+}
+
+TEST(UILoginController, TheNoticesAreReadInTheChainAndAMalformedTableStopsItNamed) {
+    {
+        LoginFixture f;
+        f.titleData["Notices"] = R"({"listNotice":[{"Content":"Hi","ImageLink":"","AccessLink":"https://x.example","Region":"VN","IsActive":true}]})";
+        f.Remember(1, "Google");
+        f.Open();
+        ASSERT_TRUE(f.Landed());
+        auto use = f.tw.Use();
+        auto& list = NoticeDataController::Instance()->notices.listNotice;
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].Region, "VN");
+        EXPECT_TRUE(list[0].IsActive);
+    }
+    const char* bad[] = {"{not json", R"({"listNotice":[{"IsActive":"yes"}]})", nullptr};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text ? text : "(missing)");
+        LoginFixture f;
+        if (text) f.titleData["Notices"] = text;
+        else f.titleData.erase("Notices");
+        f.Remember(1, "Google");
+        f.Open();
+        f.tw.StepSeconds(3);
+        EXPECT_EQ(f.Scene(), "Login");
+        EXPECT_TRUE(f.connectFailYes);
+        EXPECT_TRUE(f.tw.Log().HasPart(text ? "title data \"Notices\" is malformed" : "title data \"Notices\" is missing"));
+        EXPECT_TRUE(f.tw.Log().HasPart("NoticeDataController.GetBaseDataOnServer failed"));
+    }
+}
+
+TEST(NoticeDataController, OnlyWebLinksPass) {
+    const std::pair<const char*, bool> cases[] = {{"https://a.example/x.png", true}, {"HTTP://a.example", true},
+                                                  {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+                                                  {"", false}, {"https://", false}};
+    for (auto [url, ok] : cases) EXPECT_EQ(NoticeDataController::IsWebLink(url), ok) << url;
 }
