@@ -2,6 +2,7 @@
 
 #include "game/backend/GeoDataController.h"
 #include "game/backend/NoticeDataController.h"
+#include "game/backend/PrivacyPolicyDialog.h"
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 #include "game/foundation/Master.h"
 
@@ -87,14 +88,14 @@ void UILoginController::Start() {
         AfterConsent();
         return;
     }
-    if (!S().showPrivacyPolicyDialog) {
-        GetWorld().GetLog().Error("UILoginController: no privacy dialog to ask for consent");
-        return;
-    }
     engine::Ref<UILoginController> self(this);
-    S().showPrivacyPolicyDialog([self] {
+    auto onAgree = [self] {
         if (UILoginController* me = self.Get()) me->AfterConsent();
-    });
+    };
+    if (S().showPrivacyPolicyDialog)
+        S().showPrivacyPolicyDialog(onAgree);
+    else
+        PrivacyPolicyDialog::Show()->onAgreeCompleted = onAgree;
 }
 
 void UILoginController::AfterConsent() {

@@ -2,6 +2,7 @@
 
 #include "game/backend/GeoDataController.h"
 #include "game/backend/NoticeDataController.h"
+#include "game/backend/PrivacyPolicyDialog.h"
 #include "game/backend/UILoginController.h"
 #include "game/foundation/Master.h"
 #include "support/Harness.h"
@@ -376,4 +377,43 @@ TEST(NoticeDataController, OnlyWebLinksPass) {
                                                   {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
                                                   {"", false}, {"https://", false}};
     for (auto [url, ok] : cases) EXPECT_EQ(NoticeDataController::IsWebLink(url), ok) << url;
+}
+
+TEST(PrivacyPolicyDialog, AgreeingRecordsConsentRunsTheLoginThenOpensTheLanguageDialog) {
+    LoginFixture f;
+    std::vector<std::string> order;
+    {
+        auto use = f.tw.Use();
+        UILoginController::S().showPrivacyPolicyDialog = nullptr;
+        UILoginController::S().signIn = [&](LoginType, std::function<void()>, UILoginController::OnFail) {
+            order.push_back("signIn");
+        };
+        PrivacyPolicyDialog::S().showLanguageDialog = [&] { order.push_back("LenguajeDialog"); };
+    }
+    f.Remember(1, "Google", false);
+    f.Open();
+    auto use = f.tw.Use();
+    auto dialogs = f.tw->FindObjectsOfType<PrivacyPolicyDialog>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_FALSE(PrivacyPolicyDialog::CheckAgreePrivacyPolicy());
+    EXPECT_TRUE(order.empty());
+    ASSERT_GT(dialogs.front()->GetGameObject().SendMessage("AgreeButton"), 0);
+    f.tw.Step(2);
+    EXPECT_TRUE(PrivacyPolicyDialog::CheckAgreePrivacyPolicy());
+    EXPECT_EQ(order, (std::vector<std::string>{"signIn", "LenguajeDialog"}));
+    EXPECT_TRUE(f.alertShown);
+    EXPECT_TRUE(f.tw->FindObjectsOfType<PrivacyPolicyDialog>().empty());
+}
+
+TEST(RateGameDialog, PromptRuleAndTheRateButton) {
+    vtest::TestWorld tw;
+    auto use = tw.Use();
+    const std::tuple<int, int, bool> cases[] = {{5, 0, false}, {0, 5, false}, {10, 5, true}, {7, 5, false}, {3, 1, true}};
+    for (auto [played, times, shown] : cases) EXPECT_EQ(RateGameDialog::ShouldShow(played, times), shown) << played << "/" << times;
+    std::vector<std::string> opened;
+    Master::S().openUrl = [&](const std::string& url) { opened.push_back(url); };
+    auto* dialog = tw->CreateObject("RateGameDialog")->AddComponent<RateGameDialog>();
+    ASSERT_GT(dialog->GetGameObject().SendMessage("RateButtonOnClick"), 0);
+    EXPECT_EQ(tw->Prefs().GetInt("RatedGame"), 1);
+    EXPECT_FALSE(RateGameDialog::ShouldShow(10, 5));
 }
