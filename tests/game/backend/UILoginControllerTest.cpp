@@ -389,6 +389,7 @@ TEST(PrivacyPolicyDialog, AgreeingRecordsConsentRunsTheLoginThenOpensTheLanguage
             order.push_back("signIn");
         };
         PrivacyPolicyDialog::S().showLanguageDialog = [&] { order.push_back("LenguajeDialog"); };
+        UILoginController::S().showLoadingAlert = [&](const std::string& text) { order.push_back(text); };
     }
     f.Remember(1, "Google", false);
     f.Open();
@@ -400,8 +401,8 @@ TEST(PrivacyPolicyDialog, AgreeingRecordsConsentRunsTheLoginThenOpensTheLanguage
     ASSERT_GT(dialogs.front()->GetGameObject().SendMessage("AgreeButton"), 0);
     f.tw.Step(2);
     EXPECT_TRUE(PrivacyPolicyDialog::CheckAgreePrivacyPolicy());
-    EXPECT_EQ(order, (std::vector<std::string>{"signIn", "LenguajeDialog"}));
-    EXPECT_TRUE(f.alertShown);
+    // The remembered sign-in starts first, then the language dialog opens over its alert.
+    EXPECT_EQ(order, (std::vector<std::string>{"LoginWithGoogle...", "LenguajeDialog", "signIn"}));
     EXPECT_TRUE(f.tw->FindObjectsOfType<PrivacyPolicyDialog>().empty());
 }
 
