@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/foundation/Singleton.h"
 
 namespace game {
@@ -20,7 +21,7 @@ class UILoginController : public Singleton<UILoginController> {
     VEX_COMPONENT(UILoginController, Singleton<UILoginController>)
 
 public:
-    enum class LoginType { Facebook = 0, Google = 1, CustomID = 2 };
+    using LoginType = PlayFabManager::LoginType;
     static const char* LoginTypeName(LoginType t);
 
     using OnFail = std::function<void(const std::string& error)>;
