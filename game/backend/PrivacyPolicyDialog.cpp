@@ -1,0 +1,56 @@
+#include "game/backend/PrivacyPolicyDialog.h"
+
+#include "game/backend/NoticeDataController.h"
+#include "game/foundation/Master.h"
+
+namespace game {
+
+void PrivacyPolicyDialog::RegisterOps(engine::OpRegistrar<PrivacyPolicyDialog>& ops) {
+    ops.Add("AgreeButton", &PrivacyPolicyDialog::AgreeButton);
+    ops.Add("ReadPrivacyPolicyDialog", &PrivacyPolicyDialog::ReadPrivacyPolicyDialog);
+}
+
+PrivacyPolicyDialog* PrivacyPolicyDialog::Show() {
+    engine::World& w = engine::CurrentWorld();
+    auto open = w.FindObjectsOfType<PrivacyPolicyDialog>();
+    if (!open.empty()) return open.front();  // an open one is reused
+    return w.CreateObject("PrivacyPolicyDialog")->AddComponent<PrivacyPolicyDialog>();
+}
+
+bool PrivacyPolicyDialog::CheckAgreePrivacyPolicy() {
+    return engine::CurrentWorld().Prefs().GetInt("AgreedPrivacyPolicy", 0) != 0;
+}
+
+void PrivacyPolicyDialog::AgreeButton() {
+    engine::World& w = GetWorld();
+    w.Prefs().SetInt("AgreedPrivacyPolicy", 1);
+    w.Prefs().Save();
+    auto callback = std::move(onAgreeCompleted);
+    onAgreeCompleted = nullptr;
+    if (callback) callback();
+    w.Destroy(&GetGameObject());
+    if (S().showLanguageDialog) S().showLanguageDialog();
+}
+
+void PrivacyPolicyDialog::ReadPrivacyPolicyDialog() {
+    const std::string& url = S().privacyPolicyAddress;
+    if (!NoticeDataController::IsWebLink(url)) return;
+    if (Master::S().openUrl) Master::S().openUrl(url);
+}
+
+void RateGameDialog::RegisterOps(engine::OpRegistrar<RateGameDialog>& ops) {
+    ops.Add("RateButtonOnClick", &RateGameDialog::RateButtonOnClick);
+}
+
+bool RateGameDialog::ShouldShow(int playedCount, int times) {
+    if (engine::CurrentWorld().Prefs().GetInt("RatedGame", 0) != 0) return false;
+    return times > 0 && playedCount > 0 && playedCount % times == 0;
+}
+
+void RateGameDialog::RateButtonOnClick() {
+    Master::Instance()->GoToGameOnStore();
+    GetWorld().Prefs().SetInt("RatedGame", 1);
+    GetWorld().Prefs().Save();
+}
+
+}  // namespace game

@@ -1,0 +1,301 @@
+#include "game/economy/ItemDataController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "game/economy/CurrencyController.h"
+
+namespace game::economy {
+
+namespace {
+
+engine::Log& L() { return engine::CurrentWorld().GetLog(); }
+
+template <class T>
+T CloneEntry(const T& from) {
+    T copy = from;
+    if (from.Parameters) copy.Parameters = std::make_shared<std::vector<float>>(*from.Parameters);
+    return copy;
+}
+
+template <class T>
+std::shared_ptr<T> FindRuntime(const std::vector<std::shared_ptr<T>>& list, const std::string& id, bool clone) {
+    if (id.empty()) return nullptr;
+    for (const auto& e : list)
+        if (e->ID == id) return clone ? std::make_shared<T>(CloneEntry(*e)) : e;
+    return nullptr;
+}
+
+template <class T>
+T* FindStored(std::vector<T>& list, const std::string& id) {
+    for (auto& e : list)
+        if (e.ID == id) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string ItemDataController::ToJson(const DataOnServer& data) { return game::DumpJson(game::ToJson(data)); }
+
+ItemDataController::DataOnServer ItemDataController::DataFromJson(const std::string& text) {
+    return ReadRecord<DataOnServer>(text);
+}
+
+ItemDataController::BaseData ItemDataController::BaseFromJson(const std::string& text) {
+    BaseData b = ReadRecord<BaseData>(text);
+    for (const auto* list : {&b.listItem, &b.listBuffItem})
+        for (const auto& e : *list)
+            if (!std::isfinite(e.Price) || e.Price < 0) throw std::runtime_error("item " + e.ID + " has a bad price");
+    // Rows and the match record read a buff's percentage from its first parameter.
+    for (const auto& e : b.listBuffItem)
+        if (!e.Parameters || e.Parameters->empty()) throw std::runtime_error("buff item " + e.ID + " has no parameters");
+    return b;
+}
+
+void ItemDataController::GetAndSetData(Action onComplete, Action onFail) {
+    engine::Ref<ItemDataController> self(this);
+    GetBaseDataOnServer(
+        [self, onComplete, onFail] {
+            if (auto* me = self.Get()) me->GetDataOnServer(onComplete, onFail);
+        },
+        onFail);
+}
+
+void ItemDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
+    engine::Ref<ItemDataController> self(this);
+    Gateway().GetTitleData(
+        KEYBASEDATAONSERVER,
+        [self, onComplete, onFail](const std::string& text) {
+            auto* me = self.Get();
+            if (!me) return;
+            try {
+                me->baseData = BaseFromJson(text);
+            } catch (const std::exception& e) {
+                L().Error(std::string("ItemDataController: malformed ItemBaseData: ") + e.what());
+                if (onFail) onFail();
+                return;
+            }
+            if (onComplete) onComplete();
+        },
+        [onFail](const std::string&) {
+            L().Error("ItemDataController: no ItemBaseData");
+            if (onFail) onFail();
+        });
+}
+
+void ItemDataController::GetDataOnServer(Action onComplete, Action onFail) {
+    engine::Ref<ItemDataController> self(this);
+    Gateway().GetPlayerData(
+        KEYDATAONSERVER,
+        [self, onComplete, onFail](const std::string& text) {
+            auto* me = self.Get();
+            if (!me) return;
+            try {
+                me->dataOnServer = DataFromJson(text);
+            } catch (const std::exception& e) {
+                // Keep the stored record as it is; the login reports the failure.
+                L().Error(std::string("ItemDataController: malformed Items: ") + e.what());
+                if (onFail) onFail();
+                return;
+            }
+            me->SetData();
+            if (onComplete) onComplete();
+        },
+        [self, onComplete, onFail](const std::string& error) {
+            auto* me = self.Get();
+            if (!me) return;
+            if (error != "NoData") {
+                if (onFail) onFail();
+                return;
+            }
+            // A new account starts empty, not with what an earlier account of this run held.
+            me->dataOnServer = DataOnServer{};
+            me->SaveDataOnServer(
+                [self, onComplete] {
+                    if (auto* m = self.Get()) m->SetData();
+                    if (onComplete) onComplete();
+                },
+                onFail);
+        });
+}
+
+void ItemDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+    Gateway().SetPlayerData(KEYDATAONSERVER, ToJson(dataOnServer), std::move(onComplete), std::move(onFail));
+}
+
+void ItemDataController::SetData() {
+    listItem->clear();
+    listBuffItem->clear();
+    listBuffItemUsing->clear();
+    for (const auto& b : baseData.listItem) {
+        auto e = std::make_shared<ItemData>();
+        static_cast<ItemBaseData&>(*e) = b;
+        if (auto* s = FindStored(dataOnServer.listItem, b.ID)) e->Quantity = s->Quantity;
+        listItem->push_back(e);
+    }
+    for (const auto& b : baseData.listBuffItem) {
+        auto e = std::make_shared<BuffItemData>();
+        static_cast<ItemBaseData&>(*e) = b;
+        if (auto* s = FindStored(dataOnServer.listBuffItem, b.ID)) {
+            e->Quantity = s->Quantity;
+            e->IsUsing = s->IsUsing;
+        }
+        listBuffItem->push_back(e);
+        if (e->IsUsing) listBuffItemUsing->push_back(e);
+    }
+}
+
+std::shared_ptr<ItemDataController::ItemData> ItemDataController::GetItemDataByID(const std::string& id, bool clone) {
+    return FindRuntime(*listItem, id, clone);
+}
+
+std::shared_ptr<ItemDataController::BuffItemData> ItemDataController::GetBuffItemDataByID(const std::string& id,
+                                                                                          bool clone) {
+    return FindRuntime(*listBuffItem, id, clone);
+}
+
+std::optional<ItemDataController::ItemBaseData> ItemDataController::GetItemBaseDataByID(const std::string& id,
+                                                                                        bool clone) {
+    if (id.empty()) return std::nullopt;
+    for (const auto& b : baseData.listItem)
+        if (b.ID == id) return clone ? CloneEntry(b) : b;
+    return std::nullopt;
+}
+
+void ItemDataController::Finish(bool save, Action onComplete, Action onFail) {
+    if (save)
+        SaveDataOnServer(std::move(onComplete), std::move(onFail));
+    else if (onComplete)
+        onComplete();
+}
+
+void ItemDataController::AddItem(const std::string& itemID, int quantity, bool saveOnServer, Action onComplete,
+                                 Action onFail) {
+    if (auto* s = FindStored(dataOnServer.listItem, itemID))
+        s->Quantity += quantity;
+    else
+        dataOnServer.listItem.push_back({itemID, quantity});
+    SetData();
+    Finish(saveOnServer, std::move(onComplete), std::move(onFail));
+}
+
+void ItemDataController::AddBuffItem(const std::string& itemID, int quantity, bool saveOnServer, Action onComplete,
+                                     Action onFail) {
+    if (auto* s = FindStored(dataOnServer.listBuffItem, itemID))
+        s->Quantity += quantity;
+    else
+        dataOnServer.listBuffItem.push_back({itemID, quantity, false});
+    SetData();
+    Finish(saveOnServer, std::move(onComplete), std::move(onFail));
+}
+
+void ItemDataController::ConsumeItem(const std::string& itemID, int /*quantity*/, bool saveOnServer,
+                                     Action onComplete, Action onFail) {
+    auto& list = dataOnServer.listItem;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.ID == itemID; });
+    if (it == list.end()) {
+        // Callers check the holding first; nothing held is nothing to take.
+        if (onComplete) onComplete();
+        return;
+    }
+    it->Quantity -= 1;
+    if (it->Quantity < 0) list.erase(it);
+    SetData();
+    Finish(saveOnServer, std::move(onComplete), std::move(onFail));
+}
+
+void ItemDataController::ConsumeBuffItem(const std::string& itemID, int quantity, bool saveOnServer,
+                                         Action onComplete, Action onFail) {
+    auto& list = dataOnServer.listBuffItem;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.ID == itemID; });
+    if (it == list.end()) {
+        if (onComplete) onComplete();
+        return;
+    }
+    it->Quantity -= quantity;
+    if (it->Quantity < 0)
+        list.erase(it);
+    else if (it->Quantity == 0)
+        it->IsUsing = false;  // the last unit is spent: no further match gets the buff for free
+    SetData();
+    Finish(saveOnServer, std::move(onComplete), std::move(onFail));
+}
+
+void ItemDataController::ConsumeBuffItemUsing(int quantity) {
+    if (listBuffItemUsing->empty()) return;
+    std::vector<std::string> ids;
+    for (const auto& e : *listBuffItemUsing) ids.push_back(e->ID);
+    for (const auto& id : ids) ConsumeBuffItem(id, quantity, true);
+}
+
+void ItemDataController::SetUsing(const std::string& itemID, bool on, Action onComplete, Action onFail) {
+    auto* s = FindStored(dataOnServer.listBuffItem, itemID);
+    if (!s || (on && s->Quantity <= 0)) {
+        L().Error("ItemDataController: buff item " + itemID + " is not held");
+        if (onFail) onFail();
+        return;
+    }
+    s->IsUsing = on;
+    SetData();
+    Gateway().RebuildCharacter();
+    SaveDataOnServer(std::move(onComplete), std::move(onFail));
+}
+
+void ItemDataController::UseItem(const std::string& itemID, Action onComplete, Action onFail) {
+    SetUsing(itemID, true, std::move(onComplete), std::move(onFail));
+}
+
+void ItemDataController::UnUseItem(const std::string& itemID, Action onComplete, Action onFail) {
+    SetUsing(itemID, false, std::move(onComplete), std::move(onFail));
+}
+
+void ItemDataController::ResetItem() {
+    dataOnServer.listItem.clear();
+    SetData();
+    Gateway().RebuildCharacter();
+}
+
+void ItemDataController::Buy(bool buff, const std::string& itemID, Action onComplete, Action onFail) {
+    std::shared_ptr<ItemBaseData> entry;
+    if (buff)
+        entry = GetBuffItemDataByID(itemID);
+    else
+        entry = GetItemDataByID(itemID);
+    if (!entry) {
+        L().Error("ItemDataController: no item " + itemID + " to buy");
+        if (onFail) onFail();
+        return;
+    }
+    auto* currency = CurrencyController::Instance();
+    const int balance = currency->Gem();
+    // Whole gems only: a fractional price costs the next whole gem, never less than it shows.
+    const double cost = std::ceil(double(entry->Price));
+    if (cost > balance) {
+        if (onFail) onFail();
+        return;
+    }
+    // Charge first: the unit is added and saved only once the backend took the gems.
+    engine::Ref<ItemDataController> self(this);
+    currency->SetGem(
+        balance - int(cost),
+        [self, buff, itemID, onComplete, onFail] {
+            auto* me = self.Get();
+            if (!me) return;
+            if (buff)
+                me->AddBuffItem(itemID, 1, true, onComplete, onFail);
+            else
+                me->AddItem(itemID, 1, true, onComplete, onFail);
+        },
+        onFail);
+}
+
+void ItemDataController::BuyItem(const std::string& itemID, Action onComplete, Action onFail) {
+    Buy(false, itemID, std::move(onComplete), std::move(onFail));
+}
+
+void ItemDataController::BuyBuffItem(const std::string& itemID, Action onComplete, Action onFail) {
+    Buy(true, itemID, std::move(onComplete), std::move(onFail));
+}
+
+}  // namespace game::economy

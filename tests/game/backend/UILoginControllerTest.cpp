@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include "game/backend/GeoDataController.h"
+#include "game/backend/NoticeDataController.h"
+#include "game/backend/PrivacyPolicyDialog.h"
+#include "game/backend/UILoginController.h"
+#include "game/foundation/Master.h"
+#include "support/Harness.h"
+
+using namespace game;
+using LoginType = UILoginController::LoginType;
+
+namespace {
+
+// A login scene over stand-in services, counting what the chain asked for.
+struct LoginFixture {
+    vtest::TestWorld tw;
+    std::map<std::string, std::string> titleData{{"GameInfoData", R"({"linkGooglePlay":"https://play.example/v"})"},
+                                                 {"Notices", R"({"listNotice":[]})"}};
+    std::vector<LoginType> signIns;
+    std::vector<std::string> events;
+    std::function<void()> agree;
+    std::function<void()> connectFailYes;
+    bool alertShown = false;
+    std::string alertText;
+    bool newerVersion = false;
+    bool hasName = true;
+    bool tutorialDone = true;
+    float amountAtLastStep = -1;
+    int publishes = 0;
+
+    LoginFixture() {
+        auto use = tw.Use();
+        auto& s = UILoginController::S();
+        s.signIn = [this](LoginType t, std::function<void()> ok, UILoginController::OnFail) {
+            signIns.push_back(t);
+            ok();
+        };
+        s.showPrivacyPolicyDialog = [this](std::function<void()> onAgree) { agree = std::move(onAgree); };
+        s.isLoadingAlertShown = [this] { return alertShown; };
+        s.showLoadingAlert = [this](const std::string& text) {
+            alertShown = true;
+            alertText = text;
+        };
+        s.closeLoadingAlert = [this] { alertShown = false; };
+        s.checkVersion = [this](std::function<void(bool)> onResult, UILoginController::OnFail) { onResult(newerVersion); };
+        s.trackEvent = [this](const std::string& e) { events.push_back(e); };
+        s.hasDisplayName = [this] { return hasName; };
+        s.isTutorialDone = [this](const std::string& t) { return tutorialDone && t == "Tutorial_Training"; };
+        s.steps["StatsDataController.StartCountDailyOnlineTime"] = [this](std::function<void()> ok, auto) {
+            auto found = tw->FindObjectsOfType<UILoginController>();
+            if (!found.empty()) amountAtLastStep = found.front()->loadingAmount;
+            ok();
+        };
+        s.steps["CharacterDataController.SetPublisherData"] = [this](std::function<void()> ok, auto) {
+            ++publishes;
+            ok();
+        };
+        Master::S().getTitleData = [this](const std::string& key, std::function<void(const std::string&)> ok,
+                                          std::function<void(const std::string&)> fail) {
+            auto it = titleData.find(key);
+            if (it == titleData.end()) fail("NoData");
+            else ok(it->second);
+        };
+        Master::S().showConnectFailAlert = [this](const std::string&, const std::string&, std::function<void()> yes) {
+            connectFailYes = std::move(yes);
+        };
+        UILoginController::RegisterScenes(tw.W());
+    }
+    void Remember(int before, const std::string& type, bool agreed = true) {
+        auto use = tw.Use();
+        tw->Prefs().SetInt("AgreedPrivacyPolicy", agreed ? 1 : 0);
+        tw->Prefs().SetInt("isLoggedInBefore", before);
+        tw->Prefs().SetString("loggedInType", type);
+    }
+    void Open() {
+        auto use = tw.Use();
+        tw->Scenes().Load("Login");
+        tw.Step(2);
+    }
+    UILoginController* Login() {
+        auto found = tw->FindObjectsOfType<UILoginController>();
+        return found.empty() ? nullptr : found.front();
+    }
+    std::string Scene() { return tw->Scenes().ActiveName(); }
+    bool Landed() {
+        return tw.RunUntil([&] { return Scene() != "Login"; }, 300);
+    }
+};
+
+}  // namespace
+
+TEST(UILoginController, WithoutConsentNothingStartsUntilTheAgreementThenTheRememberedSignInRuns) {
+    LoginFixture f;
+    f.Remember(1, "", false);
+    f.Open();
+    ASSERT_TRUE(f.agree);
+    f.tw.Step(30);
+    EXPECT_TRUE(f.signIns.empty());
+    EXPECT_FALSE(UILoginController::S().checkNotice);
+    {
+        auto use = f.tw.Use();
+        f.tw->Prefs().SetInt("AgreedPrivacyPolicy", 1);
+        f.agree();
+    }
+    EXPECT_TRUE(UILoginController::S().checkNotice);
+    ASSERT_TRUE(f.Landed());
+    // An empty remembered method signs in with the device identity.
+    ASSERT_EQ(f.signIns.size(), 1u);
+    EXPECT_EQ(f.signIns[0], LoginType::CustomID);
+    EXPECT_EQ(f.Scene(), "Menu");
+    EXPECT_EQ(f.events, std::vector<std::string>{"af_login"});
+    EXPECT_FLOAT_EQ(f.amountAtLastStep, 30.0f / 32);
+    EXPECT_EQ(f.publishes, 1);
+    EXPECT_EQ(f.tw->Prefs().GetInt("isLoggedInBefore"), 1);
+    EXPECT_EQ(f.tw->Prefs().GetString("loggedInType"), "CustomID");
+    EXPECT_FALSE(f.alertShown);
+}
+
+TEST(UILoginController, NoRememberedSignInWaitsForAButtonAndEachButtonRemembersItsMethod) {
+    const std::pair<const char*, LoginType> cases[] = {
+        {"LoginWithFacebook", LoginType::Facebook}, {"LoginWithGoogle", LoginType::Google},
+        {"LoginWithCustomID", LoginType::CustomID}};
+    for (auto [op, type] : cases) {
+        SCOPED_TRACE(op);
+        LoginFixture f;
+        f.Remember(0, "Google");
+        f.Open();
+        f.tw.Step(10);
+        EXPECT_TRUE(f.signIns.empty());
+        {
+            auto use = f.tw.Use();
+            ASSERT_GT(f.Login()->GetGameObject().SendMessage(op), 0);
+        }
+        ASSERT_TRUE(f.Landed());
+        ASSERT_EQ(f.signIns.size(), 1u);
+        EXPECT_EQ(f.signIns[0], type);
+        EXPECT_EQ(f.tw->Prefs().GetString("loggedInType"), UILoginController::LoginTypeName(type));
+    }
+}
+
+TEST(UILoginController, TheFirstSceneDependsOnTheNameAndTheTraining) {
+    struct Case {
+        bool hasName, tutorialDone;
+        const char* scene;
+        int publishes;
+    };
+    const Case cases[] = {{true, true, "Menu", 1}, {true, false, "Map_Training", 1},
+                          {false, true, "FirstSetCharacterInfo", 0}, {false, false, "FirstSetCharacterInfo", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        LoginFixture f;
+        f.hasName = c.hasName;
+        f.tutorialDone = c.tutorialDone;
+        {
+            auto use = f.tw.Use();
+            Master::S().currentGameMode = Master::GameMode::Zombie;
+        }
+        f.Remember(1, "Google");
+        f.Open();
+        ASSERT_TRUE(f.Landed());
+        EXPECT_EQ(f.Scene(), c.scene);
+        EXPECT_EQ(f.publishes, c.publishes);
+        EXPECT_EQ(f.signIns, std::vector<LoginType>{LoginType::Google});
+        auto use = f.tw.Use();
+        if (std::string(c.scene) == "Map_Training") EXPECT_EQ(Master::S().currentGameMode, Master::GameMode::Training);
+    }
+}
+
+TEST(UILoginController, ASecondAttemptWhileOneRunsIsIgnoredAndTheAlertKeepsItsText) {
+    LoginFixture f;
+    UILoginController::OnFail held;
+    std::function<void()> heldOk;
+    {
+        auto use = f.tw.Use();
+        UILoginController::S().signIn = [&](LoginType t, std::function<void()> ok, UILoginController::OnFail) {
+            f.signIns.push_back(t);
+            heldOk = std::move(ok);
+        };
+    }
+    f.Remember(1, "CustomID");
+    f.Open();
+    f.tw.Step(5);
+    ASSERT_EQ(f.signIns.size(), 1u);
+    EXPECT_EQ(f.alertText, "LoginAsGuest...");
+    {
+        auto use = f.tw.Use();
+        f.Login()->LoginWithGoogle();
+    }
+    f.tw.Step(5);
+    EXPECT_EQ(f.signIns.size(), 1u);
+    EXPECT_EQ(f.alertText, "LoginAsGuest...");
+    {
+        auto use = f.tw.Use();
+        heldOk();
+    }
+    ASSERT_TRUE(f.Landed());
+}
+
+TEST(UILoginController, AFailedSignInReturnsToTheButtons) {
+    LoginFixture f;
+    {
+        auto use = f.tw.Use();
+        UILoginController::S().signIn = [&](LoginType t, std::function<void()>, UILoginController::OnFail fail) {
+            f.signIns.push_back(t);
+            fail("AccountNotFound");
+        };
+    }
+    f.Remember(0, "");
+    f.Open();
+    {
+        auto use = f.tw.Use();
+        f.Login()->LoginWithGoogle();
+        f.tw.Step(5);
+        EXPECT_FALSE(f.alertShown);
+        EXPECT_FALSE(f.Login()->attemptPending());
+        EXPECT_TRUE(f.Login()->loginButtonsShown);
+        f.Login()->LoginWithCustomID();
+        f.tw.Step(5);
+    }
+    EXPECT_EQ(f.signIns, (std::vector<LoginType>{LoginType::Google, LoginType::CustomID}));
+    EXPECT_EQ(f.Scene(), "Login");
+}
+
+TEST(UILoginController, AFacebookSignInWaitsForTheSdkWithALimit) {
+    {
+        LoginFixture f;
+        bool ready = false;
+        {
+            auto use = f.tw.Use();
+            UILoginController::S().facebookInitialised = [&] { return ready; };
+        }
+        f.Remember(1, "Facebook");
+        f.Open();
+        f.tw.StepSeconds(2.5f);
+        EXPECT_TRUE(f.signIns.empty());
+        EXPECT_EQ(f.alertText, "LoginWithFacebook...");
+        ready = true;
+        f.tw.StepSeconds(1.05f);
+        EXPECT_EQ(f.signIns, std::vector<LoginType>{LoginType::Facebook});
+    }
+    {
+        LoginFixture f;
+        {
+            auto use = f.tw.Use();
+            UILoginController::S().facebookInitialised = [] { return false; };
+            UILoginController::S().facebookWaitLimit = 3;
+        }
+        f.Remember(1, "Facebook");
+        f.Open();
+        f.tw.StepSeconds(4);
+        EXPECT_TRUE(f.signIns.empty());
+        EXPECT_FALSE(f.alertShown);
+        auto use = f.tw.Use();
+        EXPECT_FALSE(f.Login()->attemptPending());
+        EXPECT_TRUE(f.tw.Log().HasPart("the Facebook SDK did not get ready in time"));
+    }
+}
+
+TEST(UILoginController, ANewerVersionStopsTheChainAtTheUpdatePrompt) {
+    LoginFixture f;
+    f.newerVersion = true;
+    f.Remember(1, "Google");
+    f.Open();
+    f.tw.StepSeconds(3);
+    EXPECT_EQ(f.Scene(), "Login");
+    auto use = f.tw.Use();
+    EXPECT_TRUE(f.Login()->downloadingAssetBarShown);
+    EXPECT_EQ(f.Login()->downloadingProgress, "CheckingAssetBundles");
+    EXPECT_FALSE(f.Login()->loadingBarShown);
+    EXPECT_FALSE(f.connectFailYes);
+}
+
+TEST(UILoginController, FailedStepsEndInTheConnectFailAlertWhoseYesIsAFreshLogin) {
+    const char* failing[] = {"AssetBundleManager.GetBaseDataAndCheck", "PlayFabManager.GetAllData",
+                             "GunDataController.GetAndSetData", "NoticeDataController.GetBaseDataOnServer",
+                             "Master.GetBaseDataOnServer"};
+    for (const char* step : failing) {
+        SCOPED_TRACE(step);
+        LoginFixture f;
+        if (std::string(step) == "Master.GetBaseDataOnServer")
+            f.titleData.clear();
+        else {
+            auto use = f.tw.Use();
+            UILoginController::S().steps[step] = [](std::function<void()>, UILoginController::OnFail fail) {
+                fail("download failed");
+            };
+        }
+        f.Remember(1, "Google");
+        f.Open();
+        f.tw.StepSeconds(3);
+        EXPECT_EQ(f.Scene(), "Login");
+        ASSERT_TRUE(f.connectFailYes);
+        EXPECT_TRUE(f.tw.Log().HasPart(std::string("UILoginController: ") + step + " failed"));
+        f.signIns.clear();
+        {
+            auto use = f.tw.Use();
+            f.connectFailYes();
+        }
+        // The fresh login reopens the scene and signs in again.
+        f.tw.Step(3);
+        EXPECT_EQ(f.signIns, std::vector<LoginType>{LoginType::Google});
+    }
+}
+
+TEST(UILoginController, GoWaitsEverySecondForALateLoaderAndRunsOnce) {
+    LoginFixture f;
+    std::function<void()> lateOk;
+    int characterReads = 0;
+    {
+        auto use = f.tw.Use();
+        UILoginController::S().steps["EnergyDataController.GetAndSetData"] = [&](std::function<void()> ok, auto) {
+            lateOk = std::move(ok);
+        };
+        UILoginController::S().steps["CharacterDataController.GetAndSetData"] = [&](std::function<void()> ok, auto) {
+            ++characterReads;
+            ok();
+        };
+    }
+    f.Remember(1, "Google");
+    f.Open();
+    f.tw.StepSeconds(3.5f);
+    ASSERT_TRUE(lateOk);
+    EXPECT_EQ(f.Scene(), "Login");
+    EXPECT_EQ(characterReads, 0);
+    {
+        auto use = f.tw.Use();
+        EXPECT_TRUE(f.Login()->loadingBarShown);
+        EXPECT_LT(f.Login()->loadingForcegroundFill, f.Login()->loadingAmount + 1e-6f);
+        lateOk();
+    }
+    ASSERT_TRUE(f.Landed());
+    EXPECT_EQ(characterReads, 1);
+    EXPECT_FLOAT_EQ(f.amountAtLastStep, 30.0f / 32);
+}
+
+TEST(UILoginController, PlaceholderStepsAreNamedInTheLog) {
+    LoginFixture f;
+    f.Remember(1, "Google");
+    f.Open();
+    ASSERT_TRUE(f.Landed());
+    EXPECT_TRUE(f.tw.Log().Has("VIPDataController.GetAndSetData: not built yet, completes at once"));
+    EXPECT_TRUE(f.tw.Log().Has("Scene \"Menu\" is a placeholder: not built yet"));
+}
+
+TEST(UILoginController, TheNoticesAreReadInTheChainAndAMalformedTableStopsItNamed) {
+    {
+        LoginFixture f;
+        f.titleData["Notices"] = R"({"listNotice":[{"Content":"Hi","ImageLink":"","AccessLink":"https://x.example","Region":"VN","IsActive":true}]})";
+        f.Remember(1, "Google");
+        f.Open();
+        ASSERT_TRUE(f.Landed());
+        auto use = f.tw.Use();
+        auto& list = NoticeDataController::Instance()->notices.listNotice;
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].Region, "VN");
+        EXPECT_TRUE(list[0].IsActive);
+    }
+    const char* bad[] = {"{not json", R"({"listNotice":[{"IsActive":"yes"}]})", nullptr};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text ? text : "(missing)");
+        LoginFixture f;
+        if (text) f.titleData["Notices"] = text;
+        else f.titleData.erase("Notices");
+        f.Remember(1, "Google");
+        f.Open();
+        f.tw.StepSeconds(3);
+        EXPECT_EQ(f.Scene(), "Login");
+        EXPECT_TRUE(f.connectFailYes);
+        EXPECT_TRUE(f.tw.Log().HasPart(text ? "title data \"Notices\" is malformed" : "title data \"Notices\" is missing"));
+        EXPECT_TRUE(f.tw.Log().HasPart("NoticeDataController.GetBaseDataOnServer failed"));
+    }
+}
+
+TEST(NoticeDataController, OnlyWebLinksPass) {
+    const std::pair<const char*, bool> cases[] = {{"https://a.example/x.png", true}, {"HTTP://a.example", true},
+                                                  {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+                                                  {"", false}, {"https://", false}};
+    for (auto [url, ok] : cases) EXPECT_EQ(NoticeDataController::IsWebLink(url), ok) << url;
+}
+
+TEST(PrivacyPolicyDialog, AgreeingRecordsConsentRunsTheLoginThenOpensTheLanguageDialog) {
+    LoginFixture f;
+    std::vector<std::string> order;
+    {
+        auto use = f.tw.Use();
+        UILoginController::S().showPrivacyPolicyDialog = nullptr;
+        UILoginController::S().signIn = [&](LoginType, std::function<void()>, UILoginController::OnFail) {
+            order.push_back("signIn");
+        };
+        PrivacyPolicyDialog::S().showLanguageDialog = [&] { order.push_back("LenguajeDialog"); };
+        UILoginController::S().showLoadingAlert = [&](const std::string& text) { order.push_back(text); };
+    }
+    f.Remember(1, "Google", false);
+    f.Open();
+    auto use = f.tw.Use();
+    auto dialogs = f.tw->FindObjectsOfType<PrivacyPolicyDialog>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_FALSE(PrivacyPolicyDialog::CheckAgreePrivacyPolicy());
+    EXPECT_TRUE(order.empty());
+    ASSERT_GT(dialogs.front()->GetGameObject().SendMessage("AgreeButton"), 0);
+    f.tw.Step(2);
+    EXPECT_TRUE(PrivacyPolicyDialog::CheckAgreePrivacyPolicy());
+    // The remembered sign-in starts first, then the language dialog opens over its alert.
+    EXPECT_EQ(order, (std::vector<std::string>{"LoginWithGoogle...", "LenguajeDialog", "signIn"}));
+    EXPECT_TRUE(f.tw->FindObjectsOfType<PrivacyPolicyDialog>().empty());
+}
+
+TEST(RateGameDialog, PromptRuleAndTheRateButton) {
+    vtest::TestWorld tw;
+    auto use = tw.Use();
+    const std::tuple<int, int, bool> cases[] = {{5, 0, false}, {0, 5, false}, {10, 5, true}, {7, 5, false}, {3, 1, true}};
+    for (auto [played, times, shown] : cases) EXPECT_EQ(RateGameDialog::ShouldShow(played, times), shown) << played << "/" << times;
+    std::vector<std::string> opened;
+    Master::S().openUrl = [&](const std::string& url) { opened.push_back(url); };
+    auto* dialog = tw->CreateObject("RateGameDialog")->AddComponent<RateGameDialog>();
+    ASSERT_GT(dialog->GetGameObject().SendMessage("RateButtonOnClick"), 0);
+    EXPECT_EQ(tw->Prefs().GetInt("RatedGame"), 1);
+    EXPECT_FALSE(RateGameDialog::ShouldShow(10, 5));
+}

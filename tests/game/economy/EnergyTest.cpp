@@ -1,0 +1,189 @@
+// Energy: spent, recharged by the backend's clock (also across a jump of that clock and a
+// restart, never counting one recharge twice), capped, and refilled for gems.
+#include "EconomyTestSupport.h"
+
+#include "game/backend/ServerTime.h"
+
+namespace economytest {
+namespace {
+
+struct EnergyFixture : EconomyFixture {
+    std::unique_ptr<Game> g;
+    EnergyDataController* energy = nullptr;
+
+    void SetUp() override {
+        OpenService(false);
+        Publish("EnergyBaseData",
+                R"({"MaxEnergies":100,"EnergiesRechargeEachTime":5,"TimeToRecharge":3600,"PricePerEngery":1})");
+        Publish("CurrencyPacks", R"({"listCurrencyPack":[]})");
+    }
+    std::string In(int seconds) {
+        return game::FormatServerTime(clock->Now() + std::chrono::seconds(seconds));
+    }
+    void StoreRecord(int current, const std::string& due) {
+        g->Store("EnergyData", nlohmann::json{{"CurrentEnegies", current},
+                                              {"DateTimeToTheNextRecharge", due},
+                                              {"TimeRemainingToTheNextRecharge", 100}}
+                                   .dump());
+    }
+    void Load() {
+        if (!g) g = Start();
+        energy = EnergyDataController::Instance();
+        ASSERT_TRUE(g->Await([&](auto ok, auto fail) { energy->GetAndSetData(ok, fail); }));
+    }
+    void Restart() {
+        g.reset();
+        g = Start();
+        Load();
+    }
+    nlohmann::json Record() { return Json(g->Stored("EnergyData")); }
+    int Current() const { return energy->dataOnServer.CurrentEnegies; }
+    int Remaining() const { return energy->dataOnServer.TimeRemainingToTheNextRecharge; }
+    bool Counting() const { return energy->IsInvoking("TimeRemainingToRechargeManager"); }
+};
+
+TEST_F(EnergyFixture, LoadingCatchesUpOnTheRechargesThatFellDue) {
+    struct Case {
+        int current, dueIn, current2, remaining;
+    };
+    const Case cases[] = {
+        {90, 100, 90, 100},       // not yet due
+        {90, -100, 95, 3500},     // one recharge due
+        {80, -7300, 95, 3500},    // k = 2
+        {80, -7200, 95, 3600},    // an exact multiple of the period
+        {98, -10, 100, 3590},     // capped; the first countdown step stops it
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        g.reset();
+        g = Start("device-" + std::to_string(n++));
+        StoreRecord(c.current, In(c.dueIn));
+        Load();
+        EXPECT_EQ(Current(), c.current2) << c.dueIn;
+        EXPECT_EQ(Remaining(), c.remaining) << c.dueIn;
+        EXPECT_TRUE(Counting());
+        g->world.Step(3);
+        auto rec = Record();
+        EXPECT_EQ(rec["CurrentEnegies"], c.current2);
+        if (c.dueIn < 0 && c.current2 < 100) {
+            EXPECT_EQ(rec["DateTimeToTheNextRecharge"], In(c.remaining)) << "the next due goes with the energy";
+        }
+    }
+    g->world.StepSeconds(1.1f);
+    EXPECT_EQ(Remaining(), -1);
+    EXPECT_FALSE(Counting());
+}
+
+TEST_F(EnergyFixture, ANewPlayerStartsFullWithoutACountdown) {
+    Load();
+    EXPECT_EQ(Current(), 100);
+    EXPECT_EQ(Remaining(), -1);
+    EXPECT_FALSE(Counting());
+    g->world.Step(3);
+    EXPECT_EQ(Record()["CurrentEnegies"], 100);
+}
+
+TEST_F(EnergyFixture, SpendingFromFullSchedulesTheFirstRechargeFromTheServerClock) {
+    Load();
+    clock->Advance(50);
+    energy->UpdateEnergy(-10, true);
+    EXPECT_EQ(Current(), 90);
+    g->world.Step(3);
+    EXPECT_EQ(Remaining(), 3600);
+    EXPECT_TRUE(Counting());
+    EXPECT_EQ(Record()["DateTimeToTheNextRecharge"], In(3600));
+    const std::string due = Record()["DateTimeToTheNextRecharge"];
+
+    energy->UpdateEnergy(-40, true);
+    g->world.Step(3);
+    EXPECT_EQ(Current(), 50);
+    EXPECT_EQ(Record()["DateTimeToTheNextRecharge"], due) << "spending below full does not reschedule";
+
+    energy->UpdateEnergy(-60, true);
+    EXPECT_EQ(Current(), -10) << "battle matches may overdraw";
+    energy->UpdateEnergy(500, true);
+    EXPECT_EQ(Current(), 100);
+}
+
+TEST_F(EnergyFixture, ACountdownRechargeIsNeverCountedAgainAfterARestart) {
+    g = Start();
+    StoreRecord(90, In(2));
+    Load();
+    EXPECT_EQ(Remaining(), 2);
+    clock->Advance(2);
+    g->world.StepSeconds(2.1f);
+    EXPECT_EQ(Current(), 95);
+    g->world.Step(3);
+    EXPECT_EQ(Remaining(), 3600);
+    EXPECT_TRUE(Counting());
+    auto rec = Record();
+    EXPECT_EQ(rec["CurrentEnegies"], 95);
+    EXPECT_EQ(rec["DateTimeToTheNextRecharge"], In(3600));
+
+    clock->Advance(5);
+    Restart();
+    EXPECT_EQ(Current(), 95);
+    EXPECT_EQ(Remaining(), 3595);
+}
+
+TEST_F(EnergyFixture, AResumeAfterAServerClockJumpAddsEveryRechargeOnce) {
+    g = Start();
+    StoreRecord(50, In(100));
+    Load();
+    energy->OnApplicationPause(true);
+    clock->Advance(100 + 7200);
+    energy->OnApplicationPause(false);
+    g->world.Step(3);
+    EXPECT_EQ(Current(), 65);
+    EXPECT_EQ(Remaining(), 3600);
+    energy->OnApplicationPause(false);  // no pause before: nothing
+    g->world.Step(3);
+    EXPECT_EQ(Current(), 65);
+    Restart();
+    EXPECT_EQ(Current(), 65);
+    EXPECT_EQ(Remaining(), 3600);
+}
+
+TEST_F(EnergyFixture, TheRefillIsPricedAtTheClickAndPaidInGems) {
+    g = Start();
+    StoreRecord(37, In(1000));
+    Load();
+    auto* cc = CurrencyController::Instance();
+    g->Grant("GE", 62);
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { cc->GetAndSetData(ok, fail); }));
+
+    auto* d = g->world.Make("BuyEnergyDialog")->AddComponent<BuyEnergyDialog>();
+    d->OnShowDialog();
+    EXPECT_EQ(d->txtEnergiesNeedToBuy, "63");
+    EXPECT_EQ(d->txtPrice, "63");
+    d->BuyButtonOnClick();
+    EXPECT_EQ(g->dialogs, (std::vector<Shown>{{"NotEnoughCurrencyDialog", {"GE"}}}));
+    EXPECT_FALSE(d->GetGameObject().ActiveSelf());
+    EXPECT_EQ(Current(), 37);
+
+    d->GetGameObject().SetActive(true);
+    d->OnShowDialog();
+    energy->UpdateEnergy(1, false);  // a recharge lands while the dialog is open
+    d->BuyButtonOnClick();
+    EXPECT_EQ(g->sounds, std::vector<std::string>{"snd_buy"});
+    g->world.Step(5);
+    EXPECT_EQ(Current(), 100);
+    EXPECT_EQ(cc->Gem(), 0);
+    EXPECT_EQ(g->Balances()["GE"], 0);
+    EXPECT_EQ(Record()["CurrentEnegies"], 100);
+}
+
+TEST_F(EnergyFixture, AMissingOrMalformedTableFailsTheLoader) {
+    g = Start();
+    energy = EnergyDataController::Instance();
+    for (const char* bad : {R"({"TimeToRecharge":0})", R"({"MaxEnergies":"many"})", "[]"}) {
+        Publish("EnergyBaseData", bad);
+        EXPECT_FALSE(g->Await([&](auto ok, auto fail) { energy->GetAndSetData(ok, fail); })) << bad;
+    }
+    g->Store("EnergyData", "{broken");
+    Publish("EnergyBaseData", "{}");
+    EXPECT_FALSE(g->Await([&](auto ok, auto fail) { energy->GetAndSetData(ok, fail); }));
+}
+
+}  // namespace
+}  // namespace economytest

@@ -1,0 +1,173 @@
+// Match items and buff items: the catalogue joined with the player's record, buying with gems,
+// switching, consuming and clearing, each read back from what the backend keeps.
+#include "EconomyTestSupport.h"
+
+namespace economytest {
+namespace {
+
+struct ItemFixture : EconomyFixture {
+    std::unique_ptr<Game> g;
+    ItemDataController* items = nullptr;
+    CurrencyController* cc = nullptr;
+
+    void Load(int gems) {
+        g = Start();
+        if (gems) g->Grant("GE", gems);
+        cc = CurrencyController::Instance();
+        items = ItemDataController::Instance();
+        ASSERT_TRUE(g->Await([&](auto ok, auto fail) { cc->GetAndSetData(ok, fail); }));
+        ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
+    }
+    nlohmann::json Record() { return Json(g->Stored("Items")); }
+};
+
+struct ShippedItems : ItemFixture {
+    void SetUp() override { OpenService(true); }
+};
+
+TEST_F(ShippedItems, TheShippedCatalogueLoadsAndANewPlayerGetsAnEmptyRecord) {
+    Load(0);
+    EXPECT_EQ(items->listItem->size(), items->baseData.listItem.size());
+    EXPECT_FALSE(items->listItem->empty());
+    EXPECT_FALSE(items->listBuffItem->empty());
+    for (const auto& b : *items->listBuffItem) {
+        EXPECT_NE(b->ID.find("BuffItem"), std::string::npos);
+        EXPECT_GT(b->FirstParameter(), 0);
+        EXPECT_EQ(b->Quantity, 0);
+    }
+    for (const char* id : {"Item_Health", "Item_Shield", "Item_Magnet", "Item_Bomb", "Item_Rocket"})
+        EXPECT_TRUE(items->GetItemDataByID(id)) << id;
+    EXPECT_EQ(g->Stored("Items"), R"({"listItem":[],"listBuffItem":[]})");
+    EXPECT_FALSE(items->GetItemDataByID(""));
+    EXPECT_FALSE(items->GetBuffItemDataByID(""));
+    EXPECT_FALSE(items->GetItemBaseDataByID(""));
+}
+
+TEST_F(ShippedItems, BuyingChargesTheGemsFirstAndKeepsTheUnitAcrossARestart) {
+    Load(10);
+    const auto price = items->GetItemDataByID("Item_Health")->Price;
+    ASSERT_EQ(price, 10.0f);
+    EXPECT_TRUE(g->Await([&](auto ok, auto fail) { items->BuyItem("Item_Health", ok, fail); }));
+    EXPECT_EQ(cc->Gem(), 0) << "a balance exactly equal to the price pays";
+    EXPECT_EQ(items->GetItemDataByID("Item_Health")->Quantity, 1);
+    EXPECT_FALSE(g->Await([&](auto ok, auto fail) { items->BuyItem("Item_Health", ok, fail); }))
+        << "short of gems: refused";
+    EXPECT_EQ(items->GetItemDataByID("Item_Health")->Quantity, 1);
+    EXPECT_FALSE(g->Await([&](auto ok, auto fail) { items->BuyItem("NoSuchItem", ok, fail); }));
+
+    g.reset();
+    Load(0);
+    EXPECT_EQ(items->GetItemDataByID("Item_Health")->Quantity, 1);
+    EXPECT_EQ(cc->Gem(), 0);
+}
+
+TEST_F(ShippedItems, APurchaseWhoseGemsAreRefusedAddsNothing) {
+    Load(50);
+    g->Client().AddFault("SubtractUserVirtualCurrency", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
+    EXPECT_FALSE(g->Await([&](auto ok, auto fail) { items->BuyBuffItem("BuffItem_Gold", ok, fail); }));
+    EXPECT_EQ(items->GetBuffItemDataByID("BuffItem_Gold")->Quantity, 0);
+    EXPECT_EQ(cc->Gem(), 50);
+    EXPECT_EQ(Record()["listBuffItem"].size(), 0u);
+}
+
+TEST_F(ShippedItems, SwitchingAndSpendingBuffsWithTheLastUnitBuyingOneMatch) {
+    Load(200);
+    auto heldList = items->listBuffItemUsing;  // the character's match record holds this object
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->BuyBuffItem("BuffItem_Gold", ok, fail); }));
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->BuyBuffItem("BuffItem_Health", ok, fail); }));
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->AddBuffItem("BuffItem_Health", 1, true, ok, fail); }));
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->UseItem("BuffItem_Gold", ok, fail); }));
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->UseItem("BuffItem_Health", ok, fail); }));
+    EXPECT_EQ(g->characterRebuilds, 2);
+    ASSERT_EQ(heldList->size(), 2u);
+    EXPECT_EQ((*heldList)[0]->ID, "BuffItem_Health") << "catalogue order";
+    EXPECT_EQ((*heldList)[1]->ID, "BuffItem_Gold");
+    EXPECT_FALSE(g->Await([&](auto ok, auto fail) { items->UseItem("BuffItem_Exp", ok, fail); })) << "not held";
+
+    // A match start takes one unit of each; the last gold unit switches itself off.
+    items->ConsumeBuffItemUsing(1);
+    g->world.Step(5);
+    ASSERT_EQ(heldList->size(), 1u);
+    EXPECT_EQ((*heldList)[0]->ID, "BuffItem_Health");
+    EXPECT_EQ(items->GetBuffItemDataByID("BuffItem_Gold")->Quantity, 0);
+    EXPECT_EQ(Record()["listBuffItem"],
+              Json(R"([{"ID":"BuffItem_Gold","Quantity":0,"IsUsing":false},
+                       {"ID":"BuffItem_Health","Quantity":1,"IsUsing":true}])"));
+
+    items->ResetItem();
+    EXPECT_EQ(heldList->size(), 1u) << "clearing match items keeps the buffs";
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->UnUseItem("BuffItem_Health", ok, fail); }));
+    EXPECT_TRUE(heldList->empty());
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->ConsumeBuffItem("BuffItem_Gold", 1, true, ok, fail); }));
+    EXPECT_EQ(Record()["listBuffItem"].size(), 1u) << "below zero removes the entry";
+}
+
+TEST_F(ShippedItems, MatchItemsArePickedUpUsedAndClearedAtTheNextMatch) {
+    Load(0);
+    g->Store("Items", R"({"listItem":[{"ID":"Item_Bomb","Quantity":3},{"ID":"Item_Retired","Quantity":4}],
+                          "listBuffItem":[]})");
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
+    EXPECT_FALSE(items->GetItemDataByID("Item_Retired")) << "not in the catalogue: kept, not listed";
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->ConsumeItem("Item_Bomb", 5, true, ok, fail); }));
+    EXPECT_EQ(items->GetItemDataByID("Item_Bomb")->Quantity, 2) << "one unit a use";
+    EXPECT_EQ(Record()["listItem"],
+              Json(R"([{"ID":"Item_Bomb","Quantity":2},{"ID":"Item_Retired","Quantity":4}])"));
+
+    items->AddItem("Item_Shield", 1, false);
+    items->AddItem("Item_Shield", 1, false);
+    EXPECT_EQ(items->GetItemDataByID("Item_Shield")->Quantity, 2);
+    auto copy = items->GetItemDataByID("Item_Shield", true);
+    copy->Quantity = 99;
+    (*copy->Parameters)[0] = -1;
+    EXPECT_EQ(items->GetItemDataByID("Item_Shield")->Quantity, 2);
+    EXPECT_NE(items->GetItemDataByID("Item_Shield")->FirstParameter(), -1) << "a deep copy";
+
+    items->ResetItem();
+    for (const auto& e : *items->listItem) EXPECT_EQ(e->Quantity, 0) << e->ID;
+}
+
+TEST_F(ShippedItems, ANewAccountDoesNotInheritTheLastAccountsItems) {
+    Load(0);
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->AddBuffItem("BuffItem_Exp", 5, true, ok, fail); }));
+    g->Client().ForgetSession();
+    bool in = false;
+    g->Client().LoginWithCustomID("device-2", true, [&](const Result<SignInResult>& r) { in = bool(r); });
+    ASSERT_TRUE(g->world.RunUntil([&] { return in; }, 10));
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
+    EXPECT_EQ(items->GetBuffItemDataByID("BuffItem_Exp")->Quantity, 0);
+    EXPECT_EQ(g->Stored("Items"), R"({"listItem":[],"listBuffItem":[]})");
+}
+
+struct CustomItems : ItemFixture {
+    void SetUp() override { OpenService(false); }
+};
+
+TEST_F(CustomItems, AMissingOrMalformedCatalogueFailsTheLoader) {
+    g = Start();
+    items = ItemDataController::Instance();
+    EXPECT_FALSE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
+    for (const char* bad : {R"([1,2])", R"({"listItem":[{"ID":"Item_X","Price":"ten"}]})",
+                            R"({"listBuffItem":[{"ID":"BuffItem_X","Price":5}]})", "{"}) {
+        Publish("ItemBaseData", bad);
+        EXPECT_FALSE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); })) << bad;
+    }
+    Publish("ItemBaseData", R"({"listItem":[],"listBuffItem":[]})");
+    g->Store("Items", R"({"listItem":[{"ID":"Item_Bomb","Quantity":1}]})");
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
+    EXPECT_TRUE(items->listItem->empty()) << "an empty catalogue lists nothing";
+    g->Store("Items", "not json");
+    EXPECT_FALSE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
+    EXPECT_EQ(g->Stored("Items"), "not json") << "a record that cannot be read is not overwritten";
+}
+
+TEST_F(CustomItems, AFractionalPriceCostsTheNextWholeGem) {
+    Publish("CurrencyPacks", R"({"listCurrencyPack":[]})");
+    Publish("ItemBaseData", R"({"listItem":[{"ID":"Item_Health","Parameters":[30.0],"Price":10.5}]})");
+    Load(11);
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->BuyItem("Item_Health", ok, fail); }));
+    EXPECT_EQ(cc->Gem(), 0);
+    EXPECT_EQ(g->Balances()["GE"], 0);
+}
+
+}  // namespace
+}  // namespace economytest
