@@ -74,7 +74,7 @@ const char* KeyName(SDL_Keycode k, std::string& buf) {
 
 struct SdlFrontend::Sound {
     SDL_AudioDeviceID device = 0;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};  // what the device plays
     struct Playing {
         std::shared_ptr<std::vector<int16_t>> samples;
         size_t pos = 0;
@@ -116,7 +116,7 @@ struct SdlFrontend::Sound {
         Uint32 len = 0;
         if (SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) {
             SDL_AudioCVT cvt;
-            if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, spec.format, spec.channels, spec.freq) >= 0) {
+            if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, format.format, format.channels, format.freq) >= 0) {
                 std::vector<Uint8> work(size_t(len) * size_t(cvt.len_mult));
                 std::copy(buf, buf + len, work.begin());
                 cvt.buf = work.data();
@@ -186,7 +186,7 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
         want.samples = 1024;
         want.callback = &Sound::Callback;
         want.userdata = sound.get();
-        sound->device = SDL_OpenAudioDevice(nullptr, 0, &want, &sound->spec, 0);
+        sound->device = SDL_OpenAudioDevice(nullptr, 0, &want, &sound->format, 0);
         if (sound->device) SDL_PauseAudioDevice(sound->device, 0);
         else sound.reset();  // silent: no output device
     }
