@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/web/WebClient.h"
+#include "game/foundation/LanguageHelper.h"
 
 namespace game {
 
@@ -88,7 +89,9 @@ void GeoDataController::Finish(const std::string& replyText, const std::string& 
         // A request error, and equally a reply that is not a JSON object.
         world.GetLog().Info("Ooops, something went wrong...Try get GEO Data by System...");
         code = S().deviceRegion ? S().deviceRegion() : world.Service<engine::web::WebClient>().Settings().deviceRegion;
-        if (code.empty() && S().systemLanguage2LetterCode) code = S().systemLanguage2LetterCode();
+        if (code.empty())
+            code = S().systemLanguage2LetterCode ? S().systemLanguage2LetterCode()
+                                                 : LanguageHelper::Get2LetterISOCodeFromSystemLanguage();
     }
     // The answer reaches other players and resource names: only a listed two-letter code stands.
     code = ValidCode(code);

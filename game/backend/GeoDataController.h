@@ -39,7 +39,8 @@ public:
         // The lookup gives up after this many seconds and takes the fallbacks.
         double lookupTimeout = 5;
         // Device region and system language as two-letter codes; empty when unknown. Null:
-        // the region comes from the web settings' device region and the language is unknown.
+        // the region comes from the web settings' device region and the language from the
+        // device's system language.
         std::function<std::string()> deviceRegion;
         std::function<std::string()> systemLanguage2LetterCode;
     };

@@ -4,6 +4,8 @@
 #include "engine/device/Device.h"
 #include "game/backend/BackendAlerts.h"
 #include "game/foundation/DialogController.h"
+#include "game/foundation/EffectController.h"
+#include "game/foundation/LanguageSelectionDialog.h"
 #include "game/foundation/LoadScene.h"
 #include "platform/i18n/Localization.h"
 #include "game/foundation/Master.h"
@@ -21,6 +23,8 @@ void FoundationSetup::Install(engine::World& world) {
     DialogController::RegisterTemplates(resources);
     LoadScene::RegisterTemplates(resources);
     TouchController::RegisterTemplates(resources);
+    RegisterLanguageTemplates(resources);
+    EffectController::RegisterEffectTemplates(world);
 
     engine::World::Scope scope(world);
     // Store and web links open through the device (which hands web links to the system).

@@ -1,7 +1,8 @@
 #pragma once
 // What a world needs of the foundation's screens before its first scene: the templates of the
-// dialog root, the framework alerts, the loading screen and the touch blocker, and the dialog
-// hooks of modules that open framework alerts without depending on the framework.
+// dialog root, the framework alerts, the loading screen, the touch blocker, the language
+// dialogs and the effects, and the dialog hooks of modules that open framework alerts without
+// depending on the framework. The game calls Install once at start-up, before the first scene.
 namespace engine {
 class World;
 }

@@ -3,6 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "engine/World.h"
+#include "engine/device/Device.h"
+
 namespace game {
 
 namespace {
@@ -28,6 +31,10 @@ std::string LanguageHelper::Get2LetterISOCodeFromSystemLanguage(std::string_view
     for (const auto& [name, code] : kCodes)
         if (name == systemLanguage) return std::string(code);
     return "EN";
+}
+
+std::string LanguageHelper::Get2LetterISOCodeFromSystemLanguage() {
+    return Get2LetterISOCodeFromSystemLanguage(engine::CurrentWorld().Service<engine::Device>().systemLanguage);
 }
 
 }  // namespace game

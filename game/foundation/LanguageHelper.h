@@ -10,6 +10,8 @@ struct LanguageHelper {
     // `systemLanguage` by English name ("Hebrew", "ChineseSimplified"); anything not in the
     // table, the Chinese variants and an unknown language included, gives "EN".
     static std::string Get2LetterISOCodeFromSystemLanguage(std::string_view systemLanguage);
+    // The same for the current world's device (its reported system language).
+    static std::string Get2LetterISOCodeFromSystemLanguage();
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/foundation/LanguageSelectionDialog.h"
 
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/foundation/Extension.h"

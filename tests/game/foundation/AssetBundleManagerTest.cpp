@@ -101,7 +101,7 @@ TEST_F(BundleCheck, TheShippedBundlesDownloadThenLoadFromTheCache) {
     EXPECT_TRUE(s.W().Log().Has("Start Download Bundle: file://bundles/JSON.vexbundle - 1"));
     EXPECT_TRUE(s.W().Log().Has("Start Download Bundle: file://bundles/Zombie.vexbundle - 1"));
     EXPECT_EQ(Count("Done"), 2);
-    EXPECT_EQ(screen->title->GetText(), "DownloadingAssetBundlesTitle (2/2)");
+    EXPECT_EQ(screen->title->GetText(), "Downloading game data (2/2)");
     EXPECT_TRUE(screen->bar->ActiveSelf());
     EXPECT_FALSE(screen->buttons->ActiveSelf());
     EXPECT_FALSE(screen->loadingBar->ActiveSelf());
@@ -124,7 +124,7 @@ TEST_F(BundleCheck, TheShippedBundlesDownloadThenLoadFromTheCache) {
     LoginScreen nextScreen(*next);
     int done = 0;
     AssetBundleManager::Instance()->GetBaseDataAndCheck([&] { ++done; });
-    EXPECT_EQ(nextScreen.progress->GetText(), "CheckingAssetBundles");
+    EXPECT_EQ(nextScreen.progress->GetText(), "Checking game data...");
     EXPECT_FALSE(nextScreen.title->GetGameObject().ActiveSelf());
     ASSERT_TRUE(next->tw.RunUntil([&] { return done == 1; }, 60));
     EXPECT_FALSE(next->tw.Log().HasPart("Start Download Bundle"));
@@ -145,7 +145,7 @@ TEST_F(BundleCheck, CachedBundlesLoadFirstThenNewOnesDownloadWithProgress) {
     int done = 0;
     m->GetBaseDataAndCheck([&] { ++done; });
     ASSERT_TRUE(s.W().RunUntil([&] { return m->isDownloadingAssetBundles; }, 30));
-    EXPECT_EQ(screen->title->GetText(), "DownloadingAssetBundlesTitle (1/1)");
+    EXPECT_EQ(screen->title->GetText(), "Downloading game data (1/1)");
     EXPECT_TRUE(screen->title->GetGameObject().ActiveSelf());
     ASSERT_TRUE(s.W().RunUntil([&] { return done == 1; }, 60));
     EXPECT_EQ(requests, 1);
@@ -163,7 +163,7 @@ TEST_F(BundleCheck, AFailedDownloadOffersAFreshLogin) {
     EXPECT_TRUE(s.W().Log().HasPart("Error: "));
     auto& ui = s.F().ui;
     ASSERT_EQ(ui.ShowingDialogs(), (std::vector<std::string>{"ConfirmAlertDialog"}));
-    EXPECT_EQ(ui.ReadText("ConfirmAlertDialog/Main/Title"), "ALERTDIALOG/CONNECT FAIL");
+    EXPECT_EQ(ui.ReadText("ConfirmAlertDialog/Main/Title"), "CONNECTION FAILED");
     EXPECT_NE(ui.ReadText("ConfirmAlertDialog/Main/Content"), "");
     EXPECT_TRUE(AssetBundleManager::Instance()->isDownloadingAssetBundles);
     ASSERT_TRUE(ui.PressButton("ConfirmAlertDialog/Main/YesButton"));

@@ -4,6 +4,7 @@
 
 #include "game/foundation/DebugLog.h"
 #include "game/foundation/IListExtensions.h"
+#include "engine/device/Device.h"
 #include "game/foundation/LanguageHelper.h"
 #include "tests/support/Harness.h"
 
@@ -19,6 +20,15 @@ TEST(LanguageHelperTest, SystemLanguageCodesAsListed) {
                    Case{"Chinese", "ZH"}, Case{"ChineseSimplified", "EN"}, Case{"ChineseTraditional", "EN"},
                    Case{"Klingon", "EN"}, Case{"", "EN"}, Case{"Ukrainian", "UK"}})
         EXPECT_EQ(LanguageHelper::Get2LetterISOCodeFromSystemLanguage(c.language), c.code) << c.language;
+}
+
+TEST(LanguageHelperTest, WithoutArgumentsTheDeviceLanguageIsRead) {
+    vtest::TestWorld tw;
+    auto& device = tw->Service<engine::Device>();
+    device.systemLanguage = "Hebrew";
+    EXPECT_EQ(LanguageHelper::Get2LetterISOCodeFromSystemLanguage(), "IW");
+    device.systemLanguage = "ChineseSimplified";
+    EXPECT_EQ(LanguageHelper::Get2LetterISOCodeFromSystemLanguage(), "EN");
 }
 
 TEST(IListExtensionsTest, ShuffleKeepsItemsAndSwapsTwoAboutHalfTheTime) {
