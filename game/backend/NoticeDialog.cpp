@@ -35,6 +35,16 @@ void NoticeDialog::OnShowDialog(const std::vector<std::string>& parameters) {
         contentShown = true;
     }
     if (!Blank(imageLink)) DownloadAndSetImage(imageLink);
+    ShowWidgets();
+}
+
+void NoticeDialog::ShowWidgets() {
+    if (engine::Text* text = assignObjects.content.Get()) {
+        text->SetText(contentShown ? contentText : std::string());
+        text->GetGameObject().SetActive(contentShown);
+    }
+    if (engine::Image* image = assignObjects.image.Get()) image->GetGameObject().SetActive(imageShown);
+    if (engine::GameObject* loading = assignObjects.loadingAlert.Get()) loading->SetActive(loadingAlertShown);
 }
 
 void NoticeDialog::DownloadAndSetImage(const std::string& url) {
@@ -43,6 +53,7 @@ void NoticeDialog::DownloadAndSetImage(const std::string& url) {
         return;
     }
     loadingAlertShown = true;
+    ShowWidgets();
     auto req = GetWorld().Service<engine::web::WebClient>().Get(url);
     engine::Ref<NoticeDialog> self(this);
     int mine = download;
@@ -56,10 +67,12 @@ void NoticeDialog::DownloadAndSetImage(const std::string& url) {
             // No broken image: the notice shows its text alone.
             me->GetWorld().GetLog().Warning("NoticeDialog: the notice image could not be loaded");
             me->imageShown = false;
+            me->ShowWidgets();
             return;
         }
         me->imageBytes = r->Bytes();
         me->imageShown = true;
+        me->ShowWidgets();
     });
 }
 

@@ -1,20 +1,31 @@
 #pragma once
 // Shows one notice: its text, an image downloaded from a link, and a click on the image that
-// opens another link. Stands on its own object until the dialog layer's base is available;
-// the downloaded image is kept as its bytes for the image widget.
+// opens another link. A dialog shown by name ("NoticeDialog") with the parameters content,
+// image link and access link; the downloaded image is kept as its bytes for the image widget.
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/ui/Graphic.h"
+#include "game/foundation/DialogController.h"
 
 namespace game {
 
-class NoticeDialog : public engine::Component {
-    VEX_COMPONENT(NoticeDialog, engine::Component)
+class NoticeDialog : public DialogController {
+    VEX_COMPONENT(NoticeDialog, DialogController)
 
 public:
     static void RegisterOps(engine::OpRegistrar<NoticeDialog>& ops);
 
+    struct AssignObjects {
+        engine::Ref<engine::Text> content;
+        engine::Ref<engine::Image> image;
+        engine::Ref<engine::GameObject> loadingAlert;
+    };
+    AssignObjects assignObjects;
+
+    // The dialog's parameters, as below.
+    void OnShowDialog() override { OnShowDialog(parameters); }
     // Parameters in the order content, image link, access link; missing ones keep the fields.
     void OnShowDialog(const std::vector<std::string>& parameters);
     void DownloadAndSetImage(const std::string& url);
@@ -32,6 +43,8 @@ public:
     std::string accessLink;
 
 private:
+    // Puts the flags above on the widgets.
+    void ShowWidgets();
     int download = 0;  // a newer notice drops the older image's answer
 };
 

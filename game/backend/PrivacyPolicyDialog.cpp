@@ -10,11 +10,9 @@ void PrivacyPolicyDialog::RegisterOps(engine::OpRegistrar<PrivacyPolicyDialog>& 
     ops.Add("ReadPrivacyPolicyDialog", &PrivacyPolicyDialog::ReadPrivacyPolicyDialog);
 }
 
-PrivacyPolicyDialog* PrivacyPolicyDialog::Show() {
-    engine::World& w = engine::CurrentWorld();
-    auto open = w.FindObjectsOfType<PrivacyPolicyDialog>();
-    if (!open.empty()) return open.front();  // an open one is reused
-    return w.CreateObject("PrivacyPolicyDialog")->AddComponent<PrivacyPolicyDialog>();
+PrivacyPolicyDialog* PrivacyPolicyDialog::Open() {
+    engine::GameObject* go = DialogController::Show("PrivacyPolicyDialog", {}, nullptr, true, 1, false);
+    return go ? go->GetComponent<PrivacyPolicyDialog>() : nullptr;
 }
 
 bool PrivacyPolicyDialog::CheckAgreePrivacyPolicy() {
@@ -28,8 +26,9 @@ void PrivacyPolicyDialog::AgreeButton() {
     auto callback = std::move(onAgreeCompleted);
     onAgreeCompleted = nullptr;
     if (callback) callback();
-    w.Destroy(&GetGameObject());
+    CloseImmediately();
     if (S().showLanguageDialog) S().showLanguageDialog();
+    else DialogController::Show("LenguajeDialog", {}, nullptr, true, 1, false);
 }
 
 void PrivacyPolicyDialog::ReadPrivacyPolicyDialog() {

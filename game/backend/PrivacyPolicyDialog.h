@@ -1,26 +1,28 @@
 #pragma once
-// The login scene's consent gate, and the rating prompt of the match-over screen.
-// Both stand on their own object until the dialog layer's base is available.
+// The login scene's consent gate, and the rating prompt of the match-over screen. Both are
+// dialogs shown by name under the dialog root ("PrivacyPolicyDialog", "RateGameDialog").
 #include <functional>
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/foundation/DialogController.h"
 
 namespace game {
 
-class PrivacyPolicyDialog : public engine::Component {
-    VEX_COMPONENT(PrivacyPolicyDialog, engine::Component)
+class PrivacyPolicyDialog : public DialogController {
+    VEX_COMPONENT(PrivacyPolicyDialog, DialogController)
 
 public:
     struct Statics {
         std::string privacyPolicyAddress = "https://vexmora.example/privacy";
-        std::function<void()> showLanguageDialog;  // "LenguajeDialog"
+        // Opens the language choice after the agreement; null: the dialog "LenguajeDialog".
+        std::function<void()> showLanguageDialog;
     };
     static Statics& S() { return engine::CurrentWorld().StaticsOf<PrivacyPolicyDialog>(); }
     static void RegisterOps(engine::OpRegistrar<PrivacyPolicyDialog>& ops);
 
-    // Opens the dialog in the current scene.
-    static PrivacyPolicyDialog* Show();
+    // Shows the dialog (black panel, an open one reused); null when it can not be shown.
+    static PrivacyPolicyDialog* Open();
     static bool CheckAgreePrivacyPolicy();
 
     void AgreeButton();
@@ -29,8 +31,8 @@ public:
     std::function<void()> onAgreeCompleted;
 };
 
-class RateGameDialog : public engine::Component {
-    VEX_COMPONENT(RateGameDialog, engine::Component)
+class RateGameDialog : public DialogController {
+    VEX_COMPONENT(RateGameDialog, DialogController)
 
 public:
     static void RegisterOps(engine::OpRegistrar<RateGameDialog>& ops);

@@ -1,6 +1,62 @@
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 
+#include "engine/ui/RectTransform.h"
+#include "game/backend/PlayFabManager.h"
+#include "game/backend/UILoginController.h"
+#include "game/backend/UILoginControllerTemplates.h"
+#include "game/foundation/AudioController.h"
+#include "platform/i18n/Localization.h"
+
 namespace game {
+
+namespace {
+
+std::string Term(const std::string& key) { return engine::CurrentWorld().Service<platform::Localization>().GetTerm(key); }
+
+// The seams' defaults: the gateway, and the login's steps for the records not built yet.
+void UpdateDisplayName(const std::string& name, std::function<void()> ok, UIFirstSetCharacterInfoController::OnFail fail) {
+    auto& s = UIFirstSetCharacterInfoController::S();
+    if (s.updateDisplayName) return s.updateDisplayName(name, std::move(ok), std::move(fail));
+    PlayFabManager::Instance()->UpdateDisplayName(name, std::move(ok), std::move(fail));
+}
+
+std::string DisplayName() {
+    auto& s = UIFirstSetCharacterInfoController::S();
+    if (s.displayName) return s.displayName();
+    const auto& profile = PlayFabManager::Instance()->playerProfile;
+    return profile && profile->DisplayName ? *profile->DisplayName : std::string();
+}
+
+void SaveFirstCharacter(const std::string& id, std::function<void()> ok, UIFirstSetCharacterInfoController::OnFail fail) {
+    auto& s = UIFirstSetCharacterInfoController::S();
+    if (s.saveFirstCharacter) return s.saveFirstCharacter(id, std::move(ok), std::move(fail));
+    UILoginController::RunNamedStep("CharacterSkinDataController.SaveDataOnServer", std::move(ok), std::move(fail));
+}
+
+void Publish(const std::string& name, std::function<void()> ok, UIFirstSetCharacterInfoController::OnFail fail) {
+    auto& s = UIFirstSetCharacterInfoController::S();
+    if (s.publish) return s.publish(name, std::move(ok), std::move(fail));
+    UILoginController::RunNamedStep("CharacterDataController.SetPublisherData", std::move(ok), std::move(fail));
+}
+
+bool IsTutorialDone(const std::string& tutorial) {
+    auto& s = UIFirstSetCharacterInfoController::S();
+    return s.isTutorialDone ? s.isTutorialDone(tutorial) : UILoginController::DefaultIsTutorialDone(tutorial);
+}
+
+void ShowLoadingAlert(const std::string& text) {
+    auto& s = UIFirstSetCharacterInfoController::S();
+    if (s.showLoadingAlert) s.showLoadingAlert(text);
+    else DialogController::ShowLoadingAlertDialog(text, false, nullptr);
+}
+
+void CloseAllDialogs() {
+    auto& s = UIFirstSetCharacterInfoController::S();
+    if (s.closeAllDialogs) s.closeAllDialogs();
+    else DialogController::CloseAllDialogs();
+}
+
+}  // namespace
 
 void UIFirstSetCharacterInfoController::RegisterOps(engine::OpRegistrar<UIFirstSetCharacterInfoController>& ops) {
     ops.Add("ChangeCharacterFirstID", &UIFirstSetCharacterInfoController::ChangeCharacterFirstID);
@@ -9,7 +65,37 @@ void UIFirstSetCharacterInfoController::RegisterOps(engine::OpRegistrar<UIFirstS
 
 void UIFirstSetCharacterInfoController::RegisterScene(engine::World& world) {
     world.Scenes().Register("FirstSetCharacterInfo", [](engine::World& w, engine::Scene&) {
-        w.CreateObject("UIFirstSetCharacterInfoController")->AddComponent<UIFirstSetCharacterInfoController>();
+        using loginui::Button;
+        using loginui::Label;
+        using loginui::Widget;
+        engine::GameObject* canvas = loginui::Canvas(w, "FirstSetCharacterInfoCanvas");
+        engine::GameObject* ctlObj = w.CreateObject("UIFirstSetCharacterInfoController");
+        auto* ctl = ctlObj->AddComponent<UIFirstSetCharacterInfoController>();
+        engine::GameObject* bg = Widget(*canvas, "Background", {0.5f, 0.5f}, {0, 0});
+        engine::RectOf(*bg).Stretch();
+        bg->AddComponent<engine::Image>()->SetColor(engine::Color(0.07f, 0.09f, 0.13f, 1));
+        Label(*canvas, "Title", 56, {0.5f, 0.88f}, {1400, 100}, "FirstSetCharacterInfo/Title");
+        engine::GameObject* left = Button(*canvas, *ctlObj, "BtnLeftCharacter", "", {0.35f, 0.58f}, {360, 420},
+                                          "ChangeCharacterFirstID", std::any(1));
+        engine::GameObject* right = Button(*canvas, *ctlObj, "BtnRightCharacter", "", {0.65f, 0.58f}, {360, 420},
+                                           "ChangeCharacterFirstID", std::any(2));
+        ctl->btnLeftCharacter = left->GetComponent<engine::Image>();
+        ctl->btnRightCharacter = right->GetComponent<engine::Image>();
+        for (engine::GameObject* look : {left, right}) look->GetComponent<engine::Image>()->SetColor(engine::Color(1, 1, 1, 1));
+        left->GetComponent<engine::Image>()->SetSprite("CharacterSkin_01_Icon");
+        right->GetComponent<engine::Image>()->SetSprite("CharacterSkin_02_Icon");
+
+        Label(*canvas, "NickNameLabel", 30, {0.5f, 0.27f}, {600, 50}, "FirstSetCharacterInfo/NickName");
+        engine::GameObject* field = Widget(*canvas, "NickNameInput", {0.5f, 0.2f}, {640, 90});
+        field->AddComponent<engine::Image>()->SetColor(engine::Color(1, 1, 1, 1));
+        auto* input = field->AddComponent<engine::InputField>();
+        engine::Text* typed = Label(*field, "Text", 32, {0.5f, 0.5f}, {620, 90});
+        typed->SetColor(engine::Color(0, 0, 0, 1));
+        input->textComponent = typed;
+        ctl->nickNameField = input;
+        Button(*canvas, *ctlObj, "GoButton", "FirstSetCharacterInfo/Go", {0.5f, 0.08f}, {300, 100}, "GoButtonOnClick");
+        ctl->alertLabel = Label(*canvas, "AlertText", 28, {0.5f, 0.135f}, {1200, 40});
+        ctl->alertLabel->SetColor(engine::Color(1, 0.4f, 0.35f, 1));
     });
 }
 
@@ -53,9 +139,15 @@ std::string UIFirstSetCharacterInfoController::CheckName(const std::string& type
 }
 
 void UIFirstSetCharacterInfoController::Start() {
-    txt_alert.clear();
+    ShowAlert("");
     if (S().playBackgroundMusic) S().playBackgroundMusic("msc_menu");
+    else AudioController::Instance()->PlayBackgroundMusic("msc_menu", -1, false);
     ChangeCharacterFirstID(1);
+}
+
+void UIFirstSetCharacterInfoController::ShowAlert(const std::string& term) {
+    txt_alert = term.empty() ? std::string() : Term(term);
+    if (engine::Text* label = alertLabel.Get()) label->SetText(txt_alert);
 }
 
 void UIFirstSetCharacterInfoController::ChangeCharacterFirstID(int id) {
@@ -67,48 +159,53 @@ void UIFirstSetCharacterInfoController::ChangeCharacterFirstID(int id) {
         firstCharacterID = "CharacterSkin_02";
         leftTinted = false;
         rightTinted = true;
+    } else {
+        return;
     }
+    const engine::Color white(1, 1, 1, 1);
+    if (engine::Image* left = btnLeftCharacter.Get()) left->SetColor(leftTinted ? unselectedColor : white);
+    if (engine::Image* right = btnRightCharacter.Get()) right->SetColor(rightTinted ? unselectedColor : white);
 }
 
 void UIFirstSetCharacterInfoController::Fail(const std::string& term) {
     busy = false;
-    if (S().closeAllDialogs) S().closeAllDialogs();
-    txt_alert = term;
+    CloseAllDialogs();
+    ShowAlert(term);
 }
 
 void UIFirstSetCharacterInfoController::GoButtonOnClick() {
     if (busy) return;
+    if (engine::InputField* field = nickNameField.Get()) if_nickName = field->GetText();
     std::string problem = CheckName(if_nickName);
     if (!problem.empty()) {
-        if (problem == "Too long nick name" && S().closeAllDialogs) S().closeAllDialogs();
-        txt_alert = problem;
-        return;
-    }
-    Statics& s = S();
-    if (!s.updateDisplayName || !s.saveFirstCharacter || !s.publish) {
-        GetWorld().GetLog().Error("UIFirstSetCharacterInfoController: the account services are not set up");
-        Fail("Can not set this nick name");
+        if (problem == "Too long nick name") CloseAllDialogs();
+        ShowAlert(problem);
         return;
     }
     std::string name = CleanName(if_nickName);
-    txt_alert.clear();
+    ShowAlert("");
     busy = true;
-    if (s.showLoadingAlert) s.showLoadingAlert("Loading");
+    ShowLoadingAlert(Term("Loading"));
     engine::Ref<UIFirstSetCharacterInfoController> self(this);
 
     auto afterName = [self, name] {
         UIFirstSetCharacterInfoController* me = self.Get();
         if (!me) return;
-        S().saveFirstCharacter(
+        SaveFirstCharacter(
             me->firstCharacterID,
             [self, name] {
                 if (!self.Get()) return;
-                S().publish(
+                // The login cache knows the name from now on; the character record takes it
+                // from there.
+                auto& profile = PlayFabManager::Instance()->playerProfile;
+                if (!profile) profile.emplace();
+                profile->DisplayName = name;
+                Publish(
                     name,
                     [self] {
                         UIFirstSetCharacterInfoController* m = self.Get();
                         if (!m) return;
-                        bool done = S().isTutorialDone && S().isTutorialDone("Tutorial_Training");
+                        bool done = IsTutorialDone("Tutorial_Training");
                         m->GetWorld().Scenes().Load(done ? "Menu" : "Map_Training");
                     },
                     [self](const std::string& code) {
@@ -123,16 +220,38 @@ void UIFirstSetCharacterInfoController::GoButtonOnClick() {
             });
     };
     // A retry after a later step failed keeps the name the player already holds.
-    if (s.displayName && s.displayName() == name) {
+    if (DisplayName() == name) {
         afterName();
         return;
     }
-    s.updateDisplayName(name, afterName, [self](const std::string& code) {
+    UpdateDisplayName(name, afterName, [self](const std::string& code) {
         UIFirstSetCharacterInfoController* me = self.Get();
         if (!me) return;
         me->GetWorld().GetLog().Info("ERROR TAKING NICKNAME: " + code);
         me->Fail(code == "TAKEN" ? "Nick name already taken" : "Can not set this nick name");
     });
+}
+
+void EnterCharacterNameDialog::RegisterOps(engine::OpRegistrar<EnterCharacterNameDialog>& ops) {
+    ops.Add("OKButtonOnclick", &EnterCharacterNameDialog::OKButtonOnclick);
+}
+
+void EnterCharacterNameDialog::OnStart() {
+    if (!parameters.empty())
+        if (engine::InputField* field = nameIF.Get()) field->SetText(parameters[0]);
+}
+
+void EnterCharacterNameDialog::OKButtonOnclick() {
+    engine::InputField* field = nameIF.Get();
+    if (!field) return;
+    // Others read the name in rankings and match lists: the setup's checks hold here too.
+    const std::string& typed = field->GetText();
+    std::string problem = UIFirstSetCharacterInfoController::CheckName(typed);
+    if (!problem.empty()) {
+        GetWorld().GetLog().Info("EnterCharacterNameDialog: " + problem);
+        return;
+    }
+    UpdateDisplayName(UIFirstSetCharacterInfoController::CleanName(typed), [] {}, nullptr);
 }
 
 }  // namespace game

@@ -1,10 +1,15 @@
 #pragma once
 // The "FirstSetCharacterInfo" scene's controller: a new player picks one of two starting looks
-// and a nick name, then goes on to the training map or the menu.
+// and a nick name, then goes on to the training map or the menu. Every seam of `Statics` left
+// empty runs the real module (the gateway, the dialogs, the music); the skin record and the
+// character record go through the login's steps of those names while they are placeholders.
 #include <functional>
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "game/foundation/DialogController.h"
 #include "game/foundation/Singleton.h"
 
 namespace game {
@@ -44,16 +49,40 @@ public:
     void ChangeCharacterFirstID(int id);
     void GoButtonOnClick();
 
+    // The scene's widgets (set by the scene's builder; any may be missing).
+    engine::Color unselectedColor{0.45f, 0.45f, 0.45f, 1};
+    engine::Ref<engine::Image> btnLeftCharacter;
+    engine::Ref<engine::Image> btnRightCharacter;
+    engine::Ref<engine::InputField> nickNameField;
+    engine::Ref<engine::Text> alertLabel;
+
     // Look tints: true when that button shows the unselected tint.
     bool leftTinted = false;
     bool rightTinted = false;
+    // The nick name as typed (read from the field when there is one) and the message line as
+    // the player reads it.
     std::string if_nickName;
     std::string txt_alert;
     std::string firstCharacterID = "CharacterSkin_02";
 
 private:
     void Fail(const std::string& term);
+    void ShowAlert(const std::string& term);
     bool busy = false;
+};
+
+// Sets a display name from an input field; no screen of the login opens it.
+class EnterCharacterNameDialog : public DialogController {
+    VEX_COMPONENT(EnterCharacterNameDialog, DialogController)
+
+public:
+    static void RegisterOps(engine::OpRegistrar<EnterCharacterNameDialog>& ops);
+
+    engine::Ref<engine::InputField> nameIF;
+
+    void OnStart() override;
+    // Sends the name (checked as in the first-time setup); the dialog stays open.
+    void OKButtonOnclick();
 };
 
 }  // namespace game

@@ -1,14 +1,29 @@
 #include "game/backend/UILoginController.h"
 
+#include "game/backend/FacebookController.h"
 #include "game/backend/GeoDataController.h"
 #include "game/backend/NoticeDataController.h"
 #include "game/backend/PrivacyPolicyDialog.h"
+#include "game/backend/StatsDataController.h"
 #include "game/backend/UIFirstSetCharacterInfoController.h"
+#include "game/backend/UILoginControllerTemplates.h"
+#include "game/foundation/AssetBundleManager.h"
+#include "game/foundation/DialogController.h"
+#include "game/foundation/Extension.h"
 #include "game/foundation/Master.h"
+#include "game/foundation/Record.h"
+#include "game/foundation/VersionController.h"
+#include "platform/attribution/Attribution.h"
+#include "platform/i18n/Localization.h"
 
 namespace game {
 
 namespace {
+
+using Step = UILoginController::Step;
+using OnFail = UILoginController::OnFail;
+
+std::string Term(const std::string& key) { return engine::CurrentWorld().Service<platform::Localization>().GetTerm(key); }
 
 // The loading phase, by step name. Flags: -1 none.
 const std::vector<std::string> kPrefix = {
@@ -30,14 +45,89 @@ const std::vector<std::string> kFanOut = {
     "NoticeDataController.GetBaseDataOnServer", "AdsController.GetBaseDataOnServer",
     "ZombieMatchDataController.GetAndSetData", "ZombieDataController.GetAndSetData",
     "GemstoneDataController.GetAndSetData", "EnergyDataController.GetAndSetData"};
-const std::vector<std::string> kBeforeLoad = {"PlayFabManager.GetAllData", "Master.GetBaseDataOnServer"};
+
+// The loaders built so far, by step name. A module that builds one of the placeholders adds
+// its call here and drops the name from kPlaceholderSteps.
+const std::map<std::string, Step>& Loaders() {
+    static const std::map<std::string, Step> table = {
+        {"PlayFabManager.GetAllData",
+         [](std::function<void()> ok, OnFail fail) {
+             PlayFabManager::Instance()->GetAllData(std::move(ok), [fail](const std::string& e) { fail(e); });
+         }},
+        {"AssetBundleManager.GetBaseDataAndCheck",
+         [](std::function<void()> ok, OnFail fail) {
+             AssetBundleManager::Instance()->GetBaseDataAndCheck(std::move(ok), [fail] { fail("AssetBundles_New"); });
+         }},
+        {"PlayFabManager.GetPlayerProfile",
+         [](std::function<void()> ok, OnFail fail) {
+             PlayFabManager::Instance()->GetPlayerProfile([ok](const PlayFabManager::PlayerProfileModel&) { ok(); },
+                                                          [fail] { fail("player profile"); });
+         }},
+        {"PlayFabManager.GetUserAccountInfo",
+         [](std::function<void()> ok, OnFail fail) {
+             PlayFabManager::Instance()->GetUserAccountInfo([ok](const PlayFabManager::AccountInfo&) { ok(); },
+                                                            [fail] { fail("account information"); });
+         }},
+        {"StatsDataController.SetLastLoginTime",
+         [](std::function<void()> ok, OnFail fail) {
+             StatsDataController::Instance()->SetLastLoginTime(std::move(ok), [fail] { fail("server time"); });
+         }},
+        {"StatsDataController.GetDataOnServer",
+         [](std::function<void()> ok, OnFail fail) {
+             StatsDataController::Instance()->GetDataOnServer(std::move(ok), [fail] { fail("statistics"); });
+         }},
+        {"StatsDataController.GetDailyOnlineTimeOnServer",
+         [](std::function<void()> ok, OnFail fail) {
+             StatsDataController::Instance()->GetDailyOnlineTimeOnServer([ok](int) { ok(); },
+                                                                        [fail] { fail("OnlineTime"); });
+         }},
+        {"NoticeDataController.GetBaseDataOnServer",
+         [](std::function<void()> ok, OnFail fail) {
+             NoticeDataController::Instance()->GetBaseDataOnServer(std::move(ok), std::move(fail));
+         }},
+        {"StatsDataController.StartCountDailyOnlineTime",
+         [](std::function<void()> ok, OnFail) {
+             StatsDataController::Instance()->StartCountDailyOnlineTime();
+             ok();
+         }},
+    };
+    return table;
+}
 
 }  // namespace
 
 const std::vector<std::string>& UILoginController::kPlaceholderSteps() {
+    static const std::vector<std::string> placeholders = {
+        "GiftCenterDataController.GetAndSetData",
+        "ItemDataController.GetAndSetData",
+        "TopUpDataController.GetAndSetData",
+        "VIPDataController.GetAndSetData",
+        "CharacterSkinDataController.GetAndSetData",
+        "GunDataController.GetAndSetData",
+        "SecondWeaponDataController.GetAndSetData",
+        "MiniGameDataController.GetAndSetData",
+        "IAPController.GetAndSetData",
+        "DailyQuestDataController.GetAndSetData",
+        "AchievementDataController.GetAndSetData",
+        "RewardDataController.GetAndSetData",
+        "TutorialDataController.GetDataOnServer",
+        "MatchDataController.GetAndSetData",
+        "CurrencyController.GetAndSetData",
+        "RankingDataController.GetAndSetData",
+        "AdsController.GetBaseDataOnServer",
+        "ZombieMatchDataController.GetAndSetData",
+        "ZombieDataController.GetAndSetData",
+        "GemstoneDataController.GetAndSetData",
+        "EnergyDataController.GetAndSetData",
+        "CharacterDataController.GetAndSetData",
+        "CharacterDataController.SetPublisherData",
+    };
+    return placeholders;
+}
+
+const std::vector<std::string>& UILoginController::ChainSteps() {
     static const std::vector<std::string> all = [] {
-        std::vector<std::string> v = kBeforeLoad;
-        v.push_back("AssetBundleManager.GetBaseDataAndCheck");
+        std::vector<std::string> v = {"PlayFabManager.GetAllData", "AssetBundleManager.GetBaseDataAndCheck"};
         for (const auto* list : {&kPrefix, &kChainA, &kChainB, &kFanOut}) v.insert(v.end(), list->begin(), list->end());
         v.push_back("CharacterDataController.GetAndSetData");
         v.push_back("StatsDataController.StartCountDailyOnlineTime");
@@ -45,6 +135,41 @@ const std::vector<std::string>& UILoginController::kPlaceholderSteps() {
         return v;
     }();
     return all;
+}
+
+bool UILoginController::HasLoader(const std::string& name) { return Loaders().count(name) > 0; }
+
+void UILoginController::RunNamedStep(const std::string& name, std::function<void()> onComplete, OnFail onFail) {
+    auto it = S().steps.find(name);
+    if (it != S().steps.end() && it->second) {
+        it->second(std::move(onComplete), std::move(onFail));
+        return;
+    }
+    auto loader = Loaders().find(name);
+    if (loader != Loaders().end()) {
+        loader->second(std::move(onComplete), std::move(onFail));
+        return;
+    }
+    engine::CurrentWorld().GetLog().Info(name + ": not built yet, completes at once");
+    if (onComplete) onComplete();
+}
+
+bool UILoginController::DefaultHasDisplayName() {
+    const auto& profile = PlayFabManager::Instance()->playerProfile;
+    return profile && profile->DisplayName && !profile->DisplayName->empty();
+}
+
+bool UILoginController::DefaultIsTutorialDone(const std::string& tutorial) {
+    bool done = false;
+    PlayFabManager::Instance()->GetPlayerData("TutorialData", [&](const std::string& text) {
+        std::optional<Json> json = ParseJson(text);
+        if (!json || !json->is_object()) return;
+        auto list = json->find("ListTutorialDone");
+        if (list == json->end() || !list->is_array()) return;
+        for (const auto& item : *list)
+            if (item.is_string() && item.get<std::string>() == tutorial) done = true;
+    });
+    return done;
 }
 
 const char* UILoginController::LoginTypeName(LoginType t) {
@@ -65,25 +190,81 @@ void UILoginController::RegisterOps(engine::OpRegistrar<UILoginController>& ops)
 
 void UILoginController::RegisterScenes(engine::World& world) {
     auto& scenes = world.Scenes();
+    RegisterLoginDialogTemplates(world.GetResources());
+    {
+        engine::World::Scope scope(world);
+        // A fresh login after a lost connection tells the scene it is a reconnection.
+        if (!Master::S().setReconnectFlag) Master::S().setReconnectFlag = [](bool v) { S().isReconnect = v; };
+    }
     if (!scenes.Has("FirstSetCharacterInfo")) UIFirstSetCharacterInfoController::RegisterScene(world);
     scenes.Register("Login", [](engine::World& w, engine::Scene&) {
-        w.CreateObject("UILoginController")->AddComponent<UILoginController>();
+        using loginui::Bar;
+        using loginui::Button;
+        using loginui::Label;
+        using loginui::Widget;
+        engine::GameObject* canvas = loginui::Canvas(w, "LoginCanvas");
+        engine::GameObject* ctlObj = w.CreateObject("UILoginController");
+        auto* ctl = ctlObj->AddComponent<UILoginController>();
+        engine::GameObject* bg = Widget(*canvas, "Background", {0.5f, 0.5f}, {0, 0});
+        engine::RectOf(*bg).Stretch();
+        bg->AddComponent<engine::Image>()->SetColor(engine::Color(0.07f, 0.09f, 0.13f, 1));
+        Label(*canvas, "Title", 72, {0.5f, 0.78f}, {1200, 120})->SetText("VEXMORA");
+
+        engine::GameObject* buttons = Widget(*canvas, "LoginButtons", {0.5f, 0.35f}, {1000, 120});
+        Button(*buttons, *ctlObj, "FacebookButton", "Login/Facebook", {0.17f, 0.5f}, {300, 100}, "LoginWithFacebook");
+        Button(*buttons, *ctlObj, "GoogleButton", "Login/Google", {0.5f, 0.5f}, {300, 100}, "LoginWithGoogle");
+        Button(*buttons, *ctlObj, "GuestButton", "Login/Guest", {0.83f, 0.5f}, {300, 100}, "LoginWithCustomID");
+        ctl->loginButtons = buttons;
+
+        loginui::BarParts loading = Bar(*canvas, "LoadingBar", {0.5f, 0.15f}, {1200, 30});
+        Label(*loading.bar, "Text", 30, {0.5f, 2.2f}, {800, 50}, "Login/Loading");
+        ctl->loadingForceground = loading.fill;
+        ctl->loadingBar = loading.bar;
+
+        loginui::BarParts downloading = Bar(*canvas, "DownloadingAssetBar", {0.5f, 0.15f}, {1200, 30});
+        engine::GameObject* dlBar = downloading.bar;
+        ctl->downloadingAssetBar = dlBar;
+        ctl->downloadingAssetForceground = downloading.fill;
+        ctl->downloadingAssetTitle = Label(*dlBar, "Title", 30, {0.5f, 3.4f}, {1000, 50});
+        ctl->downloadingProgressLabel = Label(*dlBar, "Progress", 28, {0.5f, 2.0f}, {1000, 50});
     });
     for (const char* name : {"Menu", "Map_Training", "FirstSetCharacterInfo"}) {
         if (scenes.Has(name)) continue;
         std::string n = name;
         scenes.Register(n, [n](engine::World& w, engine::Scene&) {
-            w.CreateObject("Placeholder: the scene \"" + n + "\" is not built yet");
+            engine::GameObject* canvas = loginui::Canvas(w, "PlaceholderCanvas");
+            loginui::Label(*canvas, "Text", 40, {0.5f, 0.5f}, {1600, 200})->SetText("The scene \"" + n + "\" is not built yet");
             w.GetLog().Info("Scene \"" + n + "\" is a placeholder: not built yet");
         });
     }
 }
 
+void UILoginController::ShowPanels(bool buttons, bool loading, bool downloading) {
+    loginButtonsShown = buttons;
+    loadingBarShown = loading;
+    downloadingAssetBarShown = downloading;
+    if (auto* go = loginButtons.Get()) go->SetActive(buttons);
+    if (auto* go = loadingBar.Get()) go->SetActive(loading);
+    if (auto* go = downloadingAssetBar.Get()) go->SetActive(downloading);
+}
+
+void UILoginController::SetProgressLine(const std::string& text) {
+    downloadingProgress = text;
+    if (auto* t = downloadingProgressLabel.Get()) t->SetText(text);
+}
+
 void UILoginController::Start() {
     loadingForcegroundFill = 0;
-    loadingBarShown = false;
-    loginButtonsShown = true;
-    downloadingAssetBarShown = false;
+    if (auto* fill = loadingForceground.Get()) fill->SetFillAmount(0);
+    ShowPanels(true, false, false);
+    downloadingAssetTitleShown = false;
+    if (auto* t = downloadingAssetTitle.Get()) t->GetGameObject().SetActive(false);
+    // The bundle manager drives the bar and its texts while it checks.
+    AssetBundleManager::Instance()->loginScreen = {downloadingAssetBar, downloadingAssetForceground,
+                                                   downloadingAssetTitle, downloadingProgressLabel,
+                                                   loadingBar, loginButtons};
+    // The Facebook SDK starts initialising as soon as the controller exists.
+    if (!S().facebookInitialised) FacebookController::Instance();
     if (GetWorld().Prefs().GetInt("AgreedPrivacyPolicy", 0) != 0) {
         AfterConsent();
         return;
@@ -92,10 +273,16 @@ void UILoginController::Start() {
     auto onAgree = [self] {
         if (UILoginController* me = self.Get()) me->AfterConsent();
     };
-    if (S().showPrivacyPolicyDialog)
+    if (S().showPrivacyPolicyDialog) {
         S().showPrivacyPolicyDialog(onAgree);
-    else
-        PrivacyPolicyDialog::Show()->onAgreeCompleted = onAgree;
+        return;
+    }
+    if (PrivacyPolicyDialog* dialog = PrivacyPolicyDialog::Open()) {
+        dialog->onAgreeCompleted = onAgree;
+        return;
+    }
+    // Consent can not be asked without the dialog; the scene waits, and the log says why.
+    GetWorld().GetLog().Error("UILoginController: the privacy dialog cannot be shown");
 }
 
 void UILoginController::AfterConsent() {
@@ -127,14 +314,24 @@ void UILoginController::StartLogin(LoginType type) {
     ++attempt;
     loginType = type;
     loadingForcegroundFill = 0;
+    if (auto* fill = loadingForceground.Get()) fill->SetFillAmount(0);
     Statics& s = S();
-    if (!(s.isLoadingAlertShown && s.isLoadingAlertShown()) && s.showLoadingAlert) {
+    bool alertShown = false;
+    if (s.isLoadingAlertShown) {
+        alertShown = s.isLoadingAlertShown();
+    } else {
+        for (auto* alert : GetWorld().FindObjectsOfType<LoadingAlertDialog>()) alertShown = alertShown || alert->isShowing;
+    }
+    if (!alertShown) {
         const char* term = type == LoginType::Facebook ? "LoginWithFacebook"
                            : type == LoginType::Google ? "LoginWithGoogle"
                                                        : "LoginAsGuest";
-        s.showLoadingAlert(std::string(term) + "...");
+        std::string text = Term(term) + "...";
+        if (s.showLoadingAlert) s.showLoadingAlert(text);
+        else DialogController::ShowLoadingAlertDialog(text, false, nullptr);
     }
-    if (type != LoginType::Facebook || !s.facebookInitialised || s.facebookInitialised()) {
+    bool ready = s.facebookInitialised ? s.facebookInitialised() : FacebookController::Instance()->IsInitialized();
+    if (type != LoginType::Facebook || ready) {
         doLogin();
     } else {
         facebookWaited = 0;
@@ -142,17 +339,29 @@ void UILoginController::StartLogin(LoginType type) {
     }
 }
 
+namespace {
+
+void CloseLoadingAlert() {
+    if (UILoginController::S().closeLoadingAlert) UILoginController::S().closeLoadingAlert();
+    else DialogController::CloseLoadingAlertDialog();
+}
+
+}  // namespace
+
 void UILoginController::doLogin() {
     Statics& s = S();
-    if (loginType == LoginType::Facebook && s.facebookInitialised && !s.facebookInitialised()) {
-        facebookWaited += 1;
-        if (facebookWaited >= s.facebookWaitLimit) {
-            CancelInvoke("doLogin");
-            GetWorld().GetLog().Error("UILoginController: the Facebook SDK did not get ready in time");
-            if (s.closeLoadingAlert) s.closeLoadingAlert();
-            pending = false;  // back to the login buttons
+    if (loginType == LoginType::Facebook) {
+        bool ready = s.facebookInitialised ? s.facebookInitialised() : FacebookController::Instance()->IsInitialized();
+        if (!ready) {
+            facebookWaited += 1;
+            if (facebookWaited >= s.facebookWaitLimit) {
+                CancelInvoke("doLogin");
+                GetWorld().GetLog().Error("UILoginController: the Facebook SDK did not get ready in time");
+                CloseLoadingAlert();
+                pending = false;  // back to the login buttons
+            }
+            return;
         }
-        return;
     }
     CancelInvoke("doLogin");
     engine::Ref<UILoginController> self(this);
@@ -160,23 +369,23 @@ void UILoginController::doLogin() {
     auto signIn = [self, mine] {
         UILoginController* me = self.Get();
         if (!me || me->attempt != mine) return;
-        Statics& st = S();
-        if (!st.signIn) {
-            me->Fail("PlayFabManager.Login", "no backend sign-in");
+        auto onComplete = [self, mine] {
+            if (UILoginController* m = self.Get(); m && m->attempt == mine) m->AfterSignIn();
+        };
+        auto onFail = [self, mine](const std::string& error) {
+            UILoginController* m = self.Get();
+            if (!m || m->attempt != mine) return;
+            m->GetWorld().GetLog().Error("UILoginController: sign-in failed: " + error);
+            CloseLoadingAlert();
+            m->pending = false;
+        };
+        if (S().signIn) {
+            S().signIn(me->loginType, onComplete, onFail);
             return;
         }
-        st.signIn(
-            me->loginType,
-            [self, mine] {
-                if (UILoginController* m = self.Get(); m && m->attempt == mine) m->AfterSignIn();
-            },
-            [self, mine](const std::string& error) {
-                UILoginController* m = self.Get();
-                if (!m || m->attempt != mine) return;
-                m->GetWorld().GetLog().Error("UILoginController: sign-in failed: " + error);
-                if (S().closeLoadingAlert) S().closeLoadingAlert();
-                m->pending = false;
-            });
+        // The gateway shows the connection-failure alert itself when the backend refuses.
+        PlayFabManager::Instance()->Login(onComplete, [onFail] { onFail("the backend sign-in failed"); },
+                                          me->loginType);
     };
     GeoDataController::Instance()->GetGeoData(signIn);
 }
@@ -186,10 +395,14 @@ void UILoginController::Fail(const std::string& what, const std::string& error) 
     failed = true;
     CancelInvoke("Go");
     GetWorld().GetLog().Error("UILoginController: " + what + " failed: " + error);
-    if (S().closeLoadingAlert) S().closeLoadingAlert();
+    CloseLoadingAlert();
+    // A module that failed with its own alert (the bundles' one) has already offered the
+    // fresh login: a second alert over it would only hide it.
+    for (auto* alert : GetWorld().FindObjectsOfType<ConfirmAlertDialog>())
+        if (alert->isShowing) return;
     // Every failure ends in the connection-failure alert; its Yes is a fresh login.
     if (Master::S().showConnectFailAlert) {
-        Master::S().showConnectFailAlert("ConnectFail", "ConnectFailContent", [] {
+        Master::S().showConnectFailAlert("AlertDialog/Connect fail", "AlertDialog/Connect fail content", [] {
             Master::Instance()->ReLogin(false);
         });
     }
@@ -208,32 +421,22 @@ void UILoginController::RunStep(const std::string& name, std::function<void()> o
     auto fail = [alive, name](const std::string& error) {
         if (UILoginController* me = alive()) me->Fail(name, error);
     };
-    auto it = S().steps.find(name);
-    if (it == S().steps.end() || !it->second) {
-        if (name == "NoticeDataController.GetBaseDataOnServer") {
-            NoticeDataController::Instance()->GetBaseDataOnServer(done, fail);
-            return;
-        }
-        GetWorld().GetLog().Info(name + ": not built yet, completes at once");
-        done();
-        return;
-    }
-    it->second(done, fail);
+    RunNamedStep(name, std::move(done), std::move(fail));
 }
 
 void UILoginController::AfterSignIn() {
     Statics& s = S();
     if (s.trackEvent) s.trackEvent("af_login");
+    else GetWorld().Service<platform::attribution::Attribution>().TrackEvent("af_login");
     auto& prefs = GetWorld().Prefs();
     prefs.SetInt("isLoggedInBefore", 1);
     prefs.SetString("loggedInType", LoginTypeName(loginType));
     prefs.Save();
-    if (s.closeLoadingAlert) s.closeLoadingAlert();
-    downloadingAssetBarShown = true;
-    loginButtonsShown = false;
-    loadingBarShown = false;
+    CloseLoadingAlert();
+    ShowPanels(false, false, true);
     downloadingAssetTitleShown = false;
-    downloadingProgress = "CheckingAssetBundles";
+    if (auto* t = downloadingAssetTitle.Get()) t->GetGameObject().SetActive(false);
+    SetProgressLine(Term("CheckingAssetBundles"));
 
     RunStep("PlayFabManager.GetAllData", [this] {
         engine::Ref<UILoginController> self(this);
@@ -248,31 +451,28 @@ void UILoginController::AfterSignIn() {
                 if (!me) return;
                 auto bundles = [me] {
                     me->RunStep("AssetBundleManager.GetBaseDataAndCheck", [me] {
-                        me->loadingBarShown = true;
-                        me->loginButtonsShown = false;
-                        me->downloadingAssetBarShown = false;
+                        me->ShowPanels(false, true, false);
                         me->IncreaseProgress();
                         me->LoadData();
                     });
                 };
-                if (!S().checkVersion) {
-                    me->GetWorld().GetLog().Info("VersionController.CheckVersion: not built yet, completes at once");
+                auto onResult = [alive, bundles](bool newer) {
+                    UILoginController* m = alive();
+                    if (!m) return;
+                    if (newer) {
+                        m->GetWorld().GetLog().Info("UILoginController: a newer version is published");
+                        return;  // the update prompt is on screen; the chain ends here
+                    }
                     bundles();
+                };
+                auto onFail = [alive](const std::string& error) {
+                    if (UILoginController* m = alive()) m->Fail("VersionController.CheckVersion", error);
+                };
+                if (S().checkVersion) {
+                    S().checkVersion(onResult, onFail);
                     return;
                 }
-                S().checkVersion(
-                    [alive, bundles](bool newer) {
-                        UILoginController* m = alive();
-                        if (!m) return;
-                        if (newer) {
-                            m->GetWorld().GetLog().Info("UILoginController: a newer version is published");
-                            return;  // the update prompt is on screen; the chain ends here
-                        }
-                        bundles();
-                    },
-                    [alive](const std::string& error) {
-                        if (UILoginController* m = alive()) m->Fail("VersionController.CheckVersion", error);
-                    });
+                VersionController::Instance()->CheckVersion(onResult, [onFail] { onFail("Version"); });
             },
             [alive] {
                 if (UILoginController* me = alive()) me->Fail("Master.GetBaseDataOnServer", "GameInfoData");
@@ -339,14 +539,16 @@ void UILoginController::Go() {
 void UILoginController::ChooseScene() {
     Statics& s = S();
     engine::World& w = GetWorld();
-    if (!(s.hasDisplayName && s.hasDisplayName())) {
+    bool named = s.hasDisplayName ? s.hasDisplayName() : DefaultHasDisplayName();
+    if (!named) {
         w.Scenes().Load("FirstSetCharacterInfo");
         return;
     }
     RunStep("CharacterDataController.SetPublisherData", [this] {
         Statics& st = S();
         engine::World& world = GetWorld();
-        if (st.isTutorialDone && st.isTutorialDone("Tutorial_Training")) {
+        bool done = st.isTutorialDone ? st.isTutorialDone("Tutorial_Training") : DefaultIsTutorialDone("Tutorial_Training");
+        if (done) {
             world.Scenes().Load("Menu");
         } else {
             Master::S().currentGameMode = Master::GameMode::Training;
@@ -362,6 +564,7 @@ void UILoginController::IncreaseProgress(int totalTask) {
 void UILoginController::Update() {
     if (loadingAmount > loadingForcegroundFill) loadingForcegroundFill += 0.6f * GetWorld().GetTime().deltaTime;
     if (loadingAmount < loadingForcegroundFill) loadingForcegroundFill = loadingAmount;
+    if (auto* fill = loadingForceground.Get()) fill->SetFillAmount(loadingForcegroundFill);
 }
 
 }  // namespace game

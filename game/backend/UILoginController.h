@@ -3,15 +3,18 @@
 // sign-in, the bulk data read, the version check and the asset bundles, then every feature
 // loader in a fixed arrangement of sequential and parallel chains, and the first scene.
 //
-// Steps whose modules live elsewhere are reached through `Statics::steps` by their
-// "Class.Operation" name. A name with no entry there is a placeholder: it logs that the
-// feature is not built yet and completes at once (see kPlaceholderSteps).
+// Every step is reached by its "Class.Operation" name: an entry of `Statics::steps` (set by
+// tests or by a module that wants its own) wins, then the built loaders' table in the .cpp,
+// and a name in neither is a placeholder that logs that the feature is not built yet and
+// completes at once (kPlaceholderSteps). Every seam of `Statics` left empty runs the real
+// module: the gateway, the dialogs, the version check, the bundles, the attribution SDK.
 #include <array>
 #include <functional>
 #include <map>
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/ui/Graphic.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/foundation/Singleton.h"
 
@@ -30,9 +33,21 @@ public:
     static constexpr int kFlagCount = 18;
     static constexpr float kStep = 1.0f / 32;
 
-    // Every step the chain reaches by name, in chain order. Entries missing from
-    // Statics::steps complete at once.
+    // The steps of the chain whose controllers are not built yet, in chain order. Each logs
+    // "<name>: not built yet, completes at once" and completes. A module that builds one of
+    // these controllers moves its entry from here to the loaders' table.
     static const std::vector<std::string>& kPlaceholderSteps();
+    // Every step the chain reaches by name, in chain order.
+    static const std::vector<std::string>& ChainSteps();
+    // Whether the loaders' table holds a real call for `name`.
+    static bool HasLoader(const std::string& name);
+    // Runs the step `name` as the chain does (override, loader, else placeholder).
+    static void RunNamedStep(const std::string& name, std::function<void()> onComplete, OnFail onFail);
+
+    // The defaults of the seams below, for other screens that need the same answers.
+    static bool DefaultHasDisplayName();
+    // Whether `tutorial` stands in the player record "TutorialData" of the gateway's cache.
+    static bool DefaultIsTutorialDone(const std::string& tutorial);
 
     struct Statics {
         bool isReconnect = false;
@@ -48,10 +63,11 @@ public:
         std::function<void()> closeLoadingAlert;
         // True when the store holds a newer version (the update prompt is then on screen).
         std::function<void(std::function<void(bool newer)> onResult, OnFail onFail)> checkVersion;
-        // Social SDK readiness for a Facebook sign-in; null counts as ready.
+        // Social SDK readiness for a Facebook sign-in; null: the Facebook controller's.
         std::function<bool()> facebookInitialised;
         float facebookWaitLimit = 15;  // seconds before a Facebook sign-in gives up
-        // Rooms: inside a room left over from a lost connection, and leaving it.
+        // Rooms: inside a room left over from a lost connection, and leaving it (null: no
+        // room to leave, until the real-time connection installs both).
         std::function<bool()> inRoom;
         std::function<void()> leaveRoom;
         // The install-attribution event.
@@ -62,11 +78,13 @@ public:
         // Set each time the scene has consent; the main menu looks at the notices once.
         bool checkNotice = false;
     };
+
     static Statics& S() { return StaticsOf<UILoginController>(); }
 
     static void RegisterOps(engine::OpRegistrar<UILoginController>& ops);
-    // Registers "Login" and "FirstSetCharacterInfo", and stand-ins of "Menu" and "Map_Training"
-    // where no builder of that name exists yet.
+    // Registers "Login" and "FirstSetCharacterInfo" with their widgets, the login dialogs'
+    // templates, and stand-ins of "Menu" and "Map_Training" where no builder of that name
+    // exists yet. With FoundationSetup::Install this is all a world needs to open "Login".
     static void RegisterScenes(engine::World& world);
 
     void Start() override;
@@ -83,6 +101,15 @@ public:
     void Go();
     void IncreaseProgress(int totalTask = -1);
 
+    // The scene's widgets (set by the scene's builder; any may be missing).
+    engine::Ref<engine::Image> loadingForceground;
+    engine::Ref<engine::GameObject> loginButtons;
+    engine::Ref<engine::GameObject> loadingBar;
+    engine::Ref<engine::GameObject> downloadingAssetBar;
+    engine::Ref<engine::Image> downloadingAssetForceground;
+    engine::Ref<engine::Text> downloadingAssetTitle;
+    engine::Ref<engine::Text> downloadingProgressLabel;
+
     // What the player sees.
     float loadingForcegroundFill = 0;
     float loadingAmount = 0;
@@ -97,11 +124,15 @@ public:
     bool attemptPending() const { return pending; }
 
 private:
+    void ShowPanels(bool buttons, bool loading, bool downloading);
+    void SetProgressLine(const std::string& text);
     void AfterConsent();
     void AfterSignIn();
     void RunStep(const std::string& name, std::function<void()> onComplete);
     // Runs `names` one after another, each completion adding a step; then `done`.
     void RunSequence(std::vector<std::string> names, size_t index, std::vector<int> flags, std::function<void()> done);
+    // Ends the chain with the connection-failure alert, unless the failing module already
+    // shows an alert of its own that offers the fresh login.
     void Fail(const std::string& what, const std::string& error);
     void SetFlag(int flag);
     void ChooseScene();

@@ -293,6 +293,16 @@ void DialogController::CloseLoadingAlertDialog() {
         }
 }
 
+DialogController* DialogController::ShowNewCongratulationDialog(std::function<void()> onClose) {
+    engine::GameObject* go = Show("CongratulationDialog", {}, nullptr, true, 1, true);
+    if (!go) return nullptr;
+    engine::Vec3 p = go->GetTransform().Position();
+    go->GetTransform().SetPosition({p.x, p.y, -10});
+    auto* dialog = go->GetComponent<DialogController>();
+    if (dialog && onClose) dialog->onCloseComplete = std::move(onClose);
+    return dialog;
+}
+
 std::vector<DialogController*> DialogController::ShowingDialogs() {
     engine::World& world = engine::CurrentWorld();
     std::vector<DialogController*> out;

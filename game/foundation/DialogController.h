@@ -92,6 +92,13 @@ public:
     static void ShowLoadingAlertDialog(const std::string& alert = "", bool isShowCancelButton = false,
                                        std::function<void()> onCancel = nullptr);
     static void CloseLoadingAlertDialog();
+    // The framework's half of the congratulation dialog: always a new "CongratulationDialog"
+    // under the root (black panel shown), moved to depth -10 keeping its x and y, with
+    // `onClose` (when given) as its close completion. The rewards module, which owns
+    // CongratulationDialog and its reward records, builds ShowCongratulationDialog on this: it
+    // calls it and then CongratulationDialog.Set on the dialog returned. None without the
+    // template.
+    static DialogController* ShowNewCongratulationDialog(std::function<void()> onClose = nullptr);
     // Closes the dialog on top (the last shown that is still showing); with none, runs the
     // callback at once.
     static void CloseLastDialog(std::function<void()> onCloseComplete = nullptr);

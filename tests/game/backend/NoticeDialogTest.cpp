@@ -2,8 +2,12 @@
 
 #include "engine/web/WebClient.h"
 #include "game/backend/NoticeDialog.h"
+#include "game/backend/UILoginController.h"
+#include "game/foundation/DialogController.h"
+#include "game/foundation/FoundationSetup.h"
 #include "game/foundation/Master.h"
 #include "support/Harness.h"
+#include "support/UiHarness.h"
 
 using namespace game;
 
@@ -43,4 +47,27 @@ TEST(NoticeDialog, TextImageAndTheirFailures) {
     }
     d->ImageClick();
     EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(NoticeDialog, ShownByNameItsWidgetsFollowTheNotice) {
+    vtest::TestWorld tw;
+    auto use = tw.Use();
+    game::FoundationSetup::Install(tw.W());
+    game::UILoginController::RegisterScenes(tw.W());
+    auto& web = tw->Service<engine::web::WebClient>();
+    web.RouteFixed("https://img.example/ok.png", {200, std::string("\x89PNG\r\n\x1a\n....", 12), ""});
+    ASSERT_TRUE(DialogController::Show("NoticeDialog", {"Double gold this weekend", "https://img.example/ok.png", ""}));
+    tw.StepSeconds(0.5f);
+    vtest::Ui ui(tw);
+    EXPECT_EQ(ui.ShowingDialogs(), std::vector<std::string>{"NoticeDialog"});
+    EXPECT_EQ(ui.ReadText("NoticeDialog/Main/Content"), "Double gold this weekend");
+    EXPECT_TRUE(ui.Find("NoticeDialog/Main/Image")->ActiveSelf());
+    EXPECT_FALSE(ui.Find("NoticeDialog/Main/LoadingAlert")->ActiveSelf());
+    ASSERT_TRUE(DialogController::Show("NoticeDialog", {"", "", ""}));
+    tw.Step();
+    EXPECT_FALSE(ui.Find("NoticeDialog/Main/Content")->ActiveSelf());
+    EXPECT_FALSE(ui.Find("NoticeDialog/Main/Image")->ActiveSelf());
+    ASSERT_TRUE(ui.PressButton("NoticeDialog/Main/CloseButton"));
+    tw.StepSeconds(0.5f);
+    EXPECT_TRUE(ui.ShowingDialogs().empty());
 }

@@ -4,7 +4,10 @@
 
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 #include "game/backend/UILoginController.h"
+#include "game/foundation/DialogController.h"
+#include "game/foundation/FoundationSetup.h"
 #include "support/Harness.h"
+#include "support/UiHarness.h"
 
 using namespace game;
 using Setup = UIFirstSetCharacterInfoController;
@@ -56,16 +59,20 @@ struct SetupFixture {
         };
         s.publish = [](const std::string&, std::function<void()> ok, Setup::OnFail) { ok(); };
         s.isTutorialDone = [this](const std::string&) { return tutorialDone; };
+        FoundationSetup::Install(tw.W());
         UILoginController::RegisterScenes(tw.W());
         tw->Scenes().Load("FirstSetCharacterInfo");
         tw.Step(2);
     }
     Setup* C() { return tw->FindObjectsOfType<Setup>().front(); }
+    // Types the name into the field, as the player would, and presses Go.
     void Press(const std::string& name) {
         auto use = tw.Use();
-        C()->if_nickName = name;
-        C()->GoButtonOnClick();
-        tw.Step(2);
+        vtest::Ui ui(tw);
+        C()->nickNameField->SetText("");
+        ASSERT_TRUE(ui.TypeInto("FirstSetCharacterInfoCanvas/NickNameInput", name));
+        ASSERT_TRUE(ui.PressButton("FirstSetCharacterInfoCanvas/GoButton"));
+        tw.StepSeconds(0.5f);  // the alerts close
     }
 };
 
@@ -78,14 +85,18 @@ TEST(UIFirstSetCharacterInfoController, ATakenNameIsRefusedThenAFreeOneGoesOnToT
         EXPECT_EQ(f.C()->firstCharacterID, "CharacterSkin_01");
         EXPECT_TRUE(f.C()->leftTinted);
         EXPECT_FALSE(f.C()->rightTinted);
-        f.C()->ChangeCharacterFirstID(2);
+        vtest::Ui ui(f.tw);
+        ASSERT_TRUE(ui.PressButton("FirstSetCharacterInfoCanvas/BtnRightCharacter"));
         f.C()->ChangeCharacterFirstID(7);
         EXPECT_EQ(f.C()->firstCharacterID, "CharacterSkin_02");
+        EXPECT_EQ(f.C()->btnLeftCharacter->GetColor().r, 1.0f);
+        EXPECT_EQ(f.C()->btnRightCharacter->GetColor().r, f.C()->unselectedColor.r);
     }
     f.Press("Alice");
     {
         auto use = f.tw.Use();
-        EXPECT_EQ(f.C()->txt_alert, "Nick name already taken");
+        EXPECT_EQ(f.C()->txt_alert, "That nick name is already taken.");
+        EXPECT_EQ(vtest::Ui(f.tw).ReadText("FirstSetCharacterInfoCanvas/AlertText"), "That nick name is already taken.");
         EXPECT_TRUE(f.tw.Log().Has("ERROR TAKING NICKNAME: TAKEN"));
     }
     f.Press(" Bob ");
@@ -101,7 +112,7 @@ TEST(UIFirstSetCharacterInfoController, ARetryAfterAFailedSaveKeepsThePlayersOwn
     f.Press("Carol");
     {
         auto use = f.tw.Use();
-        EXPECT_EQ(f.C()->txt_alert, "Error selecting player");
+        EXPECT_EQ(f.C()->txt_alert, "Could not save your character. Try again.");
     }
     f.saveFails = false;
     f.Press("Carol");
@@ -117,4 +128,28 @@ TEST(UIFirstSetCharacterInfoController, RefusedNamesSendNothing) {
         EXPECT_FALSE(f.C()->txt_alert.empty()) << name;
     }
     EXPECT_TRUE(f.sentNames.empty());
+}
+
+TEST(EnterCharacterNameDialog, TakesItsParameterAndSendsOnlyAUsableName) {
+    vtest::TestWorld tw;
+    auto use = tw.Use();
+    std::vector<std::string> sent;
+    Setup::S().updateDisplayName = [&](const std::string& name, std::function<void()> ok, Setup::OnFail) {
+        sent.push_back(name);
+        ok();
+    };
+    FoundationSetup::Install(tw.W());
+    UILoginController::RegisterScenes(tw.W());
+    ASSERT_TRUE(DialogController::Show("EnterCharacterNameDialog", {"Old name"}));
+    tw.StepSeconds(0.5f);
+    vtest::Ui ui(tw);
+    EXPECT_EQ(ui.ReadText("EnterCharacterNameDialog/Main/NameInput"), "Old name");
+    auto* field = ui.Find("EnterCharacterNameDialog/Main/NameInput")->GetComponent<engine::InputField>();
+    for (const char* typed : {"<b>Boss</b>", "   ", "  Ann "}) {
+        field->SetText("");
+        ASSERT_TRUE(ui.TypeInto("EnterCharacterNameDialog/Main/NameInput", typed));
+        ASSERT_TRUE(ui.PressButton("EnterCharacterNameDialog/Main/OKButton"));
+    }
+    EXPECT_EQ(sent, std::vector<std::string>{"Ann"});
+    EXPECT_EQ(ui.ShowingDialogs(), std::vector<std::string>{"EnterCharacterNameDialog"});
 }

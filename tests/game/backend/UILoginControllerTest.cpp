@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/backend/GeoDataController.h"
 #include "game/backend/NoticeDataController.h"
 #include "game/backend/PrivacyPolicyDialog.h"
 #include "game/backend/UILoginController.h"
+#include "game/foundation/DialogController.h"
+#include "game/foundation/FoundationSetup.h"
+#include "game/foundation/LanguageSelectionDialog.h"
 #include "game/foundation/Master.h"
+#include "platform/i18n/Localization.h"
 #include "support/Harness.h"
+#include "support/UiHarness.h"
 
 using namespace game;
 using LoginType = UILoginController::LoginType;
@@ -31,6 +38,7 @@ struct LoginFixture {
 
     LoginFixture() {
         auto use = tw.Use();
+        FoundationSetup::Install(tw.W());
         auto& s = UILoginController::S();
         s.signIn = [this](LoginType t, std::function<void()> ok, UILoginController::OnFail) {
             signIns.push_back(t);
@@ -47,6 +55,11 @@ struct LoginFixture {
         s.trackEvent = [this](const std::string& e) { events.push_back(e); };
         s.hasDisplayName = [this] { return hasName; };
         s.isTutorialDone = [this](const std::string& t) { return tutorialDone && t == "Tutorial_Training"; };
+        // The gateway's steps answer at once (the notices stay real: they read the title data
+        // above).
+        for (const std::string& step : UILoginController::ChainSteps())
+            if (UILoginController::HasLoader(step) && step != "NoticeDataController.GetBaseDataOnServer")
+                s.steps[step] = [](std::function<void()> ok, UILoginController::OnFail) { ok(); };
         s.steps["StatsDataController.StartCountDailyOnlineTime"] = [this](std::function<void()> ok, auto) {
             auto found = tw->FindObjectsOfType<UILoginController>();
             if (!found.empty()) amountAtLastStep = found.front()->loadingAmount;
@@ -84,7 +97,10 @@ struct LoginFixture {
     }
     std::string Scene() { return tw->Scenes().ActiveName(); }
     bool Landed() {
-        return tw.RunUntil([&] { return Scene() != "Login"; }, 300);
+        bool landed = tw.RunUntil([&] { return Scene() != "Login"; }, 300);
+        if (!landed)
+            for (const auto& line : tw.Log().Lines()) ADD_FAILURE() << line.text;
+        return landed;
     }
 };
 
@@ -119,10 +135,11 @@ TEST(UILoginController, WithoutConsentNothingStartsUntilTheAgreementThenTheRemem
 
 TEST(UILoginController, NoRememberedSignInWaitsForAButtonAndEachButtonRemembersItsMethod) {
     const std::pair<const char*, LoginType> cases[] = {
-        {"LoginWithFacebook", LoginType::Facebook}, {"LoginWithGoogle", LoginType::Google},
-        {"LoginWithCustomID", LoginType::CustomID}};
-    for (auto [op, type] : cases) {
-        SCOPED_TRACE(op);
+        {"LoginCanvas/LoginButtons/FacebookButton", LoginType::Facebook},
+        {"LoginCanvas/LoginButtons/GoogleButton", LoginType::Google},
+        {"LoginCanvas/LoginButtons/GuestButton", LoginType::CustomID}};
+    for (auto [button, type] : cases) {
+        SCOPED_TRACE(button);
         LoginFixture f;
         f.Remember(0, "Google");
         f.Open();
@@ -130,7 +147,10 @@ TEST(UILoginController, NoRememberedSignInWaitsForAButtonAndEachButtonRemembersI
         EXPECT_TRUE(f.signIns.empty());
         {
             auto use = f.tw.Use();
-            ASSERT_GT(f.Login()->GetGameObject().SendMessage(op), 0);
+            vtest::Ui ui(f.tw);
+            EXPECT_TRUE(ui.Find("LoginCanvas/LoginButtons")->ActiveSelf());
+            EXPECT_FALSE(ui.Find("LoginCanvas/LoadingBar")->ActiveSelf());
+            ASSERT_TRUE(ui.PressButton(button));
         }
         ASSERT_TRUE(f.Landed());
         ASSERT_EQ(f.signIns.size(), 1u);
@@ -163,7 +183,9 @@ TEST(UILoginController, TheFirstSceneDependsOnTheNameAndTheTraining) {
         EXPECT_EQ(f.publishes, c.publishes);
         EXPECT_EQ(f.signIns, std::vector<LoginType>{LoginType::Google});
         auto use = f.tw.Use();
-        if (std::string(c.scene) == "Map_Training") EXPECT_EQ(Master::S().currentGameMode, Master::GameMode::Training);
+        if (std::string(c.scene) == "Map_Training") {
+            EXPECT_EQ(Master::S().currentGameMode, Master::GameMode::Training);
+        }
     }
 }
 
@@ -182,14 +204,14 @@ TEST(UILoginController, ASecondAttemptWhileOneRunsIsIgnoredAndTheAlertKeepsItsTe
     f.Open();
     f.tw.Step(5);
     ASSERT_EQ(f.signIns.size(), 1u);
-    EXPECT_EQ(f.alertText, "LoginAsGuest...");
+    EXPECT_EQ(f.alertText, "Signing in as a guest...");
     {
         auto use = f.tw.Use();
         f.Login()->LoginWithGoogle();
     }
     f.tw.Step(5);
     EXPECT_EQ(f.signIns.size(), 1u);
-    EXPECT_EQ(f.alertText, "LoginAsGuest...");
+    EXPECT_EQ(f.alertText, "Signing in as a guest...");
     {
         auto use = f.tw.Use();
         heldOk();
@@ -234,7 +256,7 @@ TEST(UILoginController, AFacebookSignInWaitsForTheSdkWithALimit) {
         f.Open();
         f.tw.StepSeconds(2.5f);
         EXPECT_TRUE(f.signIns.empty());
-        EXPECT_EQ(f.alertText, "LoginWithFacebook...");
+        EXPECT_EQ(f.alertText, "Signing in with Facebook...");
         ready = true;
         f.tw.StepSeconds(1.05f);
         EXPECT_EQ(f.signIns, std::vector<LoginType>{LoginType::Facebook});
@@ -266,7 +288,7 @@ TEST(UILoginController, ANewerVersionStopsTheChainAtTheUpdatePrompt) {
     EXPECT_EQ(f.Scene(), "Login");
     auto use = f.tw.Use();
     EXPECT_TRUE(f.Login()->downloadingAssetBarShown);
-    EXPECT_EQ(f.Login()->downloadingProgress, "CheckingAssetBundles");
+    EXPECT_EQ(f.Login()->downloadingProgress, "Checking game data...");
     EXPECT_FALSE(f.Login()->loadingBarShown);
     EXPECT_FALSE(f.connectFailYes);
 }
@@ -334,6 +356,18 @@ TEST(UILoginController, GoWaitsEverySecondForALateLoaderAndRunsOnce) {
     EXPECT_FLOAT_EQ(f.amountAtLastStep, 30.0f / 32);
 }
 
+TEST(UILoginController, EveryStepOfTheChainIsBuiltOrAPlaceholderNeverBoth) {
+    for (const std::string& step : UILoginController::ChainSteps()) {
+        const auto& placeholders = UILoginController::kPlaceholderSteps();
+        bool placeholder = std::find(placeholders.begin(), placeholders.end(), step) != placeholders.end();
+        EXPECT_NE(placeholder, UILoginController::HasLoader(step)) << step;
+    }
+    for (const std::string& step : UILoginController::kPlaceholderSteps()) {
+        const auto& chain = UILoginController::ChainSteps();
+        EXPECT_NE(std::find(chain.begin(), chain.end(), step), chain.end()) << step;
+    }
+}
+
 TEST(UILoginController, PlaceholderStepsAreNamedInTheLog) {
     LoginFixture f;
     f.Remember(1, "Google");
@@ -398,11 +432,12 @@ TEST(PrivacyPolicyDialog, AgreeingRecordsConsentRunsTheLoginThenOpensTheLanguage
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_FALSE(PrivacyPolicyDialog::CheckAgreePrivacyPolicy());
     EXPECT_TRUE(order.empty());
-    ASSERT_GT(dialogs.front()->GetGameObject().SendMessage("AgreeButton"), 0);
-    f.tw.Step(2);
+    vtest::Ui ui(f.tw);
+    EXPECT_EQ(ui.ShowingDialogs(), std::vector<std::string>{"PrivacyPolicyDialog"});
+    ASSERT_TRUE(ui.PressButton("PrivacyPolicyDialog/Main/AgreeButton"));
     EXPECT_TRUE(PrivacyPolicyDialog::CheckAgreePrivacyPolicy());
     // The remembered sign-in starts first, then the language dialog opens over its alert.
-    EXPECT_EQ(order, (std::vector<std::string>{"LoginWithGoogle...", "LenguajeDialog", "signIn"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"Signing in with Google...", "LenguajeDialog", "signIn"}));
     EXPECT_TRUE(f.tw->FindObjectsOfType<PrivacyPolicyDialog>().empty());
 }
 
@@ -411,10 +446,47 @@ TEST(RateGameDialog, PromptRuleAndTheRateButton) {
     auto use = tw.Use();
     const std::tuple<int, int, bool> cases[] = {{5, 0, false}, {0, 5, false}, {10, 5, true}, {7, 5, false}, {3, 1, true}};
     for (auto [played, times, shown] : cases) EXPECT_EQ(RateGameDialog::ShouldShow(played, times), shown) << played << "/" << times;
+    FoundationSetup::Install(tw.W());
+    UILoginController::RegisterScenes(tw.W());
     std::vector<std::string> opened;
     Master::S().openUrl = [&](const std::string& url) { opened.push_back(url); };
-    auto* dialog = tw->CreateObject("RateGameDialog")->AddComponent<RateGameDialog>();
-    ASSERT_GT(dialog->GetGameObject().SendMessage("RateButtonOnClick"), 0);
+    Master::Instance()->gameInfo.linkGooglePlay = "https://play.example/vexmora";
+    ASSERT_TRUE(DialogController::Show("RateGameDialog"));
+    tw.StepSeconds(0.5f);
+    vtest::Ui ui(tw);
+    EXPECT_EQ(ui.ReadText("RateGameDialog/Main/RateButton/Text"), "Rate");
+    ASSERT_TRUE(ui.PressButton("RateGameDialog/Main/RateButton"));
     EXPECT_EQ(tw->Prefs().GetInt("RatedGame"), 1);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://play.example/vexmora"});
     EXPECT_FALSE(RateGameDialog::ShouldShow(10, 5));
+}
+
+TEST(UILoginController, ALanguageSwitchReReadsTheLoginScreensTextsWithoutLeavingIt) {
+    vtest::TestWorld tw;
+    auto use = tw.Use();
+    auto& loc = tw->Service<platform::Localization>();
+    loc.Load("Key,English[en],Spanish[es]\nLogin/Guest,Play as guest,Jugar como invitado\n"
+             "PrivacyPolicy/Agree,Agree,Aceptar\n");
+    loc.SetCurrentLanguage("English");
+    FoundationSetup::Install(tw.W());
+    UILoginController::RegisterScenes(tw.W());
+    tw->Scenes().Load("Login");
+    tw.Step(2);
+    vtest::Ui ui(tw);
+    EXPECT_EQ(ui.ReadText("LoginCanvas/LoginButtons/GuestButton/Text"), "Play as guest");
+    EXPECT_EQ(ui.ReadText("PrivacyPolicyDialog/Main/AgreeButton/Text"), "Agree");
+
+    auto* dialog = DialogController::Show(LanguageSelectionDialog::kTemplate)->GetComponent<LanguageSelectionDialog>();
+    tw.StepSeconds(0.5f);
+    for (LanguageItem* row : tw->FindObjectsOfType<LanguageItem>())
+        if (row->languageName == "Spanish") row->OnClick();
+    EXPECT_EQ(ui.ReadText("LoginCanvas/LoginButtons/GuestButton/Text"), "Jugar como invitado");
+    EXPECT_EQ(ui.ReadText("PrivacyPolicyDialog/Main/AgreeButton/Text"), "Aceptar");
+    ASSERT_TRUE(ui.PressButton("LanguageSelectionDialog/Main/OKButton"));
+    tw.StepSeconds(0.5f);
+    // Outside the menu the choice stays and the scene is not reloaded under its chain.
+    EXPECT_FALSE(dialog->isShowing);
+    EXPECT_EQ(loc.CurrentLanguage(), "Spanish");
+    EXPECT_EQ(tw->Scenes().ActiveName(), "Login");
+    EXPECT_EQ(ui.ShowingDialogs(), std::vector<std::string>{"PrivacyPolicyDialog"});
 }

@@ -108,6 +108,22 @@ TEST(DialogControllerTest, ReuseOrNewCopyAndUnknownNames) {
     EXPECT_EQ(f.tw->ObjectCount(), before);
 }
 
+TEST(DialogControllerTest, TheCongratulationDialogIsAlwaysANewCopyBehindWithItsCloseAction) {
+    FoundationWorld f;
+    vtest::RegisterRecordingDialog(f.tw->GetResources(), "CongratulationDialog");
+    int closed = 0;
+    DialogController* first = DialogController::ShowNewCongratulationDialog([&] { ++closed; });
+    DialogController* second = DialogController::ShowNewCongratulationDialog();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->GetTransform().Position().z, -10);
+    f.tw.StepSeconds(0.5f);
+    second->Close();
+    first->Close();
+    f.tw.StepSeconds(0.5f);
+    EXPECT_EQ(closed, 1);
+}
+
 TEST(DialogControllerTest, CloseCallbacksRunOnceAndBelongToTheirOwnOpening) {
     FoundationWorld f;
     RecordingDialog* d = Open("RecordingDialog");
