@@ -2,6 +2,9 @@
 // version check and bundles, no seams set. A player's first start, and a later start.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "game/backend/GeoDataController.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/StatsDataController.h"
@@ -11,6 +14,7 @@
 #include "game/foundation/FoundationSetup.h"
 #include "game/foundation/Master.h"
 #include "game/foundation/Record.h"
+#include "engine/web/WebClient.h"
 #include "platform/attribution/Attribution.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendService.h"
@@ -23,10 +27,13 @@ namespace {
 
 class LoginChain : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { OpenService(engine::DefaultContentDir()); }
+
+    // The backend publishing the title data of `contentDir`.
+    void OpenService(const std::string& contentDir) {
         platform::backend::BackendSettings s;
         s.databasePath = dir.File("backend.sqlite");
-        s.contentDir = engine::DefaultContentDir();
+        s.contentDir = contentDir;
         s.clock = [] { return platform::backend::TimePoint(std::chrono::seconds(1773482400)); };  // 2026-03-14 10:00
         auto r = platform::backend::BackendService::Open(s);
         ASSERT_TRUE(r.Ok()) << r.Err().Report();
@@ -34,10 +41,19 @@ protected:
     }
 
     // A run of the game on the player's device: what main() does, then the "Login" scene.
-    std::unique_ptr<vtest::TestWorld> StartGame() {
+    // `remembered`: a device that has agreed and signed in as a guest before.
+    std::unique_ptr<vtest::TestWorld> StartGame(bool remembered = false) {
         auto w = std::make_unique<vtest::TestWorld>(vtest::DefaultOptions("device", dir.File("device")));
         auto use = w->Use();
         w->W().Service<platform::backend::BackendClient>().Connect(service);
+        if (remembered) {
+            auto& prefs = w->W().Prefs();
+            prefs.SetInt("AgreedPrivacyPolicy", 1);
+            prefs.SetInt("isLoggedInBefore", 1);
+            prefs.SetString("loggedInType", "CustomID");
+        }
+        // Bundle downloads from the web meet a server that has none.
+        w->W().Service<engine::web::WebClient>().RouteFixed("https://cdn.vexmora.test/", {404, "missing", "HTTP 404"});
         FoundationSetup::Install(w->W());
         UILoginController::RegisterScenes(w->W());
         w->W().Scenes().Load("Login");
@@ -132,4 +148,57 @@ TEST_F(LoginChain, ANewPlayerAgreesSignsInAsGuestNamesTheFighterAndALaterStartGo
     PlayFabManager::Instance()->GetPlayerData(StatsDataController::KEY_ONLINE_TIME,
                                               [&](const std::string& text) { online = text; });
     EXPECT_NE(online.find("03/14/2026"), std::string::npos) << online;
+}
+
+// Operators' title data that stops the login: each case ends on the screen it names, never on a
+// silent bar.
+TEST_F(LoginChain, PublishedDataThatStopsTheLoginEndsInItsAlert) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* title;  // the alert on screen
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"Version.json", R"({"CurrentVersion":"99.0.0"})", "NEW VERSION", "a newer version is published"},
+        {"AssetBundles_New.json",
+         R"({"listAssetBundle":[{"name":"Weapons","linkToAssetBundleOnServer":"https://cdn.vexmora.test/w","version":2,"type":"Asset"}]})",
+         "CONNECTION FAILED", "Error: "},
+        {"Notices.json", R"({"listNotice":[{"Content":"x","IsActive":"yes"}]})", "CONNECTION FAILED",
+         "NoticeDataController.GetBaseDataOnServer failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        vtest::TempDir content;
+        std::filesystem::copy(std::filesystem::path(engine::DefaultContentDir()) / "titledata",
+                              std::filesystem::path(content.Path()) / "titledata");
+        std::ofstream(std::filesystem::path(content.Path()) / "titledata" / c.file, std::ios::trunc) << c.text;
+        service.reset();
+        std::filesystem::remove(dir.File("backend.sqlite"));
+        OpenService(content.Path());
+
+        auto w = StartGame(true);
+        vtest::Ui ui(*w);
+        auto use = w->Use();
+        w->StepSeconds(5);
+        EXPECT_EQ(Scene(*w), "Login");
+        EXPECT_TRUE(w->Log().HasPart(c.logged)) << Dump(*w);
+        ASSERT_EQ(ui.ShowingDialogs(), std::vector<std::string>{"ConfirmAlertDialog"}) << Dump(*w);
+        EXPECT_EQ(ui.ReadText("ConfirmAlertDialog/Main/Title"), c.title);
+        if (std::string(c.title) == "NEW VERSION") {
+            EXPECT_TRUE(ui.Find("LoginCanvas/DownloadingAssetBar")->ActiveSelf());
+            EXPECT_FALSE(ui.Find("LoginCanvas/LoadingBar")->ActiveSelf());
+            EXPECT_FALSE(w->Log().HasPart("Start Download Bundle"));
+            EXPECT_EQ(ui.ReadText("LoginCanvas/DownloadingAssetBar/Progress"), "Checking game data...");
+            continue;
+        }
+        // Yes is a fresh login: the scene opens again and the remembered sign-in runs again.
+        int loads = 0;
+        for (const auto& line : w->Log().Lines()) loads += line.text == "Scene loaded: Login";
+        ASSERT_TRUE(ui.PressButton("ConfirmAlertDialog/Main/YesButton"));
+        w->StepSeconds(1);
+        int after = 0;
+        for (const auto& line : w->Log().Lines()) after += line.text == "Scene loaded: Login";
+        EXPECT_EQ(after, loads + 1);
+    }
 }
