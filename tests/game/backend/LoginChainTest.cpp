@@ -18,6 +18,11 @@
 #include "platform/attribution/Attribution.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendService.h"
+#include "platform/google/GoogleAccounts.h"
+#include "platform/google/GoogleSignIn.h"
+#include "platform/sandbox/SandboxTokenVerifier.h"
+#include "platform/social/SocialNetwork.h"
+#include "platform/social/SocialSdk.h"
 #include "support/Harness.h"
 #include "support/UiHarness.h"
 
@@ -34,6 +39,7 @@ protected:
         platform::backend::BackendSettings s;
         s.databasePath = dir.File("backend.sqlite");
         s.contentDir = contentDir;
+        s.verifier = std::make_shared<platform::sandbox::SandboxTokenVerifier>(network, accounts);
         s.clock = [] { return platform::backend::TimePoint(std::chrono::seconds(1773482400)); };  // 2026-03-14 10:00
         auto r = platform::backend::BackendService::Open(s);
         ASSERT_TRUE(r.Ok()) << r.Err().Report();
@@ -42,10 +48,12 @@ protected:
 
     // A run of the game on the player's device: what main() does, then the "Login" scene.
     // `remembered`: a device that has agreed and signed in as a guest before.
-    std::unique_ptr<vtest::TestWorld> StartGame(bool remembered = false) {
-        auto w = std::make_unique<vtest::TestWorld>(vtest::DefaultOptions("device", dir.File("device")));
+    std::unique_ptr<vtest::TestWorld> StartGame(bool remembered = false, const std::string& device = "device") {
+        auto w = std::make_unique<vtest::TestWorld>(vtest::DefaultOptions(device, dir.File(device)));
         auto use = w->Use();
         w->W().Service<platform::backend::BackendClient>().Connect(service);
+        w->W().Service<platform::social::SocialSdk>().UseNetwork(network);
+        w->W().Service<platform::google::GoogleSignIn>().UseAccounts(accounts);
         if (remembered) {
             auto& prefs = w->W().Prefs();
             prefs.SetInt("AgreedPrivacyPolicy", 1);
@@ -77,6 +85,8 @@ protected:
     }
 
     vtest::TempDir dir;
+    std::shared_ptr<platform::social::SocialNetwork> network = std::make_shared<platform::social::SocialNetwork>();
+    std::shared_ptr<platform::google::GoogleAccounts> accounts = std::make_shared<platform::google::GoogleAccounts>();
     std::shared_ptr<platform::backend::BackendService> service;
 };
 
@@ -201,4 +211,24 @@ TEST_F(LoginChain, PublishedDataThatStopsTheLoginEndsInItsAlert) {
         for (const auto& line : w->Log().Lines()) after += line.text == "Scene loaded: Login";
         EXPECT_EQ(after, loads + 1);
     }
+}
+
+TEST_F(LoginChain, TheFacebookAndGoogleButtonsSignInThroughTheirSdksAndAreRemembered) {
+    const std::pair<const char*, const char*> cases[] = {{"FacebookButton", "Facebook"}, {"GoogleButton", "Google"}};
+    for (auto [button, method] : cases) {
+        SCOPED_TRACE(button);
+        auto w = StartGame(false, method);
+        vtest::Ui ui(*w);
+        auto use = w->Use();
+        ASSERT_TRUE(ui.PressButton("PrivacyPolicyDialog/Main/AgreeButton"));
+        w->StepSeconds(0.5f);
+        ASSERT_TRUE(ui.PressButton("LenguajeDialog/Main/OKButton"));
+        w->StepSeconds(0.5f);
+        ASSERT_TRUE(ui.PressButton(std::string("LoginCanvas/LoginButtons/") + button));
+        ASSERT_TRUE(w->RunUntil([&] { return Scene(*w) != "Login"; }, 600)) << Dump(*w);
+        EXPECT_EQ(Scene(*w), "FirstSetCharacterInfo");
+        EXPECT_EQ((*w)->Prefs().GetString("loggedInType"), method);
+        EXPECT_TRUE(PlayFabManager::Instance()->IsSignedIn());
+    }
+    EXPECT_EQ(service->PlayerCount(), 2u);
 }
