@@ -19,7 +19,21 @@ std::string Upper2(const std::string& code) {
     return out;
 }
 
+// The system-language codes that are not the code of the language's own country (several name
+// another country: "SV" is El Salvador, "IN" India), as the country the language stands for.
+constexpr std::pair<const char*, const char*> kLanguageCountries[] = {
+    {"AF", "ZA"}, {"AR", "SA"}, {"CA", "ES"}, {"CS", "CZ"}, {"DA", "DK"}, {"EL", "GR"}, {"EN", "US"},
+    {"ET", "EE"}, {"EU", "ES"}, {"IN", "ID"}, {"IW", "IL"}, {"JA", "JP"}, {"KO", "KR"}, {"SH", "RS"},
+    {"SL", "SI"}, {"SV", "SE"}, {"UK", "UA"}, {"VI", "VN"}, {"ZH", "CN"}};
+
 }  // namespace
+
+std::string GeoDataController::CountryOfLanguage(const std::string& languageCode) {
+    std::string up = Upper2(languageCode);
+    for (const auto& [language, country] : kLanguageCountries)
+        if (up == language) return country;
+    return languageCode;
+}
 
 void GeoDataController::GetCountries() {
     engine::World& world = engine::CurrentWorld();
@@ -90,8 +104,8 @@ void GeoDataController::Finish(const std::string& replyText, const std::string& 
         world.GetLog().Info("Ooops, something went wrong...Try get GEO Data by System...");
         code = S().deviceRegion ? S().deviceRegion() : world.Service<engine::web::WebClient>().Settings().deviceRegion;
         if (code.empty())
-            code = S().systemLanguage2LetterCode ? S().systemLanguage2LetterCode()
-                                                 : LanguageHelper::Get2LetterISOCodeFromSystemLanguage();
+            code = CountryOfLanguage(S().systemLanguage2LetterCode ? S().systemLanguage2LetterCode()
+                                                                   : LanguageHelper::Get2LetterISOCodeFromSystemLanguage());
     }
     // The answer reaches other players and resource names: only a listed two-letter code stands.
     code = ValidCode(code);

@@ -48,6 +48,10 @@ public:
 
     static void RegisterOps(engine::OpRegistrar<GeoDataController>&) {}
 
+    // The country a system-language code stands for where the two differ ("SV" Swedish gives
+    // "SE", "EN" gives "US"); any other code unchanged.
+    static std::string CountryOfLanguage(const std::string& languageCode);
+
     // Starts a lookup; onComplete runs exactly once when it has ended, whatever the outcome.
     // A call while a lookup runs joins it (both callers are answered by its result).
     void GetGeoData(std::function<void()> onComplete);

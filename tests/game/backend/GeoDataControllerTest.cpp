@@ -51,6 +51,9 @@ TEST(GeoDataController, RequestErrorsAndBadRepliesFallBackToTheDeviceThenTheLang
     const Case cases[] = {
         {{0, "", "Could not resolve host"}, "VN", "JA", "VN"},
         {{0, "", "Could not resolve host"}, "", "jp", "JP"},
+        // A language code stands for its country, not for the country that shares its letters.
+        {{0, "", "Could not resolve host"}, "", "JA", "JP"},
+        {{0, "", "Could not resolve host"}, "", "VI", "VN"},
         {{200, "[1,2]", ""}, "VN", "", "VN"},
         {{200, "not json", ""}, "JP", "", "JP"},
     };
@@ -115,4 +118,10 @@ TEST(GeoDataController, TheShippedCountryListReads) {
     auto use = tw.Use();
     GeoDataController::Instance()->GetCountries();
     EXPECT_GT(GeoDataController::Instance()->countries.ListCountry.size(), 20u);
+}
+
+TEST(GeoDataController, LanguageCodesNameTheirOwnCountry) {
+    const std::pair<const char*, const char*> cases[] = {{"SV", "SE"}, {"IN", "ID"}, {"UK", "UA"}, {"EN", "US"},
+                                                         {"IW", "IL"}, {"DE", "DE"}, {"FR", "FR"}, {"", ""}};
+    for (auto [language, country] : cases) EXPECT_EQ(GeoDataController::CountryOfLanguage(language), country) << language;
 }
