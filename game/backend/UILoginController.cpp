@@ -358,7 +358,10 @@ void UILoginController::doLogin() {
                 CancelInvoke("doLogin");
                 GetWorld().GetLog().Error("UILoginController: the Facebook SDK did not get ready in time");
                 CloseLoadingAlert();
-                pending = false;  // back to the login buttons
+                pending = false;  // back to the login buttons, saying why
+                DialogController::ShowConfirmAlertDialog(Term("AlertDialog/Facebook not ready"),
+                                                         Term("AlertDialog/Facebook not ready content"), true, false,
+                                                         nullptr, nullptr, Term("OK"), Term("No"));
             }
             return;
         }

@@ -219,6 +219,36 @@ TEST(UILoginController, ASecondAttemptWhileOneRunsIsIgnoredAndTheAlertKeepsItsTe
     ASSERT_TRUE(f.Landed());
 }
 
+TEST(UILoginController, AFreshLoginAfterALostConnectionLeavesTheLeftOverRoomFirst) {
+    for (bool reconnect : {true, false}) {
+        SCOPED_TRACE(reconnect);
+        LoginFixture f;
+        std::vector<std::string> order;
+        {
+            auto use = f.tw.Use();
+            auto& s = UILoginController::S();
+            s.inRoom = [] { return true; };
+            s.leaveRoom = [&] { order.push_back("leaveRoom"); };
+            s.signIn = [&](LoginType, std::function<void()> ok, UILoginController::OnFail) {
+                order.push_back("signIn");
+                ok();
+            };
+        }
+        f.Remember(1, "CustomID");
+        f.Open();
+        ASSERT_TRUE(f.Landed());
+        EXPECT_EQ(order, std::vector<std::string>{"signIn"});
+        order.clear();
+        {
+            auto use = f.tw.Use();
+            Master::Instance()->ReLogin(reconnect);
+        }
+        ASSERT_TRUE(f.tw.RunUntil([&] { return !order.empty() && order.back() == "signIn"; }, 60));
+        EXPECT_EQ(order, reconnect ? (std::vector<std::string>{"leaveRoom", "signIn"}) : std::vector<std::string>{"signIn"});
+        EXPECT_EQ(UILoginController::S().isReconnect, reconnect);
+    }
+}
+
 TEST(UILoginController, AFailedSignInReturnsToTheButtons) {
     LoginFixture f;
     {
@@ -276,6 +306,9 @@ TEST(UILoginController, AFacebookSignInWaitsForTheSdkWithALimit) {
         auto use = f.tw.Use();
         EXPECT_FALSE(f.Login()->attemptPending());
         EXPECT_TRUE(f.tw.Log().HasPart("the Facebook SDK did not get ready in time"));
+        vtest::Ui ui(f.tw);
+        EXPECT_EQ(ui.ShowingDialogs(), std::vector<std::string>{"ConfirmAlertDialog"});
+        EXPECT_EQ(ui.ReadText("ConfirmAlertDialog/Main/Title"), "FACEBOOK IS NOT AVAILABLE");
     }
 }
 
