@@ -7,6 +7,9 @@
 #include "game/backend/StatsDataController.h"
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 #include "game/backend/UILoginControllerTemplates.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/EnergyDataController.h"
+#include "game/economy/ItemDataController.h"
 #include "game/foundation/AssetBundleManager.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
@@ -85,6 +88,21 @@ const std::map<std::string, Step>& Loaders() {
          [](std::function<void()> ok, OnFail fail) {
              NoticeDataController::Instance()->GetBaseDataOnServer(std::move(ok), std::move(fail));
          }},
+        {"ItemDataController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             economy::ItemDataController::Instance()->GetAndSetData(
+                 std::move(ok), [fail] { fail("\"ItemBaseData\" or \"Items\" could not be read"); });
+         }},
+        {"CurrencyController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             economy::CurrencyController::Instance()->GetAndSetData(
+                 std::move(ok), [fail] { fail("the balances or \"CurrencyPacks\" could not be read"); });
+         }},
+        {"EnergyDataController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             economy::EnergyDataController::Instance()->GetAndSetData(
+                 std::move(ok), [fail] { fail("\"EnergyBaseData\" or \"EnergyData\" could not be read"); });
+         }},
         {"StatsDataController.StartCountDailyOnlineTime",
          [](std::function<void()> ok, OnFail) {
              StatsDataController::Instance()->StartCountDailyOnlineTime();
@@ -99,7 +117,6 @@ const std::map<std::string, Step>& Loaders() {
 const std::vector<std::string>& UILoginController::kPlaceholderSteps() {
     static const std::vector<std::string> placeholders = {
         "GiftCenterDataController.GetAndSetData",
-        "ItemDataController.GetAndSetData",
         "TopUpDataController.GetAndSetData",
         "VIPDataController.GetAndSetData",
         "CharacterSkinDataController.GetAndSetData",
@@ -112,13 +129,11 @@ const std::vector<std::string>& UILoginController::kPlaceholderSteps() {
         "RewardDataController.GetAndSetData",
         "TutorialDataController.GetDataOnServer",
         "MatchDataController.GetAndSetData",
-        "CurrencyController.GetAndSetData",
         "RankingDataController.GetAndSetData",
         "AdsController.GetBaseDataOnServer",
         "ZombieMatchDataController.GetAndSetData",
         "ZombieDataController.GetAndSetData",
         "GemstoneDataController.GetAndSetData",
-        "EnergyDataController.GetAndSetData",
         "CharacterDataController.GetAndSetData",
         "CharacterDataController.SetPublisherData",
     };

@@ -2,31 +2,59 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/EnergyDataController.h"
+#include "platform/i18n/Localization.h"
 
 namespace game::economy {
 
-void EconomyDialog::CloseImmediately() { GetGameObject().SetActive(false); }
+namespace {
 
-void NotEnoughCurrencyDialog::OnStart() {
+constexpr const char* kGemIcon = "gem_icon";
+constexpr const char* kGoldIcon = "gold_icon";
+constexpr const char* kEnergyIcon = "energy_icon";
+
+void SetSprite(const engine::Ref<engine::Image>& image, const std::string& name) {
+    if (auto* i = image.Get()) i->SetSprite(name);
+}
+
+void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
+    if (auto* t = text.Get()) t->SetText(value);
+}
+
+}  // namespace
+
+// ---- NotEnoughCurrencyDialog ----
+
+void NotEnoughCurrencyDialog::OnStart() { Apply(); }
+
+void NotEnoughCurrencyDialog::OnShowDialog() { Apply(); }
+
+void NotEnoughCurrencyDialog::Apply() {
     currencyCode = parameters.empty() ? "" : parameters[0];
-    const char* icon = currencyCode == CurrencyController::GOLDCODE ? "gold_icon" : "gem_icon";
-    currencyIcon = icon;
-    currencyIconInButton = icon;
+    const char* icon = currencyCode == CurrencyController::GOLDCODE ? kGoldIcon : kGemIcon;
+    SetSprite(currencyIcon, icon);
+    SetSprite(currencyIconInButton, icon);
 }
 
 void NotEnoughCurrencyDialog::BuyButtonOnClick() {
+    const std::string code = currencyCode;
     CloseImmediately();
     // Each shortage opens the shop on the packs that make up for it.
-    if (currencyCode == CurrencyController::GEMCODE)
+    if (code == CurrencyController::GEMCODE)
         Gateway().ShowDialog("ShopDialog", {"Items"});
-    else if (currencyCode == CurrencyController::GOLDCODE)
+    else if (code == CurrencyController::GOLDCODE)
         Gateway().ShowDialog("ShopDialog", {"Gold"});
     else
         Gateway().ShowDialog("ShopDialog");
 }
+
+// ---- PurchaseCompletedDialog ----
 
 std::string ShortestText(float value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e9f)
@@ -36,22 +64,34 @@ std::string ShortestText(float value) {
     return std::string(buf, r.ptr);
 }
 
-void PurchaseCompletedDialog::OnStart() {
+void PurchaseCompletedDialog::OnShowDialog() {
+    // A reused receipt waits for its own opening before a press may close it.
+    isOpenCompleted = false;
     Gateway().PlaySound("snd_getReward");
     if (parameters.size() >= 2) {
         float value = 0;
         const std::string& text = parameters[1];
         auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (r.ec != std::errc()) engine::CurrentWorld().GetLog().Warning("PurchaseCompletedDialog: bad value " + text);
+        if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value)) {
+            GetWorld().GetLog().Warning("PurchaseCompletedDialog: bad value \"" + text + "\"");
+            value = 0;
+        }
         Set(parameters[0], value);
     }
 }
 
-void PurchaseCompletedDialog::Set(const std::string& iconPath, float rewardValue) {
-    // A sprite key from the closed catalogue of resources, never a file path.
-    img_rewardIcon = iconPath;
-    txt_rewardValue = ShortestText(rewardValue);
+void PurchaseCompletedDialog::OnUpdate() {
+    if (!isShowing || !isOpenCompleted) return;
+    if (GetWorld().Service<engine::Input>().PrimaryDown()) Close();
 }
+
+void PurchaseCompletedDialog::Set(const std::string& iconPath, float rewardValue) {
+    // A sprite key of the resources, never a file path (the resources refuse unsafe names).
+    SetSprite(img_rewardIcon, iconPath);
+    SetText(txt_rewardValue, ShortestText(rewardValue));
+}
+
+// ---- BuyEnergyDialog ----
 
 void BuyEnergyDialog::OnShowDialog() { Set(); }
 
@@ -59,8 +99,8 @@ void BuyEnergyDialog::Set() {
     auto* energy = EnergyDataController::Instance();
     remainingEnergies = std::max(0, energy->baseData.MaxEnergies - energy->dataOnServer.CurrentEnegies);
     priceRequire = remainingEnergies * energy->baseData.PricePerEngery;
-    txtEnergiesNeedToBuy = std::to_string(remainingEnergies);
-    txtPrice = std::to_string(priceRequire);
+    SetText(txtEnergiesNeedToBuy, std::to_string(remainingEnergies));
+    SetText(txtPrice, std::to_string(priceRequire));
 }
 
 void BuyEnergyDialog::BuyButtonOnClick() {
@@ -78,6 +118,112 @@ void BuyEnergyDialog::BuyButtonOnClick() {
         });
     }
     CloseImmediately();
+}
+
+// ---- templates ----
+
+namespace {
+
+std::string Term(const std::string& key) { return engine::CurrentWorld().Service<platform::Localization>().GetTerm(key); }
+
+engine::GameObject* UiChild(engine::GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 size) {
+    engine::GameObject* go = parent.GetWorld().CreateObject(name, &parent.GetTransform());
+    auto& rect = engine::RectOf(*go);
+    rect.SetAnchors(anchor, anchor);
+    rect.SetSize(size);
+    return go;
+}
+
+engine::Text* AddLabel(engine::GameObject& parent, const char* name, int fontSize, engine::Vec2 anchor,
+                       engine::Vec2 size, const std::string& text = "") {
+    auto* label = UiChild(parent, name, anchor, size)->AddComponent<engine::Text>();
+    label->fontSize = fontSize;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->SetText(text);
+    return label;
+}
+
+engine::Image* AddIcon(engine::GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 size) {
+    auto* image = UiChild(parent, name, anchor, size)->AddComponent<engine::Image>();
+    image->preserveAspect = true;
+    return image;
+}
+
+// A button whose click sends `operation` to the dialog object.
+engine::GameObject* AddButton(engine::GameObject& parent, engine::GameObject& dialog, const char* name,
+                              const std::string& label, engine::Vec2 anchor, const char* operation) {
+    engine::GameObject* go = UiChild(parent, name, anchor, {260, 86});
+    go->AddComponent<engine::Image>()->SetColor(engine::Color(0.2f, 0.6f, 0.25f, 1));
+    go->AddComponent<engine::Button>()->onClick.AddCall(&dialog, operation);
+    engine::Text* text = AddLabel(*go, "Text", 30, {0.5f, 0.5f}, {0, 0}, label);
+    engine::RectOf(text->GetGameObject()).Stretch();
+    return go;
+}
+
+// The backdrop and the content every dialog has; the framework shows and hides both.
+engine::GameObject* Frame(engine::GameObject& root, engine::Vec2 mainSize, const std::string& title) {
+    engine::RectOf(root).Stretch();
+    engine::GameObject* panel = UiChild(root, "BlackPanel", {0.5f, 0.5f}, {0, 0});
+    engine::RectOf(*panel).Stretch();
+    panel->AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0.7f));
+    panel->SetActive(false);
+    engine::GameObject* main = UiChild(root, "Main", {0.5f, 0.5f}, mainSize);
+    main->AddComponent<engine::Image>()->SetColor(engine::Color(0.12f, 0.14f, 0.2f, 1));
+    main->SetActive(false);
+    AddLabel(*main, "Title", 40, {0.5f, 0.88f}, {mainSize.x - 60, 70}, title);
+    return main;
+}
+
+// A close button in the corner: the framework's animated close.
+void AddCloseButton(engine::GameObject& main, engine::GameObject& root) {
+    engine::GameObject* close = AddButton(main, root, "CloseButton", "X", {0.94f, 0.9f}, "Close");
+    engine::RectOf(*close).SetSize({70, 70});
+}
+
+}  // namespace
+
+void RegisterEconomyDialogTemplates(engine::Resources& resources) {
+    using AnimationType = game::DialogController::DialogOption::AnimationType;
+    // Drawn from content/sprites when the artists supply them, as named placeholders until then.
+    for (const char* icon : {kGemIcon, kGoldIcon, kEnergyIcon}) {
+        auto file = resources.ContentFile(std::string("sprites/") + icon + ".png");
+        std::error_code ec;
+        if (!file || !std::filesystem::exists(*file, ec)) resources.RegisterSprite(icon);
+    }
+
+    resources.RegisterTemplate("NotEnoughCurrencyDialog", [](engine::GameObject& root) {
+        game::DialogController::AddDialogAnimator(root, AnimationType::Scale);
+        auto* d = root.AddComponent<NotEnoughCurrencyDialog>();
+        d->dialogOption.animationType = AnimationType::Scale;
+        engine::GameObject* main = Frame(root, {820, 520}, Term("NotEnoughCurrency"));
+        d->currencyIcon = AddIcon(*main, "CurrencyIcon", {0.5f, 0.58f}, {160, 160});
+        AddLabel(*main, "Content", 30, {0.5f, 0.36f}, {740, 70}, Term("NotEnoughCurrencyContent"));
+        engine::GameObject* buy = AddButton(*main, root, "BuyButton", Term("GetMore"), {0.5f, 0.15f}, "BuyButtonOnClick");
+        d->currencyIconInButton = AddIcon(*buy, "CurrencyIcon", {0.12f, 0.5f}, {56, 56});
+        AddCloseButton(*main, root);
+    });
+
+    resources.RegisterTemplate("PurchaseCompletedDialog", [](engine::GameObject& root) {
+        game::DialogController::AddDialogAnimator(root, AnimationType::Scale);
+        auto* d = root.AddComponent<PurchaseCompletedDialog>();
+        d->dialogOption.animationType = AnimationType::Scale;
+        engine::GameObject* main = Frame(root, {720, 520}, Term("PurchaseCompleted"));
+        d->img_rewardIcon = AddIcon(*main, "RewardIcon", {0.5f, 0.55f}, {200, 200});
+        d->txt_rewardValue = AddLabel(*main, "RewardValue", 44, {0.5f, 0.24f}, {600, 80});
+        AddLabel(*main, "Hint", 24, {0.5f, 0.08f}, {600, 40}, Term("TapToClose"));
+    });
+
+    resources.RegisterTemplate("BuyEnergyDialog", [](engine::GameObject& root) {
+        game::DialogController::AddDialogAnimator(root, AnimationType::TopToCenter);
+        auto* d = root.AddComponent<BuyEnergyDialog>();
+        engine::GameObject* main = Frame(root, {820, 560}, Term("BuyEnergy"));
+        AddIcon(*main, "EnergyIcon", {0.32f, 0.6f}, {120, 120})->SetSprite(kEnergyIcon);
+        d->txtEnergiesNeedToBuy = AddLabel(*main, "EnergiesNeedToBuy", 48, {0.58f, 0.6f}, {300, 90});
+        engine::GameObject* buy = AddButton(*main, root, "BuyButton", "", {0.5f, 0.2f}, "BuyButtonOnClick");
+        AddIcon(*buy, "CurrencyIcon", {0.2f, 0.5f}, {56, 56})->SetSprite(kGemIcon);
+        d->txtPrice = AddLabel(*buy, "Price", 32, {0.6f, 0.5f}, {160, 70});
+        AddCloseButton(*main, root);
+    });
 }
 
 }  // namespace game::economy

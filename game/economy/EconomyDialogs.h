@@ -1,63 +1,67 @@
 #pragma once
-// The economy's small dialogs: the currency shortage, the purchase receipt and the energy refill.
-// They are shown by name with text parameters; `OnStart` reads them.
+// The economy's small dialogs on the dialog framework: the currency shortage, the purchase
+// receipt and the energy refill. Each is opened by name (`DialogController::Show`) with text
+// parameters; their templates are registered by `RegisterEconomyDialogTemplates`.
 #include <string>
 #include <vector>
 
+#include "engine/ui/Graphic.h"
 #include "game/economy/EconomyGateway.h"
+#include "game/foundation/DialogController.h"
 
 namespace game::economy {
 
-// What the dialogs of this folder share until they sit on the game's dialog framework.
-class EconomyDialog : public engine::Component {
-    VEX_COMPONENT(EconomyDialog, engine::Component)
-public:
-    static void RegisterOps(engine::OpRegistrar<EconomyDialog>&) {}
-    std::vector<std::string> parameters;
-    // Closes at once, without the closing animation.
-    void CloseImmediately();
-};
-
-class NotEnoughCurrencyDialog : public EconomyDialog {
-    VEX_COMPONENT(NotEnoughCurrencyDialog, EconomyDialog)
+class NotEnoughCurrencyDialog : public game::DialogController {
+    VEX_COMPONENT(NotEnoughCurrencyDialog, game::DialogController)
 public:
     static void RegisterOps(engine::OpRegistrar<NotEnoughCurrencyDialog>& ops) {
         ops.Add("BuyButtonOnClick", &NotEnoughCurrencyDialog::BuyButtonOnClick);
     }
-    void OnStart();
+    void OnStart() override;
+    // A reused dialog is set up again for each shortage, not only the first.
+    void OnShowDialog() override;
     void BuyButtonOnClick();
 
-    std::string currencyIcon;          // sprite name
-    std::string currencyIconInButton;  // sprite name
+    engine::Ref<engine::Image> currencyIcon;
+    engine::Ref<engine::Image> currencyIconInButton;
     std::string currencyCode;
+
+private:
+    void Apply();
 };
 
-class PurchaseCompletedDialog : public EconomyDialog {
-    VEX_COMPONENT(PurchaseCompletedDialog, EconomyDialog)
+class PurchaseCompletedDialog : public game::DialogController {
+    VEX_COMPONENT(PurchaseCompletedDialog, game::DialogController)
 public:
     static void RegisterOps(engine::OpRegistrar<PurchaseCompletedDialog>&) {}
-    void OnStart();
+    void OnShowDialog() override;
+    // Once open, a press of the primary pointer closes the receipt.
+    void OnUpdate() override;
     void Set(const std::string& iconPath, float rewardValue);
 
-    std::string img_rewardIcon;   // sprite name
-    std::string txt_rewardValue;  // shown text
+    engine::Ref<engine::Image> img_rewardIcon;
+    engine::Ref<engine::Text> txt_rewardValue;
 };
 
-class BuyEnergyDialog : public EconomyDialog {
-    VEX_COMPONENT(BuyEnergyDialog, EconomyDialog)
+class BuyEnergyDialog : public game::DialogController {
+    VEX_COMPONENT(BuyEnergyDialog, game::DialogController)
 public:
     static void RegisterOps(engine::OpRegistrar<BuyEnergyDialog>& ops) {
         ops.Add("BuyButtonOnClick", &BuyEnergyDialog::BuyButtonOnClick);
     }
-    void OnShowDialog();
+    void OnShowDialog() override;
     void Set();
     void BuyButtonOnClick();
 
-    std::string txtEnergiesNeedToBuy;
-    std::string txtPrice;
+    engine::Ref<engine::Text> txtEnergiesNeedToBuy;
+    engine::Ref<engine::Text> txtPrice;
     int priceRequire = 0;
     int remainingEnergies = 0;
 };
+
+// "NotEnoughCurrencyDialog", "PurchaseCompletedDialog", "BuyEnergyDialog" and the currency
+// icons they show.
+void RegisterEconomyDialogTemplates(engine::Resources& resources);
 
 // The shortest text of a float: a whole number without decimals.
 std::string ShortestText(float value);

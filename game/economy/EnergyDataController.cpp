@@ -31,8 +31,7 @@ void EnergyDataController::GetAndSetData(Action onComplete, Action onFail) {
     GetBaseDataOnServer(
         [self, onComplete, onFail] {
             if (!self) return;
-            // The catch-up counts from the backend's clock; read it first when nobody has yet.
-            if (Gateway().serverTime) return self->GetDataOnServer(onComplete, onFail);
+            // The catch-up counts from the backend's clock as it is now, not as an earlier read left it.
             Gateway().GetDateTimeOnServer(
                 [self, onComplete, onFail](ServerDateTime) {
                     if (self) self->GetDataOnServer(onComplete, onFail);
@@ -123,11 +122,11 @@ void EnergyDataController::SetData() {
         return;
     }
     auto& gw = Gateway();
-    if (!gw.serverTime) {
+    if (!gw.ServerTime()) {
         L().Error("EnergyDataController: no server time to count recharges from");
         return;
     }
-    const ServerDateTime now = *gw.serverTime;
+    const ServerDateTime now = *gw.ServerTime();
     auto due = Due();
     if (!due) {
         SetDateTimeToRecharge(T, true);
@@ -151,9 +150,9 @@ void EnergyDataController::SetData() {
 
 void EnergyDataController::SetDateTimeToRecharge(int second, bool isSaveOnServer) {
     auto& gw = Gateway();
-    if (!gw.serverTime) return;
+    if (!gw.ServerTime()) return;
     if (second == -1) second = baseData.TimeToRecharge;
-    dataOnServer.DateTimeToTheNextRecharge = FormatServerTime(*gw.serverTime + std::chrono::seconds(second));
+    dataOnServer.DateTimeToTheNextRecharge = FormatServerTime(*gw.ServerTime() + std::chrono::seconds(second));
     if (isSaveOnServer) SaveDataOnServer();
 }
 

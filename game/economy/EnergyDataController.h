@@ -15,6 +15,7 @@ class EnergyDataController : public Singleton<EnergyDataController> {
 public:
     static void RegisterOps(engine::OpRegistrar<EnergyDataController>& ops) {
         ops.Add("TimeRemainingToRechargeManager", &EnergyDataController::TimeRemainingToRechargeManager);
+        ops.Add("OnApplicationPause", &EnergyDataController::OnApplicationPause);
     }
 
     static constexpr const char* KEYBASEDATAONSERVER = "EnergyBaseData";

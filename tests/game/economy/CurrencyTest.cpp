@@ -1,4 +1,5 @@
-// Balances: read at login, kept locally, every change sent to the backend as a difference.
+// Balances: read at login, kept locally, every change sent to the backend as a difference; the
+// shortage dialog and the purchase receipt on the dialog framework.
 #include "EconomyTestSupport.h"
 
 namespace economytest {
@@ -32,19 +33,23 @@ TEST_F(CurrencyFixture, LoginReadsBalancesAndEveryChangeReachesTheBackendAsADiff
         g->world.Step(3);
         EXPECT_EQ(g->achievements, std::vector<std::string>{"Achievement_EarnGold"});
 
+        // Two changes in one frame travel as two differences; the backend ends where we do.
         cc->UpdateCurrencyByCode("GE", -25);
+        cc->UpdateCurrencyByCode("GE", 5);
         cc->UpdateCurrencyByCode("XX", 1000);
-        EXPECT_EQ(cc->Gem(), 45);
+        EXPECT_EQ(cc->Gem(), 50);
         EXPECT_EQ(cc->GetCurrencyByCode("XX"), 0);
         EXPECT_EQ(cc->GetCurrencyByCode("GO"), 80);
         g->world.Step(3);
-        EXPECT_EQ((g->Balances()), (std::map<std::string, int>{{"GE", 45}, {"GO", 80}}));
+        EXPECT_EQ((g->Balances()), (std::map<std::string, int>{{"GE", 50}, {"GO", 80}}));
     }
-    // A restart reads what the backend kept.
+    // A restart of the game and of the backend on the same database reads what was kept.
+    OpenService(true);
     auto g = Start();
     auto* cc = CurrencyController::Instance();
+    EXPECT_EQ(cc->Gem(), 0) << "nothing is known before the login reads it";
     ASSERT_TRUE(g->Await([&](auto ok, auto fail) { cc->GetAndSetData(ok, fail); }));
-    EXPECT_EQ(cc->Gem(), 45);
+    EXPECT_EQ(cc->Gem(), 50);
     EXPECT_EQ(cc->Gold(), 80);
 }
 
@@ -81,39 +86,80 @@ TEST_F(CurrencyFixture, TheLoaderFailsWhenTheInventoryOrThePackListCannotBeRead)
     auto* cc = CurrencyController::Instance();
     g->Client().AddFault("GetUserInventory", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
     EXPECT_FALSE(g->Await([&](auto ok, auto fail) { cc->GetAndSetData(ok, fail); }));
-    g->Client().AddFault("GetTitleData", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
-    EXPECT_FALSE(g->Await([&](auto ok, auto fail) { cc->GetAndSetData(ok, fail); }));
+    for (const char* bad : {"{", R"({"listCurrencyPack":[{"Value":"lots"}]})"}) {
+        Publish("CurrencyPacks", bad);
+        g->ReadAll();
+        EXPECT_FALSE(g->Await([&](auto ok, auto fail) { cc->GetAndSetData(ok, fail); })) << bad;
+    }
+    game::PlayFabManager::Instance()->titleDataResult->erase("CurrencyPacks");
+    EXPECT_FALSE(g->Await([&](auto ok, auto fail) { cc->GetAndSetData(ok, fail); })) << "missing";
 }
 
 TEST_F(CurrencyFixture, TheShortageDialogShowsTheLackingCurrencyAndOpensItsShopPanel) {
     auto g = Start();
     struct Case {
-        std::string code, icon;
-        std::vector<std::string> shop;
+        std::string code, icon, shop;
     };
-    for (const Case& c : {Case{"GE", "gem_icon", {"Items"}}, Case{"GO", "gold_icon", {"Gold"}}}) {
-        g->dialogs.clear();
-        auto* d = g->world.Make("NotEnoughCurrencyDialog")->AddComponent<NotEnoughCurrencyDialog>();
-        d->parameters = {c.code};
-        d->OnStart();
-        EXPECT_EQ(d->currencyIcon, c.icon);
-        EXPECT_EQ(d->currencyIconInButton, c.icon);
-        d->BuyButtonOnClick();
-        EXPECT_FALSE(d->GetGameObject().ActiveSelf());
-        EXPECT_EQ(g->dialogs, (std::vector<Shown>{{"ShopDialog", c.shop}}));
+    // The same dialog object is reused: each opening sets it up for its own currency.
+    for (const Case& c : {Case{"GE", "gem_icon", "OnShowDialog(Items)"}, Case{"GO", "gold_icon", "OnShowDialog(Gold)"},
+                          Case{"GE", "gem_icon", "OnShowDialog(Items)"}}) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(game::DialogController::Show("NotEnoughCurrencyDialog", {c.code}));
+        g->world.StepSeconds(0.5f);
+        EXPECT_EQ(g->ui.ShowingDialogs(), std::vector<std::string>{"NotEnoughCurrencyDialog"});
+        auto* d = g->Dialog<NotEnoughCurrencyDialog>("NotEnoughCurrencyDialog");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->currencyIcon->SpriteName(), c.icon);
+        EXPECT_EQ(d->currencyIconInButton->SpriteName(), c.icon);
+        ASSERT_TRUE(g->ui.PressButton("NotEnoughCurrencyDialog/Main/BuyButton"));
+        EXPECT_EQ(g->ui.ShowingDialogs(), std::vector<std::string>{"ShopDialog"}) << "closed at once";
+        auto* shop = g->Dialog<vtest::RecordingDialog>("ShopDialog");
+        ASSERT_TRUE(shop);
+        std::string opened;
+        for (const auto& call : *shop->calls)
+            if (call.rfind("OnShowDialog", 0) == 0) opened = call;
+        EXPECT_EQ(opened, c.shop);
+        shop->CloseImmediately();
     }
+    // The corner button closes without going to the shop.
+    game::DialogController::Show("NotEnoughCurrencyDialog", {"GO"});
+    g->world.StepSeconds(0.5f);
+    ASSERT_TRUE(g->ui.PressButton("NotEnoughCurrencyDialog/Main/CloseButton"));
+    g->world.StepSeconds(0.5f);
+    EXPECT_TRUE(g->ui.ShowingDialogs().empty());
 }
 
-TEST_F(CurrencyFixture, TheReceiptShowsItsValueInTheShortestForm) {
+TEST_F(CurrencyFixture, TheReceiptShowsItsValueAndClosesOnAPressOnceOpen) {
     auto g = Start();
-    auto* d = g->world.Make("PurchaseCompletedDialog")->AddComponent<PurchaseCompletedDialog>();
-    d->parameters = {"GemPack_01", "100"};
-    d->OnStart();
-    EXPECT_EQ(d->img_rewardIcon, "GemPack_01");
-    EXPECT_EQ(d->txt_rewardValue, "100");
-    EXPECT_EQ(g->sounds, std::vector<std::string>{"snd_getReward"});
-    d->Set("gold_icon", 2.5f);
-    EXPECT_EQ(d->txt_rewardValue, "2.5");
+    g->world->GetResources().RegisterSprite("GemPack_01");
+    ASSERT_TRUE(game::DialogController::Show("PurchaseCompletedDialog", {"GemPack_01", "100"}));
+    auto* d = g->Dialog<PurchaseCompletedDialog>("PurchaseCompletedDialog");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->img_rewardIcon->SpriteName(), "GemPack_01");
+    EXPECT_EQ(g->ui.ReadText("PurchaseCompletedDialog/Main/RewardValue"), "100");
+    EXPECT_EQ(g->Sounds(), std::vector<std::string>{"snd_getReward"});
+
+    g->ui.Tap({100, 100});  // still opening: the press is not for the receipt
+    EXPECT_EQ(g->ui.ShowingDialogs(), std::vector<std::string>{"PurchaseCompletedDialog"});
+    g->world.StepSeconds(0.5f);
+    g->ui.Tap({100, 100});
+    g->world.StepSeconds(0.5f);
+    EXPECT_TRUE(g->ui.ShowingDialogs().empty());
+    g->ui.Tap({100, 100});  // a closed receipt does not close again
+
+    struct Case {
+        std::string icon, value, sprite, text;
+    };
+    for (const Case& c : {Case{"gold_icon", "2.5", "gold_icon", "2.5"}, Case{"../../etc/passwd", "1e3", "", "1000"},
+                          Case{"gem_icon", "lots", "gem_icon", "0"}}) {
+        SCOPED_TRACE(c.value);
+        game::DialogController::Show("PurchaseCompletedDialog", {c.icon, c.value});
+        EXPECT_EQ(d->img_rewardIcon->SpriteName(), c.sprite);
+        EXPECT_EQ(g->ui.ReadText("PurchaseCompletedDialog/Main/RewardValue"), c.text);
+        d->CloseImmediately();
+    }
+    EXPECT_TRUE(g->world.Log().HasPart("PurchaseCompletedDialog: bad value \"lots\""));
+    EXPECT_EQ(g->Sounds().size(), 4u) << "every opening plays the reward sound";
 }
 
 }  // namespace

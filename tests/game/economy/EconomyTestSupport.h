@@ -1,6 +1,8 @@
 #pragma once
-// A player signed in to an embedded backend on a temporary file, with a hand-set clock; title
-// data from the game's content folder, or only the tables a test publishes.
+// A player signed in through the game's backend gateway to an embedded backend on a temporary
+// file, with a hand-set clock, both login caches filled, and the dialog framework and the
+// economy dialogs installed. Title data comes from the game's content folder, or only from the
+// tables a test publishes.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../foundation/DialogTestSupport.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/EconomyDialogs.h"
 #include "game/economy/EconomyGateway.h"
@@ -30,33 +34,41 @@ struct Clock {
     void Advance(int seconds) { ms += int64_t(seconds) * 1000; }
 };
 
-struct Shown {
-    std::string name;
-    std::vector<std::string> params;
-    bool operator==(const Shown&) const = default;
-};
-
-// One running game: a world whose client is signed in as `device`.
+// One running game: a world whose player is signed in as `device`.
 struct Game {
-    vtest::TestWorld world;
-    std::vector<Shown> dialogs;
-    std::vector<std::string> achievements, sounds;
+    vtest::FoundationWorld f;
+    vtest::TestWorld& world;
+    vtest::Ui& ui;
+    std::vector<std::string> achievements;
     int characterRebuilds = 0;
 
-    Game(std::shared_ptr<BackendService> svc, const std::string& device) : world("economy") {
+    Game(std::shared_ptr<BackendService> svc, const std::string& device, const std::string& dataDir)
+        : f(vtest::DefaultOptions("economy", dataDir)), world(f.tw), ui(f.ui) {
         auto scope = world.Use();
+        RegisterEconomyDialogTemplates(world->GetResources());
+        auto& res = world->GetResources();
+        for (const char* clip : {"snd_getReward", "snd_buy"}) res.RegisterClip(std::string("Audio/Sounds/") + clip);
+        // The shop is another feature's; a stand-in records how it was opened.
+        vtest::RegisterRecordingDialog(res, "ShopDialog");
         Client().Connect(std::move(svc));
+        auto* gateway = game::PlayFabManager::Instance();
+        gateway->deviceUniqueIdentifier = device;
         bool in = false;
-        Client().LoginWithCustomID(device, true, [&](const Result<SignInResult>& r) { in = bool(r); });
-        EXPECT_TRUE(world.RunUntil([&] { return in; }, 10));
+        gateway->LoginWithCustomID([&] { in = true; }, nullptr);
+        EXPECT_TRUE(world.RunUntil([&] { return in; }, 30));
+        ReadAll();
         auto& gw = world->Service<EconomyGateway>();
-        gw.showDialog = [this](const std::string& n, const std::vector<std::string>& p) { dialogs.push_back({n, p}); };
         gw.increaseAchievement = [this](const std::string& a, int) { achievements.push_back(a); };
-        gw.playSound = [this](const std::string& s) { sounds.push_back(s); };
         gw.rebuildCharacter = [this] { ++characterRebuilds; };
     }
     BackendClient& Client() { return world->Service<BackendClient>(); }
-    EconomyGateway& Gw() { return world->Service<EconomyGateway>(); }
+
+    // The login's bulk read of title data and player data, which the loaders read from.
+    void ReadAll() {
+        bool loaded = false;
+        game::PlayFabManager::Instance()->GetAllData([&] { loaded = true; }, nullptr);
+        EXPECT_TRUE(world.RunUntil([&] { return loaded; }, 30));
+    }
 
     // Runs a loader or change to its end; true when onComplete ran, false when onFail ran.
     template <class F>
@@ -97,6 +109,18 @@ struct Game {
         Client().AddUserVirtualCurrency(code, amount, [&](const Result<CurrencyResult>&) { done = true; });
         EXPECT_TRUE(world.RunUntil([&] { return done; }, 10));
     }
+    // The sounds played, by clip name.
+    std::vector<std::string> Sounds() {
+        std::vector<std::string> out;
+        for (const auto& clip : f.Sounds())
+            if (clip != "Audio/Sounds/snd_showHideDialog") out.push_back(clip.substr(clip.rfind('/') + 1));
+        return out;
+    }
+    template <class T>
+    T* Dialog(const std::string& name) {
+        engine::GameObject* go = ui.Find("DialogRoot/" + name);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
 };
 
 struct EconomyFixture : ::testing::Test {
@@ -105,9 +129,10 @@ struct EconomyFixture : ::testing::Test {
     std::shared_ptr<BackendService> svc;
 
     // withContent: the game's own title data; otherwise only what the test publishes.
-    void OpenService(bool withContent) {
+    void OpenService(bool withContent, const std::string& file = "backend.sqlite") {
+        svc.reset();
         BackendSettings s;
-        s.databasePath = dir.File("backend.sqlite");
+        s.databasePath = dir.File(file);
         if (withContent) s.contentDir = engine::DefaultContentDir();
         s.clock = [c = clock] { return c->Now(); };
         auto r = BackendService::Open(std::move(s));
@@ -115,7 +140,9 @@ struct EconomyFixture : ::testing::Test {
         svc = r.Value();
     }
     void Publish(const std::string& key, const std::string& value) { ASSERT_TRUE(svc->PublishTitleData(key, value)); }
-    std::unique_ptr<Game> Start(const std::string& device = "device-1") { return std::make_unique<Game>(svc, device); }
+    std::unique_ptr<Game> Start(const std::string& device = "device-1") {
+        return std::make_unique<Game>(svc, device, dir.File("data-" + device));
+    }
 };
 
 inline nlohmann::json Json(const std::string& text) { return nlohmann::json::parse(text); }

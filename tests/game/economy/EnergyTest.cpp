@@ -28,6 +28,7 @@ struct EnergyFixture : EconomyFixture {
     }
     void Load() {
         if (!g) g = Start();
+        g->ReadAll();  // the login's read, after what the test stored
         energy = EnergyDataController::Instance();
         ASSERT_TRUE(g->Await([&](auto ok, auto fail) { energy->GetAndSetData(ok, fail); }));
     }
@@ -144,32 +145,49 @@ TEST_F(EnergyFixture, AResumeAfterAServerClockJumpAddsEveryRechargeOnce) {
     EXPECT_EQ(Remaining(), 3600);
 }
 
-TEST_F(EnergyFixture, TheRefillIsPricedAtTheClickAndPaidInGems) {
+TEST_F(EnergyFixture, TheRefillDialogIsPricedAtTheClickAndPaidInGems) {
     g = Start();
     StoreRecord(37, In(1000));
     Load();
     auto* cc = CurrencyController::Instance();
     g->Grant("GE", 62);
     ASSERT_TRUE(g->Await([&](auto ok, auto fail) { cc->GetAndSetData(ok, fail); }));
+    auto& ui = g->ui;
 
-    auto* d = g->world.Make("BuyEnergyDialog")->AddComponent<BuyEnergyDialog>();
-    d->OnShowDialog();
-    EXPECT_EQ(d->txtEnergiesNeedToBuy, "63");
-    EXPECT_EQ(d->txtPrice, "63");
-    d->BuyButtonOnClick();
-    EXPECT_EQ(g->dialogs, (std::vector<Shown>{{"NotEnoughCurrencyDialog", {"GE"}}}));
-    EXPECT_FALSE(d->GetGameObject().ActiveSelf());
+    ASSERT_TRUE(game::DialogController::Show("BuyEnergyDialog"));
+    g->world.StepSeconds(0.5f);
+    EXPECT_EQ(ui.ReadText("BuyEnergyDialog/Main/EnergiesNeedToBuy"), "63");
+    EXPECT_EQ(ui.ReadText("BuyEnergyDialog/Main/BuyButton/Price"), "63");
+    ASSERT_TRUE(ui.PressButton("BuyEnergyDialog/Main/BuyButton"));
+    EXPECT_EQ(ui.ShowingDialogs(), std::vector<std::string>{"NotEnoughCurrencyDialog"})
+        << "one gem short: the refill closes at once and the gem shortage opens";
+    auto* shortage = g->Dialog<NotEnoughCurrencyDialog>("NotEnoughCurrencyDialog");
+    ASSERT_TRUE(shortage);
+    EXPECT_EQ(shortage->currencyCode, "GE");
     EXPECT_EQ(Current(), 37);
+    shortage->CloseImmediately();
 
-    d->GetGameObject().SetActive(true);
-    d->OnShowDialog();
+    // A refused payment grants nothing.
+    g->Client().AddFault("SubtractUserVirtualCurrency", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
+    energy->UpdateEnergy(26, false);
+    game::DialogController::Show("BuyEnergyDialog");
+    g->world.StepSeconds(0.5f);
+    ASSERT_TRUE(ui.PressButton("BuyEnergyDialog/Main/BuyButton"));
+    g->world.Step(5);
+    EXPECT_EQ(Current(), 63);
+    EXPECT_EQ(cc->Gem(), 62);
+
+    game::DialogController::Show("BuyEnergyDialog");
+    g->world.StepSeconds(0.5f);
+    EXPECT_EQ(ui.ReadText("BuyEnergyDialog/Main/BuyButton/Price"), "37");
     energy->UpdateEnergy(1, false);  // a recharge lands while the dialog is open
-    d->BuyButtonOnClick();
-    EXPECT_EQ(g->sounds, std::vector<std::string>{"snd_buy"});
+    ASSERT_TRUE(ui.PressButton("BuyEnergyDialog/Main/BuyButton"));
+    EXPECT_TRUE(ui.ShowingDialogs().empty());
+    EXPECT_EQ(g->Sounds(), (std::vector<std::string>{"snd_buy", "snd_buy"}));
     g->world.Step(5);
     EXPECT_EQ(Current(), 100);
-    EXPECT_EQ(cc->Gem(), 0);
-    EXPECT_EQ(g->Balances()["GE"], 0);
+    EXPECT_EQ(cc->Gem(), 26) << "36 gems for the 36 missing at the click";
+    EXPECT_EQ(g->Balances()["GE"], 26);
     EXPECT_EQ(Record()["CurrentEnegies"], 100);
 }
 
@@ -178,10 +196,14 @@ TEST_F(EnergyFixture, AMissingOrMalformedTableFailsTheLoader) {
     energy = EnergyDataController::Instance();
     for (const char* bad : {R"({"TimeToRecharge":0})", R"({"MaxEnergies":"many"})", "[]"}) {
         Publish("EnergyBaseData", bad);
+        g->ReadAll();
         EXPECT_FALSE(g->Await([&](auto ok, auto fail) { energy->GetAndSetData(ok, fail); })) << bad;
     }
+    game::PlayFabManager::Instance()->titleDataResult->erase("EnergyBaseData");
+    EXPECT_FALSE(g->Await([&](auto ok, auto fail) { energy->GetAndSetData(ok, fail); })) << "missing";
     g->Store("EnergyData", "{broken");
     Publish("EnergyBaseData", "{}");
+    g->ReadAll();
     EXPECT_FALSE(g->Await([&](auto ok, auto fail) { energy->GetAndSetData(ok, fail); }));
 }
 

@@ -106,6 +106,7 @@ TEST_F(ShippedItems, MatchItemsArePickedUpUsedAndClearedAtTheNextMatch) {
     Load(0);
     g->Store("Items", R"({"listItem":[{"ID":"Item_Bomb","Quantity":3},{"ID":"Item_Retired","Quantity":4}],
                           "listBuffItem":[]})");
+    g->ReadAll();
     ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
     EXPECT_FALSE(items->GetItemDataByID("Item_Retired")) << "not in the catalogue: kept, not listed";
     ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->ConsumeItem("Item_Bomb", 5, true, ok, fail); }));
@@ -129,10 +130,13 @@ TEST_F(ShippedItems, MatchItemsArePickedUpUsedAndClearedAtTheNextMatch) {
 TEST_F(ShippedItems, ANewAccountDoesNotInheritTheLastAccountsItems) {
     Load(0);
     ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->AddBuffItem("BuffItem_Exp", 5, true, ok, fail); }));
+    // The settings' logout, then a sign-in with another account in the same run.
     g->Client().ForgetSession();
+    game::PlayFabManager::Instance()->deviceUniqueIdentifier = "device-2";
     bool in = false;
-    g->Client().LoginWithCustomID("device-2", true, [&](const Result<SignInResult>& r) { in = bool(r); });
+    game::PlayFabManager::Instance()->LoginWithCustomID([&] { in = true; }, nullptr);
     ASSERT_TRUE(g->world.RunUntil([&] { return in; }, 10));
+    g->ReadAll();
     ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
     EXPECT_EQ(items->GetBuffItemDataByID("BuffItem_Exp")->Quantity, 0);
     EXPECT_EQ(g->Stored("Items"), R"({"listItem":[],"listBuffItem":[]})");
@@ -149,13 +153,16 @@ TEST_F(CustomItems, AMissingOrMalformedCatalogueFailsTheLoader) {
     for (const char* bad : {R"([1,2])", R"({"listItem":[{"ID":"Item_X","Price":"ten"}]})",
                             R"({"listBuffItem":[{"ID":"BuffItem_X","Price":5}]})", "{"}) {
         Publish("ItemBaseData", bad);
+        g->ReadAll();
         EXPECT_FALSE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); })) << bad;
     }
     Publish("ItemBaseData", R"({"listItem":[],"listBuffItem":[]})");
     g->Store("Items", R"({"listItem":[{"ID":"Item_Bomb","Quantity":1}]})");
+    g->ReadAll();
     ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
     EXPECT_TRUE(items->listItem->empty()) << "an empty catalogue lists nothing";
     g->Store("Items", "not json");
+    g->ReadAll();
     EXPECT_FALSE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
     EXPECT_EQ(g->Stored("Items"), "not json") << "a record that cannot be read is not overwritten";
 }
