@@ -2,6 +2,7 @@
 // restart, never counting one recharge twice), capped, and refilled for gems.
 #include "EconomyTestSupport.h"
 
+#include "engine/input/Input.h"
 #include "game/backend/ServerTime.h"
 
 namespace economytest {
@@ -82,6 +83,22 @@ TEST_F(EnergyFixture, ANewPlayerStartsFullWithoutACountdown) {
     EXPECT_FALSE(Counting());
     g->world.Step(3);
     EXPECT_EQ(Record()["CurrentEnegies"], 100);
+
+    // Another account signed in later in the same run starts full too, not with what is left
+    // of the first one's energy and schedule.
+    energy->UpdateEnergy(-30, true);
+    g->world.Step(3);
+    g->Client().ForgetSession();
+    game::PlayFabManager::Instance()->deviceUniqueIdentifier = "device-2";
+    bool in = false;
+    game::PlayFabManager::Instance()->LoginWithCustomID([&] { in = true; }, nullptr);
+    ASSERT_TRUE(g->world.RunUntil([&] { return in; }, 10));
+    Load();
+    EXPECT_EQ(Current(), 100);
+    EXPECT_EQ(Remaining(), -1);
+    EXPECT_FALSE(Counting());
+    g->world.Step(3);
+    EXPECT_EQ(Record()["DateTimeToTheNextRecharge"], "");
 }
 
 TEST_F(EnergyFixture, SpendingFromFullSchedulesTheFirstRechargeFromTheServerClock) {
@@ -131,13 +148,17 @@ TEST_F(EnergyFixture, AResumeAfterAServerClockJumpAddsEveryRechargeOnce) {
     g = Start();
     StoreRecord(50, In(100));
     Load();
-    energy->OnApplicationPause(true);
+    // The device pauses the app, the backend's clock moves on two hours, the app resumes.
+    auto& input = g->world->Service<engine::Input>();
+    input.ApplicationPause(true);
+    g->world.Step();
+    EXPECT_TRUE(energy->isWaitingForUnPause);
     clock->Advance(100 + 7200);
-    energy->OnApplicationPause(false);
+    input.ApplicationPause(false);
     g->world.Step(3);
     EXPECT_EQ(Current(), 65);
     EXPECT_EQ(Remaining(), 3600);
-    energy->OnApplicationPause(false);  // no pause before: nothing
+    input.ApplicationPause(false);  // no pause before: nothing
     g->world.Step(3);
     EXPECT_EQ(Current(), 65);
     Restart();
