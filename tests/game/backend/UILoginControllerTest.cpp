@@ -69,10 +69,6 @@ struct LoginFixture {
             ++publishes;
             ok();
         };
-        // The economy loaders read the signed-in backend, which these tests stand without.
-        for (const char* step : {"ItemDataController.GetAndSetData", "CurrencyController.GetAndSetData",
-                                 "EnergyDataController.GetAndSetData"})
-            s.steps[step] = [](std::function<void()> ok, auto) { ok(); };
         Master::S().getTitleData = [this](const std::string& key, std::function<void(const std::string&)> ok,
                                           std::function<void(const std::string&)> fail) {
             auto it = titleData.find(key);
