@@ -112,6 +112,16 @@ const std::map<std::string, Step>& Loaders() {
     return table;
 }
 
+bool FacebookReady() {
+    auto& s = UILoginController::S();
+    return s.facebookInitialised ? s.facebookInitialised() : FacebookController::Instance()->IsInitialized();
+}
+
+void CloseLoadingAlert() {
+    if (UILoginController::S().closeLoadingAlert) UILoginController::S().closeLoadingAlert();
+    else DialogController::CloseLoadingAlertDialog();
+}
+
 }  // namespace
 
 const std::vector<std::string>& UILoginController::kPlaceholderSteps() {
@@ -345,8 +355,7 @@ void UILoginController::StartLogin(LoginType type) {
         if (s.showLoadingAlert) s.showLoadingAlert(text);
         else DialogController::ShowLoadingAlertDialog(text, false, nullptr);
     }
-    bool ready = s.facebookInitialised ? s.facebookInitialised() : FacebookController::Instance()->IsInitialized();
-    if (type != LoginType::Facebook || ready) {
+    if (type != LoginType::Facebook || FacebookReady()) {
         doLogin();
     } else {
         facebookWaited = 0;
@@ -354,20 +363,11 @@ void UILoginController::StartLogin(LoginType type) {
     }
 }
 
-namespace {
-
-void CloseLoadingAlert() {
-    if (UILoginController::S().closeLoadingAlert) UILoginController::S().closeLoadingAlert();
-    else DialogController::CloseLoadingAlertDialog();
-}
-
-}  // namespace
 
 void UILoginController::doLogin() {
     Statics& s = S();
     if (loginType == LoginType::Facebook) {
-        bool ready = s.facebookInitialised ? s.facebookInitialised() : FacebookController::Instance()->IsInitialized();
-        if (!ready) {
+        if (!FacebookReady()) {
             facebookWaited += 1;
             if (facebookWaited >= s.facebookWaitLimit) {
                 CancelInvoke("doLogin");

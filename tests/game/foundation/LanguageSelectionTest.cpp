@@ -98,3 +98,27 @@ TEST(LanguageDialogTest, KnownOptionBecomesCurrentUnknownLeavesItAndBothClose) {
     dialog->SubmitLanguage();
     EXPECT_EQ(w.loc.CurrentLanguage(), "Spanish");
 }
+
+TEST(LanguageSelectionTest, OkInTheMenuRebuildsItThroughTheLoadingScreen) {
+    LanguageWorld w;
+    int builds = 0;
+    w.tw->Scenes().Register("Menu", [&](engine::World&, engine::Scene&) { ++builds; });
+    w.tw->Scenes().Load("Menu");
+    w.tw.Step(2);
+    ASSERT_EQ(builds, 1);
+
+    // The first language tapped again before OK: nothing to rebuild.
+    LanguageSelectionDialog* dialog = w.Open();
+    w.Row("Spanish")->OnClick();
+    w.Row("English")->OnClick();
+    dialog->OKButtonOnClick();
+    w.tw.StepSeconds(2);
+    EXPECT_EQ(builds, 1);
+
+    dialog = w.Open();
+    w.Row("German")->OnClick();
+    dialog->OKButtonOnClick();
+    ASSERT_TRUE(w.tw.RunUntil([&] { return builds == 2; }, 300));
+    EXPECT_EQ(w.loc.CurrentLanguage(), "German");
+    EXPECT_EQ(w.tw->Scenes().ActiveName(), "Menu");
+}
