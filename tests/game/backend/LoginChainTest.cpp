@@ -14,6 +14,7 @@
 #include "game/foundation/FoundationSetup.h"
 #include "game/foundation/Master.h"
 #include "game/foundation/Record.h"
+#include "engine/ui/InputField.h"
 #include "engine/web/WebClient.h"
 #include "platform/attribution/Attribution.h"
 #include "platform/backend/BackendClient.h"
@@ -213,7 +214,7 @@ TEST_F(LoginChain, PublishedDataThatStopsTheLoginEndsInItsAlert) {
     }
 }
 
-TEST_F(LoginChain, TheFacebookAndGoogleButtonsSignInThroughTheirSdksAndAreRemembered) {
+TEST_F(LoginChain, TheFacebookAndGoogleButtonsSignInThroughTheirSdksAndATakenNameIsRefused) {
     const std::pair<const char*, const char*> cases[] = {{"FacebookButton", "Facebook"}, {"GoogleButton", "Google"}};
     for (auto [button, method] : cases) {
         SCOPED_TRACE(button);
@@ -229,6 +230,21 @@ TEST_F(LoginChain, TheFacebookAndGoogleButtonsSignInThroughTheirSdksAndAreRememb
         EXPECT_EQ(Scene(*w), "FirstSetCharacterInfo");
         EXPECT_EQ((*w)->Prefs().GetString("loggedInType"), method);
         EXPECT_TRUE(PlayFabManager::Instance()->IsSignedIn());
+
+        // Both want the name "Ace"; the backend gives it to the first, the second picks another.
+        auto* field = ui.Find("FirstSetCharacterInfoCanvas/NickNameInput")->GetComponent<engine::InputField>();
+        for (const char* name : {"Ace", "Bee"}) {
+            field->SetText("");
+            ASSERT_TRUE(ui.TypeInto("FirstSetCharacterInfoCanvas/NickNameInput", name));
+            ASSERT_TRUE(ui.PressButton("FirstSetCharacterInfoCanvas/GoButton"));
+            w->RunUntil([&] { return Scene(*w) != "FirstSetCharacterInfo"; }, 60);
+            if (Scene(*w) != "FirstSetCharacterInfo") break;
+            EXPECT_EQ(ui.ReadText("FirstSetCharacterInfoCanvas/AlertText"), "That nick name is already taken.");
+            w->StepSeconds(0.5f);  // the loading alert closes
+        }
+        EXPECT_EQ(Scene(*w), "Map_Training");
+        EXPECT_EQ(PlayFabManager::Instance()->playerProfile->DisplayName.value_or(""),
+                  std::string(method) == "Facebook" ? "Ace" : "Bee");
     }
     EXPECT_EQ(service->PlayerCount(), 2u);
 }
