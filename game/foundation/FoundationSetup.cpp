@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "engine/device/Device.h"
 #include "game/backend/BackendAlerts.h"
+#include "game/economy/EconomyDialogs.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/EffectController.h"
 #include "game/foundation/LanguageSelectionDialog.h"
@@ -25,6 +26,8 @@ void FoundationSetup::Install(engine::World& world) {
     TouchController::RegisterTemplates(resources);
     RegisterLanguageTemplates(resources);
     EffectController::RegisterEffectTemplates(world);
+    // The other modules' dialogs, so start-up needs this call and the login's scenes only.
+    economy::RegisterEconomyDialogTemplates(resources);
 
     engine::World::Scope scope(world);
     // Store and web links open through the device (which hands web links to the system).

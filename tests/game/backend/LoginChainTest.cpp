@@ -248,3 +248,16 @@ TEST_F(LoginChain, TheFacebookAndGoogleButtonsSignInThroughTheirSdksAndATakenNam
     }
     EXPECT_EQ(service->PlayerCount(), 2u);
 }
+
+TEST_F(LoginChain, TheTwoStartUpCallsRegisterEveryScreenTheGameOpensByName) {
+    auto w = StartGame();
+    auto use = w->Use();
+    for (const char* name :
+         {"DialogRoot", "ConfirmAlertDialog", "LoadingAlertDialog", "ProgressingAlertDialog", "LoadSceneRoot",
+          "BlockTouchRoot", "LenguajeDialog", "LanguageSelectionDialog", "LanguageItem", "Eff_Congratulation",
+          "PrivacyPolicyDialog", "RateGameDialog", "NoticeDialog", "EnterCharacterNameDialog",
+          "NotEnoughCurrencyDialog", "PurchaseCompletedDialog", "BuyEnergyDialog"})
+        EXPECT_TRUE(w->W().GetResources().HasTemplate(name)) << name;
+    for (const char* scene : {"Login", "FirstSetCharacterInfo", "Menu", "Map_Training"})
+        EXPECT_TRUE(w->W().Scenes().Has(scene)) << scene;
+}
