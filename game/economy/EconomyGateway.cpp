@@ -59,11 +59,6 @@ std::optional<ServerDateTime>& EconomyGateway::ServerTime() {
     return StatsDataController::Instance()->serverTime;
 }
 
-bool EconomyGateway::SignedIn() const {
-    engine::World::Scope scope(world);
-    return PlayFabManager::Instance()->IsSignedIn();
-}
-
 engine::GameObject* EconomyGateway::ShowDialog(const std::string& name, const std::vector<std::string>& params) {
     engine::World::Scope scope(world);
     return DialogController::Show(name, params);

@@ -42,8 +42,6 @@ public:
     void GetDateTimeOnServer(std::function<void(ServerDateTime)> onComplete, Action onFail = nullptr);
     // The backend clock as last read (never advanced between reads).
     std::optional<ServerDateTime>& ServerTime();
-    // Whether a player is signed in: without one the gateway sends nothing and answers nothing.
-    bool SignedIn() const;
 
     // Neighbours still to come; unset hooks do nothing.
     std::function<void(const std::string& achievement, int amount)> increaseAchievement;

@@ -121,6 +121,8 @@ TEST_F(CurrencyFixture, TheShortageDialogShowsTheLackingCurrencyAndOpensItsShopP
         EXPECT_EQ(opened, c.shop);
         shop->CloseImmediately();
     }
+    EXPECT_EQ(g->ui.ReadText("NotEnoughCurrencyDialog/Main/Title"), "Not enough");
+    EXPECT_EQ(g->ui.ReadText("NotEnoughCurrencyDialog/Main/BuyButton/Text"), "Get more");
     // The corner button closes without going to the shop.
     game::DialogController::Show("NotEnoughCurrencyDialog", {"GO"});
     g->world.StepSeconds(0.5f);
@@ -159,6 +161,7 @@ TEST_F(CurrencyFixture, TheReceiptShowsItsValueAndClosesOnAPressOnceOpen) {
         d->CloseImmediately();
     }
     EXPECT_TRUE(g->world.Log().HasPart("PurchaseCompletedDialog: bad value \"lots\""));
+    EXPECT_FALSE(g->world.Log().HasPart("missing term")) << "every label of the three dialogs has its term";
     EXPECT_EQ(g->Sounds().size(), 4u) << "every opening plays the reward sound";
 }
 

@@ -121,6 +121,21 @@ TEST_F(EnergyFixture, SpendingFromFullSchedulesTheFirstRechargeFromTheServerCloc
     EXPECT_EQ(Current(), -10) << "battle matches may overdraw";
     energy->UpdateEnergy(500, true);
     EXPECT_EQ(Current(), 100);
+    g->world.StepSeconds(1.1f);
+    EXPECT_EQ(Remaining(), -1);
+
+    // Full again, the old schedule still in the record: a spend whose clock read fails must not
+    // leave that old due behind to pay out, after a restart, for hours before the spend.
+    clock->Advance(7200);
+    g->Client().AddFault("GetTime", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
+    energy->UpdateEnergy(-10, true);
+    g->world.Step(5);
+    EXPECT_EQ(Record()["CurrentEnegies"], 90);
+    EXPECT_EQ(Record()["DateTimeToTheNextRecharge"], "");
+    clock->Advance(60);
+    Restart();
+    EXPECT_EQ(Current(), 90);
+    EXPECT_EQ(Remaining(), 3600) << "the first recharge counts from the load";
 }
 
 TEST_F(EnergyFixture, ACountdownRechargeIsNeverCountedAgainAfterARestart) {
@@ -210,6 +225,7 @@ TEST_F(EnergyFixture, TheRefillDialogIsPricedAtTheClickAndPaidInGems) {
     EXPECT_EQ(cc->Gem(), 26) << "36 gems for the 36 missing at the click";
     EXPECT_EQ(g->Balances()["GE"], 26);
     EXPECT_EQ(Record()["CurrentEnegies"], 100);
+    EXPECT_EQ(ui.ReadText("BuyEnergyDialog/Main/Title"), "Refill energy");
 }
 
 TEST_F(EnergyFixture, AMissingOrMalformedTableFailsTheLoader) {
