@@ -22,7 +22,6 @@ struct EconomyLogin : EconomyFixture {
         f = std::make_unique<vtest::FoundationWorld>(vtest::DefaultOptions("economy", dir.File(data)));
         auto& tw = f->tw;
         auto use = tw.Use();
-        RegisterEconomyDialogTemplates(tw->GetResources());
         tw->Service<BackendClient>().Connect(svc);
         game::PlayFabManager::Instance()->deviceUniqueIdentifier = "device-login";
         auto& s = UILoginController::S();

@@ -45,7 +45,6 @@ struct Game {
     Game(std::shared_ptr<BackendService> svc, const std::string& device, const std::string& dataDir)
         : f(vtest::DefaultOptions("economy", dataDir)), world(f.tw), ui(f.ui) {
         auto scope = world.Use();
-        RegisterEconomyDialogTemplates(world->GetResources());
         auto& res = world->GetResources();
         for (const char* clip : {"snd_getReward", "snd_buy"}) res.RegisterClip(std::string("Audio/Sounds/") + clip);
         // The shop is another feature's; a stand-in records how it was opened.
