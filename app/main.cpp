@@ -18,6 +18,7 @@
 #include "platform/backend/BackendService.h"
 #include "platform/rooms/RoomsClient.h"
 #include "platform/rooms/RoomsService.h"
+#include "platform/store/StoreReceiptVerifier.h"
 
 int main(int argc, char** argv) {
     long frames = -1;
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
     backend::BackendSettings backendSettings;
     backendSettings.databasePath = backend::ResolveDatabasePath(backendDb, dataDir);
     backendSettings.contentDir = world.GetResources().ContentDir();
+    // Store purchases are credited only for receipts the store signed.
+    backendSettings.receiptVerifier = std::make_shared<platform::store::StoreReceiptVerifier>(
+        world.Service<platform::store::StoreSandbox>().ReceiptKey());
     auto opened = backend::BackendService::Open(backendSettings);
     if (opened) {
         for (const auto& w : opened.Value()->StartupWarnings()) world.GetLog().Warning("backend: " + w);

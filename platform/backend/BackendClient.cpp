@@ -157,6 +157,11 @@ void BackendClient::PurchaseItem(const std::string& catalogVersion, const std::s
     VEX_SEND(PurchaseResult, "PurchaseItem", true, PurchaseItem(sessionTicket, catalogVersion, itemId, price, currency));
 }
 
+void BackendClient::RedeemStoreReceipt(const std::string& catalogVersion, const std::string& receipt,
+                                       Reply<ReceiptRedemption> reply) {
+    VEX_SEND(ReceiptRedemption, "RedeemStoreReceipt", true, RedeemStoreReceipt(sessionTicket, catalogVersion, receipt));
+}
+
 void BackendClient::UpdatePlayerStatistics(const std::vector<StatisticUpdate>& updates, Reply<Empty> reply) {
     VEX_SEND(Empty, "UpdatePlayerStatistics", true, UpdatePlayerStatistics(sessionTicket, updates));
 }

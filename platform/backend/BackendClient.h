@@ -88,6 +88,9 @@ public:
     void PurchaseItem(const std::string& catalogVersion, const std::string& itemId, int price,
                       const std::string& currency, Reply<PurchaseResult> reply);
 
+    void RedeemStoreReceipt(const std::string& catalogVersion, const std::string& receipt,
+                            Reply<ReceiptRedemption> reply);
+
     void UpdatePlayerStatistics(const std::vector<StatisticUpdate>& updates, Reply<Empty> reply);
     void GetPlayerStatistics(Reply<std::vector<StatisticValue>> reply);
     void GetLeaderboard(const std::string& statisticName, int startPosition, int maxResults,

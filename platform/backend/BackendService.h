@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend/BackendTypes.h"
+#include "platform/backend/ReceiptVerifier.h"
 #include "platform/backend/TokenVerifier.h"
 
 namespace platform::backend {
@@ -34,6 +35,8 @@ struct BackendSettings {
     std::vector<std::string> operatorPlayerIds;
     std::function<TimePoint()> clock;  // empty: the system clock
     std::shared_ptr<TokenVerifier> verifier;
+    // Checks store receipts; none: every receipt is refused.
+    std::shared_ptr<ReceiptVerifier> receiptVerifier;
 };
 
 class BackendService {
@@ -48,7 +51,7 @@ public:
     const BackendSettings& Settings() const { return settings; }
     // Problems found while publishing content (a malformed or oversized file); the rest started.
     std::vector<std::string> StartupWarnings() const;
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // Sign-in: creates the account on first use when `createAccount` is set.
     Result<SignInResult> LoginWithCustomID(const std::string& titleId, const std::string& customId, bool createAccount);
@@ -90,6 +93,13 @@ public:
     // Debit and grant in one transaction.
     Result<PurchaseResult> PurchaseItem(const std::string& ticket, const std::string& catalogVersion,
                                         const std::string& itemId, int price, const std::string& currency);
+
+    // A real-money store purchase: checks the store's signed receipt, refuses one redeemed
+    // before (by anyone), then in one transaction records the product as bought from
+    // `catalogVersion` (empty: the primary catalogue) for nothing and credits the item's bundled
+    // currency. The product must be an item of that catalogue.
+    Result<ReceiptRedemption> RedeemStoreReceipt(const std::string& ticket, const std::string& catalogVersion,
+                                                 const std::string& receipt);
 
     // Each statistic keeps the last value sent.
     Result<Empty> UpdatePlayerStatistics(const std::string& ticket, const std::vector<StatisticUpdate>& updates);

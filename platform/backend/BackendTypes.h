@@ -30,6 +30,8 @@ enum class ErrorCode {
     WrongPrice,
     AccessDenied,
     DatabaseError,
+    InvalidReceipt,      // a store receipt whose signature or form does not check out
+    ReceiptAlreadyUsed,  // a store receipt the service has redeemed before
 };
 
 const char* ErrorCodeName(ErrorCode code);
@@ -116,10 +118,21 @@ struct CatalogItem {
     std::string itemId;
     std::string displayName;
     std::map<std::string, int> virtualCurrencyPrices;
+    // Currency credited when the item is bought with real money (a redeemed store receipt).
+    std::map<std::string, int> bundledVirtualCurrencies = {};
 };
 
 struct PurchaseResult {
     std::vector<ItemInstance> items;
+};
+
+// A store purchase the service has checked and recorded.
+struct ReceiptRedemption {
+    std::string productId;
+    std::string transactionId;
+    ItemInstance item;                    // the purchase, in the inventory
+    std::map<std::string, int> credited;  // currency added by the item's bundle
+    std::map<std::string, int> balances;  // every balance after the credit
 };
 
 struct StatisticUpdate {

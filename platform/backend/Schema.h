@@ -6,7 +6,7 @@
 
 namespace platform::backend {
 
-inline constexpr std::array<const char*, 1> kMigrations = {
+inline constexpr std::array<const char*, 2> kMigrations = {
     // 1: accounts, title data, player and publisher data, currencies, catalogues, inventory,
     //    statistics. Times are milliseconds since the epoch (UTC).
     R"sql(
@@ -73,6 +73,17 @@ CREATE TABLE statistics(
   reached_seq INTEGER NOT NULL,
   updated_at INTEGER NOT NULL,
   PRIMARY KEY(player, name)) WITHOUT ROWID;
+)sql",
+    // 2: currency bundled with catalogue items bought for real money, and the store receipts
+    //    redeemed, so none is credited twice (the transaction id is the store's, unique).
+    R"sql(
+ALTER TABLE catalog_items ADD COLUMN bundle TEXT NOT NULL DEFAULT '{}';
+CREATE TABLE store_receipts(
+  transaction_id TEXT PRIMARY KEY,
+  player INTEGER NOT NULL REFERENCES players(id),
+  product_id TEXT NOT NULL,
+  inventory_item INTEGER NOT NULL REFERENCES inventory(id),
+  redeemed_at INTEGER NOT NULL) WITHOUT ROWID;
 )sql",
 };
 
