@@ -48,6 +48,13 @@ void CurrencyController::SetCurrency(const std::string& currencyCode, int newVal
     gw.RefreshMenuCurrency();
 }
 
+void CurrencyController::ApplyBackendChange(const std::string& code, int amount) {
+    if (code == GEMCODE) _gem += amount;
+    else if (code == GOLDCODE) _gold += amount;
+    else return;
+    Gateway().RefreshMenuCurrency();
+}
+
 int CurrencyController::GetCurrencyByCode(const std::string& code) const {
     if (code == GEMCODE) return _gem;
     if (code == GOLDCODE) return _gold;

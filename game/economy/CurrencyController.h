@@ -45,6 +45,9 @@ public:
     void SetGold(int goldValue, Action onComplete = nullptr, Action onFail = nullptr);
     void SetCurrency(const std::string& currencyCode, int newValue, Action onComplete = nullptr,
                      Action onFail = nullptr);
+    // A change the backend has already made itself (a redeemed store purchase): stored here
+    // without sending anything.
+    void ApplyBackendChange(const std::string& code, int amount);
     int GetCurrencyByCode(const std::string& code) const;
     void UpdateCurrencyByCode(const std::string& code, int amount);
 

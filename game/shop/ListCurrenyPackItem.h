@@ -1,0 +1,39 @@
+#pragma once
+// A row of the top-up dialog: a gem pack for real money through the store.
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/ui/Ui.h"
+#include "game/economy/CurrencyController.h"
+
+namespace game::shop {
+
+class ListCurrenyPackItem : public engine::Component {
+    VEX_COMPONENT(ListCurrenyPackItem, engine::Component)
+public:
+    static void RegisterOps(engine::OpRegistrar<ListCurrenyPackItem>& ops) {
+        ops.Add("OnClick", &ListCurrenyPackItem::OnClick);
+    }
+    struct AssignObjects {
+        engine::Ref<engine::Image> icon;
+        engine::Ref<engine::Image> currencyIcon;
+        engine::Ref<engine::Text> packValue;
+        engine::Ref<engine::Text> price;
+        engine::Ref<engine::Text> description;
+        engine::Ref<engine::GameObject> descriptionRoot;
+    };
+
+    void Set(const economy::CurrencyController::CurrencyPack& currencyPack);
+    void OnClick();
+    // What a completed, backend-verified purchase of `pack` does (the balance already holds it):
+    // the attribution event, the purchase result and, for gems, the top-up bookkeeping.
+    static void Purchased(const economy::CurrencyController::CurrencyPack& pack);
+
+    economy::CurrencyController::CurrencyPack currencyPack;
+    AssignObjects assignObjects;
+
+    // The row template "ListCurrenyPackItem".
+    static void RegisterTemplate(engine::Resources& resources);
+};
+
+}  // namespace game::shop

@@ -1,0 +1,187 @@
+// Store purchases: a gem pack bought through the store is verified by the backend before the
+// balance moves; failures, cancels and replays change nothing; every request is answered once.
+#include "ShopTestSupport.h"
+#include "game/shop/ListCurrenyPackItem.h"
+
+using namespace shoptest;
+using platform::sandbox::Outcome;
+using game::shop::ListCurrenyPackItem;
+
+namespace {
+
+const CurrencyController::CurrencyPack& Pack(const std::string& id) {
+    for (const auto& p : CurrencyController::Instance()->currencyPacks.listCurrencyPack)
+        if (p.ID == id) return p;
+    throw std::runtime_error("no pack " + id);
+}
+
+// A gem pack row on a screen canvas, as the top-up dialog shows it.
+ListCurrenyPackItem* Row(ShopGame& g, const std::string& packId) {
+    engine::GameObject* canvas = g.ui.MakeCanvas("Screen");
+    engine::GameObject* go = g.tw->GetResources().Instantiate("ListCurrenyPackItem", &canvas->GetTransform());
+    auto* row = go->GetComponent<ListCurrenyPackItem>();
+    row->Set(Pack(packId));
+    return row;
+}
+
+}  // namespace
+
+TEST_F(ShopFixture, GemPackBoughtThroughTheStoreIsVerifiedThenCredited) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    g->LoadShop();
+    ListCurrenyPackItem* row = Row(*g, "GemPack_02");
+    EXPECT_EQ(g->ui.ReadText("Screen/ListCurrenyPackItem(Clone)/PackValue"), "550");
+    EXPECT_EQ(g->ui.ReadText("Screen/ListCurrenyPackItem(Clone)/BuyButton/Text"), "$4.99");
+    EXPECT_EQ(g->ui.ReadText("Screen/ListCurrenyPackItem(Clone)/DescriptionRoot/Description"), "+10% bonus");
+    EXPECT_EQ(row->assignObjects.currencyIcon->SpriteName(), "gem_icon");
+
+    ASSERT_TRUE(g->ui.PressButton("Screen/ListCurrenyPackItem(Clone)/BuyButton"));
+    ASSERT_TRUE(g->tw.RunUntil([&] { return !g->economyDialogs.empty(); }, 30));
+    EXPECT_EQ(g->economyDialogs, (std::vector<Shown>{{"PurchaseCompletedDialog", {"gem_icon", "550"}}}));
+    EXPECT_EQ(g->Gem(), 550);
+    EXPECT_EQ(g->Balances().at("GE"), 550);
+    // Finished at the store only now, and recorded as a purchase from the "Currency" catalogue.
+    EXPECT_EQ(g->Store().CompletedCount(), 1);
+    EXPECT_TRUE(g->Store().PendingTransactions().empty());
+    auto items = g->Items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].itemId, "com.vexmora.gems.medium");
+    EXPECT_EQ(items[0].catalogVersion, "Currency");
+    const auto* ev = g->Events().Last("af_purchase");
+    ASSERT_NE(ev, nullptr);
+    EXPECT_EQ(ev->values, (std::map<std::string, std::string>{
+                              {"af_currency", "USD"}, {"af_revenue", "4.99"}, {"af_quantity", "550"},
+                              {"af_content_type", "Redurivezid"}}));
+    EXPECT_TRUE(g->tw->GetLog().HasPart("Purchase Complete -SANDBOX."));
+    // The "Processing" alert is down again.
+    EXPECT_TRUE(g->tw.RunUntil([&] { return g->ui.ShowingDialogs().empty(); }, 30));
+}
+
+TEST_F(ShopFixture, FailedCancelledAndUnavailablePurchasesChangeNothingAndAnswerOnce) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    g->LoadShop();
+    struct Case {
+        const char* name;
+        Outcome outcome;
+        std::string product;
+    } cases[] = {
+        {"declined", Outcome::Failed("PaymentDeclined"), "com.vexmora.gems.small"},
+        {"cancelled", Outcome::Cancelled(), "com.vexmora.gems.small"},
+        {"not in the store", Outcome::Ok(), "com.vexmora.gems.unknown"},
+    };
+    for (const auto& c : cases) {
+        g->Store().Script().Next("Purchase", c.outcome);
+        int ok = 0, fail = 0;
+        IAPController::Instance()->PurchaseProduct(c.product, [&] { ++ok; }, [&] { ++fail; });
+        g->tw.Step(20);
+        EXPECT_EQ(ok, 0) << c.name;
+        EXPECT_EQ(fail, 1) << c.name;
+        EXPECT_TRUE(IAPController::Instance()->lastPurchaseProductID.empty()) << c.name;
+    }
+    EXPECT_EQ(g->Gem(), 0);
+    EXPECT_EQ(g->Balances().at("GE"), 0);
+    EXPECT_TRUE(g->Items().empty());
+    EXPECT_TRUE(g->economyDialogs.empty());
+    EXPECT_EQ(g->Events().Count("af_purchase"), 0);
+    EXPECT_TRUE(g->tw->GetLog().HasPart("PurchaseFailureReason: PaymentDeclined"));
+    EXPECT_TRUE(g->tw->GetLog().HasPart("PurchaseFailureReason: UserCancelled"));
+    EXPECT_TRUE(g->tw->GetLog().Has(
+        "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for purchase"));
+}
+
+TEST_F(ShopFixture, PurchaseBeforeTheStoreIsReadyFailsAtOnce) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    g->Store().Script().Next("Initialize", Outcome::Failed("AppNotKnown"));
+    ASSERT_TRUE(g->Await([](auto ok, auto fail) { CurrencyController::Instance()->GetAndSetData(ok, fail); }));
+    ASSERT_TRUE(g->Await([](auto ok, auto fail) { IAPController::Instance()->GetAndSetData(ok, fail); }));
+    g->tw.Step(5);
+    EXPECT_FALSE(IAPController::Instance()->IsInitialized());
+    EXPECT_TRUE(g->tw->GetLog().Has("OnInitializeFailed InitializationFailureReason:AppNotKnown"));
+    int fail = 0;
+    IAPController::Instance()->PurchaseProduct("com.vexmora.gems.small", nullptr, [&] { ++fail; });
+    EXPECT_EQ(fail, 1);
+    EXPECT_TRUE(g->tw->GetLog().Has("BuyProductID FAIL. Not initialized."));
+}
+
+TEST_F(ShopFixture, ReplayedReceiptIsRefusedAndCreditsNothing) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    g->LoadShop();
+    std::optional<platform::store::PurchaseEvent> seen;
+    int ok = 0;
+    IAPController::Instance()->PurchaseProduct("com.vexmora.gems.small", [&] { ++ok; });
+    ASSERT_TRUE(g->tw.RunUntil([&] { return ok == 1; }, 30));
+    ASSERT_EQ(g->Gem(), 100);
+    const auto* product = g->Store().WithID("com.vexmora.gems.small");
+    ASSERT_TRUE(product && product->hasReceipt);
+    platform::store::PurchaseEvent replay{*product};
+
+    // The same purchase handed in again, with a request waiting for that product.
+    int replayOk = 0, replayFail = 0;
+    g->Store().Script().Next("Purchase", Outcome::Dropped());  // the real purchase never answers
+    IAPController::Instance()->PurchaseProduct("com.vexmora.gems.small", [&] { ++replayOk; }, [&] { ++replayFail; });
+    IAPController::Instance()->ProcessPurchase(replay);
+    g->tw.Step(20);
+    EXPECT_EQ(replayOk, 0);
+    EXPECT_EQ(replayFail, 1);
+    EXPECT_EQ(g->Gem(), 100);
+    EXPECT_EQ(g->Balances().at("GE"), 100);
+    EXPECT_EQ(g->Items().size(), 1u);
+    EXPECT_TRUE(g->tw->GetLog().HasPart("ReceiptAlreadyUsed"));
+}
+
+TEST_F(ShopFixture, PurchaseTheBackendCouldNotVerifyIsKeptAndCreditedLater) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    g->LoadShop();
+    g->Client().AddFault("RedeemStoreReceipt", Fault::Failing(ErrorCode::ServiceUnavailable, "no network"));
+    int ok = 0, fail = 0;
+    IAPController::Instance()->PurchaseProduct("com.vexmora.gems.small", [&] { ++ok; }, [&] { ++fail; });
+    g->tw.Step(20);
+    // The player is told, nothing is credited, and the store still holds the purchase.
+    EXPECT_EQ(fail, 1);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(g->Gem(), 0);
+    EXPECT_EQ(g->Store().PendingTransactions().size(), 1u);
+    g->tw.StepSeconds(1);
+    EXPECT_EQ(g->ui.ShowingDialogs(), std::vector<std::string>{"ConfirmAlertDialog"});
+
+    // The retry goes through: credited once, with the pack's own completion.
+    g->tw.StepSeconds(IAPController::Instance()->verifyRetrySeconds + 1);
+    EXPECT_EQ(g->Gem(), 100);
+    EXPECT_EQ(g->Balances().at("GE"), 100);
+    EXPECT_TRUE(g->Store().PendingTransactions().empty());
+    EXPECT_EQ(g->economyDialogs, (std::vector<Shown>{{"PurchaseCompletedDialog", {"gem_icon", "100"}}}));
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(fail, 1);
+}
+
+TEST_F(ShopFixture, UnfinishedPurchaseFromAnEarlierRunIsCreditedAtTheNextStart) {
+    {
+        auto g = Start();
+        auto use = g->tw.Use();
+        g->LoadShop();
+        // The game goes away before the backend answers.
+        g->Client().AddFault("RedeemStoreReceipt", Fault::Dropping());
+        IAPController::Instance()->PurchaseProduct("com.vexmora.gems.large", nullptr);
+        g->tw.Step(10);
+        EXPECT_EQ(g->Store().PendingTransactions().size(), 1u);
+        // The store keeps its pending purchases across runs; hand them to the next run's store.
+        IAPController::Instance()->verifyRetrySeconds = 1e6f;
+        auto pendingProduct = *g->Store().WithID("com.vexmora.gems.large");
+        g.reset();
+        auto next = Start();
+        auto use2 = next->tw.Use();
+        next->LoadShop();
+        EXPECT_EQ(next->Gem(), 0);
+        platform::store::PurchaseEvent again{pendingProduct};
+        IAPController::Instance()->ProcessPurchase(again);
+        next->tw.Step(20);
+        EXPECT_EQ(next->Gem(), 1200);
+        EXPECT_EQ(next->Balances().at("GE"), 1200);
+        EXPECT_EQ(next->economyDialogs, (std::vector<Shown>{{"PurchaseCompletedDialog", {"gem_icon", "1200"}}}));
+    }
+}

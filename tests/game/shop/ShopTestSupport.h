@@ -1,0 +1,148 @@
+#pragma once
+// A player signed in to the embedded backend (the game's own title data and catalogue, store
+// receipts checked with the store sandbox's key, a hand-set clock), in a world with the
+// foundation's dialogs and the shop's templates, its balances, items and store loaded.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../foundation/DialogTestSupport.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/EconomyGateway.h"
+#include "game/economy/ItemDataController.h"
+#include "game/shop/IAPController.h"
+#include "game/shop/ShopSetup.h"
+#include "platform/attribution/Attribution.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/BackendService.h"
+#include "platform/store/StoreReceiptVerifier.h"
+#include "platform/store/StoreSandbox.h"
+
+namespace shoptest {
+
+using namespace platform::backend;
+using game::economy::CurrencyController;
+using game::economy::ItemDataController;
+using game::shop::IAPController;
+
+struct Clock {
+    std::atomic<int64_t> ms{1'767'225'600'000};  // 2026-01-01 00:00:00 UTC, a Thursday
+    TimePoint Now() const { return TimePoint(std::chrono::milliseconds(ms.load())); }
+    void Advance(int64_t seconds) { ms += seconds * 1000; }
+};
+
+struct Shown {
+    std::string name;
+    std::vector<std::string> params;
+    bool operator==(const Shown&) const = default;
+};
+
+class ShopGame {
+public:
+    ShopGame(std::shared_ptr<BackendService> svc, const std::string& device, const std::string& dataDir)
+        : f(vtest::DefaultOptions(device, dataDir)), tw(f.tw), ui(f.ui) {
+        auto use = tw.Use();
+        game::shop::ShopSetup::RegisterTemplates(tw->GetResources());
+        for (const char* sprite : {"gem_icon", "gold_icon"}) tw->GetResources().RegisterSprite(sprite);
+        Client().Connect(std::move(svc));
+        bool in = false;
+        Client().LoginWithCustomID(device, true, [&](const Result<SignInResult>& r) { in = bool(r); });
+        EXPECT_TRUE(tw.RunUntil([&] { return in; }, 20));
+        tw->Service<game::economy::EconomyGateway>().showDialog = [this](const std::string& n,
+                                                                       const std::vector<std::string>& p) {
+            economyDialogs.push_back({n, p});
+        };
+    }
+
+    // The login loaders of the balances, the items and the store, to their end.
+    void LoadShop() {
+        auto use = tw.Use();
+        EXPECT_TRUE(Await([](auto ok, auto fail) { CurrencyController::Instance()->GetAndSetData(ok, fail); }));
+        EXPECT_TRUE(Await([](auto ok, auto fail) { ItemDataController::Instance()->GetAndSetData(ok, fail); }));
+        EXPECT_TRUE(Await([](auto ok, auto fail) { IAPController::Instance()->GetAndSetData(ok, fail); }));
+        EXPECT_TRUE(tw.RunUntil([] { return IAPController::Instance()->IsInitialized(); }, 20));
+    }
+
+    template <class F>
+    bool Await(F start, int frames = 40) {
+        int result = 0;
+        start([&] { result = 1; }, [&] { result = 2; });
+        EXPECT_TRUE(tw.RunUntil([&] { return result != 0; }, frames)) << "no callback ran";
+        return result == 1;
+    }
+
+    BackendClient& Client() { return tw->Service<BackendClient>(); }
+    platform::store::StoreSandbox& Store() { return tw->Service<platform::store::StoreSandbox>(); }
+    platform::attribution::Attribution& Events() { return tw->Service<platform::attribution::Attribution>(); }
+    int Gem() { return CurrencyController::Instance()->Gem(); }
+    int Gold() { return CurrencyController::Instance()->Gold(); }
+
+    // The balances the backend keeps.
+    std::map<std::string, int> Balances() {
+        std::map<std::string, int> out;
+        bool done = false;
+        Client().GetUserInventory([&](const Result<platform::backend::Inventory>& r) {
+            done = true;
+            if (r) out = r.Value().virtualCurrency;
+        });
+        EXPECT_TRUE(tw.RunUntil([&] { return done; }, 20));
+        return out;
+    }
+    std::vector<ItemInstance> Items() {
+        std::vector<ItemInstance> out;
+        bool done = false;
+        Client().GetUserInventory([&](const Result<platform::backend::Inventory>& r) {
+            done = true;
+            if (r) out = r.Value().items;
+        });
+        EXPECT_TRUE(tw.RunUntil([&] { return done; }, 20));
+        return out;
+    }
+    void Grant(const std::string& code, int amount) {
+        bool done = false;
+        Client().AddUserVirtualCurrency(code, amount, [&](const Result<CurrencyResult>&) { done = true; });
+        EXPECT_TRUE(tw.RunUntil([&] { return done; }, 20));
+    }
+    std::string Stored(const std::string& key) {
+        std::string value;
+        bool done = false;
+        Client().GetUserData(Client().PlayFabId(), {key}, [&](const Result<DataMap>& r) {
+            done = true;
+            if (r && r.Value().count(key)) value = r.Value().at(key).value;
+        });
+        EXPECT_TRUE(tw.RunUntil([&] { return done; }, 20));
+        return value;
+    }
+
+    vtest::FoundationWorld f;
+    vtest::TestWorld& tw;
+    vtest::Ui& ui;
+    std::vector<Shown> economyDialogs;
+};
+
+struct ShopFixture : ::testing::Test {
+    vtest::TempDir dir;
+    std::shared_ptr<Clock> clock = std::make_shared<Clock>();
+    std::shared_ptr<BackendService> svc;
+
+    void SetUp() override {
+        BackendSettings s;
+        s.databasePath = dir.File("backend.sqlite");
+        s.contentDir = engine::DefaultContentDir();
+        s.clock = [c = clock] { return c->Now(); };
+        s.receiptVerifier =
+            std::make_shared<platform::store::StoreReceiptVerifier>(platform::store::StoreSandbox::kDefaultReceiptKey);
+        auto r = BackendService::Open(std::move(s));
+        ASSERT_TRUE(r) << r.Err().Report();
+        svc = r.Value();
+    }
+    void Publish(const std::string& key, const std::string& value) { ASSERT_TRUE(svc->PublishTitleData(key, value)); }
+    std::unique_ptr<ShopGame> Start(const std::string& device = "device-1") {
+        return std::make_unique<ShopGame>(svc, device, dir.File("data-" + device));
+    }
+};
+
+}  // namespace shoptest
