@@ -37,8 +37,11 @@ TEST_F(ShopFixture, GemPackBoughtThroughTheStoreIsVerifiedThenCredited) {
     EXPECT_EQ(row->assignObjects.currencyIcon->SpriteName(), "gem_icon");
 
     ASSERT_TRUE(g->ui.PressButton("Screen/ListCurrenyPackItem(Clone)/BuyButton"));
-    ASSERT_TRUE(g->tw.RunUntil([&] { return !g->economyDialogs.empty(); }, 30));
-    EXPECT_EQ(g->economyDialogs, (std::vector<Shown>{{"PurchaseCompletedDialog", {"gem_icon", "550"}}}));
+    ASSERT_TRUE(g->tw.RunUntil([&] { return g->Gem() == 550; }, 30));
+    // The "Processing" alert is down and the receipt is up.
+    EXPECT_EQ(g->Dialogs(), (std::vector<Shown>{{"PurchaseCompletedDialog", {"gem_icon", "550"}}}));
+    g->tw.StepSeconds(1);
+    EXPECT_EQ(g->ui.ReadText("PurchaseCompletedDialog/Main/RewardValue"), "550");
     EXPECT_EQ(g->Gem(), 550);
     EXPECT_EQ(g->Balances().at("GE"), 550);
     // Finished at the store only now, and recorded as a purchase from the "Currency" catalogue.
@@ -54,8 +57,6 @@ TEST_F(ShopFixture, GemPackBoughtThroughTheStoreIsVerifiedThenCredited) {
                               {"af_currency", "USD"}, {"af_revenue", "4.99"}, {"af_quantity", "550"},
                               {"af_content_type", "Redurivezid"}}));
     EXPECT_TRUE(g->tw->GetLog().HasPart("Purchase Complete -SANDBOX."));
-    // The "Processing" alert is down again.
-    EXPECT_TRUE(g->tw.RunUntil([&] { return g->ui.ShowingDialogs().empty(); }, 30));
 }
 
 TEST_F(ShopFixture, FailedCancelledAndUnavailablePurchasesChangeNothingAndAnswerOnce) {
@@ -83,7 +84,7 @@ TEST_F(ShopFixture, FailedCancelledAndUnavailablePurchasesChangeNothingAndAnswer
     EXPECT_EQ(g->Gem(), 0);
     EXPECT_EQ(g->Balances().at("GE"), 0);
     EXPECT_TRUE(g->Items().empty());
-    EXPECT_TRUE(g->economyDialogs.empty());
+    EXPECT_TRUE(g->Dialogs().empty());
     EXPECT_EQ(g->Events().Count("af_purchase"), 0);
     EXPECT_TRUE(g->tw->GetLog().HasPart("PurchaseFailureReason: PaymentDeclined"));
     EXPECT_TRUE(g->tw->GetLog().HasPart("PurchaseFailureReason: UserCancelled"));
@@ -146,15 +147,14 @@ TEST_F(ShopFixture, PurchaseTheBackendCouldNotVerifyIsKeptAndCreditedLater) {
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(g->Gem(), 0);
     EXPECT_EQ(g->Store().PendingTransactions().size(), 1u);
-    g->tw.StepSeconds(1);
-    EXPECT_EQ(g->ui.ShowingDialogs(), std::vector<std::string>{"ConfirmAlertDialog"});
+    EXPECT_EQ(g->DialogNames(), std::vector<std::string>{"ConfirmAlertDialog"});
 
     // The retry goes through: credited once, with the pack's own completion.
     g->tw.StepSeconds(IAPController::Instance()->verifyRetrySeconds + 1);
     EXPECT_EQ(g->Gem(), 100);
     EXPECT_EQ(g->Balances().at("GE"), 100);
     EXPECT_TRUE(g->Store().PendingTransactions().empty());
-    EXPECT_EQ(g->economyDialogs, (std::vector<Shown>{{"PurchaseCompletedDialog", {"gem_icon", "100"}}}));
+    EXPECT_EQ(g->Dialogs().back(), (Shown{"PurchaseCompletedDialog", {"gem_icon", "100"}}));
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(fail, 1);
 }
@@ -182,6 +182,6 @@ TEST_F(ShopFixture, UnfinishedPurchaseFromAnEarlierRunIsCreditedAtTheNextStart) 
         next->tw.Step(20);
         EXPECT_EQ(next->Gem(), 1200);
         EXPECT_EQ(next->Balances().at("GE"), 1200);
-        EXPECT_EQ(next->economyDialogs, (std::vector<Shown>{{"PurchaseCompletedDialog", {"gem_icon", "1200"}}}));
+        EXPECT_EQ(next->Dialogs(), (std::vector<Shown>{{"PurchaseCompletedDialog", {"gem_icon", "1200"}}}));
     }
 }

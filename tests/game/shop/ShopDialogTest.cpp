@@ -126,7 +126,7 @@ TEST_F(ShopFixture, BuffItemBoughtAndSwitchedFromItsShopRow) {
     // Short of gems: the shortage dialog for gems, nothing bought.
     ASSERT_TRUE(g->ui.PressButton(row + "/BuyButton"));
     g->tw.Step(5);
-    EXPECT_EQ(g->economyDialogs, (std::vector<Shown>{{"NotEnoughCurrencyDialog", {"GE"}}}));
+    EXPECT_EQ(g->Dialogs().back(), (Shown{"NotEnoughCurrencyDialog", {"GE"}}));
     EXPECT_EQ(g->ui.ReadText(row + "/Quantity"), "1");
 }
 
@@ -148,7 +148,7 @@ TEST_F(ShopFixture, GoldPackBoughtWithGems) {
     EXPECT_EQ(g->Balances(), (std::map<std::string, int>{{"GE", 0}, {"GO", 11000}}));
     rows[0]->OnBuyClick();
     g->tw.Step(20);
-    EXPECT_EQ(g->economyDialogs, (std::vector<Shown>{{"NotEnoughCurrencyDialog", {"GE"}}}));
+    EXPECT_EQ(g->Dialogs().back(), (Shown{"NotEnoughCurrencyDialog", {"GE"}}));
     EXPECT_EQ(g->Gold(), 11000);
 
     // A fractional price costs the next whole gem, never less.

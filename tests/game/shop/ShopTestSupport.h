@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "../foundation/DialogTestSupport.h"
+#include "game/foundation/DialogController.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/economy/CurrencyController.h"
+#include "game/economy/EconomyDialogs.h"
 #include "game/economy/EconomyGateway.h"
 #include "game/economy/ItemDataController.h"
 #include "game/shop/IAPController.h"
@@ -45,16 +48,39 @@ public:
     ShopGame(std::shared_ptr<BackendService> svc, const std::string& device, const std::string& dataDir)
         : f(vtest::DefaultOptions(device, dataDir)), tw(f.tw), ui(f.ui) {
         auto use = tw.Use();
-        game::shop::ShopSetup::RegisterTemplates(tw->GetResources());
-        for (const char* sprite : {"gem_icon", "gold_icon"}) tw->GetResources().RegisterSprite(sprite);
+        auto& res = tw->GetResources();
+        game::economy::RegisterEconomyDialogTemplates(res);
+        game::shop::ShopSetup::RegisterTemplates(res);
+        for (const char* sprite : {"gem_icon", "gold_icon"}) res.RegisterSprite(sprite);
+        for (const char* clip : {"snd_getReward", "snd_buy", "snd_equiped"})
+            res.RegisterClip(std::string("Audio/Sounds/") + clip);
         Client().Connect(std::move(svc));
-        bool in = false;
-        Client().LoginWithCustomID(device, true, [&](const Result<SignInResult>& r) { in = bool(r); });
-        EXPECT_TRUE(tw.RunUntil([&] { return in; }, 20));
-        tw->Service<game::economy::EconomyGateway>().showDialog = [this](const std::string& n,
-                                                                       const std::vector<std::string>& p) {
-            economyDialogs.push_back({n, p});
-        };
+        auto* gateway = game::PlayFabManager::Instance();
+        gateway->deviceUniqueIdentifier = device;
+        bool in = false, loaded = false;
+        gateway->LoginWithCustomID([&] { in = true; }, nullptr);
+        EXPECT_TRUE(tw.RunUntil([&] { return in; }, 30));
+        gateway->GetAllData([&] { loaded = true; }, nullptr);
+        EXPECT_TRUE(tw.RunUntil([&] { return loaded; }, 30));
+    }
+
+    // What a title-data key reads for the rest of this run, as a fresh login would have read it.
+    static void SetTitleData(const std::string& key, const std::string& value) {
+        auto& cache = game::PlayFabManager::Instance()->titleDataResult;
+        if (!cache) cache.emplace();
+        (*cache)[key] = value;
+    }
+
+    // The dialogs showing, bottom to top, with their parameters.
+    std::vector<Shown> Dialogs() {
+        std::vector<Shown> out;
+        for (auto* d : game::DialogController::ShowingDialogs()) out.push_back({d->GetGameObject().Name(), d->parameters});
+        return out;
+    }
+    std::vector<std::string> DialogNames() {
+        std::vector<std::string> out;
+        for (auto& d : Dialogs()) out.push_back(d.name);
+        return out;
     }
 
     // The login loaders of the balances, the items and the store, to their end.
@@ -120,7 +146,6 @@ public:
     vtest::FoundationWorld f;
     vtest::TestWorld& tw;
     vtest::Ui& ui;
-    std::vector<Shown> economyDialogs;
 };
 
 struct ShopFixture : ::testing::Test {
