@@ -1,0 +1,147 @@
+#include "game/character/CharacterDataController.h"
+
+#include "game/backend/PlayFabManager.h"
+#include "game/character/CharacterSkinDataController.h"
+#include "game/economy/EconomyGateway.h"
+#include "game/foundation/Extension.h"
+#include "game/foundation/Master.h"
+#include "game/rewards/CongratulationDialog.h"
+#include "game/weapons/GunDataController.h"
+#include "game/weapons/SecondWeaponDataController.h"
+#include "game/weapons/WeaponRows.h"
+
+namespace game::character {
+
+namespace {
+engine::Log& L() { return engine::CurrentWorld().GetLog(); }
+PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
+}  // namespace
+
+void CharacterDataController::GetAndSetData(Action onComplete, Action onFail) {
+    engine::Ref<CharacterDataController> self(this);
+    GetBaseDataOnServer(
+        [self, onComplete, onFail] {
+            auto* me = self.Get();
+            if (!me) return;
+            me->GetDataOnServer(
+                [self, onComplete] {
+                    if (auto* m = self.Get()) m->SetData(true);
+                    if (onComplete) onComplete();
+                },
+                onFail);
+        },
+        onFail);
+}
+
+void CharacterDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
+    engine::Ref<CharacterDataController> self(this);
+    Gateway().GetTitleData(
+        KEYBASEDATAONSERVER,
+        [self, onComplete, onFail](const std::string& text) {
+            auto* me = self.Get();
+            if (!me) return;
+            try {
+                me->baseData = economy::ReadRecord<BaseData>(text);
+            } catch (const std::exception& e) {
+                L().Error(std::string("CharacterDataController: malformed CharacterBaseData: ") + e.what());
+                if (onFail) onFail();
+                return;
+            }
+            if (onComplete) onComplete();
+        },
+        [onFail](const std::string&) {
+            L().Error("CharacterDataController: no CharacterBaseData");
+            if (onFail) onFail();
+        });
+}
+
+void CharacterDataController::GetDataOnServer(Action onComplete, Action onFail) {
+    engine::Ref<CharacterDataController> self(this);
+    Gateway().GetPlayerData(
+        KEYDATAONSERVER,
+        [self, onComplete, onFail](const std::string& text) {
+            auto* me = self.Get();
+            if (!me) return;
+            try {
+                me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
+            } catch (const std::exception& e) {
+                L().Error(std::string("CharacterDataController: malformed Character: ") + e.what());
+                if (onFail) onFail();
+                return;
+            }
+            if (me->dataOnServer.Level == 0) me->dataOnServer.Level = 1;
+            if (onComplete) onComplete();
+        },
+        [self, onComplete, onFail](const std::string& error) {
+            auto* me = self.Get();
+            if (!me) return;
+            if (error != "NoData") {
+                if (onFail) onFail();
+                return;
+            }
+            me->dataOnServer = DataOnServer{};
+            me->SaveDataOnServer(
+                [self, onComplete] {
+                    if (auto* m = self.Get()) m->SetData(true);
+                    if (onComplete) onComplete();
+                },
+                onFail);
+        });
+}
+
+void CharacterDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+    weapons::SaveWeaponRecord(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
+                              std::move(onFail));
+}
+
+void CharacterDataController::SetData(bool /*isFromBegining*/) {
+    CharacterData c;
+    auto* profile = &Gateway().playerProfile;
+    if (*profile) {
+        c.ID = (*profile)->PlayerId;
+        if ((*profile)->DisplayName) c.Name = *(*profile)->DisplayName;
+    }
+    c.Level = dataOnServer.Level;
+    c.CurrentEXP = dataOnServer.EXP;
+    c.DefaultWeapon = dataOnServer.DefaultWeapon;
+    c.MaxEnergyToPowerUp = baseData.MaxEnergyToPowerUpInMatch;
+    c.CharacterSkinID = CharacterSkinDataController::Instance()->dataOnServer.UsedCharacterSkinID;
+    c.EquippedGunID = weapons::GunDataController::Instance()->dataOnServer.EquippedGunID;
+    c.EquippedSecondWeaponID = weapons::SecondWeaponDataController::Instance()->dataOnServer.EquippedSecondWeaponID;
+    currentCharacterData = std::move(c);
+    currentCharacterData.MaxEXP = GetMaxEXPAtLevel(-1);
+    isSetData = true;
+}
+
+int CharacterDataController::GetMaxEXPAtLevel(int level) const {
+    if (level == -1) level = currentCharacterData.Level;
+    return int(Master::IncreaseValues(float(baseData.FirstMaxEXP), level - 1, baseData.IncreasePercentEXPPerLevel,
+                                      true));
+}
+
+std::array<int, 2> CharacterDataController::GotEXP(int exp, int currentLevel, bool isShowLevelUpDialog) {
+    if (currentLevel == -1) currentLevel = currentCharacterData.Level;
+    int total = currentCharacterData.CurrentEXP + exp;
+    int gained = 0;
+    if (dataOnServer.Level < baseData.MaxLevel) {
+        // The level index stops at 1000, so a curve that gives 0 cannot loop for ever.
+        while (currentLevel + gained < 1000) {
+            const int need = GetMaxEXPAtLevel(currentLevel + gained);
+            if (total < need) break;
+            total -= need;
+            ++gained;
+        }
+        if (gained >= 1) dataOnServer.Points += gained;
+    }
+    dataOnServer.Level += gained;
+    dataOnServer.EXP = total;
+    SaveDataOnServer();
+    SetData(true);
+    if (gained >= 1 && isShowLevelUpDialog) {
+        L().Info("CongratulationDialog: True");
+        rewards::CongratulationDialog::ShowNew(rewards::CongratulationDialog::Type::LevelUp, {});
+    }
+    return {gained, total};
+}
+
+}  // namespace game::character

@@ -1,0 +1,123 @@
+#pragma once
+// The character's stored progress (player data "Character"), its tuning table (title data
+// "CharacterBaseData") and the runtime character record. This is the start of the controller:
+// loading, saving, the experience curve and level-ups; the final fighting stats, the match
+// record, the bots and the published profile come with the character screens.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/foundation/GameContrants.h"
+#include "game/foundation/Record.h"
+#include "game/foundation/Singleton.h"
+
+namespace game::character {
+
+using Action = std::function<void()>;
+
+class CharacterDataController : public Singleton<CharacterDataController> {
+    VEX_COMPONENT(CharacterDataController, Singleton<CharacterDataController>)
+public:
+    static void RegisterOps(engine::OpRegistrar<CharacterDataController>&) {}
+
+    static constexpr const char* KEYBASEDATAONSERVER = "CharacterBaseData";
+    static constexpr const char* KEYDATAONSERVER = "Character";
+
+    using WeaponTypes = GameContrants::WeaponTypes;
+    enum class UpgradeableTypes { Health = 0, MoveSpeed = 1, Armor = 2, Dodge = 3 };
+    VEX_ENUM_RANGE(UpgradeableTypes, Health, Dodge)
+
+    struct DataOnServer {
+        int Level = 1;
+        int EXP = 0;
+        int Points = 0;
+        int UpgradedHealth = 0;
+        int UpgradedMoveSpeed = 0;
+        int UpgradedArmor = 0;
+        int UpgradedDodge = 0;
+        WeaponTypes DefaultWeapon = WeaponTypes::Gun;
+        VEX_RECORD(DataOnServer, VEX_FIELD(Level), VEX_FIELD(EXP), VEX_FIELD(Points), VEX_FIELD(UpgradedHealth),
+                   VEX_FIELD(UpgradedMoveSpeed), VEX_FIELD(UpgradedArmor), VEX_FIELD(UpgradedDodge),
+                   VEX_FIELD(DefaultWeapon))
+    };
+    struct AIRatingForEachLevelData {
+        std::vector<int> Level{1, 5};
+        float DeflectionValue = 3.5f;
+        VEX_RECORD(AIRatingForEachLevelData, VEX_FIELD(Level), VEX_FIELD(DeflectionValue))
+    };
+    struct AIBaseData {
+        std::vector<int> LevelDiff{-5, 10};
+        float PercentIncreasePerLevelDiff = 0.05f;
+        std::vector<int> GunIndex{-2, 4};
+        std::vector<int> SecondWeaponIndex{-1, 2};
+        std::vector<AIRatingForEachLevelData> RatingForEachLevel;
+        VEX_RECORD(AIBaseData, VEX_FIELD(LevelDiff), VEX_FIELD(PercentIncreasePerLevelDiff), VEX_FIELD(GunIndex),
+                   VEX_FIELD(SecondWeaponIndex), VEX_FIELD(RatingForEachLevel))
+    };
+    struct BaseData {
+        int MaxLevel = 30;
+        float Health = 100;
+        float MoveSpeed = 7;
+        float Armor = 100;
+        float Dodge = 2;
+        int FirstMaxEXP = 100;
+        int PowerUpTime = 5;
+        int MaxEnergyToPowerUpInMatch = 100;
+        float IncreasePercentPowerUp = 40;
+        float IncreasePercentEXPPerLevel = 20;
+        float IncreasePercentHealthPerUpgrade = 3;
+        float IncreaseMoveSpeedPerUpgrade = 1;
+        float IncreasePercentArmorPerUpgrade = 3;
+        float IncreaseDodgePerUpgrade = 1;
+        CharacterDataController::AIBaseData AIBaseData;
+        VEX_RECORD(BaseData, VEX_FIELD(MaxLevel), VEX_FIELD(Health), VEX_FIELD(MoveSpeed), VEX_FIELD(Armor),
+                   VEX_FIELD(Dodge), VEX_FIELD(FirstMaxEXP), VEX_FIELD(PowerUpTime), VEX_FIELD(MaxEnergyToPowerUpInMatch),
+                   VEX_FIELD(IncreasePercentPowerUp), VEX_FIELD(IncreasePercentEXPPerLevel),
+                   VEX_FIELD(IncreasePercentHealthPerUpgrade), VEX_FIELD(IncreaseMoveSpeedPerUpgrade),
+                   VEX_FIELD(IncreasePercentArmorPerUpgrade), VEX_FIELD(IncreaseDodgePerUpgrade), VEX_FIELD(AIBaseData))
+    };
+    struct CharacterData {
+        std::string ID = "Player_01";
+        std::string Name = "Player 01";
+        int Level = 1;
+        int CurrentEXP = 0;
+        int MaxEXP = 100;
+        int CurrentEnergy = 0;
+        int MaxEnergyToPowerUp = 100;
+        float MaxHealth = 200;
+        float CurrentHealth = 200;
+        float MoveSpeed = 7;
+        float Armor = 100;
+        float Dodge = 10;
+        int AchievementRank = 1;
+        std::string CharacterSkinID = "CharacterSkin_01";
+        std::string EquippedGunID = "Gun_01";
+        std::string EquippedSecondWeaponID = "Sword_01";
+        WeaponTypes DefaultWeapon = WeaponTypes::Gun;
+        std::string CountryCode;
+        VEX_RECORD(CharacterData, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(Level), VEX_FIELD(CurrentEXP),
+                   VEX_FIELD(MaxEXP), VEX_FIELD(CurrentEnergy), VEX_FIELD(MaxEnergyToPowerUp), VEX_FIELD(MaxHealth),
+                   VEX_FIELD(CurrentHealth), VEX_FIELD(MoveSpeed), VEX_FIELD(Armor), VEX_FIELD(Dodge),
+                   VEX_FIELD(AchievementRank), VEX_FIELD(CharacterSkinID), VEX_FIELD(EquippedGunID),
+                   VEX_FIELD(EquippedSecondWeaponID), VEX_FIELD(DefaultWeapon), VEX_FIELD(CountryCode))
+    };
+
+    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void SaveDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    // Rebuilds the runtime character from the stored progress. For now the level, experience
+    // and equipment; the final stats join with the stat build.
+    void SetData(bool isFromBegining);
+
+    int GetMaxEXPAtLevel(int level = -1) const;
+    // Adds experience and converts it into levels; returns {levels gained, experience left}.
+    std::array<int, 2> GotEXP(int exp, int currentLevel = -1, bool isShowLevelUpDialog = false);
+
+    DataOnServer dataOnServer;
+    BaseData baseData;
+    CharacterData currentCharacterData;
+    bool isSetData = false;
+};
+
+}  // namespace game::character

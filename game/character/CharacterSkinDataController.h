@@ -1,0 +1,68 @@
+#pragma once
+// The character's skins: the catalogue (title data "CharacterSkinBaseData"), the owned skins and
+// the skin in use (player data "CharacterSkins"). This is the start of the controller: loading,
+// saving, the first-character swap and unlocking; dressing and buying come with the skin menus.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/foundation/Record.h"
+#include "game/foundation/Singleton.h"
+
+namespace game::character {
+
+class CharacterSkinDataController : public Singleton<CharacterSkinDataController> {
+    VEX_COMPONENT(CharacterSkinDataController, Singleton<CharacterSkinDataController>)
+public:
+    using Action = std::function<void()>;
+    static void RegisterOps(engine::OpRegistrar<CharacterSkinDataController>&) {}
+
+    static constexpr const char* KEYBASEDATAONSERVER = "CharacterSkinBaseData";
+    static constexpr const char* KEYDATAONSERVER = "CharacterSkins";
+
+    struct CharacterSkinBaseData {
+        std::string ID = "CharacterSkin_01";
+        std::string Name = "Normal Skin";
+        float BonusHeatlh = 0;
+        float BonusMoveSpeed = 0;
+        float BonusArmor = 0;
+        float BonusDodge = 0;
+        int Price = 100;
+        VEX_RECORD(CharacterSkinBaseData, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(BonusHeatlh),
+                   VEX_FIELD(BonusMoveSpeed), VEX_FIELD(BonusArmor), VEX_FIELD(BonusDodge), VEX_FIELD(Price))
+    };
+    struct CharacterSkinData : CharacterSkinBaseData {
+        bool IsBought = false;
+        VEX_RECORD_EXTENDS(CharacterSkinData, CharacterSkinBaseData, VEX_FIELD(IsBought))
+    };
+    struct BaseData {
+        std::vector<CharacterSkinBaseData> listCharacterSkin;
+        VEX_RECORD(BaseData, VEX_FIELD(listCharacterSkin))
+    };
+    struct CharacterSkinDataOnServer {
+        std::string CharacterSkinID = "CharacterSkin_01";
+        VEX_RECORD(CharacterSkinDataOnServer, VEX_FIELD(CharacterSkinID))
+    };
+    struct DataOnServer {
+        std::string UsedCharacterSkinID;
+        std::string FirstCharacterID = "CharacterSkin_01";
+        std::vector<CharacterSkinDataOnServer> ListCharacterSkin;
+        VEX_RECORD(DataOnServer, VEX_FIELD(UsedCharacterSkinID), VEX_FIELD(FirstCharacterID),
+                   VEX_FIELD(ListCharacterSkin))
+    };
+
+    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void SaveDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void SetData();
+    std::shared_ptr<CharacterSkinData> GetDataByID(const std::string& id, bool cloneToNewObject = false);
+    std::string CheckFirstCharacterID(const std::string& skinID) const;
+    void UnlockCharacterSkin(const std::string& characterSkinID, bool saveOnServer);
+
+    DataOnServer dataOnServer;
+    BaseData baseData;
+    std::vector<std::shared_ptr<CharacterSkinData>> listCharacterSkinData;
+};
+
+}  // namespace game::character

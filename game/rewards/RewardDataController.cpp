@@ -1,0 +1,454 @@
+#include "game/rewards/RewardDataController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <stdexcept>
+
+#include "game/backend/PlayFabManager.h"
+#include "game/character/CharacterDataController.h"
+#include "game/character/CharacterSkinDataController.h"
+#include "game/character/GemstoneDataController.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/ItemDataController.h"
+#include "game/foundation/Extension.h"
+#include "game/liveops/MiniGameDataController.h"
+#include "game/rewards/CongratulationDialog.h"
+#include "game/rewards/OpenGiftPackDialog.h"
+#include "game/weapons/GunDataController.h"
+#include "game/weapons/SecondWeaponDataController.h"
+
+namespace game::rewards {
+
+namespace {
+
+engine::Log& L() { return engine::CurrentWorld().GetLog(); }
+PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
+bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// Tables that name boxes or chests inside boxes or chests stop here instead of recursing on.
+constexpr int kMaxDrawDepth = 4;
+
+int StoredLevel() { return character::CharacterDataController::Instance()->dataOnServer.Level; }
+
+}  // namespace
+
+struct RewardDataController::FollowUps {
+    int levelBefore = 0;
+    std::deque<std::string> packs;
+    Action onAllShown;
+};
+
+// ---- loading ----
+
+RewardDataController::BaseData RewardDataController::BaseFromJson(const std::string& text) {
+    return economy::ReadRecord<BaseData>(text);
+}
+
+void RewardDataController::GetAndSetData(Action onComplete, Action onFail) {
+    engine::Ref<RewardDataController> self(this);
+    GetBaseDataOnServer(
+        [self, onComplete, onFail] {
+            if (auto* me = self.Get()) me->GetDataOnServer(onComplete, onFail);
+        },
+        onFail);
+}
+
+void RewardDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
+    engine::Ref<RewardDataController> self(this);
+    Gateway().GetTitleData(
+        KEYBASEDATAONSERVER,
+        [self, onComplete, onFail](const std::string& text) {
+            auto* me = self.Get();
+            if (!me) return;
+            try {
+                me->baseData = BaseFromJson(text);
+            } catch (const std::exception& e) {
+                L().Error(std::string("RewardDataController: malformed RewardBaseData_2.0: ") + e.what());
+                if (onFail) onFail();
+                return;
+            }
+            if (onComplete) onComplete();
+        },
+        [onFail](const std::string&) {
+            L().Error("RewardDataController: no RewardBaseData_2.0");
+            if (onFail) onFail();
+        });
+}
+
+void RewardDataController::GetDataOnServer(Action onComplete, Action onFail) {
+    engine::Ref<RewardDataController> self(this);
+    Gateway().GetPlayerData(
+        KEYDATAONSERVER,
+        [self, onComplete, onFail](const std::string& text) {
+            auto* me = self.Get();
+            if (!me) return;
+            try {
+                me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
+            } catch (const std::exception& e) {
+                L().Error(std::string("RewardDataController: malformed RewardData_2.0: ") + e.what());
+                if (onFail) onFail();
+                return;
+            }
+            if (onComplete) onComplete();
+        },
+        [self, onComplete, onFail](const std::string& error) {
+            auto* me = self.Get();
+            if (!me) return;
+            if (error != "NoData") {
+                if (onFail) onFail();
+                return;
+            }
+            me->dataOnServer = DataOnServer{};
+            me->SaveDataOnServer(onComplete, onFail);
+        });
+}
+
+void RewardDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+    L().Info("Saved Data");
+    Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
+                            std::move(onFail));
+}
+
+// ---- the draw ----
+
+RewardDataController::RewardList RewardDataController::GetRandomRewards(const RandomRewardData& randomRewardData,
+                                                                       int numberOfReward) {
+    if (drawDepth >= kMaxDrawDepth) {
+        L().Error("RewardDataController: a reward table names itself through its boxes or chests");
+        return {};
+    }
+    ++drawDepth;
+    RewardList out = Draw(randomRewardData, numberOfReward);
+    --drawDepth;
+    return out;
+}
+
+RewardDataController::RewardList RewardDataController::Draw(const RandomRewardData& table, int n) {
+    engine::Random& random = engine::CurrentWorld().GetRandom();
+    const auto& rows = table.ListRewardDetail;
+    if (n == 0) {
+        if (table.NumberOfRewards.empty()) {
+            L().Error("RewardDataController: a reward table without NumberOfRewards");
+            return {};
+        }
+        n = table.NumberOfRewards[size_t(random.Range(0, int(table.NumberOfRewards.size())))];
+    }
+    RewardList result;
+    if (n <= 0) return result;
+    if (rows.empty()) {
+        L().Error("RewardDataController: a reward table without rows");
+        return result;
+    }
+    for (int i = 0; i < n; ++i) {
+        const float r = float(random.Range(0, 101));
+        const RandomRewardData::RewardDetail* row = nullptr;
+        float s = 0;
+        for (const auto& d : rows) {
+            if (s <= r && r < s + d.RatePick) {
+                row = &d;
+                break;
+            }
+            s += d.RatePick;
+        }
+        if (!row || row->RewardID.empty()) row = &rows[size_t(random.Range(0, int(rows.size())))];
+        if (row->Quantity.empty()) {
+            L().Error("RewardDataController: the reward row " + row->RewardID + " has no quantities");
+            continue;
+        }
+        const int q = row->Quantity[size_t(random.Range(0, int(row->Quantity.size())))];
+        if (auto reward = Resolve(row->RewardID, q)) result.push_back(std::move(*reward));
+    }
+    return result;
+}
+
+std::optional<RewardDataController::RewardData> RewardDataController::Resolve(const std::string& id, int q) {
+    engine::Random& random = engine::CurrentWorld().GetRandom();
+    auto* items = economy::ItemDataController::Instance();
+    if (Has(id, "BuffItem")) {
+        if (Has(id, "_")) return RewardData{id, q};
+        const auto& buffs = items->baseData.listBuffItem;
+        if (buffs.empty()) {
+            L().Error("RewardDataController: no buff item to draw for " + id);
+            return std::nullopt;
+        }
+        return RewardData{buffs[size_t(random.Range(0, int(buffs.size())))].ID, q};
+    }
+    if (Has(id, "Item")) {
+        if (Has(id, "_")) return RewardData{id, q};
+        const auto& list = items->baseData.listItem;
+        if (std::none_of(list.begin(), list.end(), [](const auto& e) { return !Has(e.ID, "Energy"); })) {
+            L().Error("RewardDataController: no match item to draw for " + id);
+            return std::nullopt;
+        }
+        for (;;) {
+            const auto& e = list[size_t(random.Range(0, int(list.size())))];
+            if (!Has(e.ID, "Energy")) return RewardData{e.ID, q};
+        }
+    }
+    if (Has(id, "GunFragsBox") || Has(id, "SecondWeaponFragsBox")) {
+        auto frags = DrawFragsBox(id);
+        if (!frags) return std::nullopt;
+        return frags;
+    }
+    if (Has(id, "GemstoneChest")) {
+        auto list = character::GemstoneDataController::Instance()->GetGemstoneFromChest(id);
+        if (list.empty()) return std::nullopt;
+        L().Info("Random GemstoneChest : " + list.front().RewardID + "-" + std::to_string(list.front().Quantity));
+        return list.front();
+    }
+    return RewardData{id, q};
+}
+
+std::optional<RewardDataController::RewardData> RewardDataController::DrawFragsBox(const std::string& id) {
+    const RandomRewardData* table = nullptr;
+    if (Has(id, "GunFragsBox")) {
+        if (const auto* box = weapons::GunDataController::Instance()->GetFragsBoxDataByID(id))
+            table = &box->RandomFragsData;
+    } else if (const auto* box = weapons::SecondWeaponDataController::Instance()->GetFragsBoxDataByID(id)) {
+        table = &box->RandomFragsData;
+    }
+    if (!table) {
+        L().Error("RewardDataController: no frag box " + id);
+        return std::nullopt;
+    }
+    RandomRewardData copy = *table;  // the draw may rebuild the box list
+    auto list = GetRandomRewards(copy, 0);
+    if (list.empty()) {
+        L().Error("RewardDataController: the frag box " + id + " yields nothing");
+        return std::nullopt;
+    }
+    return list.front();
+}
+
+RewardDataController::RewardList RewardDataController::GetGiftPackRewards(const std::string& giftPackID) {
+    const auto* pack = GetGiftPackData(giftPackID);
+    if (!pack) {
+        L().Error("RewardDataController: no gift pack " + giftPackID);
+        return {};
+    }
+    RandomRewardData table = *pack;
+    return GetRandomRewards(table, 0);
+}
+
+const RewardDataController::GiftPackRewards::GiftPackData* RewardDataController::GetGiftPackData(
+    const std::string& giftPackID) const {
+    for (const auto& p : baseData.giftPackRewards.listGiftPack)
+        if (p.GiftPackID == giftPackID) return &p;
+    return nullptr;
+}
+
+bool RewardDataController::CheckRewardInListReward(const RewardList& listReward, const RewardData& rewardData,
+                                                   bool checkQuantity) {
+    auto it = std::find_if(listReward.begin(), listReward.end(),
+                           [&](const RewardData& r) { return r.RewardID == rewardData.RewardID; });
+    if (it == listReward.end()) return false;
+    if (!checkQuantity) return true;
+    L().Info("Exist gold quantity");
+    return it->Quantity == rewardData.Quantity;
+}
+
+// ---- granting ----
+
+void RewardDataController::ApplyOne(RewardData& reward, std::vector<std::string>& giftPacks) {
+    const std::string id = reward.RewardID;
+    const int q = reward.Quantity;
+    if (id.empty()) return;
+    auto* currency = economy::CurrencyController::Instance();
+    if (id == "Gold") {
+        currency->Gold(currency->Gold() + q);
+    } else if (id == "Gem") {
+        currency->Gem(currency->Gem() + q);
+    } else if (Has(id, "BuffItem")) {
+        economy::ItemDataController::Instance()->AddBuffItem(id, q, true);
+    } else if (Has(id, "Item")) {
+        economy::ItemDataController::Instance()->AddItem(id, q, true);
+    } else if (Has(id, "Ticket")) {
+        liveops::MiniGameDataController::Instance()->AddTicket(q);
+    } else if (Has(id, "EXP")) {
+        character::CharacterDataController::Instance()->GotEXP(q, -1, false);
+    } else if (Has(id, "GiftPack")) {
+        for (int i = 0; i < std::max(q, 1); ++i) giftPacks.push_back(id);
+    } else if (Has(id, "CharacterSkin")) {
+        character::CharacterSkinDataController::Instance()->UnlockCharacterSkin(id, true);
+    } else if (Has(id, "GunFragsBox") || Has(id, "SecondWeaponFragsBox")) {
+        auto frags = DrawFragsBox(id);
+        if (!frags) return;
+        reward = *frags;
+        ApplyOne(reward, giftPacks);
+    } else if (Has(id, "GunFrags") || Has(id, "SecondWeaponFrags")) {
+        const std::string weapon = weapons::WeaponIDOfFrags(id);
+        if (weapon.empty()) {
+            L().Error("RewardDataController: frags of no weapon: " + id);
+            return;
+        }
+        if (Has(id, "GunFrags"))
+            weapons::GunDataController::Instance()->AddGunFrags(weapon, q, true);
+        else
+            weapons::SecondWeaponDataController::Instance()->AddSecondWeaponFrags(weapon, q, true);
+    } else if (Has(id, "Gun")) {
+        weapons::GunDataController::Instance()->UnlockGun(id, true);
+    } else if (Has(id, "Axe") || Has(id, "Sword")) {
+        weapons::SecondWeaponDataController::Instance()->UnlockSecondWeapon(id, true);
+    } else if (Has(id, "GemstoneChest")) {
+        // A fixed list may name a chest: it is opened here, as frag boxes are.
+        auto list = character::GemstoneDataController::Instance()->GetGemstoneFromChest(id);
+        if (list.empty()) return;
+        reward = list.front();
+        ApplyOne(reward, giftPacks);
+    } else if (Has(id, "Gemstone")) {
+        character::GemstoneDataController::Instance()->AddGemstone(id, std::max(q, 1));
+    }
+}
+
+RewardDataController::Applied RewardDataController::Apply(RewardList& rewards) {
+    Applied a;
+    a.levelBefore = StoredLevel();
+    for (auto& r : rewards) ApplyOne(r, a.giftPacks);
+    RememberGiftPacks(a.giftPacks);
+    return a;
+}
+
+void RewardDataController::RememberGiftPacks(const std::vector<std::string>& packs) {
+    if (packs.empty()) return;
+    auto& list = dataOnServer.listGiftPackUnopened;
+    list.insert(list.end(), packs.begin(), packs.end());
+    SaveDataOnServer();
+}
+
+void RewardDataController::ForgetGiftPack(const std::string& pack) {
+    auto& list = dataOnServer.listGiftPackUnopened;
+    auto it = std::find(list.begin(), list.end(), pack);
+    if (it == list.end()) return;
+    list.erase(it);
+    SaveDataOnServer();
+}
+
+CongratulationDialog* RewardDataController::GotRewards(RewardList&& rewards, bool isShowCongratulationDialog,
+                                                       Action onAllShown) {
+    RewardList list = std::move(rewards);
+    return GotRewards(list, isShowCongratulationDialog, std::move(onAllShown));
+}
+
+CongratulationDialog* RewardDataController::GotRewards(RewardList& rewards, bool isShowCongratulationDialog,
+                                                       Action onAllShown) {
+    Applied a = Apply(rewards);
+    auto f = std::make_shared<FollowUps>();
+    f->levelBefore = a.levelBefore;
+    f->packs.assign(a.giftPacks.begin(), a.giftPacks.end());
+    f->onAllShown = std::move(onAllShown);
+    ++activeFollowUps;
+    if (isShowCongratulationDialog)
+        return CongratulationDialog::ShowNew(CongratulationDialog::TypeFor(rewards), rewards, [f] {
+            if (auto* me = RewardDataController::Instance()) me->Continue(f);
+        });
+    if (StoredLevel() <= f->levelBefore && f->packs.empty()) {
+        Continue(f);
+        return nullptr;
+    }
+    // Real time, on this controller that outlives scene loads: a paused match or a scene change
+    // does not drop the level-up or the packs.
+    engine::Ref<RewardDataController> self(this);
+    Extension::WaitAndDo(
+        2,
+        [self, f] {
+            if (auto* me = self.Get()) me->Continue(f);
+        },
+        this, true);
+    return nullptr;
+}
+
+void RewardDataController::Continue(const std::shared_ptr<FollowUps>& f) {
+    const int level = StoredLevel();
+    if (level > f->levelBefore) {
+        f->levelBefore = level;
+        CongratulationDialog::ShowNew(CongratulationDialog::Type::LevelUp, {}, [f] {
+            if (auto* me = RewardDataController::Instance()) me->Continue(f);
+        });
+        return;
+    }
+    if (!f->packs.empty()) {
+        std::string pack = f->packs.front();
+        f->packs.pop_front();
+        OpenGiftPack(pack, f);
+        return;
+    }
+    --activeFollowUps;
+    if (f->onAllShown) {
+        auto done = std::move(f->onAllShown);
+        f->onAllShown = nullptr;
+        done();
+    }
+}
+
+void RewardDataController::OpenGiftPack(const std::string& pack, const std::shared_ptr<FollowUps>& f) {
+    auto opened = [pack, f](RewardList drawn) {
+        auto* me = RewardDataController::Instance();
+        me->ForgetGiftPack(pack);
+        Applied a = me->Apply(drawn);
+        // Packs inside the pack join the queue; a level gained here is congratulated next.
+        f->packs.insert(f->packs.end(), a.giftPacks.begin(), a.giftPacks.end());
+        f->levelBefore = a.levelBefore;
+        CongratulationDialog::ShowNew(CongratulationDialog::TypeFor(drawn), drawn, [f] {
+            if (auto* m = RewardDataController::Instance()) m->Continue(f);
+        });
+    };
+    if (!GetGiftPackData(pack)) {
+        L().Error("RewardDataController: no gift pack " + pack);
+        ForgetGiftPack(pack);
+        Continue(f);
+        return;
+    }
+    if (!OpenGiftPackDialog::ShowNew(pack, opened)) opened(GetGiftPackRewards(pack));
+}
+
+void RewardDataController::OpenPendingGiftPacks(Action onAllShown) {
+    if (activeFollowUps > 0 || dataOnServer.listGiftPackUnopened.empty()) {
+        if (onAllShown) onAllShown();
+        return;
+    }
+    auto f = std::make_shared<FollowUps>();
+    f->levelBefore = StoredLevel();
+    f->packs.assign(dataOnServer.listGiftPackUnopened.begin(), dataOnServer.listGiftPackUnopened.end());
+    f->onAllShown = std::move(onAllShown);
+    ++activeFollowUps;
+    Continue(f);
+}
+
+// ---- match earnings ----
+
+float RewardDataController::GetEXPKilledEnemy(int levelPlayerKilled, int levelPlayerWereKilled) const {
+    const auto& b = baseData.rewardInMatch;
+    const int d = levelPlayerWereKilled - levelPlayerKilled;
+    float extra = 0;
+    if (d > 0) {
+        extra = b.EXPChangingPerKillPerDiffLevel * float(d);
+        if (b.MaxEXPChangingPerKillPerDiffLevel < extra) extra = b.MaxEXPChangingPerKillPerDiffLevel;
+    }
+    return extra + float(b.EXPPerKill);
+}
+
+int RewardDataController::GetGoldKilledEnemy(int levelPlayerKilled, int levelPlayerWereKilled) const {
+    const auto& b = baseData.rewardInMatch;
+    const int d = levelPlayerWereKilled - levelPlayerKilled;
+    int extra = 0;
+    if (d > 0) {
+        extra = b.GoldChangingPerKillPerDiffLevel * d;
+        if (b.MaxGoldChangingPerKillPerDiffLevel < extra) extra = b.MaxGoldChangingPerKillPerDiffLevel;
+    }
+    return extra + b.GoldPerKill;
+}
+
+float RewardDataController::GetEXPKilledZombie(float currentEXP, int zombieLevel) const {
+    const auto& b = baseData.rewardInZombieMatch;
+    if (zombieLevel < 1) return 0;
+    float v = (b.EXPChangingPerKillPerDiffLevel * float(zombieLevel) / 100.0f) * currentEXP + currentEXP;
+    if (b.MaxEXPChangingPerKillPerDiffLevel < v) v = b.MaxEXPChangingPerKillPerDiffLevel;
+    return v;
+}
+
+void RewardDataController::EarnEXP(float val) { currentRewardInMatch.EXPEarned += val; }
+void RewardDataController::EarnGold(int val) { currentRewardInMatch.GoldEarned += float(val); }
+void RewardDataController::ResetRewardInMatch() { currentRewardInMatch = CurrentRewardInMatch{}; }
+
+}  // namespace game::rewards

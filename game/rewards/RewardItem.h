@@ -1,0 +1,48 @@
+#pragma once
+// The icon row that shows one reward in any reward list, and its daily check-in variant.
+#include <string>
+
+#include "engine/Engine.h"
+#include "game/rewards/RewardDataController.h"
+
+namespace game::rewards {
+
+class RewardItem : public engine::Component {
+    VEX_COMPONENT(RewardItem, engine::Component)
+public:
+    static void RegisterOps(engine::OpRegistrar<RewardItem>&) {}
+
+    RewardDataController::RewardData rewardData;
+    engine::Ref<engine::GameObject> bg;
+    engine::Ref<engine::GameObject> txtQuantity;
+
+    // The icon child for an identifier, longer forms first; empty when none fits.
+    static const char* IconChildFor(const std::string& rewardID);
+    // Shows one reward: the icon of its kind, the background and the quantity as asked. An
+    // identifier of no known kind shows the generic "UnknownIcon" so a row is never blank.
+    virtual void Set(const RewardDataController::RewardData& rewardData, bool isShowBG, bool isShowQuantity);
+    // The icon variant shown by the last Set (null when none).
+    engine::GameObject* ShownIcon() const { return shownIcon.Get(); }
+
+    // Builds a row: background, quantity text and one "RewardIcon" child per kind.
+    static void BuildRow(engine::GameObject& root, RewardItem* item);
+
+private:
+    engine::Ref<engine::GameObject> shownIcon;
+};
+
+class RewardItemInDailyLogin : public RewardItem {
+    VEX_COMPONENT(RewardItemInDailyLogin, RewardItem)
+public:
+    static void RegisterOps(engine::OpRegistrar<RewardItemInDailyLogin>&) {}
+
+    engine::Ref<engine::GameObject> bgClaimed;
+    engine::Ref<engine::GameObject> bgIsCanClaim;
+    engine::Ref<engine::GameObject> txtDay;
+    engine::Ref<engine::GameObject> tickIcon;
+
+    void Set(const RewardDataController::RewardData& rewardData, int day, bool isClaimed, bool isCanClaim);
+    using RewardItem::Set;
+};
+
+}  // namespace game::rewards
