@@ -2,6 +2,7 @@
 
 #include "game/backend/FacebookController.h"
 #include "game/backend/GeoDataController.h"
+#include "game/battle/MatchDataController.h"
 #include "game/backend/NoticeDataController.h"
 #include "game/backend/PrivacyPolicyDialog.h"
 #include "game/backend/StatsDataController.h"
@@ -103,6 +104,10 @@ const std::map<std::string, Step>& Loaders() {
              economy::EnergyDataController::Instance()->GetAndSetData(
                  std::move(ok), [fail] { fail("\"EnergyBaseData\" or \"EnergyData\" could not be read"); });
          }},
+        {"MatchDataController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             MatchDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail("MatchBaseData_2.0"); });
+         }},
         {"StatsDataController.StartCountDailyOnlineTime",
          [](std::function<void()> ok, OnFail) {
              StatsDataController::Instance()->StartCountDailyOnlineTime();
@@ -138,7 +143,6 @@ const std::vector<std::string>& UILoginController::kPlaceholderSteps() {
         "AchievementDataController.GetAndSetData",
         "RewardDataController.GetAndSetData",
         "TutorialDataController.GetDataOnServer",
-        "MatchDataController.GetAndSetData",
         "RankingDataController.GetAndSetData",
         "AdsController.GetBaseDataOnServer",
         "ZombieMatchDataController.GetAndSetData",

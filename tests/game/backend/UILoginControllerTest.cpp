@@ -23,7 +23,8 @@ namespace {
 struct LoginFixture {
     vtest::TestWorld tw;
     std::map<std::string, std::string> titleData{{"GameInfoData", R"({"linkGooglePlay":"https://play.example/v"})"},
-                                                 {"Notices", R"({"listNotice":[]})"}};
+                                                 {"Notices", R"({"listNotice":[]})"},
+                                                 {"MatchBaseData_2.0", "{}"}};
     std::vector<LoginType> signIns;
     std::vector<std::string> events;
     std::function<void()> agree;

@@ -1,0 +1,71 @@
+#pragma once
+// The battle match's configuration, title data "MatchBaseData_2.0": the maps and sub-modes the
+// battle dialog offers (each list starting with its Random entry), the match time, the player
+// limit, the bot settings, the respawn time, the item drop interval and the energy a match
+// costs. Loaded once by the login chain; everything else reads it from memory.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/foundation/Record.h"
+#include "game/foundation/Singleton.h"
+
+namespace game {
+
+class MatchDataController : public Singleton<MatchDataController> {
+    VEX_COMPONENT(MatchDataController, Singleton<MatchDataController>)
+
+public:
+    using Action = std::function<void()>;
+
+    static constexpr const char* KEYBASEDATAONSERVER = "MatchBaseData_2.0";
+    static constexpr const char* kRandomID = "Random";
+
+    struct MapBaseData {
+        std::string ID;
+        std::string Name;
+        VEX_RECORD(MapBaseData, VEX_FIELD(ID, ToString), VEX_FIELD(Name, ToString))
+    };
+    struct GameModeBaseData {
+        std::string ID;
+        std::string Name;
+        VEX_RECORD(GameModeBaseData, VEX_FIELD(ID, ToString), VEX_FIELD(Name, ToString))
+    };
+    struct BaseData {
+        std::vector<MapBaseData> listMap;
+        std::vector<GameModeBaseData> listGameMode;
+        int MaxTime = 30;
+        int MaxPlayers = 10;
+        std::vector<int> InitAIAmount{2, 5};
+        bool AllowInitAIDruringMatch = true;
+        int PlayerRespawnTime = 5;
+        std::vector<int> ItemSpawnTime{10, 20};
+        int EnergyRequire = 5;
+        VEX_RECORD(BaseData, VEX_FIELD(listMap), VEX_FIELD(listGameMode), VEX_FIELD(MaxTime, ToInt),
+                   VEX_FIELD(MaxPlayers, ToInt), VEX_FIELD(InitAIAmount, ToListInt),
+                   VEX_FIELD(AllowInitAIDruringMatch, ToBool), VEX_FIELD(PlayerRespawnTime, ToInt),
+                   VEX_FIELD(ItemSpawnTime, ToListInt), VEX_FIELD(EnergyRequire, ToInt))
+    };
+
+    static void RegisterOps(engine::OpRegistrar<MatchDataController>&) {}
+
+    BaseData baseData;
+
+    // Loads the configuration, then `onComplete`; `onFail` when the table is missing or malformed
+    // (the configuration in force stays).
+    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+
+    // The first entry with that ID (exact), or none. The pointer stays valid until the next load.
+    MapBaseData* GetMapBaseDataByID(const std::string& id);
+    GameModeBaseData* GetGameModeBaseDataByID(const std::string& id);
+    // With `cloneToNewObject`: a copy, whose changes never reach the list.
+    std::optional<MapBaseData> GetMapBaseDataByID(const std::string& id, bool cloneToNewObject);
+    std::optional<GameModeBaseData> GetGameModeBaseDataByID(const std::string& id, bool cloneToNewObject);
+
+    // The table read from text: none (with the reason) when it is not a valid configuration.
+    static std::optional<BaseData> Parse(const std::string& text, std::string* error = nullptr);
+};
+
+}  // namespace game

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "../foundation/SignedInWorld.h"
+#include "game/battle/MatchDataController.h"
+
+using namespace game;
+
+namespace {
+
+struct Load {
+    bool ok = false;
+    bool failed = false;
+};
+
+Load LoadTable(vtest::SignedInWorld& s) {
+    Load l;
+    auto use = s.W().Use();
+    MatchDataController::Instance()->GetAndSetData([&] { l.ok = true; }, [&] { l.failed = true; });
+    s.W().Step();
+    return l;
+}
+
+}  // namespace
+
+TEST(MatchDataController, ShippedTableOffersRandomThenTheCityMapAndBothModes) {
+    vtest::SignedInWorld s;
+    ASSERT_TRUE(LoadTable(s).ok);
+    auto use = s.W().Use();
+    const auto& d = MatchDataController::Instance()->baseData;
+    ASSERT_GE(d.listMap.size(), 2u);
+    EXPECT_EQ(d.listMap[0].ID, "Random");
+    EXPECT_EQ(d.listMap[1].ID, "Map_City");
+    ASSERT_EQ(d.listGameMode.size(), 3u);
+    EXPECT_EQ(d.listGameMode[0].ID, "Random");
+    EXPECT_EQ(d.listGameMode[1].ID, "FreeKilling");
+    EXPECT_EQ(d.listGameMode[2].ID, "TeamDeathmatch");
+    EXPECT_EQ(d.MaxPlayers, 10);
+    EXPECT_EQ(d.EnergyRequire, 5);
+}
+
+TEST(MatchDataController, MissingKeysKeepTheirDefaults) {
+    vtest::SignedInWorld s;
+    auto use = s.W().Use();
+    vtest::SignedInWorld::SetTitleData("MatchBaseData_2.0", R"({"MaxTime":120})");
+    ASSERT_TRUE(LoadTable(s).ok);
+    const auto& d = MatchDataController::Instance()->baseData;
+    EXPECT_EQ(d.MaxTime, 120);
+    EXPECT_EQ(d.MaxPlayers, 10);
+    EXPECT_EQ(d.InitAIAmount, (std::vector<int>{2, 5}));
+    EXPECT_TRUE(d.AllowInitAIDruringMatch);
+    EXPECT_EQ(d.PlayerRespawnTime, 5);
+    EXPECT_EQ(d.ItemSpawnTime, (std::vector<int>{10, 20}));
+    EXPECT_EQ(d.EnergyRequire, 5);
+    EXPECT_TRUE(d.listMap.empty());
+}
+
+// A missing or broken table fails the load and leaves the configuration that was in force.
+TEST(MatchDataController, MissingOrMalformedTableFailsAndKeepsTheLastGoodOne) {
+    vtest::SignedInWorld s;
+    ASSERT_TRUE(LoadTable(s).ok);
+    for (std::optional<std::string> text : {std::optional<std::string>{}, std::optional<std::string>{"{\"MaxTime\":"},
+                                            std::optional<std::string>{R"({"listMap":"Map_City"})"}}) {
+        auto use = s.W().Use();
+        vtest::SignedInWorld::SetTitleData("MatchBaseData_2.0", text);
+        Load l = LoadTable(s);
+        EXPECT_TRUE(l.failed);
+        EXPECT_FALSE(l.ok);
+        EXPECT_EQ(MatchDataController::Instance()->baseData.listMap.size(), 2u);
+    }
+    EXPECT_TRUE(s.W().Log().HasPart("MatchDataController: title data \"MatchBaseData_2.0\" is malformed"));
+}
+
+TEST(MatchDataController, LookupsFindTheFirstEntryAndCopiesStandApart) {
+    vtest::SignedInWorld s;
+    auto use = s.W().Use();
+    vtest::SignedInWorld::SetTitleData(
+        "MatchBaseData_2.0",
+        R"({"listGameMode":[{"ID":"Random","Name":"R"},{"ID":"TeamDeathmatch","Name":"First"},{"ID":"TeamDeathmatch","Name":"Second"}]})");
+    ASSERT_TRUE(LoadTable(s).ok);
+    auto* c = MatchDataController::Instance();
+    auto* entry = c->GetGameModeBaseDataByID("TeamDeathmatch");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Name, "First");
+    EXPECT_EQ(entry, &c->baseData.listGameMode[1]);
+    auto copy = c->GetGameModeBaseDataByID("TeamDeathmatch", true);
+    ASSERT_TRUE(copy.has_value());
+    copy->Name = "Changed";
+    EXPECT_EQ(c->baseData.listGameMode[1].Name, "First");
+    EXPECT_EQ(c->GetGameModeBaseDataByID("teamdeathmatch"), nullptr);
+    EXPECT_EQ(c->GetMapBaseDataByID("Map_City"), nullptr);
+    EXPECT_FALSE(c->GetMapBaseDataByID("Map_City", true).has_value());
+}
