@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/backend/StatsDataController.h"
+#include "game/economy/ItemDataController.h"
 #include "game/foundation/GameContrants.h"
+#include "game/foundation/Payload.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 
@@ -102,6 +105,19 @@ public:
                    VEX_FIELD(EquippedSecondWeaponID), VEX_FIELD(DefaultWeapon), VEX_FIELD(CountryCode))
     };
 
+    // The per-fighter match record every client of a room receives ("PlayerJoinedRoom", a
+    // fighter's full data), carried whole as a byte payload.
+    struct CharacterDataInMatch : CharacterData {
+        int Team = 1;
+        int RankPosition = 0;
+        // Absent for records that carry none; for the player, the very lists the item component keeps.
+        std::shared_ptr<std::vector<economy::ItemDataController::BuffItemData>> BuffItemsUsing;
+        std::shared_ptr<std::vector<economy::ItemDataController::ItemData>> ItemsHaving;
+        std::shared_ptr<StatsDataController::StatsInMatch> Stats = std::make_shared<StatsDataController::StatsInMatch>();
+        VEX_RECORD_EXTENDS(CharacterDataInMatch, CharacterData, VEX_FIELD(Team), VEX_FIELD(RankPosition),
+                           VEX_FIELD(BuffItemsUsing), VEX_FIELD(ItemsHaving), VEX_FIELD(Stats))
+    };
+
     void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
     void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
     void GetDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
@@ -117,7 +133,11 @@ public:
     DataOnServer dataOnServer;
     BaseData baseData;
     CharacterData currentCharacterData;
+    // The player's own match record; its ID is the room player property "PlayerID".
+    CharacterDataInMatch currentCharacterDataInMatch;
     bool isSetData = false;
 };
 
 }  // namespace game::character
+
+VEX_PAYLOAD(game::character::CharacterDataController::CharacterDataInMatch, game::PayloadType::CharacterDataInMatch);

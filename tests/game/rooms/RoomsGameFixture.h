@@ -1,0 +1,129 @@
+#pragma once
+// Players side by side: one world each, with the foundation's screens, the match screens, the
+// match configuration as shipped and a match record of its own, all on one rooms service.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../foundation/DialogTestSupport.h"
+#include "game/battle/MatchController.h"
+#include "game/battle/MatchDataController.h"
+#include "game/character/CharacterDataController.h"
+#include "game/foundation/DialogController.h"
+#include "game/foundation/Master.h"
+#include "game/rooms/JoinMatchDialog.h"
+#include "game/rooms/MatchMatchingManager.h"
+#include "game/rooms/MatchScreens.h"
+#include "game/rooms/PhotonNetworkManager.h"
+#include "game/rooms/RoomManager.h"
+#include "platform/rooms/RoomsClient.h"
+#include "platform/rooms/RoomsService.h"
+
+namespace roomsgame {
+
+using platform::rooms::RoomsClient;
+
+struct Player {
+    Player(const std::string& name, const std::shared_ptr<platform::rooms::RoomsService>& service)
+        : f(std::make_unique<vtest::FoundationWorld>(vtest::DefaultOptions(name))), name(name) {
+        auto use = Use();
+        engine::World& w = W();
+        RoomsClient::Of(w).UseService(service);
+        game::MatchScreens::Install(w);
+        auto text = w.GetResources().LoadText("titledata/MatchBaseData_2.0");
+        EXPECT_TRUE(text.has_value());
+        auto data = game::MatchDataController::Parse(text.value_or("{}"));
+        EXPECT_TRUE(data.has_value());
+        if (data) game::MatchDataController::Instance()->baseData = *data;
+        auto& me = game::character::CharacterDataController::Instance()->currentCharacterDataInMatch;
+        me.ID = "id-" + name;
+        me.Name = name;
+        game::PhotonNetworkManager::Instance();
+        game::RoomManager::Instance();
+    }
+
+    engine::World& W() { return f->tw.W(); }
+    vtest::TestWorld& TW() { return f->tw; }
+    vtest::Ui& UI() { return f->ui; }
+    engine::World::Scope Use() { return f->tw.Use(); }
+    RoomsClient& Client() { return RoomsClient::Of(W()); }
+    game::RoomManager& Rooms() {
+        auto use = Use();
+        return *game::RoomManager::Instance();
+    }
+    game::MatchController::Statics& Match() { return W().StaticsOf<game::MatchController>(); }
+    std::string Scene() { return W().Scenes().ActiveName(); }
+    std::vector<std::string> Dialogs() {
+        auto use = Use();
+        return UI().ShowingDialogs();
+    }
+    bool Press(const std::string& path) {
+        auto use = Use();
+        return UI().PressButton(path);
+    }
+    std::string Read(const std::string& path) {
+        auto use = Use();
+        return UI().ReadText(path);
+    }
+    // Names in PlayersInThisRoom, in order.
+    std::vector<std::string> Roster() {
+        std::vector<std::string> out;
+        for (auto& r : Rooms().PlayersInThisRoom) out.push_back(r.Name);
+        return out;
+    }
+
+    std::unique_ptr<vtest::FoundationWorld> f;
+    std::string name;
+};
+
+class RoomsGame : public ::testing::Test {
+protected:
+    RoomsGame() {
+        service = std::make_shared<platform::rooms::RoomsService>();
+    }
+    ~RoomsGame() override {
+        while (!players.empty()) players.pop_back();
+    }
+
+    Player& Add(const std::string& name) {
+        players.push_back(std::make_unique<Player>(name, service));
+        if (players.size() == 1) {
+            engine::World* w = &players.front()->W();
+            service->SetClock([w] { return w->GetTime().realtimeSinceStartup; });
+        }
+        return *players.back();
+    }
+
+    // One frame for every player in turn.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            for (auto& p : players) p->TW().Step();
+    }
+    void StepSeconds(float seconds) { Step(int(seconds * 30) + 1); }
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 900) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+
+    // Through the battle dialog, as the player does it: open it, then press Create Match and
+    // fill in the form.
+    void CreateThroughForm(Player& p, const std::string& password) {
+        auto use = p.Use();
+        game::DialogController::Show("GoToBattleDialog");
+        Step(15);
+        ASSERT_TRUE(p.Press("GoToBattleDialog/Main/CreateMatchButton"));
+        Step(15);
+        if (!password.empty()) ASSERT_TRUE(p.UI().TypeInto("CreateMatchDialog/Main/Password", password));
+        ASSERT_TRUE(p.Press("CreateMatchDialog/Main/CreateButton"));
+    }
+
+    std::shared_ptr<platform::rooms::RoomsService> service;
+    std::vector<std::unique_ptr<Player>> players;
+};
+
+}  // namespace roomsgame
