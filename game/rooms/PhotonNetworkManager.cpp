@@ -233,7 +233,8 @@ void PhotonNetworkManager::DestroyGO(engine::GameObject* go, float time) {
         engine::GameObject* g = target.Get();
         if (!g) return;
         g->SetActive(false);
-        if (auto* view = g->GetComponent<rooms::NetworkView>()) {
+        auto* view = g->GetComponent<rooms::NetworkView>();
+        if (view && Client().InRoom()) {
             if (view->IsMine() && view->IsInstantiated()) Client().Destroy(g);
             else if (view->IsMine()) g->GetWorld().Destroy(g);
             return;  // another client's object: only hidden here
@@ -297,6 +298,11 @@ void PhotonNetworkManager::ShowConnectFailAlert() {
 }
 
 void PhotonNetworkManager::OnDisconnected(rooms::DisconnectCause) {
+    // A connection started since this disconnection carries the requests now waiting.
+    if (Client().State() != rooms::ClientState::Disconnected) {
+        RunOnce(onDisconnectedFromPhoton);
+        return;
+    }
     // Requests the connection was carrying will never be answered by the service: fail them.
     onConnectToMasterCompleted = nullptr;
     Action connectFail = std::move(onConnectToMasterFailed);

@@ -170,3 +170,39 @@ TEST_F(RoomsGame, OnlyTheMasterPublishesRoomPropertiesAndTeamsNeverCollide) {
         EXPECT_EQ(character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team, 2);
     }
 }
+
+// Two players who draw the same room number: the second draws again instead of waiting forever
+// under "Creating Match".
+TEST_F(RoomsGame, ATakenRoomNumberIsDrawnAgain) {
+    Player& a = Add("Anna");
+    Player& b = Add("Bo");
+    bool aIn = false, bIn = false;
+    auto create = [&](Player& p, bool& in) {
+        auto use = p.Use();
+        // Both draw the same number, and neither has a room list yet.
+        p.W().GetRandom().Seed(7);
+        MatchController::S().currentMapID = "Map_City";
+        RoomManager::Instance()->CreateRoom("Map_City", MatchController::GameMode::FreeKilling, "", 4, 0, true,
+                                            [&in] { in = true; });
+    };
+    create(a, aIn);
+    ASSERT_TRUE(RunUntil([&] { return aIn; }));
+    create(b, bIn);
+    ASSERT_TRUE(RunUntil([&] { return bIn; }));
+    EXPECT_NE(a.Client().CurrentRoom()->name, b.Client().CurrentRoom()->name);
+    EXPECT_TRUE(b.TW().Log().HasPart("Photon: Create room failed: RoomAlreadyExists"));
+    EXPECT_TRUE(b.TW().Log().Has("RoomManager: the room name is taken; drawing another"));
+}
+
+TEST_F(RoomsGame, DestroyingAnObjectHidesItAndRemovesOnlyWhatThisClientOwns) {
+    Player& p = Add("Pia");
+    auto use = p.Use();
+    engine::GameObject* plain = p.W().CreateObject("Plain");
+    PhotonNetworkManager::DestroyGO(plain, 0.5f);
+    Step(5);
+    EXPECT_TRUE(plain->IsAlive());
+    StepSeconds(0.6f);
+    EXPECT_EQ(p.W().FindIncludingInactive("Plain"), nullptr);
+    PhotonNetworkManager::DestroyGO(nullptr);
+    Step(2);
+}
