@@ -11,6 +11,7 @@
 #include "platform/i18n/Localization.h"
 #include "game/foundation/Master.h"
 #include "game/foundation/TouchController.h"
+#include "game/rooms/MatchScreens.h"
 
 namespace game {
 
@@ -28,6 +29,7 @@ void FoundationSetup::Install(engine::World& world) {
     EffectController::RegisterEffectTemplates(world);
     // The other modules' dialogs, so start-up needs this call and the login's scenes only.
     economy::RegisterEconomyDialogTemplates(resources);
+    MatchScreens::Install(world);
 
     engine::World::Scope scope(world);
     // Store and web links open through the device (which hands web links to the system).

@@ -1,6 +1,8 @@
 #include "game/rooms/MatchScreens.h"
 
 #include "engine/map/MapScene.h"
+#include "game/backend/UILoginController.h"
+#include "game/rooms/PhotonNetworkManager.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Layout.h"
@@ -192,6 +194,11 @@ void MatchScreens::Install(engine::World& world) {
     RegisterTemplates(world.GetResources());
     // The maps that exist; a battle feature that registers a map with its own set-up keeps it.
     if (!world.Scenes().Has("Map_City")) world.Service<engine::MapScenes>().Register("Map_City");
+    // A fresh login after a lost connection first leaves the room that connection was in.
+    engine::World::Scope scope(world);
+    auto& login = UILoginController::S();
+    if (!login.inRoom) login.inRoom = [] { return PhotonNetworkManager::Client().InRoom(); };
+    if (!login.leaveRoom) login.leaveRoom = [] { PhotonNetworkManager::Instance()->LeaveRoom(); };
 }
 
 }  // namespace game

@@ -14,8 +14,12 @@ void JoinThroughForm(RoomsGame* t, Player& p, const std::string& number, const s
     // A form shown again keeps what was typed last time: the player clears it first.
     for (const char* field : {"JoinMatchDialog/Main/MatchID", "JoinMatchDialog/Main/Password"})
         p.UI().Find(field)->GetComponent<engine::InputField>()->SetText("");
-    if (!number.empty()) ASSERT_TRUE(p.UI().TypeInto("JoinMatchDialog/Main/MatchID", number));
-    if (!password.empty()) ASSERT_TRUE(p.UI().TypeInto("JoinMatchDialog/Main/Password", password));
+    if (!number.empty()) {
+        ASSERT_TRUE(p.UI().TypeInto("JoinMatchDialog/Main/MatchID", number));
+    }
+    if (!password.empty()) {
+        ASSERT_TRUE(p.UI().TypeInto("JoinMatchDialog/Main/Password", password));
+    }
     ASSERT_TRUE(p.Press("JoinMatchDialog/Main/JoinButton"));
     (void)t;
 }

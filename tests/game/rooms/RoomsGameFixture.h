@@ -118,7 +118,9 @@ protected:
         Step(15);
         ASSERT_TRUE(p.Press("GoToBattleDialog/Main/CreateMatchButton"));
         Step(15);
-        if (!password.empty()) ASSERT_TRUE(p.UI().TypeInto("CreateMatchDialog/Main/Password", password));
+        if (!password.empty()) {
+            ASSERT_TRUE(p.UI().TypeInto("CreateMatchDialog/Main/Password", password));
+        }
         ASSERT_TRUE(p.Press("CreateMatchDialog/Main/CreateButton"));
     }
 
