@@ -49,18 +49,31 @@ void BackendClient::Send(const char* operation, bool needsSession, std::function
     double delay = latency;
     std::optional<Result<T>> result;
     auto fault = TakeFault(operation);
-    if (fault && fault->kind == Fault::Kind::Drop) return;
     if (fault && fault->kind == Fault::Kind::Delay) delay += fault->delaySeconds;
-    if (offline) result.emplace(MakeError(ErrorCode::ServiceUnavailable, "no network"));
-    else if (!service) result.emplace(MakeError(ErrorCode::ServiceUnavailable, "not connected to a backend"));
-    else if (fault && fault->kind == Fault::Kind::Fail) result.emplace(fault->error);
-    else if (needsSession && sessionTicket.empty()) result.emplace(MakeError(ErrorCode::NotSignedIn, "not signed in"));
-    else result.emplace(run(*service));
-    if (fault && fault->kind == Fault::Kind::DropReply) return;
-    Deliver(delay, [this, r = std::move(*result), reply = std::move(reply), onReply = std::move(onReply)]() {
-        if (onReply) onReply(r);
-        if (reply) reply(r);
-    });
+    bool lost = fault && (fault->kind == Fault::Kind::Drop || fault->kind == Fault::Kind::DropReply);
+    if (!(fault && fault->kind == Fault::Kind::Drop)) {
+        if (offline) result.emplace(MakeError(ErrorCode::ServiceUnavailable, "no network"));
+        else if (!service) result.emplace(MakeError(ErrorCode::ServiceUnavailable, "not connected to a backend"));
+        else if (fault && fault->kind == Fault::Kind::Fail) result.emplace(fault->error);
+        else if (needsSession && sessionTicket.empty()) result.emplace(MakeError(ErrorCode::NotSignedIn, "not signed in"));
+        else result.emplace(run(*service));
+    }
+    // Whichever comes first, the reply or the timeout, is the one answer the caller gets.
+    auto answered = std::make_shared<bool>(false);
+    auto answer = std::make_shared<std::function<void(const Result<T>&)>>(
+        [answered, reply = std::move(reply), onReply = std::move(onReply)](const Result<T>& r) {
+            if (*answered) return;
+            *answered = true;
+            if (onReply) onReply(r);
+            if (reply) reply(r);
+        });
+    if (requestTimeout > 0 && (lost || delay >= requestTimeout)) {
+        Deliver(requestTimeout, [answer, op = std::string(operation)] {
+            (*answer)(MakeError(ErrorCode::ServiceUnavailable, op + " timed out"));
+        });
+    }
+    if (lost) return;
+    Deliver(delay, [answer, r = std::move(*result)] { (*answer)(r); });
 }
 
 void BackendClient::SignedIn(const Result<SignInResult>& r) {

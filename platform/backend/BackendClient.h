@@ -59,6 +59,10 @@ public:
     void SetOffline(bool offline) { this->offline = offline; }
     bool Offline() const { return offline; }
     void SetLatency(double seconds) { latency = seconds; }
+    // Seconds after which a request with no reply yet (lost on the way or on the way back)
+    // answers ServiceUnavailable; a reply arriving later is dropped. 0: wait for ever.
+    void SetRequestTimeout(double seconds) { requestTimeout = seconds; }
+    double RequestTimeout() const { return requestTimeout; }
     // The next `times` calls of `operation` (an operation name below; empty: any) meet `fault`.
     void AddFault(std::string operation, Fault fault, int times = 1);
     void ClearFaults() { faults.clear(); }
@@ -125,6 +129,7 @@ private:
     std::string playFabId;
     bool offline = false;
     double latency = 0;
+    double requestTimeout = 60;
     std::deque<Rule> faults;
     std::vector<std::string> requests;
 };

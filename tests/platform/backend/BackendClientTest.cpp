@@ -115,6 +115,38 @@ TEST_F(BackendClientFixture, FailedDroppedAndLostRepliesAsTestsChoose) {
     EXPECT_TRUE(c.Ok());
 }
 
+TEST_F(BackendClientFixture, ARequestWithNoReplyTimesOutOnce) {
+    SignIn(client, game, "device");
+    auto balance = [&] {
+        Catch<Inventory> inv;
+        client.GetUserInventory(inv());
+        game.Step();
+        return inv.Ok() ? inv.got->Value().virtualCurrency["GE"] : -1;
+    };
+    int before = balance();
+    client.SetRequestTimeout(10);
+    client.AddFault("AddUserVirtualCurrency", Fault::Dropping());
+    client.AddFault("AddUserVirtualCurrency", Fault::DroppingReply());
+    client.AddFault("AddUserVirtualCurrency", Fault::Delaying(30));
+    Catch<CurrencyResult> dropped, lost, late;
+    client.AddUserVirtualCurrency("GE", 10, dropped());
+    client.AddUserVirtualCurrency("GE", 100, lost());
+    client.AddUserVirtualCurrency("GE", 1000, late());
+    game.StepSeconds(9);
+    EXPECT_FALSE(dropped.got || lost.got || late.got);
+    game.StepSeconds(2);
+    for (auto* c : {&dropped, &lost, &late}) {
+        ASSERT_TRUE(c->got.has_value());
+        EXPECT_EQ(c->Code(), ErrorCode::ServiceUnavailable);
+        EXPECT_EQ(c->got->Err().message, "AddUserVirtualCurrency timed out");
+    }
+    // The slow reply arriving after its timeout is not a second answer.
+    game.StepSeconds(25);
+    EXPECT_EQ(dropped.calls + lost.calls + late.calls, 3);
+    // The lost reply's and the slow one's changes reached the service all the same.
+    EXPECT_EQ(balance(), before + 1100);
+}
+
 TEST_F(BackendClientFixture, CallsBeforeSignInAnswerNotSignedIn) {
     Catch<TextMap> title;
     client.GetTitleData({}, title());
