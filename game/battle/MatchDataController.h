@@ -10,6 +10,7 @@
 
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
+#include "game/rewards/RewardDataController.h"
 
 namespace game {
 
@@ -42,10 +43,13 @@ public:
         int PlayerRespawnTime = 5;
         std::vector<int> ItemSpawnTime{10, 20};
         int EnergyRequire = 5;
+        // The bonus card table of the match end.
+        rewards::RewardDataController::BonusRewardsInMatchOver bonusRewardsInMatchOver;
         VEX_RECORD(BaseData, VEX_FIELD(listMap), VEX_FIELD(listGameMode), VEX_FIELD(MaxTime, ToInt),
                    VEX_FIELD(MaxPlayers, ToInt), VEX_FIELD(InitAIAmount, ToListInt),
                    VEX_FIELD(AllowInitAIDruringMatch, ToBool), VEX_FIELD(PlayerRespawnTime, ToInt),
-                   VEX_FIELD(ItemSpawnTime, ToListInt), VEX_FIELD(EnergyRequire, ToInt))
+                   VEX_FIELD(ItemSpawnTime, ToListInt), VEX_FIELD(EnergyRequire, ToInt),
+                   VEX_FIELD(bonusRewardsInMatchOver))
     };
 
     static void RegisterOps(engine::OpRegistrar<MatchDataController>&) {}

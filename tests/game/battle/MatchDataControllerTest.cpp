@@ -90,3 +90,20 @@ TEST(MatchDataController, LookupsFindTheFirstEntryAndCopiesStandApart) {
     EXPECT_EQ(c->GetMapBaseDataByID("Map_City"), nullptr);
     EXPECT_FALSE(c->GetMapBaseDataByID("Map_City", true).has_value());
 }
+
+TEST(MatchDataController, TheBonusCardTableReadsWithItsOwnDefaults) {
+    vtest::SignedInWorld s;
+    auto use = s.W().Use();
+    vtest::SignedInWorld::SetTitleData(
+        "MatchBaseData_2.0",
+        R"({"bonusRewardsInMatchOver":{"MaxRewardCanPick":2,"RandomPickRewards":{"NumberOfRewards":[1,1],
+            "ListRewardDetail":[{"RewardID":"Gold","RatePick":50.0,"Quantity":[10,20]}]}}})");
+    ASSERT_TRUE(LoadTable(s).ok);
+    const auto& b = MatchDataController::Instance()->baseData.bonusRewardsInMatchOver;
+    EXPECT_EQ(b.TotalRewards, 5);
+    EXPECT_EQ(b.MaxRewardCanPick, 2);
+    ASSERT_EQ(b.RandomPickRewards.ListRewardDetail.size(), 1u);
+    EXPECT_EQ(b.RandomPickRewards.ListRewardDetail[0].RewardID, "Gold");
+    EXPECT_EQ(b.RandomPickRewards.ListRewardDetail[0].Quantity, (std::vector<int>{10, 20}));
+    EXPECT_TRUE(b.RandomRemainingRewards.ListRewardDetail.empty());
+}

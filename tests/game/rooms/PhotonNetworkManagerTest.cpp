@@ -1,4 +1,5 @@
 #include "RoomsGameFixture.h"
+#include "game/backend/UILoginController.h"
 
 using namespace game;
 using namespace roomsgame;
@@ -146,4 +147,20 @@ TEST_F(RoomsGame, TheWrapperAndTheRoomLayerCarryTheirViewNumbers) {
     // Both survive scene loads.
     EXPECT_EQ(p.Client().FindView(47), PhotonNetworkManager::Instance()->photonView.Get());
     EXPECT_EQ(p.Client().FindView(46), RoomManager::Instance()->photonView.Get());
+}
+
+// A fresh login after a lost connection finds the room that connection left behind and leaves it.
+TEST_F(RoomsGame, TheLoginLeavesARoomLeftOverFromALostConnection) {
+    Player& p = Add("Pia");
+    auto use = p.Use();
+    auto& login = UILoginController::S();
+    ASSERT_TRUE(login.inRoom);
+    ASSERT_TRUE(login.leaveRoom);
+    EXPECT_FALSE(login.inRoom());
+    MatchMatchingManager::Instance()->QuickMatch(false, true);
+    ASSERT_TRUE(RunUntil([&] { return p.Client().InRoom(); }));
+    EXPECT_TRUE(login.inRoom());
+    login.leaveRoom();
+    ASSERT_TRUE(RunUntil([&] { return !p.Client().InRoom(); }));
+    EXPECT_TRUE(p.TW().Log().Has("LeaveRoom"));
 }
