@@ -11,6 +11,8 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/EnergyDataController.h"
 #include "game/economy/ItemDataController.h"
+#include "game/shop/AdsController.h"
+#include "game/shop/IAPController.h"
 #include "game/foundation/AssetBundleManager.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
@@ -108,6 +110,15 @@ const std::map<std::string, Step>& Loaders() {
          [](std::function<void()> ok, OnFail fail) {
              MatchDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail("MatchBaseData_2.0"); });
          }},
+        {"IAPController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             shop::IAPController::Instance()->GetAndSetData(std::move(ok), [fail] { fail("\"IAPBaseData\" could not be read"); });
+         }},
+        {"AdsController.GetBaseDataOnServer",
+         [](std::function<void()> ok, OnFail fail) {
+             shop::AdsController::Instance()->GetBaseDataOnServer(std::move(ok),
+                                                                  [fail] { fail("\"AdsSetting\" could not be read"); });
+         }},
         {"StatsDataController.StartCountDailyOnlineTime",
          [](std::function<void()> ok, OnFail) {
              StatsDataController::Instance()->StartCountDailyOnlineTime();
@@ -138,13 +149,11 @@ const std::vector<std::string>& UILoginController::kPlaceholderSteps() {
         "GunDataController.GetAndSetData",
         "SecondWeaponDataController.GetAndSetData",
         "MiniGameDataController.GetAndSetData",
-        "IAPController.GetAndSetData",
         "DailyQuestDataController.GetAndSetData",
         "AchievementDataController.GetAndSetData",
         "RewardDataController.GetAndSetData",
         "TutorialDataController.GetDataOnServer",
         "RankingDataController.GetAndSetData",
-        "AdsController.GetBaseDataOnServer",
         "ZombieMatchDataController.GetAndSetData",
         "ZombieDataController.GetAndSetData",
         "GemstoneDataController.GetAndSetData",

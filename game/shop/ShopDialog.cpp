@@ -98,9 +98,7 @@ void ShopDialog::RegisterTemplate(engine::Resources& resources) {
         // The gem panel leads to the store's gem packs.
         engine::GameObject* topUp =
             AddButton(*dialog->assignObjects.rezezuvadi.panel.Get(), root, "TopUpButton", "Buy gems", "", {300, 80});
-        auto* button = topUp->GetComponent<engine::Button>();
-        button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([] { DialogController::Show("TopUpDialog"); });
+        topUp->GetComponent<engine::Button>()->onClick.AddListener([] { DialogController::Show("TopUpDialog"); });
     });
 }
 

@@ -31,7 +31,8 @@ engine::GameObject* AddButton(engine::GameObject& parent, engine::GameObject& ta
                               engine::Vec2 position) {
     engine::GameObject* go = UiObject(parent, name, size, position);
     go->AddComponent<engine::Image>()->SetColor(engine::Color(0.2f, 0.55f, 0.9f, 1));
-    go->AddComponent<engine::Button>()->onClick.AddCall(&target, operation);
+    auto* button = go->AddComponent<engine::Button>();
+    if (!operation.empty()) button->onClick.AddCall(&target, operation);
     engine::GameObject* textObj = UiObject(*go, "Text", size);
     engine::RectOf(*textObj).Stretch();
     auto* text = textObj->AddComponent<engine::Text>();

@@ -14,7 +14,8 @@ engine::Text* AddText(engine::GameObject& parent, const std::string& name, int f
                       engine::Vec2 position = {0, 0});
 engine::Image* AddImage(engine::GameObject& parent, const std::string& name, engine::Vec2 size,
                         engine::Vec2 position = {0, 0});
-// A button with an image and a label child "Text"; a click calls `operation` on `target`.
+// A button with an image and a label child "Text"; a click calls `operation` on `target`
+// (none when empty).
 engine::GameObject* AddButton(engine::GameObject& parent, engine::GameObject& target, const std::string& name,
                               const std::string& label, const std::string& operation, engine::Vec2 size = {200, 70},
                               engine::Vec2 position = {0, 0});

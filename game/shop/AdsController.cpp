@@ -1,0 +1,63 @@
+#include "game/shop/AdsController.h"
+
+#include <algorithm>
+
+#include "game/backend/GeoDataController.h"
+#include "game/backend/StatsDataController.h"
+#include "game/shop/GoogleMobileAdsController.h"
+
+namespace game::shop {
+
+void AdsController::GetBaseDataOnServer(Action onComplete, Action onFail) {
+    economy::Gateway().GetTitleData(
+        KEYBASEDATAONSERVER,
+        [onComplete, onFail](const std::string& text) {
+            auto* me = Instance();
+            try {
+                me->baseData = economy::ReadRecord<BaseData>(text);
+            } catch (const std::exception& e) {
+                engine::CurrentWorld().GetLog().Error(std::string("AdsController: malformed AdsSetting: ") + e.what());
+                if (onFail) onFail();
+                return;
+            }
+            auto* ads = GoogleMobileAdsController::Instance();
+            const BaseData& b = me->baseData;
+            ads->androidAppID = b.androidAppID;
+            ads->androidBannerID = b.androidBannerID;
+            ads->androidInterstitialID = b.androidInterstitialID;
+            ads->androidRewardedVideoID = b.androidRewardedVideoID;
+            ads->iosAppID = b.iosAppID;
+            ads->iosBannerID = b.iosBannerID;
+            ads->iosInterstitialID = b.iosInterstitialID;
+            ads->iosRewardedVideoID = b.iosRewardedVideoID;
+            ads->SetID();
+            if (onComplete) onComplete();
+        },
+        [onFail](const std::string&) {
+            if (onFail) onFail();
+        });
+}
+
+bool AdsController::AvailableCountry() {
+    const auto& list = baseData.AvailableCountries;
+    if (list.empty()) return true;
+    // The player's country as the login found it.
+    const std::string& code = GeoDataController::Instance()->geoData.countryCode;
+    return std::find(list.begin(), list.end(), code) != list.end();
+}
+
+bool AdsController::CheckAndShowAdsInMenu() {
+    // A frequency of 0 or less never shows (no division by it).
+    if (!baseData.ShowAdsInMenu || baseData.FrequencyShowAdsInMenu <= 0 || !AvailableCountry()) return false;
+    if (StatsDataController::OpenMenuTimes() % baseData.FrequencyShowAdsInMenu != 0) return false;
+    ShowInterstitialAd();
+    return true;
+}
+
+void AdsController::ShowInterstitialAd() { GoogleMobileAdsController::Instance()->ShowInterstitial(); }
+
+void AdsController::ShowRewardedVideo(Action onComplete, Action onFail) {
+    GoogleMobileAdsController::Instance()->ShowRewardBasedVideo(std::move(onComplete), std::move(onFail));
+}
+
+}  // namespace game::shop
