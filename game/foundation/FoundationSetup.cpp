@@ -4,6 +4,7 @@
 #include "engine/device/Device.h"
 #include "game/backend/BackendAlerts.h"
 #include "game/economy/EconomyDialogs.h"
+#include "game/shop/ShopSetup.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/EffectController.h"
 #include "game/foundation/LanguageSelectionDialog.h"
@@ -30,6 +31,7 @@ void FoundationSetup::Install(engine::World& world) {
     // The other modules' dialogs, so start-up needs this call and the login's scenes only.
     economy::RegisterEconomyDialogTemplates(resources);
     MatchScreens::Install(world);
+    shop::ShopSetup::RegisterTemplates(resources);
 
     engine::World::Scope scope(world);
     // Store and web links open through the device (which hands web links to the system).

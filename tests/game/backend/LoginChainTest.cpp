@@ -256,7 +256,8 @@ TEST_F(LoginChain, TheTwoStartUpCallsRegisterEveryScreenTheGameOpensByName) {
          {"DialogRoot", "ConfirmAlertDialog", "LoadingAlertDialog", "ProgressingAlertDialog", "LoadSceneRoot",
           "BlockTouchRoot", "LenguajeDialog", "LanguageSelectionDialog", "LanguageItem", "Eff_Congratulation",
           "PrivacyPolicyDialog", "RateGameDialog", "NoticeDialog", "EnterCharacterNameDialog",
-          "NotEnoughCurrencyDialog", "PurchaseCompletedDialog", "BuyEnergyDialog"})
+          "NotEnoughCurrencyDialog", "PurchaseCompletedDialog", "BuyEnergyDialog", "ShopDialog", "ItemsDialog_1",
+          "ItemItem", "BuffItemItem", "GoldPackItem", "ListCurrenyPackItem"})
         EXPECT_TRUE(w->W().GetResources().HasTemplate(name)) << name;
     for (const char* scene : {"Login", "FirstSetCharacterInfo", "Menu", "Map_Training"})
         EXPECT_TRUE(w->W().Scenes().Has(scene)) << scene;

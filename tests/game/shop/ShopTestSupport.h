@@ -49,8 +49,6 @@ public:
         : f(vtest::DefaultOptions(device, dataDir)), tw(f.tw), ui(f.ui) {
         auto use = tw.Use();
         auto& res = tw->GetResources();
-        game::economy::RegisterEconomyDialogTemplates(res);
-        game::shop::ShopSetup::RegisterTemplates(res);
         for (const char* sprite : {"gem_icon", "gold_icon"}) res.RegisterSprite(sprite);
         for (const char* clip : {"snd_getReward", "snd_buy", "snd_equiped"})
             res.RegisterClip(std::string("Audio/Sounds/") + clip);
