@@ -13,6 +13,8 @@
 #include "game/economy/ItemDataController.h"
 #include "game/shop/AdsController.h"
 #include "game/shop/IAPController.h"
+#include "game/shop/TopUpDataController.h"
+#include "game/shop/VIPDataController.h"
 #include "game/foundation/AssetBundleManager.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
@@ -110,6 +112,16 @@ const std::map<std::string, Step>& Loaders() {
          [](std::function<void()> ok, OnFail fail) {
              MatchDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail("MatchBaseData_2.0"); });
          }},
+        {"TopUpDataController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             shop::TopUpDataController::Instance()->GetAndSetData(
+                 std::move(ok), [fail] { fail("\"TopUpBaseData\" or \"TopUpData\" could not be read"); });
+         }},
+        {"VIPDataController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             shop::VIPDataController::Instance()->GetAndSetData(
+                 std::move(ok), [fail] { fail("\"VIPBaseData\" or \"VIPData\" could not be read"); });
+         }},
         {"IAPController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              shop::IAPController::Instance()->GetAndSetData(std::move(ok), [fail] { fail("\"IAPBaseData\" could not be read"); });
@@ -143,8 +155,6 @@ void CloseLoadingAlert() {
 const std::vector<std::string>& UILoginController::kPlaceholderSteps() {
     static const std::vector<std::string> placeholders = {
         "GiftCenterDataController.GetAndSetData",
-        "TopUpDataController.GetAndSetData",
-        "VIPDataController.GetAndSetData",
         "CharacterSkinDataController.GetAndSetData",
         "GunDataController.GetAndSetData",
         "SecondWeaponDataController.GetAndSetData",

@@ -4,6 +4,8 @@
 #include "game/foundation/DialogController.h"
 #include "game/shop/ListCurrenyPackItem.h"
 #include "game/shop/ShopUi.h"
+#include "game/shop/TodayPackPanel.h"
+#include "game/shop/TopUpDataController.h"
 #include "platform/backend/BackendClient.h"
 
 namespace game::shop {
@@ -225,6 +227,11 @@ void IAPController::CreditUnclaimed(const std::string& productId) {
     for (const auto& pack : economy::CurrencyController::Instance()->currencyPacks.listCurrencyPack)
         if (!pack.SKU.empty() && pack.SKU == productId) {
             ListCurrenyPackItem::Purchased(pack);
+            return;
+        }
+    for (const auto& pack : TopUpDataController::Instance()->baseData.ListTodayPack)
+        if (!pack.SKU.empty() && pack.SKU == productId) {
+            TodayPackPanel::Purchased(pack);
             return;
         }
     Log().Warning("IAPController: " + productId + " is no pack the game sells; recorded, nothing more granted");

@@ -2,7 +2,11 @@
 
 #include "game/economy/EconomyDialogs.h"
 #include "game/shop/IAPController.h"
+#include "game/rewards/CongratulationDialog.h"
 #include "game/shop/ShopUi.h"
+#include "game/shop/TopUpDataController.h"
+#include "game/shop/VIPDataController.h"
+#include "game/shop/VIPDialog.h"
 #include "platform/attribution/Attribution.h"
 
 namespace game::shop {
@@ -38,6 +42,32 @@ void ListCurrenyPackItem::Purchased(const CurrencyController::CurrencyPack& pack
                         {"af_content_type", "Redurivezid"}});
     const bool gems = pack.CurrencyCode == CurrencyController::GEMCODE;
     economy::Gateway().ShowDialog("PurchaseCompletedDialog", {gems ? "gem_icon" : "gold_icon", value});
+    if (gems) CountTopUp(pack.Value);
+}
+
+void ListCurrenyPackItem::CountTopUp(int value) {
+    // Counted with the purchase itself, not when the player closes the receipt: a closed
+    // application or a scene change never loses it, and no later close counts it twice.
+    engine::World& world = engine::CurrentWorld();
+    auto* topUp = TopUpDataController::Instance();
+    auto* vip = VIPDataController::Instance();
+    vip->levelUpDialog = nullptr;
+    topUp->AddTopUpValue(value, true);
+    for (auto* dialog : world.FindObjectsOfType<VIPDialog>())
+        if (dialog->isShowing) dialog->Set();
+    if (!topUp->dataOnServer.IsFirstTopUp) return;
+    topUp->DoFirstTopUp();
+    auto list = topUp->baseData.FirstTopUp.ListReward;
+    auto* rewardsController = rewards::RewardDataController::Instance();
+    if (auto* levelUp = vip->levelUpDialog.Get()) {
+        // Granted now; shown once the level-up congratulation is closed.
+        rewardsController->GotRewards(list, false);
+        levelUp->onCloseComplete = [list] {
+            rewards::CongratulationDialog::ShowNew(rewards::CongratulationDialog::TypeFor(list), list);
+        };
+        return;
+    }
+    rewardsController->GotRewards(list, true);
 }
 
 void ListCurrenyPackItem::RegisterTemplate(engine::Resources& resources) {

@@ -28,6 +28,8 @@ public:
     // What a completed, backend-verified purchase of `pack` does (the balance already holds it):
     // the attribution event, the purchase result and, for gems, the top-up bookkeeping.
     static void Purchased(const economy::CurrencyController::CurrencyPack& pack);
+    // The gems of a purchase counted toward the top-up value, the VIP level and the first top-up.
+    static void CountTopUp(int value);
 
     economy::CurrencyController::CurrencyPack currencyPack;
     AssignObjects assignObjects;

@@ -1,9 +1,15 @@
 #include "game/shop/ShopSetup.h"
 
+#include "game/rewards/CongratulationDialog.h"
+#include "game/shop/FirstTopUpPanel.h"
+#include "game/shop/GetFreeGemDialog.h"
 #include "game/shop/GoldPackItem.h"
 #include "game/shop/ItemItem.h"
 #include "game/shop/ListCurrenyPackItem.h"
 #include "game/shop/ShopDialog.h"
+#include "game/shop/TodayPackPanel.h"
+#include "game/shop/TopUpDialog.h"
+#include "game/shop/VIPDialog.h"
 
 namespace game::shop {
 
@@ -14,6 +20,13 @@ void ShopSetup::RegisterTemplates(engine::Resources& resources) {
     BuffItemItem::RegisterTemplate(resources);
     ItemsDialog_1::RegisterTemplate(resources);
     ShopDialog::RegisterTemplate(resources);
+    TopUpDialog::RegisterTemplate(resources);
+    TodayPackPanel::RegisterTemplate(resources);
+    FirstTopUpPanel::RegisterTemplate(resources);
+    VIPDialog::RegisterTemplate(resources);
+    GetFreeGemDialog::RegisterTemplate(resources);
+    // The reward rows the panels and the VIP dialog show.
+    if (!resources.HasTemplate("RewardItem")) rewards::CongratulationDialog::RegisterTemplates(resources);
 }
 
 }  // namespace game::shop

@@ -407,7 +407,7 @@ TEST(UILoginController, PlaceholderStepsAreNamedInTheLog) {
     f.Remember(1, "Google");
     f.Open();
     ASSERT_TRUE(f.Landed());
-    EXPECT_TRUE(f.tw.Log().Has("VIPDataController.GetAndSetData: not built yet, completes at once"));
+    EXPECT_TRUE(f.tw.Log().Has("DailyQuestDataController.GetAndSetData: not built yet, completes at once"));
     EXPECT_TRUE(f.tw.Log().Has("Scene \"Menu\" is a placeholder: not built yet"));
 }
 

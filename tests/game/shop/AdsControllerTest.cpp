@@ -5,6 +5,7 @@
 #include "game/backend/GeoDataController.h"
 #include "game/backend/StatsDataController.h"
 #include "game/shop/AdsController.h"
+#include "game/shop/GetFreeGemDialog.h"
 #include "game/shop/GoogleMobileAdsController.h"
 #include "platform/ads/MobileAds.h"
 
@@ -187,4 +188,46 @@ TEST_F(ShopFixture, MissingOrMalformedAdSettingsFailTheLoader) {
     ShopGame::SetTitleData("AdsSetting", "{\"FrequencyShowAdsInMenu\": \"often\"}");
     EXPECT_FALSE(g->Await([](auto ok, auto fail) { AdsController::Instance()->GetBaseDataOnServer(ok, fail); }));
     EXPECT_FALSE(g->tw->Service<MobileAds>().IsInitialized());
+}
+
+TEST_F(AdsFixture, FreeGemVideoGrantsGemsAndAFailedOneSaysSo) {
+    auto use = g->tw.Use();
+    g->LoadShop();
+    game::DialogController::Show("GetFreeGemDialog");
+    g->tw.StepSeconds(1);
+    Sdk().viewer = Viewer::WatchToEnd;
+    ASSERT_TRUE(g->ui.PressButton("GetFreeGemDialog/Main/WatchVideoButton"));
+    g->tw.StepSeconds(Sdk().showSeconds + 1);
+    const int gems = g->Balances().at("GE");
+    EXPECT_TRUE(gems >= 1 && gems <= 3) << gems;
+    EXPECT_TRUE(g->Showing({"CongratulationDialog", {}}));
+    EXPECT_EQ(g->Events().Count("af_ad_view"), 1);
+
+    // The player closes the congratulation and tries again, leaving the video early.
+    game::DialogController::ShowingDialogs().back()->Close();
+    g->tw.StepSeconds(1);
+    Sdk().viewer = Viewer::CloseEarly;
+    ASSERT_TRUE(g->ui.PressButton("GetFreeGemDialog/Main/WatchVideoButton"));
+    g->tw.StepSeconds(Sdk().showSeconds + 1);
+    EXPECT_EQ(g->Balances().at("GE"), gems);
+    EXPECT_EQ(g->DialogNames().back(), "ConfirmAlertDialog");
+    EXPECT_EQ(g->ui.ReadText("ConfirmAlertDialog/Main/Title"), "LOAD VIDEO FAILED!");
+    EXPECT_EQ(g->ui.ReadText("ConfirmAlertDialog/Main/Content"), "Can not load video, please try again!");
+}
+
+TEST_F(AdsFixture, FreeGemAmountsFollowTheListsEntries) {
+    auto use = g->tw.Use();
+    g->tw->GetRandom().Seed(7);
+    std::map<int, int> seen;
+    const int draws = 6000;
+    for (int i = 0; i < draws; ++i) ++seen[game::shop::GetFreeGemDialog::DrawGemAmount()];
+    // The default list [1, 1, 1, 2, 2, 3]: 1/2, 1/3 and 1/6.
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_NEAR(seen[1] / double(draws), 1.0 / 2, 0.03);
+    EXPECT_NEAR(seen[2] / double(draws), 1.0 / 3, 0.03);
+    EXPECT_NEAR(seen[3] / double(draws), 1.0 / 6, 0.03);
+    // An empty list still pays.
+    AdsController::Instance()->baseData.GemGetWhenWatchVideoAd.clear();
+    int amount = game::shop::GetFreeGemDialog::DrawGemAmount();
+    EXPECT_TRUE(amount >= 1 && amount <= 3);
 }

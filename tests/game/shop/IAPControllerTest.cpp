@@ -30,6 +30,7 @@ TEST_F(ShopFixture, GemPackBoughtThroughTheStoreIsVerifiedThenCredited) {
     auto g = Start();
     auto use = g->tw.Use();
     g->LoadShop();
+    g->FirstTopUpDone();
     ListCurrenyPackItem* row = Row(*g, "GemPack_02");
     EXPECT_EQ(g->ui.ReadText("Screen/ListCurrenyPackItem(Clone)/PackValue"), "550");
     EXPECT_EQ(g->ui.ReadText("Screen/ListCurrenyPackItem(Clone)/BuyButton/Text"), "$4.99");
@@ -38,8 +39,9 @@ TEST_F(ShopFixture, GemPackBoughtThroughTheStoreIsVerifiedThenCredited) {
 
     ASSERT_TRUE(g->ui.PressButton("Screen/ListCurrenyPackItem(Clone)/BuyButton"));
     ASSERT_TRUE(g->tw.RunUntil([&] { return g->Gem() == 550; }, 30));
-    // The "Processing" alert is down and the receipt is up.
-    EXPECT_EQ(g->Dialogs(), (std::vector<Shown>{{"PurchaseCompletedDialog", {"gem_icon", "550"}}}));
+    // The "Processing" alert is down and the receipt is up (under the VIP level-up).
+    EXPECT_EQ(g->Dialogs().front(), (Shown{"PurchaseCompletedDialog", {"gem_icon", "550"}}));
+    EXPECT_FALSE(g->Showing({"LoadingAlertDialog", {}}));
     g->tw.StepSeconds(1);
     EXPECT_EQ(g->ui.ReadText("PurchaseCompletedDialog/Main/RewardValue"), "550");
     EXPECT_EQ(g->Gem(), 550);
@@ -111,6 +113,7 @@ TEST_F(ShopFixture, ReplayedReceiptIsRefusedAndCreditsNothing) {
     auto g = Start();
     auto use = g->tw.Use();
     g->LoadShop();
+    g->FirstTopUpDone();
     std::optional<platform::store::PurchaseEvent> seen;
     int ok = 0;
     IAPController::Instance()->PurchaseProduct("com.vexmora.gems.small", [&] { ++ok; });
@@ -138,6 +141,7 @@ TEST_F(ShopFixture, PurchaseTheBackendCouldNotVerifyIsKeptAndCreditedLater) {
     auto g = Start();
     auto use = g->tw.Use();
     g->LoadShop();
+    g->FirstTopUpDone();
     g->Client().AddFault("RedeemStoreReceipt", Fault::Failing(ErrorCode::ServiceUnavailable, "no network"));
     int ok = 0, fail = 0;
     IAPController::Instance()->PurchaseProduct("com.vexmora.gems.small", [&] { ++ok; }, [&] { ++fail; });
@@ -154,7 +158,7 @@ TEST_F(ShopFixture, PurchaseTheBackendCouldNotVerifyIsKeptAndCreditedLater) {
     EXPECT_EQ(g->Gem(), 100);
     EXPECT_EQ(g->Balances().at("GE"), 100);
     EXPECT_TRUE(g->Store().PendingTransactions().empty());
-    EXPECT_EQ(g->Dialogs().back(), (Shown{"PurchaseCompletedDialog", {"gem_icon", "100"}}));
+    EXPECT_TRUE(g->Showing({"PurchaseCompletedDialog", {"gem_icon", "100"}}));
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(fail, 1);
 }
@@ -176,12 +180,13 @@ TEST_F(ShopFixture, UnfinishedPurchaseFromAnEarlierRunIsCreditedAtTheNextStart) 
         auto next = Start();
         auto use2 = next->tw.Use();
         next->LoadShop();
+        next->FirstTopUpDone();
         EXPECT_EQ(next->Gem(), 0);
         platform::store::PurchaseEvent again{pendingProduct};
         IAPController::Instance()->ProcessPurchase(again);
         next->tw.Step(20);
         EXPECT_EQ(next->Gem(), 1200);
         EXPECT_EQ(next->Balances().at("GE"), 1200);
-        EXPECT_EQ(next->Dialogs(), (std::vector<Shown>{{"PurchaseCompletedDialog", {"gem_icon", "1200"}}}));
+        EXPECT_TRUE(next->Showing({"PurchaseCompletedDialog", {"gem_icon", "1200"}}));
     }
 }

@@ -16,7 +16,10 @@
 #include "game/economy/EconomyDialogs.h"
 #include "game/economy/EconomyGateway.h"
 #include "game/economy/ItemDataController.h"
+#include "game/rewards/RewardDataController.h"
 #include "game/shop/IAPController.h"
+#include "game/shop/TopUpDataController.h"
+#include "game/shop/VIPDataController.h"
 #include "game/shop/ShopSetup.h"
 #include "platform/attribution/Attribution.h"
 #include "platform/backend/BackendClient.h"
@@ -41,6 +44,11 @@ struct Shown {
     std::string name;
     std::vector<std::string> params;
     bool operator==(const Shown&) const = default;
+    friend void PrintTo(const Shown& s, std::ostream* os) {
+        *os << s.name << "(";
+        for (size_t i = 0; i < s.params.size(); ++i) *os << (i ? "," : "") << s.params[i];
+        *os << ")";
+    }
 };
 
 class ShopGame {
@@ -88,6 +96,21 @@ public:
         EXPECT_TRUE(Await([](auto ok, auto fail) { ItemDataController::Instance()->GetAndSetData(ok, fail); }));
         EXPECT_TRUE(Await([](auto ok, auto fail) { IAPController::Instance()->GetAndSetData(ok, fail); }));
         EXPECT_TRUE(tw.RunUntil([] { return IAPController::Instance()->IsInitialized(); }, 20));
+        EXPECT_TRUE(Await([](auto ok, auto fail) { game::rewards::RewardDataController::Instance()->GetAndSetData(ok, fail); }));
+        EXPECT_TRUE(Await([](auto ok, auto fail) { game::shop::TopUpDataController::Instance()->GetAndSetData(ok, fail); }));
+        EXPECT_TRUE(Await([](auto ok, auto fail) { game::shop::VIPDataController::Instance()->GetAndSetData(ok, fail); }));
+    }
+
+    // The player has had the first top-up already.
+    void FirstTopUpDone() {
+        auto use = tw.Use();
+        game::shop::TopUpDataController::Instance()->dataOnServer.IsFirstTopUp = false;
+    }
+    // Whether `dialog` is showing with those parameters.
+    bool Showing(const Shown& dialog) {
+        for (auto& d : Dialogs())
+            if (d == dialog) return true;
+        return false;
     }
 
     template <class F>

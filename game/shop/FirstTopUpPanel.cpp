@@ -1,0 +1,47 @@
+#include "game/shop/FirstTopUpPanel.h"
+
+#include "game/foundation/DialogController.h"
+#include "game/foundation/Extension.h"
+#include "game/shop/ShopUi.h"
+
+namespace game::shop {
+
+// ---- first top-up ----
+
+void FirstTopUpPanel::RegisterOps(engine::OpRegistrar<FirstTopUpPanel>& ops) {
+    ops.Add("DoTopUp", &FirstTopUpPanel::DoTopUp);
+    ops.Add("Show", &FirstTopUpPanel::Show);
+    ops.Add("Close", &FirstTopUpPanel::Close);
+}
+
+void FirstTopUpPanel::Set() {
+    const auto& offer = TopUpDataController::Instance()->baseData.FirstTopUp;
+    if (auto* t = assignObjects.description.Get()) t->SetText(offer.Description);
+    FillRewards(assignObjects.listRewardRoot.Get(), assignObjects.pf_rewardItem, offer.ListReward, false, false);
+}
+
+void FirstTopUpPanel::DoTopUp() {
+    Close();
+    // The panel grants nothing: the offer comes with the first gem purchase.
+    Extension::WaitAndDo(0.5f, [] { DialogController::Show("TopUpDialog"); }, this);
+}
+
+void FirstTopUpPanel::Show() { PlayState(*this, "Show"); }
+void FirstTopUpPanel::Close() { PlayState(*this, "Close"); }
+
+void FirstTopUpPanel::RegisterTemplate(engine::Resources& resources) {
+    resources.RegisterTemplate("FirstTopUpPanel", [](engine::GameObject& root) {
+        engine::RectOf(root).SetSize({700, 420});
+        root.AddComponent<engine::Image>();
+        AddPanelAnimator(root);
+        auto* panel = root.AddComponent<FirstTopUpPanel>();
+        panel->assignObjects.description = AddText(root, "Description", 26, {640, 80}, {0, 140});
+        engine::GameObject* list = UiObject(root, "ListReward", {640, 200}, {0, 10});
+        list->AddComponent<engine::HorizontalLayoutGroup>();
+        panel->assignObjects.listRewardRoot = list;
+        AddButton(root, root, "TopUpButton", "Top up", "DoTopUp", {220, 70}, {0, -150});
+        AddButton(root, root, "CloseButton", "X", "Close", {60, 60}, {320, 180});
+    });
+}
+
+}  // namespace game::shop

@@ -1,0 +1,140 @@
+#include "game/shop/VIPDataController.h"
+
+#include "game/backend/ServerTime.h"
+#include "game/backend/StatsDataController.h"
+#include "game/rewards/CongratulationDialog.h"
+#include "game/shop/TopUpDataController.h"
+
+namespace game::shop {
+
+namespace {
+engine::Log& L() { return engine::CurrentWorld().GetLog(); }
+}  // namespace
+
+void VIPDataController::Awake() {
+    // The congratulation of a VIP level-up shows the player's level.
+    rewards::CongratulationDialog::S().currentVIPLevel = [] { return VIPDataController::Instance()->dataOnServer.CurrentVIP; };
+}
+
+std::string VIPDataController::ShortDateText(ServerDateTime time) { return FormatServerTime(time).substr(0, 10); }
+
+void VIPDataController::GetAndSetData(Action onComplete, Action onFail) {
+    GetBaseDataOnServer([onComplete, onFail] { Instance()->GetDataOnServer(onComplete, onFail); }, onFail);
+}
+
+void VIPDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
+    economy::Gateway().GetTitleData(
+        KEYBASEDATAONSERVER,
+        [onComplete, onFail](const std::string& text) {
+            try {
+                Instance()->baseData = economy::ReadRecord<BaseData>(text);
+            } catch (const std::exception& e) {
+                L().Error(std::string("VIPDataController: malformed VIPBaseData: ") + e.what());
+                if (onFail) onFail();
+                return;
+            }
+            if (onComplete) onComplete();
+        },
+        [onFail](const std::string&) {
+            if (onFail) onFail();
+        });
+}
+
+void VIPDataController::GetDataOnServer(Action onComplete, Action onFail) {
+    economy::Gateway().GetPlayerData(
+        KEYDATAONSERVER,
+        [onComplete, onFail](const std::string& text) {
+            auto* me = Instance();
+            try {
+                me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
+            } catch (const std::exception& e) {
+                L().Error(std::string("VIPDataController: malformed VIPData: ") + e.what());
+                if (onFail) onFail();
+                return;
+            }
+            me->GetVIPLevelByTopUpValue();
+            me->SetData();
+            if (onComplete) onComplete();
+        },
+        [onComplete, onFail](const std::string& error) {
+            if (error != "NoData") {
+                if (onFail) onFail();
+                return;
+            }
+            // A new player starts from the defaults, never from what an earlier account of this
+            // run left in memory.
+            auto* me = Instance();
+            me->dataOnServer = DataOnServer{};
+            me->hasVIP = false;
+            me->currentVIPData = VIPBaseData{};
+            me->SaveDataOnServer(
+                [onComplete] {
+                    Instance()->SetData();
+                    if (onComplete) onComplete();
+                },
+                onFail);
+        });
+}
+
+void VIPDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+    L().Info("Save Data");
+    economy::Gateway().SetPlayerData(KEYDATAONSERVER, game::DumpJson(game::ToJson(dataOnServer)), onComplete, onFail);
+}
+
+const VIPDataController::VIPBaseData* VIPDataController::LevelData(int level) const {
+    if (level < 1 || size_t(level) > baseData.ListVIP.size()) return nullptr;
+    return &baseData.ListVIP[size_t(level - 1)];
+}
+
+void VIPDataController::SetData() {
+    if (dataOnServer.CurrentVIP <= 0) return;
+    hasVIP = true;
+    if (const VIPBaseData* level = LevelData(dataOnServer.CurrentVIP)) {
+        currentVIPData = *level;
+    } else {
+        L().Error("VIPDataController: the table has no level " + std::to_string(dataOnServer.CurrentVIP));
+        currentVIPData = baseData.ListVIP.empty() ? VIPBaseData{} : baseData.ListVIP.back();
+    }
+}
+
+std::optional<int> VIPDataController::PlayerRespawnTime() const {
+    if (!hasVIP || currentVIPData.ListBenefit.size() < 3) return std::nullopt;
+    return int(currentVIPData.ListBenefit[2].Value);
+}
+
+bool VIPDataController::GetVIPLevelByTopUpValue() {
+    const int total = TopUpDataController::Instance()->dataOnServer.CurrentTopUpValue;
+    int level = 0;
+    const auto& thresholds = baseData.TopUpValueOfEachVIP;
+    for (size_t i = 0; i < thresholds.size(); ++i)
+        if (total >= thresholds[i]) level = int(i) + 1;
+    if (dataOnServer.CurrentVIP >= level) return false;
+    dataOnServer.CurrentVIP = level;
+    dataOnServer.ClaimedRewardDay.clear();
+    SaveDataOnServer();
+    return true;
+}
+
+bool VIPDataController::CheckTopUpValue(bool show) {
+    if (!GetVIPLevelByTopUpValue()) return false;
+    // The new level counts at once: benefits and the VIP flag, not only at the next login.
+    SetData();
+    if (show) levelUpDialog = rewards::CongratulationDialog::ShowNew(rewards::CongratulationDialog::Type::VIPLevelUp, {});
+    return true;
+}
+
+bool VIPDataController::IsCanClaimReward() {
+    if (dataOnServer.CurrentVIP <= 0) return false;
+    if (dataOnServer.ClaimedRewardDay.empty()) return true;
+    const auto& now = StatsDataController::Instance()->serverTime;
+    if (!now) return false;  // without the server's clock no daily rule is decided
+    return dataOnServer.ClaimedRewardDay != ShortDateText(*now);
+}
+
+const VIPDataController::VIPBaseData* VIPDataController::GetVIPBaseData(const std::string& vipID) const {
+    for (const auto& level : baseData.ListVIP)
+        if (level.ID == vipID) return &level;
+    return nullptr;
+}
+
+}  // namespace game::shop
