@@ -2,6 +2,7 @@
 
 #include "game/backend/ServerTime.h"
 #include "game/backend/StatsDataController.h"
+#include "game/battle/MatchDataController.h"
 #include "game/rewards/CongratulationDialog.h"
 #include "game/shop/TopUpDataController.h"
 
@@ -95,6 +96,9 @@ void VIPDataController::SetData() {
         L().Error("VIPDataController: the table has no level " + std::to_string(dataOnServer.CurrentVIP));
         currentVIPData = baseData.ListVIP.empty() ? VIPBaseData{} : baseData.ListVIP.back();
     }
+    // Into the battle match configuration loaded so far; a later load of it replaces the value,
+    // so the match reads `PlayerRespawnTime()` where it respawns.
+    if (auto respawn = PlayerRespawnTime()) MatchDataController::Instance()->baseData.PlayerRespawnTime = *respawn;
 }
 
 std::optional<int> VIPDataController::PlayerRespawnTime() const {

@@ -4,6 +4,7 @@
 
 #include "ShopTestSupport.h"
 #include "game/backend/StatsDataController.h"
+#include "game/battle/MatchDataController.h"
 #include "game/foundation/DialogController.h"
 #include "game/rewards/CongratulationDialog.h"
 #include "game/shop/FirstTopUpPanel.h"
@@ -101,6 +102,7 @@ TEST_F(ShopFixture, GemPacksCountTowardVipAndTheFirstTopUpOnce) {
     // A second purchase counts toward VIP only.
     BuyFromTopUpDialog(*g, 1);  // 550 gems: 650 in all, VIP 2
     EXPECT_EQ(vip->dataOnServer.CurrentVIP, 2);
+    EXPECT_EQ(game::MatchDataController::Instance()->baseData.PlayerRespawnTime, 4);
     EXPECT_EQ(Record(*g, "TopUpData")["CurrentTopUpValue"], 650);
     EXPECT_EQ(g->Balances(), (std::map<std::string, int>{{"GE", 750}, {"GO", 5000}}));
     EXPECT_EQ(TopCongratulation()->type, CongratulationDialog::Type::VIPLevelUp);
