@@ -6,6 +6,7 @@
 #include "game/shop/ShopUi.h"
 #include "game/shop/TodayPackPanel.h"
 #include "game/shop/TopUpDataController.h"
+#include "game/shop/VIPDataController.h"
 #include "platform/backend/BackendClient.h"
 
 namespace game::shop {
@@ -222,7 +223,18 @@ void IAPController::OnPurchaseFailed(const Product& product, PurchaseFailureReas
                "', PurchaseFailureReason: " + platform::store::ToString(reason));
 }
 
+void IAPController::CreditDeferred() {
+    auto products = std::move(deferredProducts);
+    deferredProducts.clear();
+    for (const auto& id : products) CreditUnclaimed(id);
+}
+
 void IAPController::CreditUnclaimed(const std::string& productId) {
+    if (!VIPDataController::Instance()->loaded) {
+        // The currency is credited already; the top-up and VIP records wait to be read first.
+        deferredProducts.push_back(productId);
+        return;
+    }
     Log().Info("IAPController: crediting " + productId + ", which no request waits for");
     for (const auto& pack : economy::CurrencyController::Instance()->currencyPacks.listCurrencyPack)
         if (!pack.SKU.empty() && pack.SKU == productId) {

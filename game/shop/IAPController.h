@@ -81,6 +81,15 @@ private:
     // A completed purchase no request waits for: credited by what the product is.
     void CreditUnclaimed(const std::string& productId);
 
+public:
+    // Runs the bookkeeping of purchases the store delivered before the player's top-up and VIP
+    // records were loaded (a store finishing an earlier run's purchase at start-up); the VIP
+    // loader calls it once they are in.
+    void CreditDeferred();
+
+private:
+    std::vector<std::string> deferredProducts;
+
     int request = 0;           // numbers the purchase requests
     bool loadingShown = false;  // the "Processing" alert this controller opened
 };

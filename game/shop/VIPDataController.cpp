@@ -4,6 +4,7 @@
 #include "game/backend/StatsDataController.h"
 #include "game/battle/MatchDataController.h"
 #include "game/rewards/CongratulationDialog.h"
+#include "game/shop/IAPController.h"
 #include "game/shop/TopUpDataController.h"
 
 namespace game::shop {
@@ -55,6 +56,7 @@ void VIPDataController::GetDataOnServer(Action onComplete, Action onFail) {
             }
             me->GetVIPLevelByTopUpValue();
             me->SetData();
+            me->Loaded();
             if (onComplete) onComplete();
         },
         [onComplete, onFail](const std::string& error) {
@@ -65,16 +67,23 @@ void VIPDataController::GetDataOnServer(Action onComplete, Action onFail) {
             // A new player starts from the defaults, never from what an earlier account of this
             // run left in memory.
             auto* me = Instance();
+            me->loaded = false;
             me->dataOnServer = DataOnServer{};
             me->hasVIP = false;
             me->currentVIPData = VIPBaseData{};
             me->SaveDataOnServer(
                 [onComplete] {
                     Instance()->SetData();
+                    Instance()->Loaded();
                     if (onComplete) onComplete();
                 },
                 onFail);
         });
+}
+
+void VIPDataController::Loaded() {
+    loaded = true;
+    IAPController::Instance()->CreditDeferred();
 }
 
 void VIPDataController::SaveDataOnServer(Action onComplete, Action onFail) {

@@ -65,6 +65,8 @@ public:
     const VIPBaseData* LevelData(int level) const;
     // The respawn time of the player's level (benefit 2), read where the match uses it.
     std::optional<int> PlayerRespawnTime() const;
+    // Marks the record read and runs what waited for it.
+    void Loaded();
     // The server date as the claim day keeps it: "MM/dd/yyyy".
     static std::string ShortDateText(ServerDateTime time);
 
@@ -72,6 +74,8 @@ public:
     DataOnServer dataOnServer;
     VIPBaseData currentVIPData;
     bool hasVIP = false;
+    // The player record has been read (or made) in this run, after the top-up record.
+    bool loaded = false;
     // The congratulation the last level-up opened (empty once it is gone).
     engine::Ref<rewards::CongratulationDialog> levelUpDialog;
 };

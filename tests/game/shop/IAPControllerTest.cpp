@@ -164,29 +164,34 @@ TEST_F(ShopFixture, PurchaseTheBackendCouldNotVerifyIsKeptAndCreditedLater) {
 }
 
 TEST_F(ShopFixture, UnfinishedPurchaseFromAnEarlierRunIsCreditedAtTheNextStart) {
+    platform::store::Product pending;
     {
         auto g = Start();
         auto use = g->tw.Use();
         g->LoadShop();
         // The game goes away before the backend answers.
         g->Client().AddFault("RedeemStoreReceipt", Fault::Dropping());
+        IAPController::Instance()->verifyRetrySeconds = 1e6f;
         IAPController::Instance()->PurchaseProduct("com.vexmora.gems.large", nullptr);
         g->tw.Step(10);
         EXPECT_EQ(g->Store().PendingTransactions().size(), 1u);
-        // The store keeps its pending purchases across runs; hand them to the next run's store.
-        IAPController::Instance()->verifyRetrySeconds = 1e6f;
-        auto pendingProduct = *g->Store().WithID("com.vexmora.gems.large");
-        g.reset();
-        auto next = Start();
-        auto use2 = next->tw.Use();
-        next->LoadShop();
-        next->FirstTopUpDone();
-        EXPECT_EQ(next->Gem(), 0);
-        platform::store::PurchaseEvent again{pendingProduct};
-        IAPController::Instance()->ProcessPurchase(again);
-        next->tw.Step(20);
-        EXPECT_EQ(next->Gem(), 1200);
-        EXPECT_EQ(next->Balances().at("GE"), 1200);
-        EXPECT_TRUE(next->Showing({"PurchaseCompletedDialog", {"gem_icon", "1200"}}));
+        pending = *g->Store().WithID("com.vexmora.gems.large");
     }
+    // The next start: the store hands the unfinished purchase in as soon as it is initialised,
+    // before the player's top-up and VIP records are read.
+    auto next = Start();
+    auto use = next->tw.Use();
+    next->LoadShop(false);
+    IAPController::Instance()->ProcessPurchase({pending});
+    next->tw.Step(20);
+    EXPECT_EQ(next->Gem(), 1200);
+    EXPECT_EQ(next->Balances().at("GE"), 1200);
+    next->LoadTopUpAndVip();
+    next->tw.Step(20);
+    // Counted toward the top-up and VIP once they are in, with the first top-up rewards.
+    EXPECT_EQ(game::shop::TopUpDataController::Instance()->dataOnServer.CurrentTopUpValue, 1200);
+    EXPECT_EQ(game::shop::VIPDataController::Instance()->dataOnServer.CurrentVIP, 3);
+    EXPECT_FALSE(game::shop::TopUpDataController::Instance()->dataOnServer.IsFirstTopUp);
+    EXPECT_EQ(next->Balances().at("GE"), 1300);
+    EXPECT_TRUE(next->Showing({"PurchaseCompletedDialog", {"gem_icon", "1200"}}));
 }

@@ -90,13 +90,17 @@ public:
     }
 
     // The login loaders of the balances, the items and the store, to their end.
-    void LoadShop() {
+    void LoadShop(bool topUpAndVip = true) {
         auto use = tw.Use();
         EXPECT_TRUE(Await([](auto ok, auto fail) { CurrencyController::Instance()->GetAndSetData(ok, fail); }));
         EXPECT_TRUE(Await([](auto ok, auto fail) { ItemDataController::Instance()->GetAndSetData(ok, fail); }));
         EXPECT_TRUE(Await([](auto ok, auto fail) { IAPController::Instance()->GetAndSetData(ok, fail); }));
         EXPECT_TRUE(tw.RunUntil([] { return IAPController::Instance()->IsInitialized(); }, 20));
         EXPECT_TRUE(Await([](auto ok, auto fail) { game::rewards::RewardDataController::Instance()->GetAndSetData(ok, fail); }));
+        if (topUpAndVip) LoadTopUpAndVip();
+    }
+    void LoadTopUpAndVip() {
+        auto use = tw.Use();
         EXPECT_TRUE(Await([](auto ok, auto fail) { game::shop::TopUpDataController::Instance()->GetAndSetData(ok, fail); }));
         EXPECT_TRUE(Await([](auto ok, auto fail) { game::shop::VIPDataController::Instance()->GetAndSetData(ok, fail); }));
     }
