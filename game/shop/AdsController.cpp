@@ -4,6 +4,7 @@
 
 #include "game/backend/GeoDataController.h"
 #include "game/backend/StatsDataController.h"
+#include "game/character/CharacterDataController.h"
 #include "game/shop/GoogleMobileAdsController.h"
 
 namespace game::shop {
@@ -41,8 +42,9 @@ void AdsController::GetBaseDataOnServer(Action onComplete, Action onFail) {
 bool AdsController::AvailableCountry() {
     const auto& list = baseData.AvailableCountries;
     if (list.empty()) return true;
-    // The player's country as the login found it.
-    const std::string& code = GeoDataController::Instance()->geoData.countryCode;
+    // The character's country; until the character record is read, the one the login found.
+    std::string code = character::CharacterDataController::Instance()->currentCharacterData.CountryCode;
+    if (code.empty()) code = GeoDataController::Instance()->geoData.countryCode;
     return std::find(list.begin(), list.end(), code) != list.end();
 }
 

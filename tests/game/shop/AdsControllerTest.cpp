@@ -4,6 +4,7 @@
 #include "game/foundation/DialogController.h"
 #include "game/backend/GeoDataController.h"
 #include "game/backend/StatsDataController.h"
+#include "game/character/CharacterDataController.h"
 #include "game/shop/AdsController.h"
 #include "game/shop/GetFreeGemDialog.h"
 #include "game/shop/GoogleMobileAdsController.h"
@@ -166,12 +167,15 @@ TEST_F(AdsFixture, MenuInterstitialFollowsSwitchFrequencyAndCountries) {
         std::vector<std::string> countries;
         bool shows;
     } cases[] = {
-        {"other countries only", true, 3, {"US", "DE"}, false},
-        {"the player's country listed", true, 3, {"US", "VN"}, true},
+        {"other countries only", true, 3, {"US", "FR"}, false},
+        {"the login's country only", true, 3, {"US", "VN"}, false},
+        {"the character's country listed", true, 3, {"US", "DE"}, true},
         {"switched off", false, 3, {}, false},
         {"frequency 0", true, 0, {}, false},
         {"negative frequency", true, -3, {}, false},
     };
+    // The character's own country wins over the one the login found.
+    game::character::CharacterDataController::Instance()->currentCharacterData.CountryCode = "DE";
     game::StatsDataController::SetOpenMenuTimes(6);
     for (const auto& c : cases) {
         ads->baseData.ShowAdsInMenu = c.on;
