@@ -8,6 +8,9 @@
 #include "game/backend/StatsDataController.h"
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 #include "game/backend/UILoginControllerTemplates.h"
+#include "game/character/CharacterDataController.h"
+#include "game/character/CharacterSkinDataController.h"
+#include "game/character/GemstoneDataController.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/EnergyDataController.h"
 #include "game/economy/ItemDataController.h"
@@ -21,6 +24,10 @@
 #include "game/foundation/Master.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/VersionController.h"
+#include "game/liveops/MiniGameDataController.h"
+#include "game/rewards/RewardDataController.h"
+#include "game/weapons/GunDataController.h"
+#include "game/weapons/SecondWeaponDataController.h"
 #include "platform/attribution/Attribution.h"
 #include "platform/i18n/Localization.h"
 
@@ -131,6 +138,41 @@ const std::map<std::string, Step>& Loaders() {
              shop::AdsController::Instance()->GetBaseDataOnServer(std::move(ok),
                                                                   [fail] { fail("\"AdsSetting\" could not be read"); });
          }},
+        {"RewardDataController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             rewards::RewardDataController::Instance()->GetAndSetData(
+                 std::move(ok), [fail] { fail("\"RewardBaseData_2.0\" or \"RewardData_2.0\" could not be read"); });
+         }},
+        {"CharacterSkinDataController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             character::CharacterSkinDataController::Instance()->GetAndSetData(
+                 std::move(ok), [fail] { fail("\"CharacterSkins\" could not be read"); });
+         }},
+        {"GunDataController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             weapons::GunDataController::Instance()->GetAndSetData(
+                 std::move(ok), [fail] { fail("\"Guns_2.0\" could not be read"); });
+         }},
+        {"SecondWeaponDataController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             weapons::SecondWeaponDataController::Instance()->GetAndSetData(
+                 std::move(ok), [fail] { fail("\"SecondWeapons_2.0\" could not be read"); });
+         }},
+        {"MiniGameDataController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             liveops::MiniGameDataController::Instance()->GetAndSetData(
+                 std::move(ok), [fail] { fail("\"MiniGamesData\" could not be read"); });
+         }},
+        {"GemstoneDataController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             character::GemstoneDataController::Instance()->GetAndSetData(
+                 std::move(ok), [fail] { fail("\"GemstoneData\" could not be read"); });
+         }},
+        {"CharacterDataController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             character::CharacterDataController::Instance()->GetAndSetData(
+                 std::move(ok), [fail] { fail("\"Character\" could not be read"); });
+         }},
         {"StatsDataController.StartCountDailyOnlineTime",
          [](std::function<void()> ok, OnFail) {
              StatsDataController::Instance()->StartCountDailyOnlineTime();
@@ -155,19 +197,12 @@ void CloseLoadingAlert() {
 const std::vector<std::string>& UILoginController::kPlaceholderSteps() {
     static const std::vector<std::string> placeholders = {
         "GiftCenterDataController.GetAndSetData",
-        "CharacterSkinDataController.GetAndSetData",
-        "GunDataController.GetAndSetData",
-        "SecondWeaponDataController.GetAndSetData",
-        "MiniGameDataController.GetAndSetData",
         "DailyQuestDataController.GetAndSetData",
         "AchievementDataController.GetAndSetData",
-        "RewardDataController.GetAndSetData",
         "TutorialDataController.GetDataOnServer",
         "RankingDataController.GetAndSetData",
         "ZombieMatchDataController.GetAndSetData",
         "ZombieDataController.GetAndSetData",
-        "GemstoneDataController.GetAndSetData",
-        "CharacterDataController.GetAndSetData",
         "CharacterDataController.SetPublisherData",
     };
     return placeholders;

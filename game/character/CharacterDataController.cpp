@@ -49,9 +49,14 @@ void CharacterDataController::GetBaseDataOnServer(Action onComplete, Action onFa
             }
             if (onComplete) onComplete();
         },
-        [onFail](const std::string&) {
-            L().Error("CharacterDataController: no CharacterBaseData");
-            if (onFail) onFail();
+        [self, onComplete](const std::string&) {
+            // Until the operators publish this table the game runs with an empty one rather
+            // than stopping the login.
+            auto* me = self.Get();
+            if (!me) return;
+            L().Warning("CharacterDataController: no CharacterBaseData; an empty table is used");
+            me->baseData = BaseData{};
+            if (onComplete) onComplete();
         });
 }
 
@@ -64,6 +69,7 @@ void CharacterDataController::GetDataOnServer(Action onComplete, Action onFail) 
             if (!me) return;
             try {
                 me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
+                me->dataRead = true;
             } catch (const std::exception& e) {
                 L().Error(std::string("CharacterDataController: malformed Character: ") + e.what());
                 if (onFail) onFail();
@@ -80,6 +86,7 @@ void CharacterDataController::GetDataOnServer(Action onComplete, Action onFail) 
                 return;
             }
             me->dataOnServer = DataOnServer{};
+            me->dataRead = true;
             me->SaveDataOnServer(
                 [self, onComplete] {
                     if (auto* m = self.Get()) m->SetData(true);
@@ -90,6 +97,12 @@ void CharacterDataController::GetDataOnServer(Action onComplete, Action onFail) 
 }
 
 void CharacterDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+    if (!dataRead) {
+        // Written before the stored record was read, it would replace what the player holds.
+        L().Error("CharacterDataController: the player record is not loaded yet; nothing saved");
+        if (onFail) onFail();
+        return;
+    }
     weapons::SaveWeaponRecord(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
                               std::move(onFail));
 }

@@ -131,6 +131,8 @@ public:
     std::array<int, 2> GotEXP(int exp, int currentLevel = -1, bool isShowLevelUpDialog = false);
 
     DataOnServer dataOnServer;
+    // The stored record has been read (or found missing): saves may replace it.
+    bool dataRead = false;
     BaseData baseData;
     CharacterData currentCharacterData;
     // The player's own match record; its ID is the room player property "PlayerID".

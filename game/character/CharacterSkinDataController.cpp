@@ -43,9 +43,14 @@ void CharacterSkinDataController::GetBaseDataOnServer(Action onComplete, Action 
             }
             if (onComplete) onComplete();
         },
-        [onFail](const std::string&) {
-            L().Error("CharacterSkinDataController: no CharacterSkinBaseData");
-            if (onFail) onFail();
+        [self, onComplete](const std::string&) {
+            // Until the operators publish this table the game runs with an empty one rather
+            // than stopping the login.
+            auto* me = self.Get();
+            if (!me) return;
+            L().Warning("CharacterSkinDataController: no CharacterSkinBaseData; an empty table is used");
+            me->baseData = BaseData{};
+            if (onComplete) onComplete();
         });
 }
 
@@ -58,6 +63,7 @@ void CharacterSkinDataController::GetDataOnServer(Action onComplete, Action onFa
             if (!me) return;
             try {
                 me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
+                me->dataRead = true;
             } catch (const std::exception& e) {
                 L().Error(std::string("CharacterSkinDataController: malformed CharacterSkins: ") + e.what());
                 if (onFail) onFail();
@@ -73,6 +79,7 @@ void CharacterSkinDataController::GetDataOnServer(Action onComplete, Action onFa
                 return;
             }
             me->dataOnServer = DataOnServer{};
+            me->dataRead = true;
             me->dataOnServer.ListCharacterSkin.push_back({"CharacterSkin_01"});
             me->dataOnServer.UsedCharacterSkinID = "CharacterSkin_01";
             me->SaveDataOnServer(onComplete, onFail);
@@ -80,6 +87,12 @@ void CharacterSkinDataController::GetDataOnServer(Action onComplete, Action onFa
 }
 
 void CharacterSkinDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+    if (!dataRead) {
+        // Written before the stored record was read, it would replace what the player holds.
+        L().Error("CharacterSkinDataController: the player record is not loaded yet; nothing saved");
+        if (onFail) onFail();
+        return;
+    }
     Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
                             std::move(onFail));
 }

@@ -61,6 +61,8 @@ public:
     void UnlockCharacterSkin(const std::string& characterSkinID, bool saveOnServer);
 
     DataOnServer dataOnServer;
+    // The stored record has been read (or found missing): saves may replace it.
+    bool dataRead = false;
     BaseData baseData;
     std::vector<std::shared_ptr<CharacterSkinData>> listCharacterSkinData;
 };

@@ -81,9 +81,14 @@ void GemstoneDataController::GetBaseDataOnServer(Action onComplete, Action onFai
             }
             if (onComplete) onComplete();
         },
-        [onFail](const std::string&) {
-            L().Error("GemstoneDataController: no GemstoneBaseData");
-            if (onFail) onFail();
+        [self, onComplete](const std::string&) {
+            // Until the operators publish this table the game runs with an empty one rather
+            // than stopping the login.
+            auto* me = self.Get();
+            if (!me) return;
+            L().Warning("GemstoneDataController: no GemstoneBaseData; an empty table is used");
+            me->baseData = BaseData{};
+            if (onComplete) onComplete();
         });
 }
 
@@ -96,6 +101,7 @@ void GemstoneDataController::GetDataOnServer(Action onComplete, Action onFail) {
             if (!me) return;
             try {
                 me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
+                me->dataRead = true;
             } catch (const std::exception& e) {
                 L().Error(std::string("GemstoneDataController: malformed GemstoneData: ") + e.what());
                 if (onFail) onFail();
@@ -112,11 +118,18 @@ void GemstoneDataController::GetDataOnServer(Action onComplete, Action onFail) {
             }
             // A new player's bag is empty; nothing to save until it holds something.
             me->dataOnServer = DataOnServer{};
+            me->dataRead = true;
             if (onComplete) onComplete();
         });
 }
 
 void GemstoneDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+    if (!dataRead) {
+        // Written before the stored record was read, it would replace what the player holds.
+        L().Error("GemstoneDataController: the player record is not loaded yet; nothing saved");
+        if (onFail) onFail();
+        return;
+    }
     Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
                             std::move(onFail));
 }

@@ -101,6 +101,8 @@ public:
 
     BaseData baseData;
     DataOnServer dataOnServer;
+    // The stored record has been read (or found missing): saves may replace it.
+    bool dataRead = false;
 };
 
 }  // namespace game::character

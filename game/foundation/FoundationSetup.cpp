@@ -13,6 +13,7 @@
 #include "game/foundation/Master.h"
 #include "game/foundation/TouchController.h"
 #include "game/rooms/MatchScreens.h"
+#include "game/rewards/CongratulationDialog.h"
 
 namespace game {
 
@@ -32,6 +33,7 @@ void FoundationSetup::Install(engine::World& world) {
     economy::RegisterEconomyDialogTemplates(resources);
     MatchScreens::Install(world);
     shop::ShopSetup::RegisterTemplates(resources);
+    rewards::CongratulationDialog::RegisterTemplates(resources);
 
     engine::World::Scope scope(world);
     // Store and web links open through the device (which hands web links to the system).

@@ -36,9 +36,14 @@ void MiniGameDataController::GetBaseDataOnServer(Action onComplete, Action onFai
             }
             if (onComplete) onComplete();
         },
-        [onFail](const std::string&) {
-            L().Error("MiniGameDataController: no MiniGamesBaseData");
-            if (onFail) onFail();
+        [self, onComplete](const std::string&) {
+            // Until the operators publish this table the game runs with an empty one rather
+            // than stopping the login.
+            auto* me = self.Get();
+            if (!me) return;
+            L().Warning("MiniGameDataController: no MiniGamesBaseData; an empty table is used");
+            me->baseData = BaseData{};
+            if (onComplete) onComplete();
         });
 }
 
@@ -51,6 +56,7 @@ void MiniGameDataController::GetDataOnServer(Action onComplete, Action onFail) {
             if (!me) return;
             try {
                 me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
+                me->dataRead = true;
             } catch (const std::exception& e) {
                 L().Error(std::string("MiniGameDataController: malformed MiniGamesData: ") + e.what());
                 if (onFail) onFail();
@@ -72,12 +78,19 @@ void MiniGameDataController::GetDataOnServer(Action onComplete, Action onFail) {
                 return;
             }
             me->dataOnServer = DataOnServer{};
+            me->dataRead = true;
             me->dataOnServer.WheelOfPownTimes = 1;
             me->SaveDataOnServer(onComplete, onFail);
         });
 }
 
 void MiniGameDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+    if (!dataRead) {
+        // Written before the stored record was read, it would replace what the player holds.
+        L().Error("MiniGameDataController: the player record is not loaded yet; nothing saved");
+        if (onFail) onFail();
+        return;
+    }
     Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
                             std::move(onFail));
 }

@@ -69,6 +69,8 @@ public:
 
     BaseData baseData;
     DataOnServer dataOnServer;
+    // The stored record has been read (or found missing): saves may replace it.
+    bool dataRead = false;
     int secondsRemaining = 0;
     int secondsTime = 86400;
 };

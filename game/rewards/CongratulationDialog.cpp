@@ -4,6 +4,7 @@
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/AudioController.h"
 #include "game/foundation/Extension.h"
+#include "game/rewards/OpenBoxPanel.h"
 #include "game/rewards/OpenGiftPackDialog.h"
 #include "game/rewards/RewardItem.h"
 
@@ -128,11 +129,9 @@ void CongratulationDialog::Set(Type t, RewardDataController::RewardList list) {
 
 CongratulationDialog* CongratulationDialog::ShowNew(Type t, RewardDataController::RewardList list,
                                                     std::function<void()> onClose) {
-    auto& res = engine::CurrentWorld().GetResources();
-    if (!res.HasTemplate(kName)) RegisterTemplates(res);
-    engine::GameObject* go = DialogController::Show(kName, {}, nullptr, true, 1, true);
-    auto* dialog = go ? go->GetComponent<CongratulationDialog>() : nullptr;
+    auto* dialog = dynamic_cast<CongratulationDialog*>(DialogController::ShowNewCongratulationDialog());
     if (!dialog) {
+        engine::CurrentWorld().GetLog().Error("CongratulationDialog: no dialog to show the rewards in");
         if (onClose) engine::CurrentWorld().Post(std::move(onClose));
         return nullptr;
     }
@@ -142,6 +141,7 @@ CongratulationDialog* CongratulationDialog::ShowNew(Type t, RewardDataController
 }
 
 void CongratulationDialog::RegisterTemplates(engine::Resources& resources) {
+    OpenBoxPanel::RegisterTemplates(resources, {OpenBoxPanel::kGenericBox});
     for (const char* rowName : {"RewardItem", kRowTemplate}) {
         resources.RegisterTemplate(rowName, [](engine::GameObject& root) {
             RewardItem::BuildRow(root, root.AddComponent<RewardItem>());

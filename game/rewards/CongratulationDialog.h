@@ -74,7 +74,8 @@ public:
     static CongratulationDialog* ShowNew(Type type, RewardDataController::RewardList listReward,
                                          std::function<void()> onClose = nullptr);
 
-    // Registers "CongratulationDialog" and the reward rows "RewardItem" and "RewardItemBig".
+    // Registers "CongratulationDialog", "OpenGiftPackDialog", the reward rows "RewardItem" and
+    // "RewardItemBig", and the box panel "OpenBoxPanel" with its plain "Box".
     static void RegisterTemplates(engine::Resources& resources);
 };
 

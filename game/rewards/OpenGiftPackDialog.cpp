@@ -56,8 +56,6 @@ void OpenGiftPackDialog::Open() {
 }
 
 OpenGiftPackDialog* OpenGiftPackDialog::ShowNew(const std::string& pack, Opened onOpened) {
-    auto& res = engine::CurrentWorld().GetResources();
-    if (!res.HasTemplate(kName)) CongratulationDialog::RegisterTemplates(res);
     engine::GameObject* go = DialogController::Show(kName, {}, nullptr, true, 1, true);
     auto* dialog = go ? go->GetComponent<OpenGiftPackDialog>() : nullptr;
     if (!dialog) return nullptr;

@@ -85,6 +85,7 @@ void RewardDataController::GetDataOnServer(Action onComplete, Action onFail) {
             if (!me) return;
             try {
                 me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
+                me->dataRead = true;
             } catch (const std::exception& e) {
                 L().Error(std::string("RewardDataController: malformed RewardData_2.0: ") + e.what());
                 if (onFail) onFail();
@@ -100,11 +101,18 @@ void RewardDataController::GetDataOnServer(Action onComplete, Action onFail) {
                 return;
             }
             me->dataOnServer = DataOnServer{};
+            me->dataRead = true;
             me->SaveDataOnServer(onComplete, onFail);
         });
 }
 
 void RewardDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+    if (!dataRead) {
+        // Written before the stored record was read, it would replace what the player holds.
+        L().Error("RewardDataController: the player record is not loaded yet; nothing saved");
+        if (onFail) onFail();
+        return;
+    }
     L().Info("Saved Data");
     Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
                             std::move(onFail));

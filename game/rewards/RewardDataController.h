@@ -159,6 +159,8 @@ public:
 
     BaseData baseData;
     DataOnServer dataOnServer;
+    // The stored record has been read (or found missing): saves may replace it.
+    bool dataRead = false;
     CurrentRewardInMatch currentRewardInMatch;
     int MaxRankCanGetRewardMatch5Players = 1;
     int MaxRankCanGetRewardMatch10Players = 2;

@@ -169,6 +169,8 @@ public:
     int GetGunFrags(const std::string& gunID);
 
     DataOnServer dataOnServer;
+    // The stored record has been read (or found missing): saves may replace it.
+    bool dataRead = false;
     std::vector<std::shared_ptr<GunData>> listGunData;
     std::vector<FragsBoxData> listFragsBox;
     BaseData baseData;

@@ -48,10 +48,14 @@ void SecondWeaponDataController::GetBaseDataOnServer(Action onComplete, Action o
             }
             if (onComplete) onComplete();
         },
-        [onFail](const std::string&) {
-            // Without the catalogue the login must hear of it, not wait for ever.
-            L().Error("SecondWeaponDataController: no SecondWeaponBaseData_2.0");
-            if (onFail) onFail();
+        [self, onComplete](const std::string&) {
+            // Until the operators publish this table the game runs with an empty one rather
+            // than stopping the login.
+            auto* me = self.Get();
+            if (!me) return;
+            L().Warning("SecondWeaponDataController: no SecondWeaponBaseData_2.0; an empty table is used");
+            me->baseData = BaseData{};
+            if (onComplete) onComplete();
         });
 }
 
@@ -64,6 +68,7 @@ void SecondWeaponDataController::GetDataOnServer(Action onComplete, Action onFai
             if (!me) return;
             try {
                 me->dataOnServer = ReadRecord<DataOnServer>(text);
+                me->dataRead = true;
             } catch (const std::exception& e) {
                 L().Error(std::string("SecondWeaponDataController: malformed SecondWeapons_2.0: ") + e.what());
                 if (onFail) onFail();
@@ -80,6 +85,7 @@ void SecondWeaponDataController::GetDataOnServer(Action onComplete, Action onFai
             }
             // A new account starts from the first sword and axe, not from an earlier account's.
             me->dataOnServer = DataOnServer{};
+            me->dataRead = true;
             for (const char* id : {"Sword_01", "Axe_01"}) {
                 SecondWeaponDataOnServer row;
                 row.SecondWeaponID = id;
@@ -133,6 +139,12 @@ void SecondWeaponDataController::GetOldSecondWeaponData(Action onComplete) {
 }
 
 void SecondWeaponDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+    if (!dataRead) {
+        // Written before the stored record was read, it would replace what the player holds.
+        L().Error("SecondWeaponDataController: the player record is not loaded yet; nothing saved");
+        if (onFail) onFail();
+        return;
+    }
     SaveWeaponRecord(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
                      std::move(onFail));
 }

@@ -172,6 +172,8 @@ public:
     int GetSecondWeaponFrags(const std::string& secondWeaponID);
 
     DataOnServer dataOnServer;
+    // The stored record has been read (or found missing): saves may replace it.
+    bool dataRead = false;
     std::vector<std::shared_ptr<SecondWeaponData>> listSecondWeaponData;
     std::vector<FragsBoxData> listFragsBox;
     BaseData baseData;

@@ -127,3 +127,33 @@ TEST(MatchRewardTest, KillsPayByTheLevelGapWithTheirCapsAndTheRunningRecordAddsU
 
 }  // namespace
 }  // namespace rewardtest
+
+namespace rewardtest {
+namespace {
+
+TEST(StartedControllersTest, AMissingTableReadsEmptyAndNothingIsSavedBeforeTheStoredRecordIsRead) {
+    vtest::SignedInWorld s;
+    auto use = s.W().Use();
+    auto* guns = game::weapons::GunDataController::Instance();
+    // A grant before the login read the record must not replace what the player holds.
+    guns->AddGunFrags("Gun_01", 3, true);
+    s.W().StepSeconds(0.5f);
+    EXPECT_TRUE(s.W().Log().HasPart("GunDataController: the player record is not loaded yet; nothing saved"));
+
+    vtest::SignedInWorld::SetTitleData("GunBaseData_2.0", std::nullopt);
+    bool ok = false;
+    guns->GetAndSetData([&] { ok = true; }, [] { ADD_FAILURE() << "a missing catalogue stops nothing"; });
+    ASSERT_TRUE(s.W().RunUntil([&] { return ok; }, 30));
+    EXPECT_TRUE(guns->baseData.listGun.empty());
+    EXPECT_TRUE(guns->listGunData.empty());
+    ASSERT_EQ(guns->dataOnServer.ListGun.size(), 2u) << "the new player's guns, not the unsaved frags";
+    EXPECT_EQ(guns->dataOnServer.EquippedGunID, "Gun_01");
+
+    vtest::SignedInWorld::SetTitleData("GunBaseData_2.0", R"({"listGun":{}})");
+    bool failed = false;
+    guns->GetBaseDataOnServer(nullptr, [&] { failed = true; });
+    EXPECT_TRUE(failed) << "a malformed catalogue still fails";
+}
+
+}  // namespace
+}  // namespace rewardtest
