@@ -24,6 +24,7 @@
 #include "game/foundation/Master.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/VersionController.h"
+#include "game/liveops/AchievementDataController.h"
 #include "game/liveops/MiniGameDataController.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/weapons/GunDataController.h"
@@ -168,6 +169,11 @@ const std::map<std::string, Step>& Loaders() {
              character::GemstoneDataController::Instance()->GetAndSetData(
                  std::move(ok), [fail] { fail("\"GemstoneData\" could not be read"); });
          }},
+        {"AchievementDataController.GetAndSetData",
+         [](std::function<void()> ok, OnFail fail) {
+             liveops::AchievementDataController::Instance()->GetAndSetData(
+                 std::move(ok), [fail] { fail("\"AchievementBaseData\" or \"AchievementData\" could not be read"); });
+         }},
         {"CharacterDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              character::CharacterDataController::Instance()->GetAndSetData(
@@ -198,7 +204,6 @@ const std::vector<std::string>& UILoginController::kPlaceholderSteps() {
     static const std::vector<std::string> placeholders = {
         "GiftCenterDataController.GetAndSetData",
         "DailyQuestDataController.GetAndSetData",
-        "AchievementDataController.GetAndSetData",
         "TutorialDataController.GetDataOnServer",
         "RankingDataController.GetAndSetData",
         "ZombieMatchDataController.GetAndSetData",

@@ -1,0 +1,231 @@
+#include "game/liveops/AchievementDataController.h"
+
+#include <cmath>
+
+#include "game/backend/PlayFabManager.h"
+#include "game/character/CharacterDataController.h"
+#include "game/economy/EconomyGateway.h"
+#include "game/foundation/Extension.h"
+#include "game/foundation/Master.h"
+
+namespace game::liveops {
+
+namespace {
+engine::Log& L() { return engine::CurrentWorld().GetLog(); }
+PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
+
+// Whether a published float was written as a whole number ("10", "10.0" read as 10).
+bool IsWhole(float v) { return std::floor(v) == v; }
+}  // namespace
+
+void AchievementDataController::GetAndSetData(Action onComplete, Action onFail) {
+    engine::Ref<AchievementDataController> self(this);
+    GetBaseDataOnServer(
+        [self, onComplete, onFail] {
+            if (auto* me = self.Get()) me->GetDataOnServer(onComplete, onFail);
+        },
+        onFail);
+}
+
+void AchievementDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
+    engine::Ref<AchievementDataController> self(this);
+    Gateway().GetTitleData(
+        KEYBASEDATAONSERVER,
+        [self, onComplete, onFail](const std::string& text) {
+            auto* me = self.Get();
+            if (!me) return;
+            try {
+                me->baseData = economy::ReadRecord<BaseData>(text);
+            } catch (const std::exception& e) {
+                L().Error(std::string("AchievementDataController: malformed AchievementBaseData: ") + e.what());
+                if (onFail) onFail();
+                return;
+            }
+            if (onComplete) onComplete();
+        },
+        [self, onComplete](const std::string&) {
+            // Until the operators publish this table the game runs with an empty one rather
+            // than stopping the login.
+            auto* me = self.Get();
+            if (!me) return;
+            L().Warning("AchievementDataController: no AchievementBaseData; an empty table is used");
+            me->baseData = BaseData{};
+            if (onComplete) onComplete();
+        });
+}
+
+void AchievementDataController::GetDataOnServer(Action onComplete, Action onFail) {
+    engine::Ref<AchievementDataController> self(this);
+    auto seed = [self, onComplete, onFail] {
+        auto* me = self.Get();
+        if (!me) return;
+        for (const auto& b : me->baseData.ListAchievementItem) me->dataOnServer.ListAchievementItem.push_back({b.ID, 0, 1});
+        me->SaveDataOnServer(
+            [self, onComplete] {
+                if (auto* m = self.Get()) m->Finish(onComplete);
+            },
+            onFail);
+    };
+    Gateway().GetPlayerData(
+        KEYDATAONSERVER,
+        [self, onComplete, onFail, seed](const std::string& text) {
+            auto* me = self.Get();
+            if (!me) return;
+            try {
+                me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
+                me->dataRead = true;
+            } catch (const std::exception& e) {
+                L().Error(std::string("AchievementDataController: malformed AchievementData: ") + e.what());
+                if (onFail) onFail();
+                return;
+            }
+            if (me->dataOnServer.ListAchievementItem.empty())
+                seed();
+            else
+                me->Finish(onComplete);
+        },
+        [self, onFail, seed](const std::string& error) {
+            auto* me = self.Get();
+            if (!me) return;
+            if (error != "NoData") {
+                if (onFail) onFail();
+                return;
+            }
+            me->dataOnServer = DataOnServer{};
+            me->dataRead = true;
+            seed();
+        });
+}
+
+void AchievementDataController::Finish(Action onComplete) {
+    // The stored character level, read from the character record where the character is not
+    // loaded yet (the login loads it after this).
+    int level = character::CharacterDataController::Instance()->dataOnServer.Level;
+    Gateway().GetPlayerData(character::CharacterDataController::KEYDATAONSERVER, [&](const std::string& text) {
+        if (auto json = ParseJson(text); json && json->is_object() && json->contains("Level") &&
+                                         (*json)["Level"].is_number_integer())
+            level = std::max(level, (*json)["Level"].get<int>());
+    });
+    for (auto& e : dataOnServer.ListAchievementItem)
+        if (e.ID == "Achievement_LevelUp") {
+            e.ProgressValue = level;
+            break;
+        }
+    SetBonusData();
+    SetData();
+    // The currency reports its increases through the economy's gateway.
+    auto& hook = economy::Gateway().increaseAchievement;
+    if (!hook)
+        hook = [](const std::string& id, int val) { AchievementDataController::Instance()->IncreaseProgressAchievement(id, val); };
+    if (onComplete) onComplete();
+}
+
+void AchievementDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+    if (!dataRead) {
+        // Written before the stored record was read, it would replace what the player holds.
+        L().Error("AchievementDataController: the player record is not loaded yet; nothing saved");
+        if (onFail) onFail();
+        return;
+    }
+    Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
+                            std::move(onFail));
+}
+
+int AchievementDataController::RequirementAt(const AchievementItemBaseData& base, int step) const {
+    const float f = float(base.FirstRequirementValue);
+    const float p = base.IncreaseValueAfterComplete;
+    if (IsWhole(p)) return int(f + float(step - 1) * p);
+    float r = f, previous = 0;
+    for (int i = 0; i < step - 1; ++i) {
+        const float next = r + p / 100.0f * (r - previous);
+        previous = r;
+        r = next;
+    }
+    return int(r);
+}
+
+void AchievementDataController::SetData() {
+    listAchievementItemData.clear();
+    for (const auto& b : baseData.ListAchievementItem) {
+        AchievementItemData v;
+        v.ID = b.ID;
+        v.Name = b.Name;
+        v.Description = b.Description;
+        v.Point = b.Point;
+        v.FirstRequirementValue = b.FirstRequirementValue;
+        v.IncreaseValueAfterComplete = b.IncreaseValueAfterComplete;
+        v.IncreaseRewardQuantityAfterComplete = b.IncreaseRewardQuantityAfterComplete;
+        if (const auto* e = GetAchievementItemDataOnServer(b.ID)) {
+            v.ProgressValue = e->ProgressValue;
+            v.Step = e->Step;
+            v.RequirementValue = RequirementAt(b, e->Step);
+        } else {
+            v.RequirementValue = b.FirstRequirementValue;
+        }
+        for (const auto& r : b.ListReward) {
+            RewardData copy = r;
+            copy.Quantity = int(Master::IncreaseValues(float(r.Quantity), v.Step - 1,
+                                                       b.IncreaseRewardQuantityAfterComplete, true));
+            v.ListReward.push_back(copy);
+        }
+        listAchievementItemData.push_back(std::move(v));
+    }
+}
+
+void AchievementDataController::SetBonusData() {
+    const int rank = dataOnServer.CurrentAchievementRank;
+    auto& b = baseData.BonusBaseData;
+    for (auto* bonus : {&b.Health, &b.Armor, &b.MoveSpeed, &b.Dodge})
+        bonus->FinalValue = rank < 2 ? 0.0f : bonus->FirstValue + bonus->IncreaseValue * float(rank - 2);
+}
+
+void AchievementDataController::IncreaseProgressAchievement(const std::string& achievementID, int val) {
+    bool found = false;
+    for (auto& e : dataOnServer.ListAchievementItem)
+        if (e.ID == achievementID) {
+            e.ProgressValue += val;
+            found = true;
+            break;
+        }
+    if (!found) dataOnServer.ListAchievementItem.push_back({achievementID, val, 1});
+    SaveDataOnServer();
+    SetData();
+}
+
+int AchievementDataController::GetRequirementValueAchievementItem(const std::string& id) const {
+    const auto* base = GetAchievementItemBaseData(id);
+    if (!base) return 0;
+    const auto* e = GetAchievementItemDataOnServer(id);
+    return RequirementAt(*base, e ? e->Step : 1);
+}
+
+bool AchievementDataController::HaveAchievementCompleted() const {
+    for (const auto& e : dataOnServer.ListAchievementItem) {
+        const auto* base = GetAchievementItemBaseData(e.ID);
+        if (base && e.ProgressValue >= RequirementAt(*base, e.Step)) return true;
+    }
+    return false;
+}
+
+const AchievementDataController::AchievementItemData* AchievementDataController::GetAchievementItemData(
+    const std::string& id) const {
+    for (const auto& v : listAchievementItemData)
+        if (v.ID == id) return &v;
+    return nullptr;
+}
+
+const AchievementDataController::AchievementItemBaseData* AchievementDataController::GetAchievementItemBaseData(
+    const std::string& id) const {
+    for (const auto& b : baseData.ListAchievementItem)
+        if (b.ID == id) return &b;
+    return nullptr;
+}
+
+const AchievementDataController::AchievementItemDataOnServer*
+AchievementDataController::GetAchievementItemDataOnServer(const std::string& id) const {
+    for (const auto& e : dataOnServer.ListAchievementItem)
+        if (e.ID == id) return &e;
+    return nullptr;
+}
+
+}  // namespace game::liveops

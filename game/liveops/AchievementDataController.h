@@ -1,0 +1,111 @@
+#pragma once
+// Achievements: the goals the operators publish (title data "AchievementBaseData") and the
+// player's progress, steps, rank and achievement EXP (player data "AchievementData"). This is
+// the start of the controller: loading with its seeding, the step requirements and rewards, the
+// rank bonuses and progress reports; claims, rank rises and the dialog come with the screens.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/foundation/Record.h"
+#include "game/foundation/Singleton.h"
+#include "game/rewards/RewardDataController.h"
+
+namespace game::liveops {
+
+class AchievementDataController : public Singleton<AchievementDataController> {
+    VEX_COMPONENT(AchievementDataController, Singleton<AchievementDataController>)
+public:
+    using Action = std::function<void()>;
+    using RewardData = rewards::RewardDataController::RewardData;
+    static void RegisterOps(engine::OpRegistrar<AchievementDataController>&) {}
+
+    static constexpr const char* KEYBASEDATAONSERVER = "AchievementBaseData";
+    static constexpr const char* KEYDATAONSERVER = "AchievementData";
+
+    struct AchievementItemBaseData {
+        std::string ID = "Achievement_LevelUp";
+        std::string Name = "Level Up";
+        std::string Description = "Level Up";
+        int Point = 15;
+        int FirstRequirementValue = 15;
+        float IncreaseValueAfterComplete = 10.0f;
+        float IncreaseRewardQuantityAfterComplete = 20.0f;
+        std::vector<RewardData> ListReward;
+        VEX_RECORD(AchievementItemBaseData, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(Description), VEX_FIELD(Point),
+                   VEX_FIELD(FirstRequirementValue), VEX_FIELD(IncreaseValueAfterComplete),
+                   VEX_FIELD(IncreaseRewardQuantityAfterComplete), VEX_FIELD(ListReward))
+    };
+    struct RankBaseData {
+        std::string RankName = "Private Adept";
+        int PointRequire = 0;
+        VEX_RECORD(RankBaseData, VEX_FIELD(RankName), VEX_FIELD(PointRequire))
+    };
+    struct BonusBaseData {
+        struct BonusData {
+            float FirstValue = 1.0f;
+            float IncreaseValue = 1.0f;
+            float FinalValue = 0.0f;
+            VEX_RECORD(BonusData, VEX_FIELD(FirstValue), VEX_FIELD(IncreaseValue), VEX_FIELD(FinalValue))
+        };
+        BonusData Health, Armor, MoveSpeed, Dodge;
+        VEX_RECORD(BonusBaseData, VEX_FIELD(Health), VEX_FIELD(Armor), VEX_FIELD(MoveSpeed), VEX_FIELD(Dodge))
+    };
+    struct BaseData {
+        std::vector<AchievementItemBaseData> ListAchievementItem;
+        std::vector<AchievementDataController::RankBaseData> RankBaseData;
+        AchievementDataController::BonusBaseData BonusBaseData;
+        VEX_RECORD(BaseData, VEX_FIELD(ListAchievementItem), VEX_FIELD(RankBaseData), VEX_FIELD(BonusBaseData))
+    };
+    struct AchievementItemDataOnServer {
+        std::string ID = "Achievement_LevelUp";
+        int ProgressValue = 0;
+        int Step = 1;
+        VEX_RECORD(AchievementItemDataOnServer, VEX_FIELD(ID), VEX_FIELD(ProgressValue), VEX_FIELD(Step))
+    };
+    struct DataOnServer {
+        std::vector<AchievementItemDataOnServer> ListAchievementItem;
+        int CurrentAchievementRank = 1;
+        int CurrentAchievementEXP = 0;
+        VEX_RECORD(DataOnServer, VEX_FIELD(ListAchievementItem), VEX_FIELD(CurrentAchievementRank),
+                   VEX_FIELD(CurrentAchievementEXP))
+    };
+    // The runtime view of one achievement at the player's step.
+    struct AchievementItemData {
+        std::string ID, Name, Description;
+        int Point = 0;
+        int FirstRequirementValue = 0;
+        float IncreaseValueAfterComplete = 0;
+        float IncreaseRewardQuantityAfterComplete = 0;
+        int ProgressValue = 0;
+        int Step = 1;
+        int RequirementValue = 0;
+        std::vector<RewardData> ListReward;
+    };
+
+    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void SaveDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void SetData();
+    void SetBonusData();
+
+    void IncreaseProgressAchievement(const std::string& achievementID, int val);
+    int GetRequirementValueAchievementItem(const std::string& achievementItemID) const;
+    bool HaveAchievementCompleted() const;
+    const AchievementItemData* GetAchievementItemData(const std::string& id) const;
+    const AchievementItemBaseData* GetAchievementItemBaseData(const std::string& id) const;
+    const AchievementItemDataOnServer* GetAchievementItemDataOnServer(const std::string& id) const;
+
+    BaseData baseData;
+    DataOnServer dataOnServer;
+    // The stored record has been read (or found missing): saves may replace it.
+    bool dataRead = false;
+    std::vector<AchievementItemData> listAchievementItemData;
+
+private:
+    int RequirementAt(const AchievementItemBaseData& base, int step) const;
+    void Finish(Action onComplete);
+};
+
+}  // namespace game::liveops
