@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -134,16 +135,21 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
 }
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) return false;
+std::string EncodePng(int width, int height, int channels, std::string_view pixels) {
+    // Colour types by channel count: grey, grey and alpha, RGB, RGBA.
+    static constexpr char kColourType[] = {0, 0, 4, 2, 6};
+    if (width <= 0 || height <= 0 || channels < 1 || channels > 4) return {};
+    const size_t row = size_t(width) * size_t(channels);
+    if (size_t(height) > (SIZE_MAX / 2) / (row + 1) || pixels.size() != row * size_t(height)) return {};
     // Image rows with filter byte 0, in stored (uncompressed) deflate blocks.
     std::string raw;
-    raw.reserve(size_t(height) * (size_t(width) * 4 + 1));
+    raw.reserve(size_t(height) * (row + 1));
     for (int y = 0; y < height; ++y) {
         raw += char(0);
-        raw.append(reinterpret_cast<const char*>(rgba.data()) + size_t(y) * size_t(width) * 4, size_t(width) * 4);
+        raw.append(pixels.substr(size_t(y) * row, row));
     }
     std::string z;
+    z.reserve(raw.size() + raw.size() / 65535 * 5 + 16);
     z += char(0x78);
     z += char(0x01);
     size_t pos = 0;
@@ -169,11 +175,17 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     Put32(ihdr, uint32_t(width));
     Put32(ihdr, uint32_t(height));
     ihdr += char(8);  // bit depth
-    ihdr += char(6);  // RGBA
-    ihdr += std::string(3, '\0');
+    ihdr += kColourType[channels];
+    ihdr += std::string(3, '\0');  // deflate, adaptive filters, not interlaced
     Chunk(png, "IHDR", ihdr);
     Chunk(png, "IDAT", z);
     Chunk(png, "IEND", "");
+    return png;
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+    std::string png = EncodePng(width, height, 4, {reinterpret_cast<const char*>(rgba.data()), rgba.size()});
+    if (png.empty()) return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(png.data(), long(png.size()));
     return bool(out);

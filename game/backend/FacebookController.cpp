@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/device/Device.h"
 #include "game/foundation/Master.h"
 
 namespace game {
@@ -16,65 +17,10 @@ void Run(const FacebookController::Action& a) {
 
 bool Succeeded(const social::GraphResult& r) { return !r.cancelled && r.error.empty(); }
 
-uint32_t Crc32(const std::string& data, uint32_t crc = 0) {
-    crc = ~crc;
-    for (unsigned char c : data) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void PutU32(std::string& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((v >> shift) & 0xFF));
-}
-
-void Chunk(std::string& png, const char* type, const std::string& data) {
-    PutU32(png, uint32_t(data.size()));
-    std::string body = std::string(type, 4) + data;
-    png += body;
-    PutU32(png, Crc32(body));
-}
-
 }  // namespace
 
 std::string FacebookController::EncodePng(const ScreenImage& image) {
-    std::string png = "\x89PNG\r\n\x1a\n";
-    std::string header;
-    PutU32(header, uint32_t(image.width));
-    PutU32(header, uint32_t(image.height));
-    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter choice, no interlace
-    Chunk(png, "IHDR", header);
-
-    // Rows with filter 0, wrapped in stored (uncompressed) deflate blocks.
-    std::string raw;
-    size_t row = size_t(image.width) * 3;
-    for (int y = 0; y < image.height; ++y) {
-        raw.push_back('\0');
-        raw.append(image.rgb, size_t(y) * row, row);
-    }
-    std::string z = "\x78\x01";
-    size_t at = 0;
-    do {
-        size_t n = std::min<size_t>(65535, raw.size() - at);
-        bool last = at + n == raw.size();
-        z.push_back(last ? '\x01' : '\x00');
-        z.push_back(char(n & 0xFF));
-        z.push_back(char(n >> 8));
-        z.push_back(char(~n & 0xFF));
-        z.push_back(char((~n >> 8) & 0xFF));
-        z.append(raw, at, n);
-        at += n;
-    } while (at < raw.size());
-    uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutU32(z, (b << 16) | a);
-    Chunk(png, "IDAT", z);
-    Chunk(png, "IEND", "");
-    return png;
+    return engine::EncodePng(image.width, image.height, 3, image.rgb);
 }
 
 social::SocialSdk& FacebookController::Sdk() const { return GetWorld().Service<social::SocialSdk>(); }
