@@ -33,7 +33,8 @@ std::string DefaultFontFile() {
 
 namespace {
 
-Uint8 Byte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// Rounds halves up, as lround does for these non-negative values, without the library call.
+Uint8 Byte(float v) { return v > 0 ? Uint8(std::min(v, 1.0f) * 255.0f + 0.5f) : 0; }
 
 SDL_Color ToSdl(const Color& c) { return SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
@@ -172,6 +173,8 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     if (TTF_Init() == 0) ttfStarted = true;
     if (opts.fontFile.empty()) opts.fontFile = DefaultFontFile();
     if (opts.fontFile.empty()) world.GetLog().Warning("frontend: no DejaVu font found; texts are not drawn");
@@ -288,15 +291,63 @@ bool SdlFrontend::PumpEvents() {
 
 void SdlFrontend::Draw() {
     ++frame;
+    BeginDirectFills();
     SDL_SetRenderDrawColor(renderer, 24, 26, 32, 255);
-    SDL_RenderSetClipRect(renderer, nullptr);
+    SetClip(nullptr);
     SDL_RenderClear(renderer);
     DrawMap();
     DrawUi();
     DrawGui();
-    SDL_RenderSetClipRect(renderer, nullptr);
+    SetClip(nullptr);
     EvictTexts();
     SDL_RenderPresent(renderer);
+}
+
+void SdlFrontend::BeginDirectFills() {
+    // SDL's own fill streams past the cache row by row, which makes small rectangles cost
+    // several times a plain write; opaque fills therefore go straight into the window's pixels
+    // when the software renderer draws there unscaled.
+    direct = nullptr;
+    if (!softwareRenderer || SDL_GetRenderTarget(renderer)) return;
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    SDL_Rect vp{};
+    SDL_RenderGetViewport(renderer, &vp);
+    if (sx != 1 || sy != 1 || vp.x != 0 || vp.y != 0) return;
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (s && s->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(s)) direct = s;
+}
+
+void SdlFrontend::SetClip(const SDL_Rect* r) {
+    // Only changes reach the renderer: each one is a command of its own.
+    if (!r ? !clipOn : clipOn && r->x == clipRect[0] && r->y == clipRect[1] && r->w == clipRect[2] && r->h == clipRect[3])
+        return;
+    clipOn = r != nullptr;
+    if (r) clipRect[0] = r->x, clipRect[1] = r->y, clipRect[2] = r->w, clipRect[3] = r->h;
+    SDL_RenderSetClipRect(renderer, r);
+}
+
+void SdlFrontend::FillRect(const SDL_FRect& r, SDL_Color c) {
+    if (!direct || c.a != 255) {
+        SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer, &r);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    // The same pixels SDL would fill (its rectangles truncate to whole pixels, at least one).
+    SDL_Rect px{int(r.x), int(r.y), std::max(int(r.w), 1), std::max(int(r.h), 1)};
+    SDL_Rect bounds{0, 0, direct->w, direct->h}, area;
+    SDL_Rect clip{clipRect[0], clipRect[1], clipRect[2], clipRect[3]};
+    if (clipOn && !SDL_IntersectRect(&bounds, &clip, &bounds)) return;
+    if (!SDL_IntersectRect(&px, &bounds, &area)) return;
+    SDL_RenderFlush(renderer);  // what was queued before lies underneath
+    const Uint32 colour = SDL_MapRGBA(direct->format, c.r, c.g, c.b, 255);
+    auto* first = static_cast<Uint8*>(direct->pixels) + size_t(area.y) * size_t(direct->pitch) + size_t(area.x) * 4;
+    std::fill_n(reinterpret_cast<Uint32*>(first), area.w, colour);
+    const size_t bytes = size_t(area.w) * 4;
+    Uint8* row = first;
+    for (int y = 1; y < area.h; ++y) std::memcpy(row += direct->pitch, first, bytes);
 }
 
 void SdlFrontend::DrawMap() {
@@ -327,9 +378,7 @@ void SdlFrontend::DrawMap() {
         bool ground = b.extents.y < 0.2f * std::max(b.extents.x, b.extents.z) && b.extents.x * b.extents.z > 4;
         Color col = ground ? Color(0.22f, 0.32f, 0.22f) : c->isTrigger ? Color(0.9f, 0.8f, 0.2f, 0.6f)
                   : (tag.empty() || tag == "Untagged") ? Color(0.45f, 0.45f, 0.5f) : NameColor(tag);
-        SDL_Color sc = ToSdl(col);
-        SDL_SetRenderDrawColor(renderer, sc.r, sc.g, sc.b, sc.a);
-        SDL_RenderFillRectF(renderer, &r);
+        FillRect(r, ToSdl(col));
     }
 }
 
@@ -340,14 +389,14 @@ void SdlFrontend::DrawUi() {
         if (item.clipped) {
             SDL_Rect clip{int(std::floor(item.clip.x)), int(std::floor(float(outH) - item.clip.YMax())),
                           int(std::ceil(item.clip.width)), int(std::ceil(item.clip.height))};
-            SDL_RenderSetClipRect(renderer, &clip);
+            SetClip(&clip);
         } else {
-            SDL_RenderSetClipRect(renderer, nullptr);
+            SetClip(nullptr);
         }
         if (auto* text = dynamic_cast<engine::Text*>(item.graphic)) DrawText(*text, item);
         else DrawQuad(item);
     }
-    SDL_RenderSetClipRect(renderer, nullptr);
+    SetClip(nullptr);
 }
 
 void SdlFrontend::DrawQuad(const engine::DrawItem& item) {
@@ -383,10 +432,7 @@ void SdlFrontend::DrawQuad(const engine::DrawItem& item) {
             float x0 = std::min(v[0].position.x, v[2].position.x), y0 = std::min(v[0].position.y, v[2].position.y);
             SDL_FRect r{x0, y0, std::abs(v[2].position.x - v[0].position.x), std::abs(v[2].position.y - v[0].position.y)};
             // Opaque fills skip blending, the costly part in software.
-            SDL_SetRenderDrawBlendMode(renderer, v[0].color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
-            SDL_RenderFillRectF(renderer, &r);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            FillRect(r, v[0].color);
         } else {
             const int idx[6] = {0, 1, 2, 0, 2, 3};
             SDL_RenderGeometry(renderer, picture, v, 4, idx, 6);
@@ -550,9 +596,8 @@ void SdlFrontend::DrawGui() {
                       c.rect.width, c.rect.height, int(c.style.alignment));
         } else {
             SDL_Color sc = ToSdl(NameColor(c.texture));
-            SDL_SetRenderDrawColor(renderer, sc.r, sc.g, sc.b, 200);
-            SDL_FRect r{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
-            SDL_RenderFillRectF(renderer, &r);
+            sc.a = 200;
+            FillRect(SDL_FRect{c.rect.x, c.rect.y, c.rect.width, c.rect.height}, sc);
         }
     }
 }

@@ -15,6 +15,10 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_Color;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
@@ -71,6 +75,9 @@ private:
         uint64_t usedFrame = 0;
     };
     void SyncScreen();
+    void BeginDirectFills();
+    void SetClip(const SDL_Rect* r);  // null: none
+    void FillRect(const SDL_FRect& r, SDL_Color c);
     void DrawMap();
     void DrawUi();
     void DrawGui();
@@ -90,6 +97,10 @@ private:
     FrontendOptions opts;
     int outW = 0, outH = 0;
     bool ttfStarted = false;
+    bool softwareRenderer = false;
+    SDL_Surface* direct = nullptr;  // the window's pixels this frame, when fills may go there
+    bool clipOn = false;
+    int clipRect[4] = {};           // x, y, w, h of the renderer's clip, when on
     bool videoStarted = false;
     std::map<uint64_t, TTF_Font*> fonts;
     std::unordered_map<std::string, CachedText> texts;

@@ -218,6 +218,40 @@ TEST(FrontendPictures, SpriteWithAFileIsDrawnFromItAndOneWithoutAsItsPlaceholder
     EXPECT_FALSE(ph[0] == 24 && ph[1] == 26 && ph[2] == 32) << "but drawn";
 }
 
+TEST(FrontendPictures, FillsStayInsideTheirMaskAndSeeThroughOnesBlend) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    vtest::TestWorld tw;
+    vtest::Ui ui{tw};
+    frontend::SdlFrontend view{tw.W()};
+    frontend::FrontendOptions o;
+    o.hidden = o.software = true;
+    o.sound = false;
+    std::string error;
+    ASSERT_TRUE(view.Open(o, error)) << error;
+    {
+        auto use = tw.Use();
+        GameObject* canvas = ui.MakeCanvas("Canvas");
+        // A 200 x 200 mask at the centre holding a red child twice its size.
+        GameObject* mask = ui.MakeWidget(canvas, "Mask", {200, 200}, {0, 0});
+        mask->AddComponent<RectMask2D>();
+        ui.MakeWidget(mask, "Content", {400, 400}, {0, 0})->AddComponent<Image>()->SetColor(Color(1, 0, 0));
+        // A half-see-through white square over the clear colour, away from the mask.
+        ui.MakeWidget(canvas, "Glass", {100, 100}, {-400, 0})->AddComponent<Image>()->SetColor(Color(1, 1, 1, 0.5f));
+    }
+    tw.Step(2);
+    view.Draw();
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(view.ReadPixels(w, h, rgba));
+    auto at = [&](int x, int y) { size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4; return std::array<int, 3>{rgba[i], rgba[i + 1], rgba[i + 2]}; };
+    const std::array<int, 3> red{255, 0, 0}, clear{24, 26, 32};
+    for (auto [x, y] : {std::pair{545, 265}, {735, 455}, {640, 360}}) EXPECT_EQ(at(x, y), red) << x << "," << y;
+    // Inside the child but outside the mask: not drawn.
+    for (auto [x, y] : {std::pair{535, 360}, {745, 360}, {640, 255}, {640, 465}, {460, 180}}) EXPECT_EQ(at(x, y), clear) << x << "," << y;
+    auto glass = at(240, 360);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(glass[size_t(k)], (255 + clear[size_t(k)]) / 2, 2) << k;
+}
+
 TEST(FrontendPictures, BrokenPngFilesAreRefusedWithAReason) {
     vtest::TempDir dir;
     std::vector<uint8_t> px(4 * 4 * 4, 128);
