@@ -11,14 +11,10 @@
 #include <string>
 #include <thread>
 
+#include "app/GameStart.h"
 #include "app/frontend/SdlFrontend.h"
 #include "engine/Engine.h"
-#include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendPaths.h"
-#include "platform/backend/BackendService.h"
-#include "platform/rooms/RoomsClient.h"
-#include "platform/rooms/RoomsService.h"
-#include "platform/store/StoreReceiptVerifier.h"
 
 int main(int argc, char** argv) {
     long frames = -1;
@@ -64,28 +60,7 @@ int main(int argc, char** argv) {
     world.GetLog().SetFile((std::filesystem::path(dataDir) / "vexmora.log").string());
     world.GetTime().targetFrameRate = 30;
 
-    // The embedded backend: one per process, shared by every world in it.
-    namespace backend = platform::backend;
-    backend::BackendSettings backendSettings;
-    backendSettings.databasePath = backend::ResolveDatabasePath(backendDb, dataDir);
-    backendSettings.contentDir = world.GetResources().ContentDir();
-    // Store purchases are credited only for receipts the store signed.
-    backendSettings.receiptVerifier = std::make_shared<platform::store::StoreReceiptVerifier>(
-        world.Service<platform::store::StoreSandbox>().ReceiptKey());
-    auto opened = backend::BackendService::Open(backendSettings);
-    if (opened) {
-        for (const auto& w : opened.Value()->StartupWarnings()) world.GetLog().Warning("backend: " + w);
-        world.Service<backend::BackendClient>().Connect(opened.Value());
-    } else {
-        // The game still runs; every backend call then answers that no service is there.
-        world.GetLog().Error("backend: " + opened.Err().Report());
-    }
-
-    // The in-process rooms service, shared by every world of the process.
-    platform::rooms::RoomsClient::Of(world).UseService(std::make_shared<platform::rooms::RoomsService>());
-
-    world.Scenes().Register("Login", [](engine::World& w, engine::Scene&) { w.CreateObject("Main Camera"); });
-    world.Scenes().Load("Login");
+    app::StartGame(world, {dataDir, backendDb});
 
     // A window unless headless; a headless screenshot is drawn on SDL's offscreen driver.
     std::unique_ptr<frontend::SdlFrontend> view;
@@ -102,6 +77,7 @@ int main(int argc, char** argv) {
                          error.c_str());
             return 1;
         }
+        app::AttachFrontend(world, *view);
     }
 
     const float dt = 1.0f / float(world.GetTime().targetFrameRate);

@@ -15,13 +15,16 @@
 #include "engine/audio/Audio.h"
 #include "engine/device/Device.h"
 #include "engine/device/Screen.h"
+#include "engine/camera/Camera.h"
 #include "engine/input/Input.h"
+#include "engine/map/MapScene.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Ui.h"
 
 namespace frontend {
 
 using engine::Color;
+using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -350,21 +353,61 @@ void SdlFrontend::FillRect(const SDL_FRect& r, SDL_Color c) {
     for (int y = 1; y < area.h; ++y) std::memcpy(row += direct->pitch, first, bytes);
 }
 
+bool SdlFrontend::FollowCamera(float& centreX, float& centreZ, float& viewHeight) {
+    // The map's camera rig (the map file names it); else the main camera of the scene.
+    GameObject* rig = nullptr;
+    const engine::MapDefinition* map = world.Service<engine::MapScenes>().Current();
+    if (map) rig = world.Find(map->cameraName);
+    engine::Camera* cam = rig ? rig->GetComponentInChildren<engine::Camera>() : engine::Camera::Main(world);
+    if (!rig && cam) rig = &cam->GetGameObject();
+    if (!rig) return false;
+    // From above, centred where the camera looks at the ground, showing about what it sees there;
+    // a rig without a camera of its own sees as a default camera would.
+    const float groundY = map ? map->groundCenter.y : 0.0f;
+    Vec3 pos = rig->GetTransform().Position();
+    Vec3 fwd = rig->GetTransform().Forward();
+    float distance = std::abs(pos.y - groundY);
+    centreX = pos.x, centreZ = pos.z;
+    if (fwd.y < -0.05f) {
+        float t = (groundY - pos.y) / fwd.y;
+        centreX = pos.x + fwd.x * t, centreZ = pos.z + fwd.z * t;
+        distance = t;
+    }
+    constexpr float kDefaultFieldOfView = 60;
+    const float fov = cam ? cam->fieldOfView : kDefaultFieldOfView;
+    viewHeight = cam && cam->orthographic ? 2 * cam->orthographicSize
+                                          : 2 * distance * std::tan(fov * 0.5f * 3.14159265f / 180.0f);
+    viewHeight = std::max(viewHeight, 4.0f);
+    return true;
+}
+
+Vec2 SdlFrontend::MapPoint(const Vec3& p) const {
+    return {mapOriginX + p.x * mapScale, mapOriginZ - p.z * mapScale};
+}
+
 void SdlFrontend::DrawMap() {
-    // From above: x to the right, z upwards, fitted around every collider of the loaded scenes.
+    // From above: x to the right, z upwards.
     std::vector<engine::Collider*> colliders;
     for (engine::Collider* c : world.FindObjectsOfType<engine::Collider>()) colliders.push_back(c);
     if (colliders.empty()) return;
-    float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
-    for (auto* c : colliders) {
-        auto b = c->GetBounds();
-        minX = std::min(minX, b.Min().x), maxX = std::max(maxX, b.Max().x);
-        minZ = std::min(minZ, b.Min().z), maxZ = std::max(maxZ, b.Max().z);
+    float cx = 0, cz = 0, viewHeight = 0;
+    if (FollowCamera(cx, cz, viewHeight)) {
+        mapScale = float(outH) / viewHeight;
+    } else {
+        // No camera: everything that collides, fitted to the screen.
+        float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
+        for (auto* c : colliders) {
+            auto b = c->GetBounds();
+            minX = std::min(minX, b.Min().x), maxX = std::max(maxX, b.Max().x);
+            minZ = std::min(minZ, b.Min().z), maxZ = std::max(maxZ, b.Max().z);
+        }
+        float spanX = std::max(maxX - minX, 1.0f), spanZ = std::max(maxZ - minZ, 1.0f);
+        mapScale = std::min(float(outW) / spanX, float(outH) / spanZ) * 0.95f;
+        cx = (minX + maxX) * 0.5f, cz = (minZ + maxZ) * 0.5f;
     }
-    float spanX = std::max(maxX - minX, 1.0f), spanZ = std::max(maxZ - minZ, 1.0f);
-    float scale = std::min(float(outW) / spanX, float(outH) / spanZ) * 0.95f;
-    float ox = float(outW) * 0.5f - (minX + maxX) * 0.5f * scale;
-    float oz = float(outH) * 0.5f + (minZ + maxZ) * 0.5f * scale;
+    mapOriginX = float(outW) * 0.5f - cx * mapScale;
+    mapOriginZ = float(outH) * 0.5f + cz * mapScale;
+    const float scale = mapScale, ox = mapOriginX, oz = mapOriginZ;
     // Ground first (the flat and wide), then obstacles, then what moves or carries a tag.
     std::stable_sort(colliders.begin(), colliders.end(), [](engine::Collider* a, engine::Collider* b) {
         auto ba = a->GetBounds(), bb = b->GetBounds();
@@ -375,7 +418,8 @@ void SdlFrontend::DrawMap() {
         SDL_FRect r{ox + b.Min().x * scale, oz - b.Max().z * scale, (b.Max().x - b.Min().x) * scale,
                     (b.Max().z - b.Min().z) * scale};
         const std::string& tag = c->GetGameObject().Tag();
-        bool ground = b.extents.y < 0.2f * std::max(b.extents.x, b.extents.z) && b.extents.x * b.extents.z > 4;
+        // Ground is flat both ways; a long wall is thin only one way.
+        bool ground = b.extents.y < 0.2f * std::min(b.extents.x, b.extents.z) && b.extents.x * b.extents.z > 4;
         Color col = ground ? Color(0.22f, 0.32f, 0.22f) : c->isTrigger ? Color(0.9f, 0.8f, 0.2f, 0.6f)
                   : (tag.empty() || tag == "Untagged") ? Color(0.45f, 0.45f, 0.5f) : NameColor(tag);
         FillRect(r, ToSdl(col));
@@ -628,8 +672,13 @@ void SdlFrontend::UpdateAudio() {
         if (sound->known.count(key)) continue;
         const engine::AudioClip* clip = world.GetResources().LoadClip(v.clip);
         if (!clip || clip->file.empty()) continue;  // no file: silent
+        const bool tried = sound->clips.count(clip->file) != 0;
         auto samples = sound->Load(clip->file);
-        if (!samples) continue;
+        if (!samples) {
+            // Once per file; the clip then stays silent (the mixer reads WAV files).
+            if (!tried) world.GetLog().Warning("frontend: sound clip " + clip->file + " can not be played: " + SDL_GetError());
+            continue;
+        }
         started.push_back({samples, 0, std::max(v.volume, 0.0f), v.loop, key});
     }
     std::lock_guard lock(sound->mutex);

@@ -64,6 +64,9 @@ public:
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba);
     bool Screenshot(const std::string& path);
 
+    // Where a point of the map was drawn in the last frame, in window pixels (y downwards).
+    engine::Vec2 MapPoint(const engine::Vec3& p) const;
+
     // The modifier that turns the mouse into a second finger.
     static constexpr int kSecondTouch = 1;
 
@@ -79,6 +82,8 @@ private:
     void SetClip(const SDL_Rect* r);  // null: none
     void FillRect(const SDL_FRect& r, SDL_Color c);
     void DrawMap();
+    // The ground point the camera looks at and the height of ground it shows; false without one.
+    bool FollowCamera(float& centreX, float& centreZ, float& viewHeight);
     void DrawUi();
     void DrawGui();
     void DrawQuad(const engine::DrawItem& item);
@@ -96,6 +101,7 @@ private:
     SDL_Renderer* renderer = nullptr;
     FrontendOptions opts;
     int outW = 0, outH = 0;
+    float mapScale = 1, mapOriginX = 0, mapOriginZ = 0;  // the map's last placement
     bool ttfStarted = false;
     bool softwareRenderer = false;
     SDL_Surface* direct = nullptr;  // the window's pixels this frame, when fills may go there

@@ -1,0 +1,61 @@
+#include "app/GameStart.h"
+
+#include <memory>
+
+#include "app/frontend/SdlFrontend.h"
+#include "engine/Engine.h"
+#include "engine/map/MapScene.h"
+#include "game/backend/FacebookController.h"
+#include "game/backend/UILoginController.h"
+#include "game/foundation/FoundationSetup.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/BackendPaths.h"
+#include "platform/backend/BackendService.h"
+#include "platform/rooms/RoomsClient.h"
+#include "platform/rooms/RoomsService.h"
+#include "platform/store/StoreReceiptVerifier.h"
+
+namespace app {
+
+void StartGame(engine::World& world, const GameSettings& settings) {
+    engine::World::Scope scope(world);
+    // The embedded backend: one per process, shared by every world in it.
+    namespace backend = platform::backend;
+    backend::BackendSettings backendSettings;
+    backendSettings.databasePath = backend::ResolveDatabasePath(settings.backendDb, settings.dataDir);
+    backendSettings.contentDir = world.GetResources().ContentDir();
+    // Store purchases are credited only for receipts the store signed.
+    backendSettings.receiptVerifier = std::make_shared<platform::store::StoreReceiptVerifier>(
+        world.Service<platform::store::StoreSandbox>().ReceiptKey());
+    auto opened = backend::BackendService::Open(backendSettings);
+    if (opened) {
+        for (const auto& w : opened.Value()->StartupWarnings()) world.GetLog().Warning("backend: " + w);
+        world.Service<backend::BackendClient>().Connect(opened.Value());
+    } else {
+        // The game still runs; every backend call then answers that no service is there.
+        world.GetLog().Error("backend: " + opened.Err().Report());
+    }
+
+    // The in-process rooms service, shared by every world of the process.
+    platform::rooms::RoomsClient::Of(world).UseService(std::make_shared<platform::rooms::RoomsService>());
+
+    // The foundation's templates and hooks, the maps, then the login scene and those it leads to.
+    game::FoundationSetup::Install(world);
+    world.Service<engine::MapScenes>().RegisterAll();
+    game::UILoginController::RegisterScenes(world);
+    world.Scenes().Load("Login");
+}
+
+void AttachFrontend(engine::World& world, frontend::SdlFrontend& view) {
+    engine::World::Scope scope(world);
+    game::FacebookController::S().captureScreen = [&view] {
+        game::FacebookController::ScreenImage image;
+        std::vector<uint8_t> rgba;
+        if (!view.ReadPixels(image.width, image.height, rgba)) return game::FacebookController::ScreenImage{};
+        image.rgb.reserve(rgba.size() / 4 * 3);
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) image.rgb.append(reinterpret_cast<const char*>(&rgba[i]), 3);
+        return image;
+    };
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// What the game does before its first frame, shared by the program and its end-to-end tests:
+// the embedded backend and rooms, the foundation's templates, the scenes, then "Login".
+#include <string>
+
+namespace engine {
+class World;
+}
+namespace frontend {
+class SdlFrontend;
+}
+
+namespace app {
+
+struct GameSettings {
+    std::string dataDir;    // the backend database (unless backendDb names one), preferences, caches
+    std::string backendDb;  // empty: the default file in dataDir
+};
+
+// Connects the backend (a failure is logged and the game runs without one), installs the
+// foundation, registers the maps and the login scenes, and loads "Login".
+void StartGame(engine::World& world, const GameSettings& settings);
+
+// Lets the game read the window's pixels (the shared screenshot) through the front end.
+void AttachFrontend(engine::World& world, frontend::SdlFrontend& view);
+
+}  // namespace app
