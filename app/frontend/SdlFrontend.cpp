@@ -445,7 +445,7 @@ void SdlFrontend::DrawUi() {
 
 void SdlFrontend::DrawQuad(const engine::DrawItem& item) {
     engine::Graphic& g = *item.graphic;
-    const auto& mesh = g.Mesh();
+    const auto& mesh = g.Mesh(item.rect);
     if (mesh.size() < 4) return;
     Color tint = g.tint;
     tint.a *= g.crossFadeAlpha * item.alpha;

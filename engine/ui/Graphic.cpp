@@ -32,8 +32,9 @@ void Graphic::PopulateMesh(std::vector<UIVertex>& out, const engine::Rect& r) co
     out.push_back({Vec3(r.XMax(), r.YMin(), 0), color, {1, 0}});
 }
 
-const std::vector<UIVertex>& Graphic::Mesh() {
-    engine::Rect r = Rect().GetRect();
+const std::vector<UIVertex>& Graphic::Mesh() { return Mesh(Rect().GetRect()); }
+
+const std::vector<UIVertex>& Graphic::Mesh(const engine::Rect& r) {
     if (!meshDirty && r == meshRect) return mesh;
     meshDirty = false;
     meshRect = r;

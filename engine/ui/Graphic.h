@@ -41,6 +41,9 @@ public:
 
     // The mesh for the renderer, rebuilt when something changed.
     const std::vector<UIVertex>& Mesh();
+    // The same for the rectangle the caller already knows (a draw list's), saving the walk up
+    // the parents that finds it.
+    const std::vector<UIVertex>& Mesh(const engine::Rect& rect);
     void SetVerticesDirty() { meshDirty = true; }
 
     void Awake() override;
