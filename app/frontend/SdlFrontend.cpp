@@ -580,19 +580,79 @@ void SdlFrontend::DrawText(engine::Text& text, const engine::DrawItem& item) {
     float scale = std::abs(b.y - a.y) / std::max(std::abs(item.rect.height), 1e-3f);
     if (!std::isfinite(scale) || scale <= 0) scale = 1;
 
-    // Runs of mark-up split into lines; each line is laid out left to right, then aligned.
-    struct Piece { CachedText* t; };
-    std::vector<std::vector<CachedText*>> lines(1);
+    // Runs of mark-up split into lines; a line wider than the rectangle wraps between words.
+    // Each line is laid out left to right, then aligned.
+    struct Style { int size; bool bold, italic; Color colour; };
+    struct Segment { std::string text; size_t style; };
+    std::vector<Style> styles;
+    std::vector<std::vector<Segment>> hard(1);
     for (const engine::TextSpan& span : text.Spans()) {
-        int size = int(std::lround(float(span.size > 0 ? span.size : text.fontSize) * scale));
+        styles.push_back({int(std::lround(float(span.size > 0 ? span.size : text.fontSize) * scale)), span.bold, span.italic,
+                          Mul(span.color, tint)});
         size_t start = 0;
         while (start <= span.text.size()) {
             size_t nl = span.text.find('\n', start);
             std::string part = span.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            if (CachedText* t = Rendered(part, size, span.bold, span.italic, Mul(span.color, tint))) lines.back().push_back(t);
+            if (!part.empty()) hard.back().push_back({std::move(part), styles.size() - 1});
             if (nl == std::string::npos) break;
-            lines.emplace_back();
+            hard.emplace_back();
             start = nl + 1;
+        }
+    }
+    auto render = [&](const Segment& seg) {
+        const Style& st = styles[seg.style];
+        return Rendered(seg.text, st.size, st.bold, st.italic, st.colour);
+    };
+    const float boxW = x1 - x0;
+    std::vector<std::vector<CachedText*>> lines;
+    for (const auto& segments : hard) {
+        std::vector<CachedText*> whole;
+        float width = 0;
+        for (const Segment& seg : segments)
+            if (CachedText* t = render(seg)) whole.push_back(t), width += float(t->w);
+        if (width <= boxW + 0.5f) {
+            lines.push_back(std::move(whole));
+            continue;
+        }
+        // Words (each with the spaces after it) filled greedily; a word wider than the
+        // rectangle stands alone and overflows.
+        std::vector<std::vector<Segment>> wrapped(1);
+        float used = 0;
+        for (const Segment& seg : segments) {
+            const Style& st = styles[seg.style];
+            TTF_Font* f = Font(st.size, st.bold, st.italic);
+            if (!f) continue;
+            size_t pos = 0;
+            while (pos < seg.text.size()) {
+                size_t end = seg.text.find(' ', pos);
+                end = end == std::string::npos ? seg.text.size() : seg.text.find_first_not_of(' ', end);
+                if (end == std::string::npos) end = seg.text.size();
+                std::string word = seg.text.substr(pos, end - pos);
+                pos = end;
+                size_t visible = word.find_last_not_of(' ');
+                int w = 0, h = 0, wv = 0;
+                TTF_SizeUTF8(f, word.c_str(), &w, &h);
+                if (visible != std::string::npos) TTF_SizeUTF8(f, word.substr(0, visible + 1).c_str(), &wv, &h);
+                if (used > 0 && used + float(wv) > boxW) {
+                    wrapped.emplace_back();
+                    used = 0;
+                }
+                auto& line = wrapped.back();
+                if (!line.empty() && line.back().style == seg.style) line.back().text += word;
+                else line.push_back({std::move(word), seg.style});
+                used += float(w);
+            }
+        }
+        for (auto& line : wrapped) {
+            // Spaces at the end of a wrapped line take no room.
+            if (!line.empty()) {
+                std::string& last = line.back().text;
+                last.erase(last.find_last_not_of(' ') + 1);
+            }
+            std::vector<CachedText*> out;
+            for (const Segment& seg : line)
+                if (CachedText* t = render(seg)) out.push_back(t);
+            lines.push_back(std::move(out));
         }
     }
     int lineH = 0;
