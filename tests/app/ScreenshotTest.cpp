@@ -252,6 +252,47 @@ TEST(FrontendPictures, FillsStayInsideTheirMaskAndSeeThroughOnesBlend) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(glass[size_t(k)], (255 + clear[size_t(k)]) / 2, 2) << k;
 }
 
+TEST(FrontendPictures, ALongTextWrapsInsideItsRectangle) {
+    if (frontend::DefaultFontFile().empty()) GTEST_SKIP() << "no DejaVu font on this machine";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    vtest::TestWorld tw;
+    vtest::Ui ui{tw};
+    frontend::SdlFrontend view{tw.W()};
+    frontend::FrontendOptions o;
+    o.hidden = o.software = true;
+    o.sound = false;
+    std::string error;
+    ASSERT_TRUE(view.Open(o, error)) << error;
+    {
+        auto use = tw.Use();
+        GameObject* canvas = ui.MakeCanvas("Canvas");
+        // 300 x 300 at the centre: x 490..790, y 210..510 in window rows.
+        Text* t = ui.MakeWidget(canvas, "Text", {300, 300}, {0, 0})->AddComponent<Text>();
+        t->fontSize = 24;
+        t->alignment = TextAnchor::MiddleCenter;
+        t->SetText("Before you play, please read our privacy policy. By pressing <color=#FFFF00FF>Agree</color> you accept it.");
+    }
+    tw.Step(2);
+    view.Draw();
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(view.ReadPixels(w, h, rgba));
+    int outside = 0, yellow = 0;
+    std::set<int> rows;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            bool ink = p[0] > 120 && p[1] > 120;
+            if (!ink) continue;
+            if (x < 488 || x > 792) ++outside;
+            else rows.insert(y);
+            yellow += p[2] < 80;
+        }
+    EXPECT_EQ(outside, 0) << "written past the rectangle's sides";
+    EXPECT_GT(rows.size(), 3u * 24u) << "on four lines or more";
+    EXPECT_GT(yellow, 20) << "the mark-up survives the wrap";
+}
+
 TEST(FrontendPictures, BrokenPngFilesAreRefusedWithAReason) {
     vtest::TempDir dir;
     std::vector<uint8_t> px(4 * 4 * 4, 128);
