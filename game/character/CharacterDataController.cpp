@@ -5,6 +5,7 @@
 #include "game/economy/EconomyGateway.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/Master.h"
+#include "game/foundation/RecordLoading.h"
 #include "game/rewards/CongratulationDialog.h"
 #include "game/weapons/GunDataController.h"
 #include "game/weapons/SecondWeaponDataController.h"
@@ -34,75 +35,31 @@ void CharacterDataController::GetAndSetData(Action onComplete, Action onFail) {
 }
 
 void CharacterDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<CharacterDataController> self(this);
-    Gateway().GetTitleData(
-        KEYBASEDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->baseData = economy::ReadRecord<BaseData>(text);
-            } catch (const std::exception& e) {
-                L().Error(std::string("CharacterDataController: malformed CharacterBaseData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [self, onComplete](const std::string&) {
-            // Until the operators publish this table the game runs with an empty one rather
-            // than stopping the login.
-            auto* me = self.Get();
-            if (!me) return;
-            L().Warning("CharacterDataController: no CharacterBaseData; an empty table is used");
-            me->baseData = BaseData{};
-            if (onComplete) onComplete();
-        });
+    LoadTitleTable(*this, &CharacterDataController::baseData, "CharacterDataController", KEYBASEDATAONSERVER,
+                   std::move(onComplete), std::move(onFail));
 }
 
 void CharacterDataController::GetDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<CharacterDataController> self(this);
-    Gateway().GetPlayerData(
-        KEYDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
-                me->dataRead = true;
-            } catch (const std::exception& e) {
-                L().Error(std::string("CharacterDataController: malformed Character: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (me->dataOnServer.Level == 0) me->dataOnServer.Level = 1;
-            if (onComplete) onComplete();
+    LoadPlayerRecord(
+        *this, &CharacterDataController::dataOnServer, "CharacterDataController", KEYDATAONSERVER,
+        std::move(onComplete), std::move(onFail),
+        [](CharacterDataController& me, Action done, Action) {
+            if (me.dataOnServer.Level == 0) me.dataOnServer.Level = 1;
+            if (done) done();
         },
-        [self, onComplete, onFail](const std::string& error) {
-            auto* me = self.Get();
-            if (!me) return;
-            if (error != "NoData") {
-                if (onFail) onFail();
-                return;
-            }
-            me->dataOnServer = DataOnServer{};
-            me->dataRead = true;
-            me->SaveDataOnServer(
-                [self, onComplete] {
+        [](CharacterDataController& me, Action done, Action fail) {
+            engine::Ref<CharacterDataController> self(&me);
+            me.SaveDataOnServer(
+                [self, done] {
                     if (auto* m = self.Get()) m->SetData(true);
-                    if (onComplete) onComplete();
+                    if (done) done();
                 },
-                onFail);
+                fail);
         });
 }
 
 void CharacterDataController::SaveDataOnServer(Action onComplete, Action onFail) {
-    if (!dataRead) {
-        // Written before the stored record was read, it would replace what the player holds.
-        L().Error("CharacterDataController: the player record is not loaded yet; nothing saved");
-        if (onFail) onFail();
-        return;
-    }
+    if (!RecordReadForSave(dataRead, "CharacterDataController", onFail)) return;
     weapons::SaveWeaponRecord(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
                               std::move(onFail));
 }

@@ -3,11 +3,11 @@
 #include "game/backend/PlayFabManager.h"
 #include "game/economy/EconomyGateway.h"
 #include "game/foundation/Extension.h"
+#include "game/foundation/RecordLoading.h"
 
 namespace game::character {
 
 namespace {
-engine::Log& L() { return engine::CurrentWorld().GetLog(); }
 PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 }  // namespace
 
@@ -28,71 +28,22 @@ void CharacterSkinDataController::GetAndSetData(Action onComplete, Action onFail
 }
 
 void CharacterSkinDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<CharacterSkinDataController> self(this);
-    Gateway().GetTitleData(
-        KEYBASEDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->baseData = economy::ReadRecord<BaseData>(text);
-            } catch (const std::exception& e) {
-                L().Error(std::string("CharacterSkinDataController: malformed CharacterSkinBaseData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [self, onComplete](const std::string&) {
-            // Until the operators publish this table the game runs with an empty one rather
-            // than stopping the login.
-            auto* me = self.Get();
-            if (!me) return;
-            L().Warning("CharacterSkinDataController: no CharacterSkinBaseData; an empty table is used");
-            me->baseData = BaseData{};
-            if (onComplete) onComplete();
-        });
+    LoadTitleTable(*this, &CharacterSkinDataController::baseData, "CharacterSkinDataController", KEYBASEDATAONSERVER,
+                   std::move(onComplete), std::move(onFail));
 }
 
 void CharacterSkinDataController::GetDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<CharacterSkinDataController> self(this);
-    Gateway().GetPlayerData(
-        KEYDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
-                me->dataRead = true;
-            } catch (const std::exception& e) {
-                L().Error(std::string("CharacterSkinDataController: malformed CharacterSkins: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [self, onComplete, onFail](const std::string& error) {
-            auto* me = self.Get();
-            if (!me) return;
-            if (error != "NoData") {
-                if (onFail) onFail();
-                return;
-            }
-            me->dataOnServer = DataOnServer{};
-            me->dataRead = true;
-            me->dataOnServer.ListCharacterSkin.push_back({"CharacterSkin_01"});
-            me->dataOnServer.UsedCharacterSkinID = "CharacterSkin_01";
-            me->SaveDataOnServer(onComplete, onFail);
-        });
+    LoadPlayerRecord(*this, &CharacterSkinDataController::dataOnServer, "CharacterSkinDataController",
+                     KEYDATAONSERVER, std::move(onComplete), std::move(onFail), nullptr,
+                     [](CharacterSkinDataController& me, Action done, Action fail) {
+                         me.dataOnServer.ListCharacterSkin.push_back({"CharacterSkin_01"});
+                         me.dataOnServer.UsedCharacterSkinID = "CharacterSkin_01";
+                         me.SaveDataOnServer(done, fail);
+                     });
 }
 
 void CharacterSkinDataController::SaveDataOnServer(Action onComplete, Action onFail) {
-    if (!dataRead) {
-        // Written before the stored record was read, it would replace what the player holds.
-        L().Error("CharacterSkinDataController: the player record is not loaded yet; nothing saved");
-        if (onFail) onFail();
-        return;
-    }
+    if (!RecordReadForSave(dataRead, "CharacterSkinDataController", onFail)) return;
     Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
                             std::move(onFail));
 }

@@ -5,6 +5,7 @@
 #include "game/backend/PlayFabManager.h"
 #include "game/economy/EconomyGateway.h"
 #include "game/foundation/Extension.h"
+#include "game/foundation/RecordLoading.h"
 
 namespace game::character {
 
@@ -66,70 +67,18 @@ void GemstoneDataController::GetAndSetData(Action onComplete, Action onFail) {
 }
 
 void GemstoneDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<GemstoneDataController> self(this);
-    Gateway().GetTitleData(
-        KEYBASEDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->baseData = economy::ReadRecord<BaseData>(text);
-            } catch (const std::exception& e) {
-                L().Error(std::string("GemstoneDataController: malformed GemstoneBaseData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [self, onComplete](const std::string&) {
-            // Until the operators publish this table the game runs with an empty one rather
-            // than stopping the login.
-            auto* me = self.Get();
-            if (!me) return;
-            L().Warning("GemstoneDataController: no GemstoneBaseData; an empty table is used");
-            me->baseData = BaseData{};
-            if (onComplete) onComplete();
-        });
+    LoadTitleTable(*this, &GemstoneDataController::baseData, "GemstoneDataController", KEYBASEDATAONSERVER,
+                   std::move(onComplete), std::move(onFail));
 }
 
 void GemstoneDataController::GetDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<GemstoneDataController> self(this);
-    Gateway().GetPlayerData(
-        KEYDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
-                me->dataRead = true;
-            } catch (const std::exception& e) {
-                L().Error(std::string("GemstoneDataController: malformed GemstoneData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [self, onComplete, onFail](const std::string& error) {
-            auto* me = self.Get();
-            if (!me) return;
-            if (error != "NoData") {
-                if (onFail) onFail();
-                return;
-            }
-            // A new player's bag is empty; nothing to save until it holds something.
-            me->dataOnServer = DataOnServer{};
-            me->dataRead = true;
-            if (onComplete) onComplete();
-        });
+    // A new player's bag is empty; nothing to save until it holds something.
+    LoadPlayerRecord(*this, &GemstoneDataController::dataOnServer, "GemstoneDataController", KEYDATAONSERVER,
+                     std::move(onComplete), std::move(onFail), nullptr, nullptr);
 }
 
 void GemstoneDataController::SaveDataOnServer(Action onComplete, Action onFail) {
-    if (!dataRead) {
-        // Written before the stored record was read, it would replace what the player holds.
-        L().Error("GemstoneDataController: the player record is not loaded yet; nothing saved");
-        if (onFail) onFail();
-        return;
-    }
+    if (!RecordReadForSave(dataRead, "GemstoneDataController", onFail)) return;
     Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
                             std::move(onFail));
 }
