@@ -159,6 +159,10 @@ TEST_F(LoginChain, ANewPlayerAgreesSignsInAsGuestNamesTheFighterAndALaterStartGo
     PlayFabManager::Instance()->GetPlayerData(StatsDataController::KEY_ONLINE_TIME,
                                               [&](const std::string& text) { online = text; });
     EXPECT_NE(online.find("03/14/2026"), std::string::npos) << online;
+    // The look chosen at the first start is in the skin record the backend keeps.
+    std::string skins;
+    PlayFabManager::Instance()->GetPlayerData("CharacterSkins", [&](const std::string& text) { skins = text; });
+    EXPECT_NE(skins.find(R"("FirstCharacterID":"CharacterSkin_02")"), std::string::npos) << skins;
 }
 
 // Operators' title data that stops the login: each case ends on the screen it names, never on a
