@@ -7,6 +7,7 @@
 #include "game/economy/EconomyGateway.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/Master.h"
+#include "game/foundation/RecordLoading.h"
 
 namespace game::liveops {
 
@@ -28,30 +29,8 @@ void AchievementDataController::GetAndSetData(Action onComplete, Action onFail) 
 }
 
 void AchievementDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<AchievementDataController> self(this);
-    Gateway().GetTitleData(
-        KEYBASEDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->baseData = economy::ReadRecord<BaseData>(text);
-            } catch (const std::exception& e) {
-                L().Error(std::string("AchievementDataController: malformed AchievementBaseData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [self, onComplete](const std::string&) {
-            // Until the operators publish this table the game runs with an empty one rather
-            // than stopping the login.
-            auto* me = self.Get();
-            if (!me) return;
-            L().Warning("AchievementDataController: no AchievementBaseData; an empty table is used");
-            me->baseData = BaseData{};
-            if (onComplete) onComplete();
-        });
+    LoadTitleTable(*this, &AchievementDataController::baseData, "AchievementDataController", KEYBASEDATAONSERVER,
+                   std::move(onComplete), std::move(onFail));
 }
 
 void AchievementDataController::GetDataOnServer(Action onComplete, Action onFail) {
