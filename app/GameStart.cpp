@@ -6,8 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/map/MapScene.h"
 #include "game/backend/FacebookController.h"
-#include "game/backend/UILoginController.h"
-#include "game/foundation/FoundationSetup.h"
+#include "game/Game.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendPaths.h"
 #include "platform/backend/BackendService.h"
@@ -39,10 +38,10 @@ void StartGame(engine::World& world, const GameSettings& settings) {
     // The in-process rooms service, shared by every world of the process.
     platform::rooms::RoomsClient::Of(world).UseService(std::make_shared<platform::rooms::RoomsService>());
 
-    // The foundation's templates and hooks, the maps, then the login scene and those it leads to.
-    game::FoundationSetup::Install(world);
+    // The maps first, so no subsystem registers a stand-in for one of them; then every
+    // subsystem's templates, scenes, hooks and login steps, and the login scene.
     world.Service<engine::MapScenes>().RegisterAll();
-    game::UILoginController::RegisterScenes(world);
+    game::Game::Install(world);
     world.Scenes().Load("Login");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the game does before its first frame, shared by the program and its end-to-end tests:
-// the embedded backend and rooms, the foundation's templates, the scenes, then "Login".
+// the embedded backend and rooms, the maps, the whole game's start-up, then "Login".
 #include <string>
 
 namespace engine {
@@ -17,8 +17,8 @@ struct GameSettings {
     std::string backendDb;  // empty: the default file in dataDir
 };
 
-// Connects the backend (a failure is logged and the game runs without one), installs the
-// foundation, registers the maps and the login scenes, and loads "Login".
+// Connects the backend (a failure is logged and the game runs without one), registers the
+// maps, installs the game (game::Game::Install) and loads "Login".
 void StartGame(engine::World& world, const GameSettings& settings);
 
 // Lets the game read the window's pixels (the shared screenshot) through the front end.

@@ -4,8 +4,6 @@
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/UILoginController.h"
 #include "game/backend/UILoginControllerTemplates.h"
-#include "game/character/CharacterDataController.h"
-#include "game/character/CharacterSkinDataController.h"
 #include "game/foundation/AudioController.h"
 #include "platform/i18n/Localization.h"
 
@@ -32,19 +30,16 @@ std::string DisplayName() {
 void SaveFirstCharacter(const std::string& id, std::function<void()> ok, UIFirstSetCharacterInfoController::OnFail fail) {
     auto& s = UIFirstSetCharacterInfoController::S();
     if (s.saveFirstCharacter) return s.saveFirstCharacter(id, std::move(ok), std::move(fail));
-    auto* skins = character::CharacterSkinDataController::Instance();
-    skins->dataOnServer.FirstCharacterID = id;
-    skins->SetData();
-    skins->SaveDataOnServer(std::move(ok), [fail] {
-        if (fail) fail("");
-    });
+    if (s.storeFirstCharacter) return s.storeFirstCharacter(id, std::move(ok), std::move(fail));
+    engine::CurrentWorld().GetLog().Error("UIFirstSetCharacterInfoController: no skin record is installed");
+    if (fail) fail("");
 }
 
 void Publish(const std::string& name, std::function<void()> ok, UIFirstSetCharacterInfoController::OnFail fail) {
     auto& s = UIFirstSetCharacterInfoController::S();
     if (s.publish) return s.publish(name, std::move(ok), std::move(fail));
     // The character record takes the new name from the profile before it is published.
-    character::CharacterDataController::Instance()->SetData(true);
+    if (s.rebuildCharacterRecord) s.rebuildCharacterRecord();
     UILoginController::RunNamedStep("CharacterDataController.SetPublisherData", std::move(ok), std::move(fail));
 }
 

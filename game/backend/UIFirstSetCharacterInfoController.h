@@ -34,6 +34,12 @@ public:
         std::function<void(const std::string& text)> showLoadingAlert;
         std::function<void()> closeAllDialogs;
         std::function<void(const std::string& clip)> playBackgroundMusic;
+        // What the defaults above reach in the character folder, filled by its Install: the
+        // skin record's first look (set and saved), and the character record rebuilt from the
+        // profile.
+        std::function<void(const std::string& firstCharacterID, std::function<void()> onComplete, OnFail onFail)>
+            storeFirstCharacter;
+        std::function<void()> rebuildCharacterRecord;
     };
     static Statics& S() { return StaticsOf<UIFirstSetCharacterInfoController>(); }
 

@@ -2,33 +2,16 @@
 
 #include "game/backend/FacebookController.h"
 #include "game/backend/GeoDataController.h"
-#include "game/battle/MatchDataController.h"
-#include "game/backend/NoticeDataController.h"
+#include "game/backend/LoginSteps.h"
 #include "game/backend/PrivacyPolicyDialog.h"
-#include "game/backend/StatsDataController.h"
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 #include "game/backend/UILoginControllerTemplates.h"
-#include "game/character/CharacterDataController.h"
-#include "game/character/CharacterSkinDataController.h"
-#include "game/character/GemstoneDataController.h"
-#include "game/economy/CurrencyController.h"
-#include "game/economy/EnergyDataController.h"
-#include "game/economy/ItemDataController.h"
-#include "game/shop/AdsController.h"
-#include "game/shop/IAPController.h"
-#include "game/shop/TopUpDataController.h"
-#include "game/shop/VIPDataController.h"
 #include "game/foundation/AssetBundleManager.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/Master.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/VersionController.h"
-#include "game/liveops/AchievementDataController.h"
-#include "game/liveops/MiniGameDataController.h"
-#include "game/rewards/RewardDataController.h"
-#include "game/weapons/GunDataController.h"
-#include "game/weapons/SecondWeaponDataController.h"
 #include "platform/attribution/Attribution.h"
 #include "platform/i18n/Localization.h"
 
@@ -41,152 +24,66 @@ using OnFail = UILoginController::OnFail;
 
 std::string Term(const std::string& key) { return engine::CurrentWorld().Service<platform::Localization>().GetTerm(key); }
 
-// The loading phase, by step name. Flags: -1 none.
-const std::vector<std::string> kPrefix = {
-    "PlayFabManager.GetPlayerProfile",        "PlayFabManager.GetUserAccountInfo",
-    "StatsDataController.SetLastLoginTime",   "StatsDataController.GetDataOnServer",
-    "GiftCenterDataController.GetAndSetData", "StatsDataController.GetDailyOnlineTimeOnServer"};
-const std::vector<std::string> kChainA = {"ItemDataController.GetAndSetData", "TopUpDataController.GetAndSetData",
-                                          "VIPDataController.GetAndSetData"};
-const std::vector<std::string> kChainB = {"CharacterSkinDataController.GetAndSetData", "GunDataController.GetAndSetData",
-                                          "SecondWeaponDataController.GetAndSetData",
-                                          "MiniGameDataController.GetAndSetData"};
-const std::vector<int> kChainBFlags = {-1, 1, 2, 3};
-// Flags 4..17, started one after another without waiting.
-const std::vector<std::string> kFanOut = {
-    "IAPController.GetAndSetData",         "DailyQuestDataController.GetAndSetData",
-    "AchievementDataController.GetAndSetData", "RewardDataController.GetAndSetData",
-    "TutorialDataController.GetDataOnServer",  "MatchDataController.GetAndSetData",
-    "CurrencyController.GetAndSetData",    "RankingDataController.GetAndSetData",
-    "NoticeDataController.GetBaseDataOnServer", "AdsController.GetBaseDataOnServer",
-    "ZombieMatchDataController.GetAndSetData", "ZombieDataController.GetAndSetData",
-    "GemstoneDataController.GetAndSetData", "EnergyDataController.GetAndSetData"};
+// The chain's arrangement: which step runs in which part, in order, and the flag its
+// completion sets (-1 none). The opening and final parts run in the order the code below
+// gives; the prefix, chain A and chain B are sequences; the fan-out starts all its steps at once.
+enum class Part { Opening, Prefix, ChainA, ChainB, FanOut, Final };
+struct ChainRow {
+    Part part;
+    const char* step;
+    int flag;
+};
+constexpr ChainRow kChain[] = {
+    {Part::Opening, "PlayFabManager.GetAllData", -1},
+    {Part::Opening, "AssetBundleManager.GetBaseDataAndCheck", -1},
+    {Part::Prefix, "PlayFabManager.GetPlayerProfile", -1},
+    {Part::Prefix, "PlayFabManager.GetUserAccountInfo", -1},
+    {Part::Prefix, "StatsDataController.SetLastLoginTime", -1},
+    {Part::Prefix, "StatsDataController.GetDataOnServer", -1},
+    {Part::Prefix, "GiftCenterDataController.GetAndSetData", -1},
+    {Part::Prefix, "StatsDataController.GetDailyOnlineTimeOnServer", 0},
+    {Part::ChainA, "ItemDataController.GetAndSetData", -1},
+    {Part::ChainA, "TopUpDataController.GetAndSetData", -1},
+    {Part::ChainA, "VIPDataController.GetAndSetData", -1},
+    {Part::ChainB, "CharacterSkinDataController.GetAndSetData", -1},
+    {Part::ChainB, "GunDataController.GetAndSetData", 1},
+    {Part::ChainB, "SecondWeaponDataController.GetAndSetData", 2},
+    {Part::ChainB, "MiniGameDataController.GetAndSetData", 3},
+    {Part::FanOut, "IAPController.GetAndSetData", 4},
+    {Part::FanOut, "DailyQuestDataController.GetAndSetData", 5},
+    {Part::FanOut, "AchievementDataController.GetAndSetData", 6},
+    {Part::FanOut, "RewardDataController.GetAndSetData", 7},
+    {Part::FanOut, "TutorialDataController.GetDataOnServer", 8},
+    {Part::FanOut, "MatchDataController.GetAndSetData", 9},
+    {Part::FanOut, "CurrencyController.GetAndSetData", 10},
+    {Part::FanOut, "RankingDataController.GetAndSetData", 11},
+    {Part::FanOut, "NoticeDataController.GetBaseDataOnServer", 12},
+    {Part::FanOut, "AdsController.GetBaseDataOnServer", 13},
+    {Part::FanOut, "ZombieMatchDataController.GetAndSetData", 14},
+    {Part::FanOut, "ZombieDataController.GetAndSetData", 15},
+    {Part::FanOut, "GemstoneDataController.GetAndSetData", 16},
+    {Part::FanOut, "EnergyDataController.GetAndSetData", 17},
+    {Part::Final, "CharacterDataController.GetAndSetData", -1},
+    {Part::Final, "StatsDataController.StartCountDailyOnlineTime", -1},
+    {Part::Final, "CharacterDataController.SetPublisherData", -1},
+};
 
-// The loaders built so far, by step name. A module that builds one of the placeholders adds
-// its call here and drops the name from kPlaceholderSteps.
-const std::map<std::string, Step>& Loaders() {
-    static const std::map<std::string, Step> table = {
-        {"PlayFabManager.GetAllData",
-         [](std::function<void()> ok, OnFail fail) {
-             PlayFabManager::Instance()->GetAllData(std::move(ok), [fail](const std::string& e) { fail(e); });
-         }},
-        {"AssetBundleManager.GetBaseDataAndCheck",
-         [](std::function<void()> ok, OnFail fail) {
-             AssetBundleManager::Instance()->GetBaseDataAndCheck(std::move(ok), [fail] { fail("AssetBundles_New"); });
-         }},
-        {"PlayFabManager.GetPlayerProfile",
-         [](std::function<void()> ok, OnFail fail) {
-             PlayFabManager::Instance()->GetPlayerProfile([ok](const PlayFabManager::PlayerProfileModel&) { ok(); },
-                                                          [fail] { fail("player profile"); });
-         }},
-        {"PlayFabManager.GetUserAccountInfo",
-         [](std::function<void()> ok, OnFail fail) {
-             PlayFabManager::Instance()->GetUserAccountInfo([ok](const PlayFabManager::AccountInfo&) { ok(); },
-                                                            [fail] { fail("account information"); });
-         }},
-        {"StatsDataController.SetLastLoginTime",
-         [](std::function<void()> ok, OnFail fail) {
-             StatsDataController::Instance()->SetLastLoginTime(std::move(ok), [fail] { fail("server time"); });
-         }},
-        {"StatsDataController.GetDataOnServer",
-         [](std::function<void()> ok, OnFail fail) {
-             StatsDataController::Instance()->GetDataOnServer(std::move(ok), [fail] { fail("statistics"); });
-         }},
-        {"StatsDataController.GetDailyOnlineTimeOnServer",
-         [](std::function<void()> ok, OnFail fail) {
-             StatsDataController::Instance()->GetDailyOnlineTimeOnServer([ok](int) { ok(); },
-                                                                        [fail] { fail("OnlineTime"); });
-         }},
-        {"NoticeDataController.GetBaseDataOnServer",
-         [](std::function<void()> ok, OnFail fail) {
-             NoticeDataController::Instance()->GetBaseDataOnServer(std::move(ok), std::move(fail));
-         }},
-        {"ItemDataController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             economy::ItemDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"ItemBaseData\" or \"Items\" could not be read"); });
-         }},
-        {"CurrencyController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             economy::CurrencyController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("the balances or \"CurrencyPacks\" could not be read"); });
-         }},
-        {"EnergyDataController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             economy::EnergyDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"EnergyBaseData\" or \"EnergyData\" could not be read"); });
-         }},
-        {"MatchDataController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             MatchDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail("MatchBaseData_2.0"); });
-         }},
-        {"TopUpDataController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             shop::TopUpDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"TopUpBaseData\" or \"TopUpData\" could not be read"); });
-         }},
-        {"VIPDataController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             shop::VIPDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"VIPBaseData\" or \"VIPData\" could not be read"); });
-         }},
-        {"IAPController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             shop::IAPController::Instance()->GetAndSetData(std::move(ok), [fail] { fail("\"IAPBaseData\" could not be read"); });
-         }},
-        {"AdsController.GetBaseDataOnServer",
-         [](std::function<void()> ok, OnFail fail) {
-             shop::AdsController::Instance()->GetBaseDataOnServer(std::move(ok),
-                                                                  [fail] { fail("\"AdsSetting\" could not be read"); });
-         }},
-        {"RewardDataController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             rewards::RewardDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"RewardBaseData_2.0\" or \"RewardData_2.0\" could not be read"); });
-         }},
-        {"CharacterSkinDataController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             character::CharacterSkinDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"CharacterSkins\" could not be read"); });
-         }},
-        {"GunDataController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             weapons::GunDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"Guns_2.0\" could not be read"); });
-         }},
-        {"SecondWeaponDataController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             weapons::SecondWeaponDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"SecondWeapons_2.0\" could not be read"); });
-         }},
-        {"MiniGameDataController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             liveops::MiniGameDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"MiniGamesData\" could not be read"); });
-         }},
-        {"GemstoneDataController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             character::GemstoneDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"GemstoneData\" could not be read"); });
-         }},
-        {"AchievementDataController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             liveops::AchievementDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"AchievementBaseData\" or \"AchievementData\" could not be read"); });
-         }},
-        {"CharacterDataController.GetAndSetData",
-         [](std::function<void()> ok, OnFail fail) {
-             character::CharacterDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"Character\" could not be read"); });
-         }},
-        {"StatsDataController.StartCountDailyOnlineTime",
-         [](std::function<void()> ok, OnFail) {
-             StatsDataController::Instance()->StartCountDailyOnlineTime();
-             ok();
-         }},
-    };
-    return table;
+std::vector<std::string> Steps(Part part) {
+    std::vector<std::string> names;
+    for (const ChainRow& row : kChain)
+        if (row.part == part) names.push_back(row.step);
+    return names;
 }
+
+std::vector<int> Flags(Part part) {
+    std::vector<int> flags;
+    for (const ChainRow& row : kChain)
+        if (row.part == part) flags.push_back(row.flag);
+    return flags;
+}
+
+// The step of `part` at `index`, for the parts the code runs one by one.
+std::string StepOf(Part part, size_t index) { return Steps(part).at(index); }
 
 bool FacebookReady() {
     auto& s = UILoginController::S();
@@ -200,32 +97,16 @@ void CloseLoadingAlert() {
 
 }  // namespace
 
-const std::vector<std::string>& UILoginController::kPlaceholderSteps() {
-    static const std::vector<std::string> placeholders = {
-        "GiftCenterDataController.GetAndSetData",
-        "DailyQuestDataController.GetAndSetData",
-        "TutorialDataController.GetDataOnServer",
-        "RankingDataController.GetAndSetData",
-        "ZombieMatchDataController.GetAndSetData",
-        "ZombieDataController.GetAndSetData",
-        "CharacterDataController.SetPublisherData",
-    };
-    return placeholders;
-}
-
 const std::vector<std::string>& UILoginController::ChainSteps() {
     static const std::vector<std::string> all = [] {
-        std::vector<std::string> v = {"PlayFabManager.GetAllData", "AssetBundleManager.GetBaseDataAndCheck"};
-        for (const auto* list : {&kPrefix, &kChainA, &kChainB, &kFanOut}) v.insert(v.end(), list->begin(), list->end());
-        v.push_back("CharacterDataController.GetAndSetData");
-        v.push_back("StatsDataController.StartCountDailyOnlineTime");
-        v.push_back("CharacterDataController.SetPublisherData");
+        std::vector<std::string> v;
+        for (const ChainRow& row : kChain) v.push_back(row.step);
         return v;
     }();
     return all;
 }
 
-bool UILoginController::HasLoader(const std::string& name) { return Loaders().count(name) > 0; }
+bool UILoginController::HasLoader(const std::string& name) { return !LoginSteps::IsPlaceholder(name); }
 
 void UILoginController::RunNamedStep(const std::string& name, std::function<void()> onComplete, OnFail onFail) {
     auto it = S().steps.find(name);
@@ -233,13 +114,29 @@ void UILoginController::RunNamedStep(const std::string& name, std::function<void
         it->second(std::move(onComplete), std::move(onFail));
         return;
     }
-    auto loader = Loaders().find(name);
-    if (loader != Loaders().end()) {
-        loader->second(std::move(onComplete), std::move(onFail));
+    const LoginSteps::Entry* entry = LoginSteps::Find(name);
+    if (!entry) {
+        engine::CurrentWorld().GetLog().Info(name + ": not built yet, completes at once");
+        if (onComplete) onComplete();
         return;
     }
-    engine::CurrentWorld().GetLog().Info(name + ": not built yet, completes at once");
-    if (onComplete) onComplete();
+    // The chain logs the entry's own text; a different reason from the loader goes on a line
+    // of its own, so the failure line stays the same whatever the loader says.
+    auto fail = [name, failText = entry->failText, stops = entry->stopsLogin, onComplete,
+                 onFail](const std::string& reason) {
+        engine::Log& log = engine::CurrentWorld().GetLog();
+        const std::string& text = failText.empty() ? reason : failText;
+        if (!failText.empty() && !reason.empty() && reason != failText)
+            log.Warning("UILoginController: " + name + ": " + reason);
+        if (stops) {
+            if (onFail) onFail(text);
+            return;
+        }
+        log.Warning("UILoginController: " + name + " failed: " + text);
+        if (onComplete) onComplete();
+    };
+    Step loader = entry->loader;  // the loader may replace the registry's entries
+    loader(std::move(onComplete), std::move(fail));
 }
 
 bool UILoginController::DefaultHasDisplayName() {
@@ -248,6 +145,7 @@ bool UILoginController::DefaultHasDisplayName() {
 }
 
 bool UILoginController::DefaultIsTutorialDone(const std::string& tutorial) {
+    if (S().tutorialDone) return S().tutorialDone(tutorial);
     bool done = false;
     PlayFabManager::Instance()->GetPlayerData("TutorialData", [&](const std::string& text) {
         std::optional<Json> json = ParseJson(text);
@@ -316,6 +214,10 @@ void UILoginController::RegisterScenes(engine::World& world) {
         ctl->downloadingAssetTitle = Label(*dlBar, "Title", 30, {0.5f, 3.4f}, {1000, 50});
         ctl->downloadingProgressLabel = Label(*dlBar, "Progress", 28, {0.5f, 2.0f}, {1000, 50});
     });
+}
+
+void UILoginController::RegisterPlaceholderScenes(engine::World& world) {
+    auto& scenes = world.Scenes();
     for (const char* name : {"Menu", "Map_Training", "FirstSetCharacterInfo"}) {
         if (scenes.Has(name)) continue;
         std::string n = name;
@@ -519,7 +421,7 @@ void UILoginController::AfterSignIn() {
     if (auto* t = downloadingAssetTitle.Get()) t->GetGameObject().SetActive(false);
     SetProgressLine(Term("CheckingAssetBundles"));
 
-    RunStep("PlayFabManager.GetAllData", [this] {
+    RunStep(StepOf(Part::Opening, 0), [this] {
         engine::Ref<UILoginController> self(this);
         int mine = attempt;
         auto alive = [self, mine]() -> UILoginController* {
@@ -531,7 +433,7 @@ void UILoginController::AfterSignIn() {
                 UILoginController* me = alive();
                 if (!me) return;
                 auto bundles = [me] {
-                    me->RunStep("AssetBundleManager.GetBaseDataAndCheck", [me] {
+                    me->RunStep(StepOf(Part::Opening, 1), [me] {
                         me->ShowPanels(false, true, false);
                         me->IncreaseProgress();
                         me->LoadData();
@@ -582,10 +484,8 @@ void UILoginController::SetFlag(int flag) {
 void UILoginController::LoadData() {
     separateLoaded = {};
     IncreaseProgress();
-    std::vector<int> prefixFlags(kPrefix.size(), -1);
-    prefixFlags.back() = 0;
-    RunSequence(kPrefix, 0, prefixFlags, [this] {
-        RunSequence(kChainA, 0, {}, [this] {
+    RunSequence(Steps(Part::Prefix), 0, Flags(Part::Prefix), [this] {
+        RunSequence(Steps(Part::ChainA), 0, Flags(Part::ChainA), [this] {
             bool all = true;
             for (bool f : separateLoaded) all = all && f;
             if (all)
@@ -593,10 +493,12 @@ void UILoginController::LoadData() {
             else
                 InvokeRepeating("Go", 1, 1);
         });
-        RunSequence(kChainB, 0, kChainBFlags, [this] {
-            for (size_t i = 0; i < kFanOut.size(); ++i) {
-                int flag = int(i) + 4;
-                RunStep(kFanOut[i], [this, flag] {
+        RunSequence(Steps(Part::ChainB), 0, Flags(Part::ChainB), [this] {
+            const std::vector<std::string> fanOut = Steps(Part::FanOut);
+            const std::vector<int> flags = Flags(Part::FanOut);
+            for (size_t i = 0; i < fanOut.size(); ++i) {
+                int flag = flags[i];
+                RunStep(fanOut[i], [this, flag] {
                     IncreaseProgress();
                     SetFlag(flag);
                 });
@@ -611,9 +513,9 @@ void UILoginController::Go() {
     CancelInvoke("Go");
     if (goPassed) return;
     goPassed = true;
-    RunStep("CharacterDataController.GetAndSetData", [this] {
+    RunStep(StepOf(Part::Final, 0), [this] {
         IncreaseProgress();
-        RunStep("StatsDataController.StartCountDailyOnlineTime", [this] { ChooseScene(); });
+        RunStep(StepOf(Part::Final, 1), [this] { ChooseScene(); });
     });
 }
 
@@ -625,7 +527,7 @@ void UILoginController::ChooseScene() {
         w.Scenes().Load("FirstSetCharacterInfo");
         return;
     }
-    RunStep("CharacterDataController.SetPublisherData", [this] {
+    RunStep(StepOf(Part::Final, 2), [this] {
         Statics& st = S();
         engine::World& world = GetWorld();
         bool done = st.isTutorialDone ? st.isTutorialDone("Tutorial_Training") : DefaultIsTutorialDone("Tutorial_Training");

@@ -4,10 +4,11 @@
 // loader in a fixed arrangement of sequential and parallel chains, and the first scene.
 //
 // Every step is reached by its "Class.Operation" name: an entry of `Statics::steps` (set by
-// tests or by a module that wants its own) wins, then the built loaders' table in the .cpp,
-// and a name in neither is a placeholder that logs that the feature is not built yet and
-// completes at once (kPlaceholderSteps). Every seam of `Statics` left empty runs the real
-// module: the gateway, the dialogs, the version check, the bundles, the attribution SDK.
+// tests) wins, then the loader its subsystem registered in LoginSteps, and a name nobody
+// registered is a placeholder that logs that the feature is not built yet and completes at
+// once. The chain's arrangement is one table in the .cpp. Every seam of `Statics` left empty
+// runs the real module: the gateway, the dialogs, the version check, the bundles, the
+// attribution SDK.
 #include <array>
 #include <functional>
 #include <map>
@@ -33,20 +34,17 @@ public:
     static constexpr int kFlagCount = 18;
     static constexpr float kStep = 1.0f / 32;
 
-    // The steps of the chain whose controllers are not built yet, in chain order. Each logs
-    // "<name>: not built yet, completes at once" and completes. A module that builds one of
-    // these controllers moves its entry from here to the loaders' table.
-    static const std::vector<std::string>& kPlaceholderSteps();
     // Every step the chain reaches by name, in chain order.
     static const std::vector<std::string>& ChainSteps();
-    // Whether the loaders' table holds a real call for `name`.
+    // Whether a subsystem registered a loader for `name` in the current world.
     static bool HasLoader(const std::string& name);
-    // Runs the step `name` as the chain does (override, loader, else placeholder).
+    // Runs the step `name` as the chain does (override, registered loader, else placeholder).
     static void RunNamedStep(const std::string& name, std::function<void()> onComplete, OnFail onFail);
 
     // The defaults of the seams below, for other screens that need the same answers.
     static bool DefaultHasDisplayName();
-    // Whether `tutorial` stands in the player record "TutorialData" of the gateway's cache.
+    // Whether the player has done `tutorial`: the tutorial controller's answer once its folder
+    // installed `tutorialDone`, else the player record "TutorialData" of the gateway's cache.
     static bool DefaultIsTutorialDone(const std::string& tutorial);
 
     struct Statics {
@@ -75,6 +73,8 @@ public:
         // The player profile after the chain: has a display name, tutorial done.
         std::function<bool()> hasDisplayName;
         std::function<bool(const std::string& tutorial)> isTutorialDone;
+        // The tutorial controller's record, filled by the liveops folder's Install.
+        std::function<bool(const std::string& tutorial)> tutorialDone;
         // Set each time the scene has consent; the main menu looks at the notices once.
         bool checkNotice = false;
     };
@@ -82,10 +82,12 @@ public:
     static Statics& S() { return StaticsOf<UILoginController>(); }
 
     static void RegisterOps(engine::OpRegistrar<UILoginController>& ops);
-    // Registers "Login" and "FirstSetCharacterInfo" with their widgets, the login dialogs'
-    // templates, and stand-ins of "Menu" and "Map_Training" where no builder of that name
-    // exists yet. With FoundationSetup::Install this is all a world needs to open "Login".
+    // Registers "Login" and "FirstSetCharacterInfo" with their widgets and the login dialogs'
+    // templates (the backend folder's Install calls it).
     static void RegisterScenes(engine::World& world);
+    // Stand-ins of "Menu", "Map_Training" and "FirstSetCharacterInfo" where no builder of that
+    // name exists; Game::Install calls it after every subsystem had its turn.
+    static void RegisterPlaceholderScenes(engine::World& world);
 
     void Start() override;
     void Update() override;

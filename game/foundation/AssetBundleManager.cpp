@@ -4,7 +4,6 @@
 
 #include "engine/bundles/Bundles.h"
 #include "engine/ui/Graphic.h"
-#include "game/backend/PlayFabManager.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
 #include "platform/i18n/Localization.h"
@@ -13,6 +12,19 @@
 namespace game {
 
 namespace {
+
+// The gateway's cached title data, through the app-wide object's seam (the gateway sits
+// above the foundation); without a source the read fails.
+void ReadTitleData(const std::string& key, std::function<void(const std::string&)> onComplete,
+                   std::function<void(const std::string&)> onFail) {
+    const Master::TitleDataRead& read = Master::S().getTitleData;
+    if (read) {
+        read(key, std::move(onComplete), std::move(onFail));
+        return;
+    }
+    if (onFail) onFail("no title-data source");
+}
+
 
 // The term in the player's language.
 std::string Term(const std::string& key) { return engine::CurrentWorld().Service<platform::Localization>().GetTerm(key); }
@@ -37,7 +49,7 @@ void AssetBundleManager::SetActive(const engine::Ref<engine::GameObject>& go, bo
 
 void AssetBundleManager::GetBaseDataAndCheck(std::function<void()> onComplete_, std::function<void()> onFail_) {
     engine::Ref<AssetBundleManager> self(this);
-    PlayFabManager::Instance()->GetTitleData(
+    ReadTitleData(
         KEYBASEDATAONSERVER,
         [self, onComplete_, onFail_](const std::string& text) {
             AssetBundleManager* me = self.Get();

@@ -2,9 +2,6 @@
 
 #include "engine/World.h"
 #include "engine/device/Device.h"
-#include "game/backend/BackendAlerts.h"
-#include "game/economy/EconomyDialogs.h"
-#include "game/shop/ShopSetup.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/EffectController.h"
 #include "game/foundation/LanguageSelectionDialog.h"
@@ -12,8 +9,6 @@
 #include "platform/i18n/Localization.h"
 #include "game/foundation/Master.h"
 #include "game/foundation/TouchController.h"
-#include "game/rooms/MatchScreens.h"
-#include "game/rewards/CongratulationDialog.h"
 
 namespace game {
 
@@ -29,11 +24,6 @@ void FoundationSetup::Install(engine::World& world) {
     TouchController::RegisterTemplates(resources);
     RegisterLanguageTemplates(resources);
     EffectController::RegisterEffectTemplates(world);
-    // The other modules' dialogs, so start-up needs this call and the login's scenes only.
-    economy::RegisterEconomyDialogTemplates(resources);
-    MatchScreens::Install(world);
-    shop::ShopSetup::RegisterTemplates(resources);
-    rewards::CongratulationDialog::RegisterTemplates(resources);
 
     engine::World::Scope scope(world);
     // Store and web links open through the device (which hands web links to the system).
@@ -52,24 +42,6 @@ void FoundationSetup::Install(engine::World& world) {
                        nullptr, "Yes", "No");
     };
 
-    // The progress alert around balance changes: one alert, open while any change is under way.
-    BackendAlerts::S().showProgressing = []() -> BackendAlerts::ProgressHandle {
-        engine::GameObject* go = DialogController::Show("ProgressingAlertDialog", {}, nullptr, true, 1, false);
-        if (!go) return nullptr;
-        ++S().progressingOpen;
-        return std::make_shared<bool>(false);  // set once its call has closed it
-    };
-    BackendAlerts::S().closeProgressing = [](const BackendAlerts::ProgressHandle& handle) {
-        auto* closed = static_cast<bool*>(handle.get());
-        if (!closed || *closed) return;
-        *closed = true;
-        if (--S().progressingOpen > 0) return;
-        S().progressingOpen = 0;
-        for (auto* alert : engine::CurrentWorld().FindObjectsOfType<ProgressingAlertDialog>())
-            if (alert->isShowing) alert->Close();
-    };
 }
-
-FoundationSetup::Statics& FoundationSetup::S() { return engine::CurrentWorld().StaticsOf<FoundationSetup>(); }
 
 }  // namespace game

@@ -1,10 +1,7 @@
 #pragma once
-// What a world needs of the foundation's screens before its first scene: the templates of the
-// dialog root, the framework alerts, the loading screen, the touch blocker, the language
-// dialogs and the effects, and the dialog hooks of modules that open framework alerts without
-// depending on the framework; also the dialog templates of the game's other modules (each
-// module's registration is one line in Install). The game calls Install once at start-up,
-// before the first scene, then UILoginController::RegisterScenes, then loads "Login".
+// The foundation folder's part of start-up: the templates of the dialog root, the framework
+// alerts, the loading screen, the touch blocker, the language dialogs and the effects, and the
+// app-wide object's link and connection-failure hooks. Game::Install calls it first.
 namespace engine {
 class World;
 }
@@ -14,11 +11,6 @@ namespace game {
 class FoundationSetup {
 public:
     static void Install(engine::World& world);
-
-    struct Statics {
-        int progressingOpen = 0;  // balance changes under way with the progress alert up
-    };
-    static Statics& S();
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/rewards/CongratulationDialog.h"
 
 #include "engine/ui/Ui.h"
-#include "game/character/CharacterDataController.h"
+#include "game/rewards/RewardDataController.h"
 #include "game/foundation/AudioController.h"
 #include "game/foundation/Extension.h"
 #include "game/rewards/OpenBoxPanel.h"
@@ -100,7 +100,9 @@ void CongratulationDialog::Set(Type t, RewardDataController::RewardList list) {
         case Type::LevelUp:
             show(a.levelUpPanel.root);
             SetTextOf(a.levelUpPanel.level.Get(),
-                      std::to_string(character::CharacterDataController::Instance()->currentCharacterData.Level));
+                      std::to_string(RewardDataController::S().owners.currentLevel
+                                         ? RewardDataController::S().owners.currentLevel()
+                                         : 0));
             break;
         case Type::VIPLevelUp:
             show(a.vipLevelUpPanel.root);

@@ -6,17 +6,11 @@
 #include <stdexcept>
 
 #include "game/backend/PlayFabManager.h"
-#include "game/character/CharacterDataController.h"
-#include "game/character/CharacterSkinDataController.h"
-#include "game/character/GemstoneDataController.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/Extension.h"
-#include "game/liveops/MiniGameDataController.h"
 #include "game/rewards/CongratulationDialog.h"
 #include "game/rewards/OpenGiftPackDialog.h"
-#include "game/weapons/GunDataController.h"
-#include "game/weapons/SecondWeaponDataController.h"
 
 namespace game::rewards {
 
@@ -29,7 +23,20 @@ bool Has(const std::string& text, const char* part) { return text.find(part) != 
 // Tables that name boxes or chests inside boxes or chests stop here instead of recursing on.
 constexpr int kMaxDrawDepth = 4;
 
-int StoredLevel() { return character::CharacterDataController::Instance()->dataOnServer.Level; }
+RewardDataController::Owners& Installed() { return RewardDataController::S().owners; }
+
+// The hook `hook` of the owners, or an error line naming what could not be granted.
+template <class Hook>
+const Hook* OwnerHook(const Hook& hook, const std::string& what) {
+    if (hook) return &hook;
+    L().Error("RewardDataController: nothing installed to handle " + what);
+    return nullptr;
+}
+
+int StoredLevel() {
+    const auto* level = OwnerHook(Installed().storedLevel, "the character's level");
+    return level ? (*level)() : 0;
+}
 
 }  // namespace
 
@@ -200,7 +207,8 @@ std::optional<RewardDataController::RewardData> RewardDataController::Resolve(co
         return frags;
     }
     if (Has(id, "GemstoneChest")) {
-        auto list = character::GemstoneDataController::Instance()->GetGemstoneFromChest(id);
+        const auto* open = OwnerHook(Installed().gemstonesFromChest, id);
+        auto list = open ? (*open)(id) : RewardList{};
         if (list.empty()) return std::nullopt;
         L().Info("Random GemstoneChest : " + list.front().RewardID + "-" + std::to_string(list.front().Quantity));
         return list.front();
@@ -211,10 +219,9 @@ std::optional<RewardDataController::RewardData> RewardDataController::Resolve(co
 std::optional<RewardDataController::RewardData> RewardDataController::DrawFragsBox(const std::string& id) {
     const RandomRewardData* table = nullptr;
     if (Has(id, "GunFragsBox")) {
-        if (const auto* box = weapons::GunDataController::Instance()->GetFragsBoxDataByID(id))
-            table = &box->RandomFragsData;
-    } else if (const auto* box = weapons::SecondWeaponDataController::Instance()->GetFragsBoxDataByID(id)) {
-        table = &box->RandomFragsData;
+        if (const auto* box = OwnerHook(Installed().gunFragsBox, id)) table = (*box)(id);
+    } else if (const auto* box = OwnerHook(Installed().secondWeaponFragsBox, id)) {
+        table = (*box)(id);
     }
     if (!table) {
         L().Error("RewardDataController: no frag box " + id);
@@ -272,40 +279,40 @@ void RewardDataController::ApplyOne(RewardData& reward, std::vector<std::string>
     } else if (Has(id, "Item")) {
         economy::ItemDataController::Instance()->AddItem(id, q, true);
     } else if (Has(id, "Ticket")) {
-        liveops::MiniGameDataController::Instance()->AddTicket(q);
+        if (const auto* add = OwnerHook(Installed().addTicket, id)) (*add)(q);
     } else if (Has(id, "EXP")) {
-        character::CharacterDataController::Instance()->GotEXP(q, -1, false);
+        if (const auto* got = OwnerHook(Installed().gotEXP, id)) (*got)(q);
     } else if (Has(id, "GiftPack")) {
         for (int i = 0; i < std::max(q, 1); ++i) giftPacks.push_back(id);
     } else if (Has(id, "CharacterSkin")) {
-        character::CharacterSkinDataController::Instance()->UnlockCharacterSkin(id, true);
+        if (const auto* unlock = OwnerHook(Installed().unlockCharacterSkin, id)) (*unlock)(id);
     } else if (Has(id, "GunFragsBox") || Has(id, "SecondWeaponFragsBox")) {
         auto frags = DrawFragsBox(id);
         if (!frags) return;
         reward = *frags;
         ApplyOne(reward, giftPacks);
     } else if (Has(id, "GunFrags") || Has(id, "SecondWeaponFrags")) {
-        const std::string weapon = weapons::WeaponIDOfFrags(id);
+        const auto* weaponOf = OwnerHook(Installed().weaponOfFrags, id);
+        const std::string weapon = weaponOf ? (*weaponOf)(id) : std::string();
         if (weapon.empty()) {
             L().Error("RewardDataController: frags of no weapon: " + id);
             return;
         }
-        if (Has(id, "GunFrags"))
-            weapons::GunDataController::Instance()->AddGunFrags(weapon, q, true);
-        else
-            weapons::SecondWeaponDataController::Instance()->AddSecondWeaponFrags(weapon, q, true);
+        const auto* add = OwnerHook(Has(id, "GunFrags") ? Installed().addGunFrags : Installed().addSecondWeaponFrags, id);
+        if (add) (*add)(weapon, q);
     } else if (Has(id, "Gun")) {
-        weapons::GunDataController::Instance()->UnlockGun(id, true);
+        if (const auto* unlock = OwnerHook(Installed().unlockGun, id)) (*unlock)(id);
     } else if (Has(id, "Axe") || Has(id, "Sword")) {
-        weapons::SecondWeaponDataController::Instance()->UnlockSecondWeapon(id, true);
+        if (const auto* unlock = OwnerHook(Installed().unlockSecondWeapon, id)) (*unlock)(id);
     } else if (Has(id, "GemstoneChest")) {
         // A fixed list may name a chest: it is opened here, as frag boxes are.
-        auto list = character::GemstoneDataController::Instance()->GetGemstoneFromChest(id);
+        const auto* open = OwnerHook(Installed().gemstonesFromChest, id);
+        auto list = open ? (*open)(id) : RewardList{};
         if (list.empty()) return;
         reward = list.front();
         ApplyOne(reward, giftPacks);
     } else if (Has(id, "Gemstone")) {
-        character::GemstoneDataController::Instance()->AddGemstone(id, std::max(q, 1));
+        if (const auto* add = OwnerHook(Installed().addGemstone, id)) (*add)(id, std::max(q, 1));
     }
 }
 

@@ -119,6 +119,30 @@ public:
 
     using RewardList = std::vector<RewardData>;
 
+    // How a grant reaches the records of the folders above rewards (weapons, character,
+    // liveops); each folder's Install fills its own. An empty hook leaves that kind of reward
+    // ungranted, with an error line.
+    struct Owners {
+        std::function<int()> storedLevel;   // the character record's stored level
+        std::function<int()> currentLevel;  // the level the character shows now
+        std::function<void(int exp)> gotEXP;
+        std::function<void(int tickets)> addTicket;
+        std::function<void(const std::string& skin)> unlockCharacterSkin;
+        std::function<const RandomRewardData*(const std::string& box)> gunFragsBox;
+        std::function<const RandomRewardData*(const std::string& box)> secondWeaponFragsBox;
+        std::function<std::string(const std::string& frags)> weaponOfFrags;
+        std::function<void(const std::string& weapon, int quantity)> addGunFrags;
+        std::function<void(const std::string& weapon, int quantity)> addSecondWeaponFrags;
+        std::function<void(const std::string& gun)> unlockGun;
+        std::function<void(const std::string& weapon)> unlockSecondWeapon;
+        std::function<RewardList(const std::string& chest)> gemstonesFromChest;
+        std::function<void(const std::string& gemstone, int quantity)> addGemstone;
+    };
+    struct Statics {
+        Owners owners;
+    };
+    static Statics& S() { return StaticsOf<RewardDataController>(); }
+
     // Reads a base table; throws std::runtime_error when the text is not a valid table.
     static BaseData BaseFromJson(const std::string& text);
 

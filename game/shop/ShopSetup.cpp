@@ -1,6 +1,12 @@
 #include "game/shop/ShopSetup.h"
 
+#include "engine/World.h"
+#include "game/backend/LoginSteps.h"
 #include "game/rewards/CongratulationDialog.h"
+#include "game/shop/AdsController.h"
+#include "game/shop/IAPController.h"
+#include "game/shop/TopUpDataController.h"
+#include "game/shop/VIPDataController.h"
 #include "game/shop/FirstTopUpPanel.h"
 #include "game/shop/GetFreeGemDialog.h"
 #include "game/shop/GoldPackItem.h"
@@ -27,6 +33,32 @@ void ShopSetup::RegisterTemplates(engine::Resources& resources) {
     GetFreeGemDialog::RegisterTemplate(resources);
     // The reward rows the panels and the VIP dialog show.
     if (!resources.HasTemplate("RewardItem")) rewards::CongratulationDialog::RegisterTemplates(resources);
+}
+
+void ShopSetup::Install(engine::World& world) {
+    RegisterTemplates(world.GetResources());
+    using Done = std::function<void()>;
+    using OnFail = LoginSteps::OnFail;
+    LoginSteps::Register(world, {"TopUpDataController.GetAndSetData",
+                                 [](Done ok, OnFail fail) {
+                                     TopUpDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                 },
+                                 true, "\"TopUpBaseData\" or \"TopUpData\" could not be read"});
+    LoginSteps::Register(world, {"VIPDataController.GetAndSetData",
+                                 [](Done ok, OnFail fail) {
+                                     VIPDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                 },
+                                 true, "\"VIPBaseData\" or \"VIPData\" could not be read"});
+    LoginSteps::Register(world, {"IAPController.GetAndSetData",
+                                 [](Done ok, OnFail fail) {
+                                     IAPController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                 },
+                                 true, "\"IAPBaseData\" could not be read"});
+    LoginSteps::Register(world, {"AdsController.GetBaseDataOnServer",
+                                 [](Done ok, OnFail fail) {
+                                     AdsController::Instance()->GetBaseDataOnServer(std::move(ok), [fail] { fail(""); });
+                                 },
+                                 true, "\"AdsSetting\" could not be read"});
 }
 
 }  // namespace game::shop

@@ -11,7 +11,7 @@
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 #include "game/backend/UILoginController.h"
 #include "game/foundation/AssetBundleManager.h"
-#include "game/foundation/FoundationSetup.h"
+#include "game/Game.h"
 #include "game/foundation/Master.h"
 #include "game/foundation/Record.h"
 #include "engine/ui/InputField.h"
@@ -63,8 +63,7 @@ protected:
         }
         // Bundle downloads from the web meet a server that has none.
         w->W().Service<engine::web::WebClient>().RouteFixed("https://cdn.vexmora.test/", {404, "missing", "HTTP 404"});
-        FoundationSetup::Install(w->W());
-        UILoginController::RegisterScenes(w->W());
+        Game::Install(w->W());
         w->W().Scenes().Load("Login");
         w->Step(2);
         return w;
@@ -265,4 +264,38 @@ TEST_F(LoginChain, TheTwoStartUpCallsRegisterEveryScreenTheGameOpensByName) {
         EXPECT_TRUE(w->W().GetResources().HasTemplate(name)) << name;
     for (const char* scene : {"Login", "FirstSetCharacterInfo", "Menu", "Map_Training"})
         EXPECT_TRUE(w->W().Scenes().Has(scene)) << scene;
+}
+
+// The tutorial record the backend keeps chooses where a named player's login lands.
+TEST_F(LoginChain, TheStoredTutorialRecordOpensTheTrainingMapUntilTheTrainingIsDone) {
+    struct Case {
+        const char* stored;
+        const char* scene;
+        const char* name;
+    };
+    const Case cases[] = {
+        {R"({"ListTutorialDone":["Tutorial_MoveCharacter","Tutorial_Attack"]})", "Map_Training", "Rin"},
+        {R"({"ListTutorialDone":["Tutorial_MoveCharacter","Tutorial_Training"]})", "Menu", "Aya"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::string device = std::string("device-") + c.scene;
+        {
+            // A first run names the player and stores the record, as earlier play would have.
+            auto w = StartGame(true, device);
+            auto use = w->Use();
+            ASSERT_TRUE(w->RunUntil([&] { return Scene(*w) != "Login"; }, 600)) << Dump(*w);
+            ASSERT_EQ(Scene(*w), "FirstSetCharacterInfo");
+            bool named = false, saved = false;
+            PlayFabManager::Instance()->UpdateDisplayName(c.name, [&] { named = true; });
+            PlayFabManager::Instance()->SetPlayerData("TutorialData", c.stored, [&] { saved = true; });
+            ASSERT_TRUE(w->RunUntil([&] { return named && saved; }, 60));
+        }
+        auto w = StartGame(true, device);
+        auto use = w->Use();
+        ASSERT_TRUE(w->RunUntil([&] { return Scene(*w) != "Login"; }, 600)) << Dump(*w);
+        EXPECT_EQ(Scene(*w), c.scene);
+        EXPECT_FALSE(w->Log().HasPart("TutorialDataController.GetDataOnServer: not built yet"));
+        EXPECT_EQ(ErrorsFrom(*w, "UILoginController"), 0) << Dump(*w);
+    }
 }

@@ -4,7 +4,7 @@
 #include "game/backend/NoticeDialog.h"
 #include "game/backend/UILoginController.h"
 #include "game/foundation/DialogController.h"
-#include "game/foundation/FoundationSetup.h"
+#include "game/Game.h"
 #include "game/foundation/Master.h"
 #include "support/Harness.h"
 #include "support/UiHarness.h"
@@ -52,8 +52,7 @@ TEST(NoticeDialog, TextImageAndTheirFailures) {
 TEST(NoticeDialog, ShownByNameItsWidgetsFollowTheNotice) {
     vtest::TestWorld tw;
     auto use = tw.Use();
-    game::FoundationSetup::Install(tw.W());
-    game::UILoginController::RegisterScenes(tw.W());
+    game::Game::Install(tw.W());
     auto& web = tw->Service<engine::web::WebClient>();
     web.RouteFixed("https://img.example/ok.png", {200, std::string("\x89PNG\r\n\x1a\n....", 12), ""});
     ASSERT_TRUE(DialogController::Show("NoticeDialog", {"Double gold this weekend", "https://img.example/ok.png", ""}));

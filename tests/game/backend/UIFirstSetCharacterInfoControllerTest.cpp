@@ -5,7 +5,7 @@
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 #include "game/backend/UILoginController.h"
 #include "game/foundation/DialogController.h"
-#include "game/foundation/FoundationSetup.h"
+#include "game/Game.h"
 #include "support/Harness.h"
 #include "support/UiHarness.h"
 
@@ -59,8 +59,7 @@ struct SetupFixture {
         };
         s.publish = [](const std::string&, std::function<void()> ok, Setup::OnFail) { ok(); };
         s.isTutorialDone = [this](const std::string&) { return tutorialDone; };
-        FoundationSetup::Install(tw.W());
-        UILoginController::RegisterScenes(tw.W());
+        Game::Install(tw.W());
         tw->Scenes().Load("FirstSetCharacterInfo");
         tw.Step(2);
     }
@@ -138,8 +137,7 @@ TEST(EnterCharacterNameDialog, TakesItsParameterAndSendsOnlyAUsableName) {
         sent.push_back(name);
         ok();
     };
-    FoundationSetup::Install(tw.W());
-    UILoginController::RegisterScenes(tw.W());
+    Game::Install(tw.W());
     ASSERT_TRUE(DialogController::Show("EnterCharacterNameDialog", {"Old name"}));
     tw.StepSeconds(0.5f);
     vtest::Ui ui(tw);

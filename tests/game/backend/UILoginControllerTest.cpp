@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "game/backend/GeoDataController.h"
 #include "game/backend/NoticeDataController.h"
 #include "game/backend/PrivacyPolicyDialog.h"
+#include "game/backend/LoginSteps.h"
 #include "game/backend/UILoginController.h"
 #include "game/foundation/DialogController.h"
-#include "game/foundation/FoundationSetup.h"
+#include "game/Game.h"
 #include "game/foundation/LanguageSelectionDialog.h"
 #include "game/foundation/Master.h"
 #include "platform/i18n/Localization.h"
@@ -39,7 +41,7 @@ struct LoginFixture {
 
     LoginFixture() {
         auto use = tw.Use();
-        FoundationSetup::Install(tw.W());
+        Game::Install(tw.W());
         auto& s = UILoginController::S();
         s.signIn = [this](LoginType t, std::function<void()> ok, UILoginController::OnFail) {
             signIns.push_back(t);
@@ -79,7 +81,6 @@ struct LoginFixture {
         Master::S().showConnectFailAlert = [this](const std::string&, const std::string&, std::function<void()> yes) {
             connectFailYes = std::move(yes);
         };
-        UILoginController::RegisterScenes(tw.W());
     }
     void Remember(int before, const std::string& type, bool agreed = true) {
         auto use = tw.Use();
@@ -390,16 +391,32 @@ TEST(UILoginController, GoWaitsEverySecondForALateLoaderAndRunsOnce) {
     EXPECT_FLOAT_EQ(f.amountAtLastStep, 30.0f / 32);
 }
 
-TEST(UILoginController, EveryStepOfTheChainIsBuiltOrAPlaceholderNeverBoth) {
+TEST(UILoginController, AfterStartUpEveryChainStepIsRegisteredOrAPlaceholderAndTheRegisteredAreTheBuiltLoaders) {
+    vtest::TestWorld tw;
+    auto use = tw.Use();
+    Game::Install(tw.W());
+    const std::set<std::string> built = {
+        "PlayFabManager.GetAllData", "AssetBundleManager.GetBaseDataAndCheck", "PlayFabManager.GetPlayerProfile",
+        "PlayFabManager.GetUserAccountInfo", "StatsDataController.SetLastLoginTime",
+        "StatsDataController.GetDataOnServer", "StatsDataController.GetDailyOnlineTimeOnServer",
+        "NoticeDataController.GetBaseDataOnServer", "ItemDataController.GetAndSetData",
+        "CurrencyController.GetAndSetData", "EnergyDataController.GetAndSetData", "MatchDataController.GetAndSetData",
+        "TopUpDataController.GetAndSetData", "VIPDataController.GetAndSetData", "IAPController.GetAndSetData",
+        "AdsController.GetBaseDataOnServer", "RewardDataController.GetAndSetData",
+        "CharacterSkinDataController.GetAndSetData", "GunDataController.GetAndSetData",
+        "SecondWeaponDataController.GetAndSetData", "MiniGameDataController.GetAndSetData",
+        "GemstoneDataController.GetAndSetData", "AchievementDataController.GetAndSetData",
+        "CharacterDataController.GetAndSetData", "StatsDataController.StartCountDailyOnlineTime",
+        "TutorialDataController.GetDataOnServer"};
+    std::set<std::string> registered;
     for (const std::string& step : UILoginController::ChainSteps()) {
-        const auto& placeholders = UILoginController::kPlaceholderSteps();
-        bool placeholder = std::find(placeholders.begin(), placeholders.end(), step) != placeholders.end();
-        EXPECT_NE(placeholder, UILoginController::HasLoader(step)) << step;
+        EXPECT_NE(LoginSteps::IsPlaceholder(step), UILoginController::HasLoader(step)) << step;
+        if (!LoginSteps::IsPlaceholder(step)) registered.insert(step);
     }
-    for (const std::string& step : UILoginController::kPlaceholderSteps()) {
-        const auto& chain = UILoginController::ChainSteps();
-        EXPECT_NE(std::find(chain.begin(), chain.end(), step), chain.end()) << step;
-    }
+    EXPECT_EQ(registered, built);
+    // Nothing registered under a name the chain never reaches (a misspelt step would be lost).
+    const auto names = LoginSteps::Names();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), built);
 }
 
 TEST(UILoginController, PlaceholderStepsAreNamedInTheLog) {
@@ -480,8 +497,7 @@ TEST(RateGameDialog, PromptRuleAndTheRateButton) {
     auto use = tw.Use();
     const std::tuple<int, int, bool> cases[] = {{5, 0, false}, {0, 5, false}, {10, 5, true}, {7, 5, false}, {3, 1, true}};
     for (auto [played, times, shown] : cases) EXPECT_EQ(RateGameDialog::ShouldShow(played, times), shown) << played << "/" << times;
-    FoundationSetup::Install(tw.W());
-    UILoginController::RegisterScenes(tw.W());
+    Game::Install(tw.W());
     std::vector<std::string> opened;
     Master::S().openUrl = [&](const std::string& url) { opened.push_back(url); };
     Master::Instance()->gameInfo.linkGooglePlay = "https://play.example/vexmora";
@@ -502,8 +518,7 @@ TEST(UILoginController, ALanguageSwitchReReadsTheLoginScreensTextsWithoutLeaving
     loc.Load("Key,English[en],Spanish[es]\nLogin/Guest,Play as guest,Jugar como invitado\n"
              "PrivacyPolicy/Agree,Agree,Aceptar\n");
     loc.SetCurrentLanguage("English");
-    FoundationSetup::Install(tw.W());
-    UILoginController::RegisterScenes(tw.W());
+    Game::Install(tw.W());
     tw->Scenes().Load("Login");
     tw.Step(2);
     vtest::Ui ui(tw);

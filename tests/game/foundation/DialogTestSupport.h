@@ -7,7 +7,7 @@
 
 #include "engine/ui/Ui.h"
 #include "game/foundation/DialogController.h"
-#include "game/foundation/FoundationSetup.h"
+#include "game/Game.h"
 #include "support/Harness.h"
 #include "support/UiHarness.h"
 
@@ -54,7 +54,7 @@ inline void RegisterRecordingDialog(engine::Resources& res, const std::string& n
 class FoundationWorld {
 public:
     explicit FoundationWorld(engine::WorldOptions options = DefaultOptions()) : tw(std::move(options)), ui(tw) {
-        game::FoundationSetup::Install(tw.W());
+        game::Game::Install(tw.W());
         auto& res = tw->GetResources();
         res.RegisterClip("Audio/Sounds/snd_showHideDialog");
         res.RegisterClip("Audio/Sounds/snd_click");

@@ -1,0 +1,42 @@
+#include "game/liveops/LiveOpsSetup.h"
+
+#include "engine/World.h"
+#include "game/backend/LoginSteps.h"
+#include "game/backend/UILoginController.h"
+#include "game/liveops/AchievementDataController.h"
+#include "game/liveops/MiniGameDataController.h"
+#include "game/liveops/TutorialDataController.h"
+
+namespace game::liveops {
+
+void LiveOpsSetup::Install(engine::World& world) {
+    using Done = std::function<void()>;
+    using OnFail = LoginSteps::OnFail;
+    LoginSteps::Register(world, {"MiniGameDataController.GetAndSetData",
+                                 [](Done ok, OnFail fail) {
+                                     MiniGameDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                 },
+                                 true, "\"MiniGamesData\" could not be read"});
+    LoginSteps::Register(world, {"AchievementDataController.GetAndSetData",
+                                 [](Done ok, OnFail fail) {
+                                     AchievementDataController::Instance()->GetAndSetData(std::move(ok),
+                                                                                         [fail] { fail(""); });
+                                 },
+                                 true, "\"AchievementBaseData\" or \"AchievementData\" could not be read"});
+    LoginSteps::Register(world, {"TutorialDataController.GetDataOnServer",
+                                 [](Done ok, OnFail fail) {
+                                     TutorialDataController::Instance()->GetDataOnServer(std::move(ok), [fail] { fail(""); });
+                                 },
+                                 true, "\"TutorialData\" could not be read"});
+
+    engine::World::Scope scope(world);
+    // Rewards of mini-game tickets.
+    rewards::RewardDataController::S().owners.addTicket = [](int q) { MiniGameDataController::Instance()->AddTicket(q); };
+    // The login's first scene asks the tutorial record whether the training was done.
+    UILoginController::S().tutorialDone = [](const std::string& tutorial) {
+        auto id = TutorialDataController::ParseID(tutorial);
+        return id && TutorialDataController::Instance()->IsTutorialDone(*id);
+    };
+}
+
+}  // namespace game::liveops

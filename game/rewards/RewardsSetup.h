@@ -1,0 +1,14 @@
+#pragma once
+// The rewards folder's part of start-up: the congratulation and gift-pack templates and the
+// reward record's login step.
+namespace engine {
+class World;
+}
+
+namespace game::rewards {
+
+struct RewardsSetup {
+    static void Install(engine::World& world);
+};
+
+}  // namespace game::rewards
