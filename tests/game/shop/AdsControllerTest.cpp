@@ -1,6 +1,9 @@
 // Advertising: the settings read at login, the menu interstitial rule, and the rewarded video
 // contract: every request is answered exactly once, whatever the player and the SDK do.
-#include "ShopTestSupport.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/ItemDataController.h"
+#include "game/shop/IAPController.h"
+#include "support/GameFixture.h"
 #include "game/foundation/DialogController.h"
 #include "game/backend/GeoDataController.h"
 #include "game/backend/StatsDataController.h"
@@ -10,7 +13,12 @@
 #include "game/shop/GoogleMobileAdsController.h"
 #include "platform/ads/MobileAds.h"
 
-using namespace shoptest;
+using namespace platform::backend;
+using game::economy::CurrencyController;
+using game::economy::ItemDataController;
+using game::shop::IAPController;
+using vtest::Shown;
+using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::shop::AdsController;
 using game::shop::GoogleMobileAdsController;
 using platform::ads::MobileAds;
@@ -31,7 +39,7 @@ void Request(Answers& a) {
 }  // namespace
 
 struct AdsFixture : ShopFixture {
-    std::unique_ptr<ShopGame> g;
+    std::unique_ptr<vtest::GameWorld> g;
     void SetUp() override {
         ShopFixture::SetUp();
         g = Start();
@@ -189,7 +197,7 @@ TEST_F(AdsFixture, MenuInterstitialFollowsSwitchFrequencyAndCountries) {
 TEST_F(ShopFixture, MissingOrMalformedAdSettingsFailTheLoader) {
     auto g = Start();
     auto use = g->tw.Use();
-    ShopGame::SetTitleData("AdsSetting", "{\"FrequencyShowAdsInMenu\": \"often\"}");
+    vtest::GameWorld::SetTitleData("AdsSetting", "{\"FrequencyShowAdsInMenu\": \"often\"}");
     EXPECT_FALSE(g->Await([](auto ok, auto fail) { AdsController::Instance()->GetBaseDataOnServer(ok, fail); }));
     EXPECT_FALSE(g->tw->Service<MobileAds>().IsInitialized());
 }

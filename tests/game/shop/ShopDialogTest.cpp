@@ -2,13 +2,21 @@
 // item from its row, buy gold with gems.
 #include <nlohmann/json.hpp>
 
-#include "ShopTestSupport.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/ItemDataController.h"
+#include "game/shop/IAPController.h"
+#include "support/GameFixture.h"
 #include "game/foundation/DialogController.h"
 #include "game/shop/GoldPackItem.h"
 #include "game/shop/ItemItem.h"
 #include "game/shop/ShopDialog.h"
 
-using namespace shoptest;
+using namespace platform::backend;
+using game::economy::CurrencyController;
+using game::economy::ItemDataController;
+using game::shop::IAPController;
+using vtest::Shown;
+using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::DialogController;
 using game::shop::BuffItemItem;
 using game::shop::GoldPackItem;
@@ -16,7 +24,7 @@ using game::shop::ShopDialog;
 
 namespace {
 
-game::shop::ShopDialog* OpenShop(ShopGame& g, std::vector<std::string> params) {
+game::shop::ShopDialog* OpenShop(vtest::GameWorld& g, std::vector<std::string> params) {
     engine::GameObject* go = DialogController::Show("ShopDialog", std::move(params));
     g.tw.StepSeconds(1);
     return go ? go->GetComponent<ShopDialog>() : nullptr;

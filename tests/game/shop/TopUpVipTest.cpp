@@ -2,7 +2,10 @@
 // VIP level and the first top-up; the VIP dialog's daily claim; today's pack.
 #include <nlohmann/json.hpp>
 
-#include "ShopTestSupport.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/ItemDataController.h"
+#include "game/shop/IAPController.h"
+#include "support/GameFixture.h"
 #include "game/backend/StatsDataController.h"
 #include "game/battle/MatchDataController.h"
 #include "game/foundation/DialogController.h"
@@ -13,7 +16,12 @@
 #include "game/shop/VIPDataController.h"
 #include "game/shop/VIPDialog.h"
 
-using namespace shoptest;
+using namespace platform::backend;
+using game::economy::CurrencyController;
+using game::economy::ItemDataController;
+using game::shop::IAPController;
+using vtest::Shown;
+using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::DialogController;
 using game::rewards::CongratulationDialog;
 using game::shop::TopUpDataController;
@@ -22,20 +30,20 @@ using game::shop::VIPDialog;
 
 namespace {
 
-nlohmann::json Record(ShopGame& g, const std::string& key) {
+nlohmann::json Record(vtest::GameWorld& g, const std::string& key) {
     std::string text = g.Stored(key);
     return text.empty() ? nlohmann::json() : nlohmann::json::parse(text);
 }
 
 // Reads the backend clock, as the game does before every daily rule.
-void ReadClock(ShopGame& g) {
+void ReadClock(vtest::GameWorld& g) {
     bool done = false;
     game::economy::Gateway().GetDateTimeOnServer([&](auto) { done = true; });
     EXPECT_TRUE(g.tw.RunUntil([&] { return done; }, 20));
 }
 
 // Closes the congratulation on top, as the player does.
-void CloseTopCongratulation(ShopGame& g) {
+void CloseTopCongratulation(vtest::GameWorld& g) {
     auto dialogs = DialogController::ShowingDialogs();
     ASSERT_FALSE(dialogs.empty());
     ASSERT_EQ(dialogs.back()->GetGameObject().Name(), "CongratulationDialog");
@@ -48,7 +56,7 @@ CongratulationDialog* TopCongratulation() {
     return dialogs.empty() ? nullptr : dynamic_cast<CongratulationDialog*>(dialogs.back());
 }
 
-void BuyFromTopUpDialog(ShopGame& g, int row) {
+void BuyFromTopUpDialog(vtest::GameWorld& g, int row) {
     DialogController::Show("TopUpDialog");
     g.tw.StepSeconds(1);
     auto* list = g.ui.Find("TopUpDialog/Main/ListPack");
