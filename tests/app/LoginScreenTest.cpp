@@ -1,6 +1,7 @@
 // The game as the program starts it, drawn offscreen and played with the mouse: the consent
 // dialog, the language choice, the login buttons where the layout puts them, and a guest
-// sign-in on the embedded backend that leads a new player to the first-time setup.
+// sign-in on the embedded backend that leads a new player to the first-time setup, where the
+// keyboard types the name.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -93,6 +94,18 @@ TEST_F(GameOnScreen, AGuestSignInLeadsANewPlayerToTheFirstTimeSetup) {
     Rect go = screen.ScreenRectOf("FirstSetCharacterInfoCanvas/GoButton");
     ASSERT_GT(go.width, 0);
     EXPECT_NE(screen.At(go.x + 3, go.y + 3), screen.At(go.x - 3, go.y + go.height / 2));
+}
+
+TEST_F(GameOnScreen, TheNameTypedOnTheKeyboardFillsTheSetupScreensNameField) {
+    screen.Seconds(0.5f);
+    Consent();
+    screen.Click("LoginCanvas/LoginButtons/GuestButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "FirstSetCharacterInfo"; }, 900, "the setup screen"));
+    screen.Seconds(0.5f);
+
+    screen.Click("FirstSetCharacterInfoCanvas/NickNameInput");
+    screen.Type("Rook");
+    EXPECT_EQ(screen.ui.ReadText("FirstSetCharacterInfoCanvas/NickNameInput"), "Rook");
 }
 
 }  // namespace

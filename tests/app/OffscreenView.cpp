@@ -38,6 +38,16 @@ void OffscreenView::Frames(int n) {
     }
 }
 
+bool OffscreenView::FramesUntil(const std::function<bool()>& done, int maxFrames, const std::string& what) {
+    for (int i = 0; i < maxFrames && !done(); ++i) {
+        Frames();
+        if (::testing::Test::HasFatalFailure()) return false;
+    }
+    if (done()) return true;
+    ADD_FAILURE() << "still waiting for " << what << " after " << maxFrames << " frames";
+    return false;
+}
+
 std::string OffscreenView::Scene() { return tw->Scenes().ActiveName(); }
 
 Rect OffscreenView::ScreenRectOf(const std::string& path) {
@@ -73,27 +83,13 @@ void OffscreenView::Click(const std::string& path) {
     ClickAt({r.x + r.width / 2, r.y + r.height / 2});
 }
 
-void OffscreenView::KeyDown(SDL_Keycode key) {
+void OffscreenView::Key(SDL_Keycode key, bool down) {
     SDL_Event e{};
-    e.type = SDL_KEYDOWN;
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = key;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     Push(e);
     Frames();
-}
-
-void OffscreenView::KeyUp(SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = SDL_KEYUP;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    Push(e);
-    Frames();
-}
-
-void OffscreenView::PressKey(SDL_Keycode key) {
-    KeyDown(key);
-    KeyUp(key);
 }
 
 void OffscreenView::Type(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     // Frames as the program runs them: SDL's events, the world's frame, the picture.
     void Frames(int n = 1);
     void Seconds(float s) { Frames(int(s / kFrame) + 1); }
+    // Frames until `done` holds; a test failure naming `what` when it still does not after
+    // `maxFrames`.
+    bool FramesUntil(const std::function<bool()>& done, int maxFrames, const std::string& what);
     std::string Scene();
 
     // The widget's rectangle on screen (origin lower left); empty when it is not showing.
@@ -45,10 +49,8 @@ public:
     void ClickAt(engine::Vec2 screen);
     // The same over the centre of the widget at `path` (a test failure when it is not showing).
     void Click(const std::string& path);
-    // A key down in one frame and up in the next.
-    void PressKey(SDL_Keycode key);
-    void KeyDown(SDL_Keycode key);
-    void KeyUp(SDL_Keycode key);
+    // A key down or up, then one frame.
+    void Key(SDL_Keycode key, bool down);
     // Text typed on the keyboard, as SDL delivers it to a focused field, then one frame.
     void Type(const std::string& text);
 

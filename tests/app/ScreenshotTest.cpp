@@ -37,8 +37,7 @@ protected:
         login->GetComponent<Image>()->SetColor(Color(0.9f, 0.1f, 0.1f));
         guest = ui.MakeButton(panel, "GuestButton", {300, 80}, {180, -120}, &guestClicks);
         guest->GetComponent<Image>()->SetColor(Color(0.1f, 0.1f, 0.9f));
-        tw.Step(2);
-        screen.view.Draw();
+        screen.Frames(2);
         ASSERT_TRUE(screen.Snap());
     }
 
@@ -127,10 +126,10 @@ TEST_F(FrontendScreen, MouseClickPressesTheButtonUnderIt) {
 }
 
 TEST_F(FrontendScreen, KeysFeedTheSticksAndEscapeIsBack) {
-    screen.KeyDown(SDLK_ESCAPE);
+    screen.Key(SDLK_ESCAPE, true);
     auto& in = tw->Service<Input>();
     EXPECT_TRUE(in.GetKeyDown("Escape"));
-    screen.KeyUp(SDLK_ESCAPE);
+    screen.Key(SDLK_ESCAPE, false);
     EXPECT_TRUE(in.GetKeyUp("Escape"));
 }
 
@@ -141,8 +140,6 @@ namespace {
 TEST(FrontendPictures, SpriteWithAFileIsDrawnFromItAndOneWithoutAsItsPlaceholder) {
     vtest::OffscreenView screen;
     ASSERT_TRUE(screen.Opened()) << screen.Error();
-    vtest::TestWorld& tw = screen.tw;
-    vtest::Ui& ui = screen.ui;
 
     vtest::TempDir dir;
     std::vector<uint8_t> px;
@@ -151,13 +148,12 @@ TEST(FrontendPictures, SpriteWithAFileIsDrawnFromItAndOneWithoutAsItsPlaceholder
     Sprite withFile{"UI/Cyan", "Cyan", dir.File("cyan.png")};
     Sprite nameOnly{"UI/Missing", "Missing", ""};
     {
-        auto use = tw.Use();
-        GameObject* canvas = ui.MakeCanvas("Canvas");
-        ui.MakeWidget(canvas, "Picture", {100, 100}, {-200, 0})->AddComponent<Image>()->SetSprite(&withFile);
-        ui.MakeWidget(canvas, "Placeholder", {100, 100}, {200, 0})->AddComponent<Image>()->SetSprite(&nameOnly);
+        auto use = screen.tw.Use();
+        GameObject* canvas = screen.ui.MakeCanvas("Canvas");
+        screen.ui.MakeWidget(canvas, "Picture", {100, 100}, {-200, 0})->AddComponent<Image>()->SetSprite(&withFile);
+        screen.ui.MakeWidget(canvas, "Placeholder", {100, 100}, {200, 0})->AddComponent<Image>()->SetSprite(&nameOnly);
     }
-    tw.Step(2);
-    screen.view.Draw();
+    screen.Frames(2);
     ASSERT_TRUE(screen.Snap());
     auto at = [&](int x, int y) { return screen.AtWindow(x, y); };
     auto pic = at(640 - 200, 360);
@@ -172,20 +168,17 @@ TEST(FrontendPictures, SpriteWithAFileIsDrawnFromItAndOneWithoutAsItsPlaceholder
 TEST(FrontendPictures, FillsStayInsideTheirMaskAndSeeThroughOnesBlend) {
     vtest::OffscreenView screen;
     ASSERT_TRUE(screen.Opened()) << screen.Error();
-    vtest::TestWorld& tw = screen.tw;
-    vtest::Ui& ui = screen.ui;
     {
-        auto use = tw.Use();
-        GameObject* canvas = ui.MakeCanvas("Canvas");
+        auto use = screen.tw.Use();
+        GameObject* canvas = screen.ui.MakeCanvas("Canvas");
         // A 200 x 200 mask at the centre holding a red child twice its size.
-        GameObject* mask = ui.MakeWidget(canvas, "Mask", {200, 200}, {0, 0});
+        GameObject* mask = screen.ui.MakeWidget(canvas, "Mask", {200, 200}, {0, 0});
         mask->AddComponent<RectMask2D>();
-        ui.MakeWidget(mask, "Content", {400, 400}, {0, 0})->AddComponent<Image>()->SetColor(Color(1, 0, 0));
+        screen.ui.MakeWidget(mask, "Content", {400, 400}, {0, 0})->AddComponent<Image>()->SetColor(Color(1, 0, 0));
         // A half-see-through white square over the clear colour, away from the mask.
-        ui.MakeWidget(canvas, "Glass", {100, 100}, {-400, 0})->AddComponent<Image>()->SetColor(Color(1, 1, 1, 0.5f));
+        screen.ui.MakeWidget(canvas, "Glass", {100, 100}, {-400, 0})->AddComponent<Image>()->SetColor(Color(1, 1, 1, 0.5f));
     }
-    tw.Step(2);
-    screen.view.Draw();
+    screen.Frames(2);
     ASSERT_TRUE(screen.Snap());
     auto at = [&](int x, int y) { return screen.AtWindow(x, y); };
     const std::array<int, 3> red{255, 0, 0}, clear{24, 26, 32};
@@ -200,19 +193,16 @@ TEST(FrontendPictures, ALongTextWrapsInsideItsRectangle) {
     if (frontend::DefaultFontFile().empty()) GTEST_SKIP() << "no DejaVu font on this machine";
     vtest::OffscreenView screen;
     ASSERT_TRUE(screen.Opened()) << screen.Error();
-    vtest::TestWorld& tw = screen.tw;
-    vtest::Ui& ui = screen.ui;
     {
-        auto use = tw.Use();
-        GameObject* canvas = ui.MakeCanvas("Canvas");
+        auto use = screen.tw.Use();
+        GameObject* canvas = screen.ui.MakeCanvas("Canvas");
         // 300 x 300 at the centre: x 490..790, y 210..510 in window rows.
-        Text* t = ui.MakeWidget(canvas, "Text", {300, 300}, {0, 0})->AddComponent<Text>();
+        Text* t = screen.ui.MakeWidget(canvas, "Text", {300, 300}, {0, 0})->AddComponent<Text>();
         t->fontSize = 24;
         t->alignment = TextAnchor::MiddleCenter;
         t->SetText("Before you play, please read our privacy policy. By pressing <color=#FFFF00FF>Agree</color> you accept it.");
     }
-    tw.Step(2);
-    screen.view.Draw();
+    screen.Frames(2);
     ASSERT_TRUE(screen.Snap());
     int outside = 0, yellow = 0;
     std::set<int> rows;

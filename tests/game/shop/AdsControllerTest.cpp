@@ -1,8 +1,5 @@
 // Advertising: the settings read at login, the menu interstitial rule, and the rewarded video
 // contract: every request is answered exactly once, whatever the player and the SDK do.
-#include "game/economy/CurrencyController.h"
-#include "game/economy/ItemDataController.h"
-#include "game/shop/IAPController.h"
 #include "support/GameFixture.h"
 #include "game/foundation/DialogController.h"
 #include "game/backend/GeoDataController.h"
@@ -13,11 +10,6 @@
 #include "game/shop/GoogleMobileAdsController.h"
 #include "platform/ads/MobileAds.h"
 
-using namespace platform::backend;
-using game::economy::CurrencyController;
-using game::economy::ItemDataController;
-using game::shop::IAPController;
-using vtest::Shown;
 using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::shop::AdsController;
 using game::shop::GoogleMobileAdsController;

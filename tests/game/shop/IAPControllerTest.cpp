@@ -1,18 +1,17 @@
 // Store purchases: a gem pack bought through the store is verified by the backend before the
 // balance moves; failures, cancels and replays change nothing; every request is answered once.
 #include "game/economy/CurrencyController.h"
-#include "game/economy/ItemDataController.h"
 #include "game/shop/IAPController.h"
 #include "game/shop/TopUpDataController.h"
 #include "game/shop/VIPDataController.h"
 #include "support/GameFixture.h"
 #include "game/shop/ListCurrenyPackItem.h"
 
-using namespace platform::backend;
 using game::economy::CurrencyController;
-using game::economy::ItemDataController;
 using game::shop::IAPController;
 using vtest::Shown;
+using platform::backend::ErrorCode;
+using platform::backend::Fault;
 using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using platform::sandbox::Outcome;
 using game::shop::ListCurrenyPackItem;

@@ -1,19 +1,11 @@
 // The item shop rows and the match item dialog: texts, description heights, the quantity colour,
 // and which items the dialog lists.
-#include "game/economy/CurrencyController.h"
-#include "game/economy/ItemDataController.h"
-#include "game/shop/IAPController.h"
 #include "support/GameFixture.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/GameContrants.h"
 #include "game/shop/ItemItem.h"
 #include "platform/i18n/Localization.h"
 
-using namespace platform::backend;
-using game::economy::CurrencyController;
-using game::economy::ItemDataController;
-using game::shop::IAPController;
-using vtest::Shown;
 using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::shop::BuffItemItem;
 using game::shop::ItemItem;

@@ -4,18 +4,17 @@
 
 #include "game/economy/CurrencyController.h"
 #include "game/economy/ItemDataController.h"
-#include "game/shop/IAPController.h"
 #include "support/GameFixture.h"
 #include "game/foundation/DialogController.h"
 #include "game/shop/GoldPackItem.h"
 #include "game/shop/ItemItem.h"
 #include "game/shop/ShopDialog.h"
 
-using namespace platform::backend;
 using game::economy::CurrencyController;
 using game::economy::ItemDataController;
-using game::shop::IAPController;
 using vtest::Shown;
+using platform::backend::ErrorCode;
+using platform::backend::Fault;
 using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::DialogController;
 using game::shop::BuffItemItem;

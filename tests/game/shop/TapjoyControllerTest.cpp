@@ -1,17 +1,9 @@
 // The offer wall: earned offer-wall currency becomes the same number of gems, granted with the
 // congratulation; requests before the connection, without content, and repeated ones.
-#include "game/economy/CurrencyController.h"
-#include "game/economy/ItemDataController.h"
-#include "game/shop/IAPController.h"
 #include "support/GameFixture.h"
 #include "game/shop/TapjoyController.h"
 #include "platform/offerwall/Offerwall.h"
 
-using namespace platform::backend;
-using game::economy::CurrencyController;
-using game::economy::ItemDataController;
-using game::shop::IAPController;
-using vtest::Shown;
 using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::shop::TapjoyController;
 using platform::offerwall::Offerwall;

@@ -2,9 +2,7 @@
 // VIP level and the first top-up; the VIP dialog's daily claim; today's pack.
 #include <nlohmann/json.hpp>
 
-#include "game/economy/CurrencyController.h"
 #include "game/economy/ItemDataController.h"
-#include "game/shop/IAPController.h"
 #include "support/GameFixture.h"
 #include "game/backend/StatsDataController.h"
 #include "game/battle/MatchDataController.h"
@@ -16,10 +14,8 @@
 #include "game/shop/VIPDataController.h"
 #include "game/shop/VIPDialog.h"
 
-using namespace platform::backend;
-using game::economy::CurrencyController;
 using game::economy::ItemDataController;
-using game::shop::IAPController;
+using platform::backend::TimePoint;
 using vtest::Shown;
 using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::DialogController;
