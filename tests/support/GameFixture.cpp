@@ -6,7 +6,6 @@
 #include "game/character/CharacterSkinDataController.h"
 #include "game/character/GemstoneDataController.h"
 #include "game/economy/CurrencyController.h"
-#include "game/economy/EnergyDataController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/FoundationSetup.h"
 #include "game/liveops/MiniGameDataController.h"
@@ -101,9 +100,7 @@ bool AwaitUntil(TestWorld& w, const std::function<bool()>& done, int frames, con
 
 // --- GameWorld
 
-GameWorld::GameWorld(engine::WorldOptions options, bool startUp) : tw(std::move(options)), ui(tw) {
-    if (startUp) StartGame(tw.W());
-}
+GameWorld::GameWorld(engine::WorldOptions options) : tw(std::move(options)), ui(tw) { StartGame(tw.W()); }
 
 
 void GameWorld::LoadBalances() {
@@ -114,11 +111,6 @@ void GameWorld::LoadBalances() {
 void GameWorld::LoadItems() {
     auto use = Use();
     Load([](auto ok, auto fail) { game::economy::ItemDataController::Instance()->GetAndSetData(ok, fail); });
-}
-
-void GameWorld::LoadEnergy() {
-    auto use = Use();
-    Load([](auto ok, auto fail) { game::economy::EnergyDataController::Instance()->GetAndSetData(ok, fail); });
 }
 
 void GameWorld::LoadShop(bool topUpAndVip) {
@@ -328,7 +320,7 @@ std::unique_ptr<GameWorld> GameServer::Start(const std::string& device) {
 
 engine::WorldOptions GameServer::WorldOptionsFor(const PlayerOptions& p) {
     std::string name = p.name.empty() ? p.device : p.name;
-    std::string data = p.dataFolder ? dir.File(p.data.empty() ? "data-" + p.device : p.data) : "";
+    std::string data = dir.File(p.data.empty() ? "data-" + p.device : p.data);
     return DefaultOptions(name, data);
 }
 

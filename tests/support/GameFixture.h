@@ -2,7 +2,7 @@
 // The game as the tests run it: worlds with the game's start-up, an embedded backend on a
 // temporary file with a clock the test sets, and a player signed in to it. Each part works on
 // its own: a bare world for the backend client alone, a started game without a backend, or the
-// signed-in player with the loaders a test asks for.
+// signed-in player with only the loaders a test asks for.
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -104,21 +104,16 @@ struct Shown {
     }
 };
 
-// One running game: a test world (`tw`) with the UI helpers (`ui`); with `startUp` the game's
-// start-up, without it a bare world (for the backend client alone).
+// One running game: a test world (`tw`) after the game's start-up, with the UI helpers (`ui`).
 class GameWorld {
 public:
-    explicit GameWorld(engine::WorldOptions options = DefaultOptions(), bool startUp = true);
+    explicit GameWorld(engine::WorldOptions options = DefaultOptions());
 
     TestWorld tw;
     Ui ui;
 
     TestWorld& W() { return tw; }
     engine::World::Scope Use() { return tw.Use(); }
-    template <class T>
-    T& Service() {
-        return tw->Service<T>();
-    }
 
     // --- Backend: connect, sign in with the device identity, the login's bulk read.
     void Connect(std::shared_ptr<platform::backend::BackendService> service, const std::string& device) {
@@ -153,7 +148,6 @@ public:
     // --- The login loaders, each to its end.
     void LoadBalances();
     void LoadItems();
-    void LoadEnergy();
     // The balances, the items, the store (initialised) and the rewards; the top-up and VIP
     // records too when `topUpAndVip`.
     void LoadShop(bool topUpAndVip = true);
@@ -227,8 +221,6 @@ struct PlayerOptions {
     std::string device = "device-1";  // the identity the player signs in with
     std::string name;                 // the world's; empty: the device's
     std::string data;                 // data folder under the temp dir; empty: "data-<device>"
-    bool dataFolder = true;           // off: preferences in memory, nothing outlives the world
-    bool startUp = true;              // the game's start-up; off: a bare world
     bool signIn = true;               // sign in and the login's bulk read
 };
 
@@ -253,7 +245,7 @@ public:
     // The same with a world type of the test's own (a GameWorld with more to it).
     template <class W>
     std::unique_ptr<W> StartAs(const PlayerOptions& player) {
-        auto g = std::make_unique<W>(WorldOptionsFor(player), player.startUp);
+        auto g = std::make_unique<W>(WorldOptionsFor(player));
         Join(*g, player);
         return g;
     }

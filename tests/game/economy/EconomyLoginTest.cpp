@@ -19,8 +19,12 @@ struct EconomyLogin : EconomyFixture {
     // The game's first run on this device: the login scene with the gateway's real sign-in and
     // bulk read; the loaders not built yet stand in as placeholders.
     void OpenLogin(const std::string& data = "data") {
-        f = std::make_unique<vtest::GameWorld>(vtest::DefaultOptions("economy", dir.File(data)));
-        f->Connect(service, "device-login");
+        vtest::PlayerOptions p;
+        p.device = "device-login";
+        p.name = "economy";
+        p.data = data;
+        p.signIn = false;  // the login scene signs in
+        f = GameServer::Start(p);
         auto& tw = f->tw;
         auto use = tw.Use();
         auto& s = UILoginController::S();

@@ -44,8 +44,8 @@ struct EconomyFixture : vtest::GameFixture {
         p.name = "economy";
         auto g = StartAs<Game>(p);
         auto use = g->Use();
-        vtest::RegisterRecordingDialog(g->W()->GetResources(), "ShopDialog");
-        auto& gw = g->Service<EconomyGateway>();
+        vtest::RegisterRecordingDialog(g->tw->GetResources(), "ShopDialog");
+        auto& gw = g->tw->Service<EconomyGateway>();
         gw.increaseAchievement = [g = g.get()](const std::string& a, int) { g->achievements.push_back(a); };
         gw.rebuildCharacter = [g = g.get()] { ++g->characterRebuilds; };
         return g;
