@@ -129,7 +129,7 @@ public:
         return vtest::AwaitUntil(tw, done, frames, what);
     }
     // Runs an operation taking (onComplete, onFail) to its end: true when onComplete ran, false
-    // when onFail ran, a test failure when neither did within `frames`.
+    // when onFail ran (whatever it carries), a test failure when neither did within `frames`.
     template <class F>
     bool Await(F start, int frames = 40) {
         int result = 0;

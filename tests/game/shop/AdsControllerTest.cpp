@@ -1,14 +1,14 @@
 // Advertising: the settings read at login, the menu interstitial rule, and the rewarded video
 // contract: every request is answered exactly once, whatever the player and the SDK do.
-#include "support/GameFixture.h"
-#include "game/foundation/DialogController.h"
 #include "game/backend/GeoDataController.h"
 #include "game/backend/StatsDataController.h"
 #include "game/character/CharacterDataController.h"
+#include "game/foundation/DialogController.h"
 #include "game/shop/AdsController.h"
 #include "game/shop/GetFreeGemDialog.h"
 #include "game/shop/GoogleMobileAdsController.h"
 #include "platform/ads/MobileAds.h"
+#include "support/GameFixture.h"
 
 using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::shop::AdsController;

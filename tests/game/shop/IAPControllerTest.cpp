@@ -2,10 +2,10 @@
 // balance moves; failures, cancels and replays change nothing; every request is answered once.
 #include "game/economy/CurrencyController.h"
 #include "game/shop/IAPController.h"
+#include "game/shop/ListCurrenyPackItem.h"
 #include "game/shop/TopUpDataController.h"
 #include "game/shop/VIPDataController.h"
 #include "support/GameFixture.h"
-#include "game/shop/ListCurrenyPackItem.h"
 
 using game::economy::CurrencyController;
 using game::shop::IAPController;

@@ -1,10 +1,10 @@
 // The item shop rows and the match item dialog: texts, description heights, the quantity colour,
 // and which items the dialog lists.
-#include "support/GameFixture.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/GameContrants.h"
 #include "game/shop/ItemItem.h"
 #include "platform/i18n/Localization.h"
+#include "support/GameFixture.h"
 
 using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::shop::BuffItemItem;

@@ -4,11 +4,11 @@
 
 #include "game/economy/CurrencyController.h"
 #include "game/economy/ItemDataController.h"
-#include "support/GameFixture.h"
 #include "game/foundation/DialogController.h"
 #include "game/shop/GoldPackItem.h"
 #include "game/shop/ItemItem.h"
 #include "game/shop/ShopDialog.h"
+#include "support/GameFixture.h"
 
 using game::economy::CurrencyController;
 using game::economy::ItemDataController;

@@ -1,8 +1,8 @@
 // The offer wall: earned offer-wall currency becomes the same number of gems, granted with the
 // congratulation; requests before the connection, without content, and repeated ones.
-#include "support/GameFixture.h"
 #include "game/shop/TapjoyController.h"
 #include "platform/offerwall/Offerwall.h"
+#include "support/GameFixture.h"
 
 using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::shop::TapjoyController;

@@ -2,10 +2,9 @@
 // VIP level and the first top-up; the VIP dialog's daily claim; today's pack.
 #include <nlohmann/json.hpp>
 
-#include "game/economy/ItemDataController.h"
-#include "support/GameFixture.h"
 #include "game/backend/StatsDataController.h"
 #include "game/battle/MatchDataController.h"
+#include "game/economy/ItemDataController.h"
 #include "game/foundation/DialogController.h"
 #include "game/rewards/CongratulationDialog.h"
 #include "game/shop/FirstTopUpPanel.h"
@@ -13,6 +12,7 @@
 #include "game/shop/TopUpDataController.h"
 #include "game/shop/VIPDataController.h"
 #include "game/shop/VIPDialog.h"
+#include "support/GameFixture.h"
 
 using game::economy::ItemDataController;
 using platform::backend::TimePoint;
