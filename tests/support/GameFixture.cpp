@@ -148,29 +148,21 @@ void GameWorld::FirstTopUpDone() {
     game::shop::TopUpDataController::Instance()->dataOnServer.IsFirstTopUp = false;
 }
 
-std::map<std::string, int> GameWorld::Balances() {
+Inventory GameWorld::ReadInventory() {
     auto use = Use();
-    std::map<std::string, int> out;
+    Inventory out;
     bool done = false;
     Client().GetUserInventory([&](const Result<Inventory>& r) {
         done = true;
-        if (r) out = r.Value().virtualCurrency;
+        if (r) out = r.Value();
     });
     AwaitUntil([&] { return done; }, 20, "the inventory");
     return out;
 }
 
-std::vector<ItemInstance> GameWorld::Items() {
-    auto use = Use();
-    std::vector<ItemInstance> out;
-    bool done = false;
-    Client().GetUserInventory([&](const Result<Inventory>& r) {
-        done = true;
-        if (r) out = r.Value().items;
-    });
-    AwaitUntil([&] { return done; }, 20, "the inventory");
-    return out;
-}
+std::map<std::string, int> GameWorld::Balances() { return ReadInventory().virtualCurrency; }
+
+std::vector<ItemInstance> GameWorld::Items() { return ReadInventory().items; }
 
 void GameWorld::Grant(const std::string& code, int amount) {
     auto use = Use();

@@ -207,6 +207,9 @@ public:
     std::vector<std::string> GameSounds();
     platform::store::StoreSandbox& Store();
     platform::attribution::Attribution& Events();
+
+private:
+    platform::backend::Inventory ReadInventory();
 };
 
 // Which backend to open.
