@@ -13,8 +13,7 @@
 using game::economy::CurrencyController;
 using game::economy::ItemDataController;
 using vtest::Shown;
-using platform::backend::ErrorCode;
-using platform::backend::Fault;
+using namespace platform::backend;  // faults and error codes
 using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::DialogController;
 using game::shop::BuffItemItem;
