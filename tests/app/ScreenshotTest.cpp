@@ -1,20 +1,15 @@
 // The front end draws a screen of widgets offscreen: the picture is not blank, buttons sit where
 // the layout puts them, and a mouse click reaches the button under it.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <fstream>
 #include <iterator>
 #include <set>
 
+#include "OffscreenView.h"
 #include "app/frontend/PngImage.h"
-#include "app/frontend/SdlFrontend.h"
 #include "engine/device/Device.h"
 #include "engine/device/Screen.h"
-#include "engine/ui/Ui.h"
-#include "support/Harness.h"
-#include "support/UiHarness.h"
 
 using namespace engine;
 
@@ -24,16 +19,10 @@ struct Pixel {
     int r, g, b;
 };
 
-class FrontendScreen : public ::testing::Test {
+class FrontendScreen : public vtest::OffscreenFixture {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        frontend::FrontendOptions o;
-        o.hidden = true;
-        o.software = true;
-        o.sound = false;
-        std::string error;
-        ASSERT_TRUE(view.Open(o, error)) << error;
+        OffscreenFixture::SetUp();
         auto use = tw.Use();
         // A login-like screen: a panel, a title and two buttons at known places.
         GameObject* canvas = ui.MakeCanvas("Canvas");
@@ -48,26 +37,22 @@ protected:
         login->GetComponent<Image>()->SetColor(Color(0.9f, 0.1f, 0.1f));
         guest = ui.MakeButton(panel, "GuestButton", {300, 80}, {180, -120}, &guestClicks);
         guest->GetComponent<Image>()->SetColor(Color(0.1f, 0.1f, 0.9f));
-        tw.Step(2);
-        view.Draw();
-        ASSERT_TRUE(view.ReadPixels(w, h, rgba));
+        screen.Frames(2);
+        ASSERT_TRUE(screen.Snap());
     }
 
     Pixel At(int x, int y) const {  // SDL coordinates: origin upper left
-        size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+        auto p = screen.AtWindow(x, y);
+        return {p[0], p[1], p[2]};
     }
     // Screen coordinates (origin lower left) to the picture's rows.
-    Pixel AtScreen(float x, float y) const { return At(int(x), h - 1 - int(y)); }
+    Pixel AtScreen(float x, float y) const { return At(int(x), screen.height - 1 - int(y)); }
 
-    vtest::TestWorld tw;
-    vtest::Ui ui{tw};
-    frontend::SdlFrontend view{tw.W()};
+    vtest::TestWorld& tw = screen.tw;
+    vtest::Ui& ui = screen.ui;
     Button* login = nullptr;
     Button* guest = nullptr;
     int loginClicks = 0, guestClicks = 0;
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
 };
 
 bool Reddish(Pixel p) { return p.r > 150 && p.g < 80 && p.b < 80; }
@@ -75,8 +60,8 @@ bool Bluish(Pixel p) { return p.b > 150 && p.r < 80 && p.g < 80; }
 bool Greenish(Pixel p) { return p.g > 100 && p.r < 80 && p.b < 80; }
 
 TEST_F(FrontendScreen, ButtonsAreDrawnWhereTheLayoutPutsThem) {
-    ASSERT_EQ(w, 1280);
-    ASSERT_EQ(h, 720);
+    ASSERT_EQ(screen.width, 1280);
+    ASSERT_EQ(screen.height, 720);
     EXPECT_EQ(tw->Service<Screen>().width, 1280);
 
     auto use = tw.Use();
@@ -102,9 +87,7 @@ TEST_F(FrontendScreen, ButtonsAreDrawnWhereTheLayoutPutsThem) {
 }
 
 TEST_F(FrontendScreen, PictureIsNotBlankAndTheTitleIsWritten) {
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) colours.insert(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
-    EXPECT_GT(colours.size(), 4u) << "a blank or single-colour picture";
+    EXPECT_GT(screen.Colours(), 4u) << "a blank or single-colour picture";
 
     if (frontend::DefaultFontFile().empty()) GTEST_SKIP() << "no DejaVu font on this machine";
     // The title's rectangle holds text: some pixels are neither panel green nor dark, and the
@@ -123,7 +106,7 @@ TEST_F(FrontendScreen, PictureIsNotBlankAndTheTitleIsWritten) {
 TEST_F(FrontendScreen, ScreenshotIsAPng) {
     vtest::TempDir dir;
     std::string file = dir.File("shot.png");
-    ASSERT_TRUE(view.Screenshot(file));
+    ASSERT_TRUE(screen.Screenshot(file));
     std::ifstream in(file, std::ios::binary);
     char sig[8] = {};
     in.read(sig, 8);
@@ -137,42 +120,16 @@ TEST_F(FrontendScreen, MouseClickPressesTheButtonUnderIt) {
         lr = login->GetComponent<RectTransform>()->ScreenRect();
     }
     // Window coordinates run downwards; the front end turns them into screen points.
-    auto push = [](Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        e.button.windowID = 0;
-        SDL_PushEvent(&e);
-    };
-    int x = int(lr.x + lr.width / 2), y = 720 - int(lr.y + lr.height / 2);
-    push(SDL_MOUSEBUTTONDOWN, x, y);
-    ASSERT_TRUE(view.PumpEvents());
-    tw.Step();
-    push(SDL_MOUSEBUTTONUP, x, y);
-    ASSERT_TRUE(view.PumpEvents());
-    tw.Step(2);
+    screen.ClickAt({lr.x + lr.width / 2, lr.y + lr.height / 2});
     EXPECT_EQ(loginClicks, 1);
     EXPECT_EQ(guestClicks, 0);
 }
 
 TEST_F(FrontendScreen, KeysFeedTheSticksAndEscapeIsBack) {
-    auto key = [](Uint32 type, SDL_Keycode k) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = k;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
-        SDL_PushEvent(&e);
-    };
-    key(SDL_KEYDOWN, SDLK_ESCAPE);
-    ASSERT_TRUE(view.PumpEvents());
-    tw.Step();
+    screen.Key(SDLK_ESCAPE, true);
     auto& in = tw->Service<Input>();
     EXPECT_TRUE(in.GetKeyDown("Escape"));
-    key(SDL_KEYUP, SDLK_ESCAPE);
-    ASSERT_TRUE(view.PumpEvents());
-    tw.Step();
+    screen.Key(SDLK_ESCAPE, false);
     EXPECT_TRUE(in.GetKeyUp("Escape"));
 }
 
@@ -181,15 +138,8 @@ TEST_F(FrontendScreen, KeysFeedTheSticksAndEscapeIsBack) {
 namespace {
 
 TEST(FrontendPictures, SpriteWithAFileIsDrawnFromItAndOneWithoutAsItsPlaceholder) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    vtest::TestWorld tw;
-    vtest::Ui ui{tw};
-    frontend::SdlFrontend view{tw.W()};
-    frontend::FrontendOptions o;
-    o.hidden = o.software = true;
-    o.sound = false;
-    std::string error;
-    ASSERT_TRUE(view.Open(o, error)) << error;
+    vtest::OffscreenView screen;
+    ASSERT_TRUE(screen.Opened()) << screen.Error();
 
     vtest::TempDir dir;
     std::vector<uint8_t> px;
@@ -198,17 +148,14 @@ TEST(FrontendPictures, SpriteWithAFileIsDrawnFromItAndOneWithoutAsItsPlaceholder
     Sprite withFile{"UI/Cyan", "Cyan", dir.File("cyan.png")};
     Sprite nameOnly{"UI/Missing", "Missing", ""};
     {
-        auto use = tw.Use();
-        GameObject* canvas = ui.MakeCanvas("Canvas");
-        ui.MakeWidget(canvas, "Picture", {100, 100}, {-200, 0})->AddComponent<Image>()->SetSprite(&withFile);
-        ui.MakeWidget(canvas, "Placeholder", {100, 100}, {200, 0})->AddComponent<Image>()->SetSprite(&nameOnly);
+        auto use = screen.tw.Use();
+        GameObject* canvas = screen.ui.MakeCanvas("Canvas");
+        screen.ui.MakeWidget(canvas, "Picture", {100, 100}, {-200, 0})->AddComponent<Image>()->SetSprite(&withFile);
+        screen.ui.MakeWidget(canvas, "Placeholder", {100, 100}, {200, 0})->AddComponent<Image>()->SetSprite(&nameOnly);
     }
-    tw.Step(2);
-    view.Draw();
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(view.ReadPixels(w, h, rgba));
-    auto at = [&](int x, int y) { size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4; return std::array<int, 3>{rgba[i], rgba[i + 1], rgba[i + 2]}; };
+    screen.Frames(2);
+    ASSERT_TRUE(screen.Snap());
+    auto at = [&](int x, int y) { return screen.AtWindow(x, y); };
     auto pic = at(640 - 200, 360);
     EXPECT_LT(pic[0], 60);
     EXPECT_GT(pic[1], 180);
@@ -219,31 +166,21 @@ TEST(FrontendPictures, SpriteWithAFileIsDrawnFromItAndOneWithoutAsItsPlaceholder
 }
 
 TEST(FrontendPictures, FillsStayInsideTheirMaskAndSeeThroughOnesBlend) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    vtest::TestWorld tw;
-    vtest::Ui ui{tw};
-    frontend::SdlFrontend view{tw.W()};
-    frontend::FrontendOptions o;
-    o.hidden = o.software = true;
-    o.sound = false;
-    std::string error;
-    ASSERT_TRUE(view.Open(o, error)) << error;
+    vtest::OffscreenView screen;
+    ASSERT_TRUE(screen.Opened()) << screen.Error();
     {
-        auto use = tw.Use();
-        GameObject* canvas = ui.MakeCanvas("Canvas");
+        auto use = screen.tw.Use();
+        GameObject* canvas = screen.ui.MakeCanvas("Canvas");
         // A 200 x 200 mask at the centre holding a red child twice its size.
-        GameObject* mask = ui.MakeWidget(canvas, "Mask", {200, 200}, {0, 0});
+        GameObject* mask = screen.ui.MakeWidget(canvas, "Mask", {200, 200}, {0, 0});
         mask->AddComponent<RectMask2D>();
-        ui.MakeWidget(mask, "Content", {400, 400}, {0, 0})->AddComponent<Image>()->SetColor(Color(1, 0, 0));
+        screen.ui.MakeWidget(mask, "Content", {400, 400}, {0, 0})->AddComponent<Image>()->SetColor(Color(1, 0, 0));
         // A half-see-through white square over the clear colour, away from the mask.
-        ui.MakeWidget(canvas, "Glass", {100, 100}, {-400, 0})->AddComponent<Image>()->SetColor(Color(1, 1, 1, 0.5f));
+        screen.ui.MakeWidget(canvas, "Glass", {100, 100}, {-400, 0})->AddComponent<Image>()->SetColor(Color(1, 1, 1, 0.5f));
     }
-    tw.Step(2);
-    view.Draw();
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(view.ReadPixels(w, h, rgba));
-    auto at = [&](int x, int y) { size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4; return std::array<int, 3>{rgba[i], rgba[i + 1], rgba[i + 2]}; };
+    screen.Frames(2);
+    ASSERT_TRUE(screen.Snap());
+    auto at = [&](int x, int y) { return screen.AtWindow(x, y); };
     const std::array<int, 3> red{255, 0, 0}, clear{24, 26, 32};
     for (auto [x, y] : {std::pair{545, 265}, {735, 455}, {640, 360}}) EXPECT_EQ(at(x, y), red) << x << "," << y;
     // Inside the child but outside the mask: not drawn.
@@ -254,34 +191,24 @@ TEST(FrontendPictures, FillsStayInsideTheirMaskAndSeeThroughOnesBlend) {
 
 TEST(FrontendPictures, ALongTextWrapsInsideItsRectangle) {
     if (frontend::DefaultFontFile().empty()) GTEST_SKIP() << "no DejaVu font on this machine";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    vtest::TestWorld tw;
-    vtest::Ui ui{tw};
-    frontend::SdlFrontend view{tw.W()};
-    frontend::FrontendOptions o;
-    o.hidden = o.software = true;
-    o.sound = false;
-    std::string error;
-    ASSERT_TRUE(view.Open(o, error)) << error;
+    vtest::OffscreenView screen;
+    ASSERT_TRUE(screen.Opened()) << screen.Error();
     {
-        auto use = tw.Use();
-        GameObject* canvas = ui.MakeCanvas("Canvas");
+        auto use = screen.tw.Use();
+        GameObject* canvas = screen.ui.MakeCanvas("Canvas");
         // 300 x 300 at the centre: x 490..790, y 210..510 in window rows.
-        Text* t = ui.MakeWidget(canvas, "Text", {300, 300}, {0, 0})->AddComponent<Text>();
+        Text* t = screen.ui.MakeWidget(canvas, "Text", {300, 300}, {0, 0})->AddComponent<Text>();
         t->fontSize = 24;
         t->alignment = TextAnchor::MiddleCenter;
         t->SetText("Before you play, please read our privacy policy. By pressing <color=#FFFF00FF>Agree</color> you accept it.");
     }
-    tw.Step(2);
-    view.Draw();
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(view.ReadPixels(w, h, rgba));
+    screen.Frames(2);
+    ASSERT_TRUE(screen.Snap());
     int outside = 0, yellow = 0;
     std::set<int> rows;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x) {
+            const uint8_t* p = &screen.rgba[(size_t(y) * size_t(screen.width) + size_t(x)) * 4];
             bool ink = p[0] > 120 && p[1] > 120;
             if (!ink) continue;
             if (x < 488 || x > 792) ++outside;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "BackendFixture.h"
+#include "support/GameFixture.h"
 #include "game/backend/BackendAlerts.h"
 #include "game/foundation/Master.h"
 
@@ -13,7 +13,15 @@ using platform::backend::ErrorCode;
 using platform::backend::Fault;
 using vtest::TestWorld;
 
-class PlayFabManagerTest : public vtest::BackendFixture {};
+class PlayFabManagerTest : public vtest::GameFixture {
+protected:
+    void SetUp() override {
+        clock->Set(vtest::At("03/14/2026 10:00:00"));
+        vtest::BackendOptions o;
+        o.content = false;  // only what a test publishes
+        Open(o);
+    }
+};
 
 PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 
@@ -133,7 +141,7 @@ TEST_F(PlayFabManagerTest, WholeRecordWritesReadBackAfterARestart) {
         ASSERT_TRUE(w->RunUntil([&] { return done; }, 30));
         EXPECT_EQ(Client().CountRequests("UpdateUserData"), 1) << "one request carries all three keys";
     }
-    OpenService();
+    Reopen();
     auto w = MakeWorld("fay");
     ASSERT_TRUE(SignInAndLoad(*w));
     std::string vip;

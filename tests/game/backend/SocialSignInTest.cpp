@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "BackendFixture.h"
+#include "support/GameFixture.h"
 #include "game/backend/FacebookController.h"
 #include "game/backend/GoogleLoginController.h"
 #include "game/foundation/Master.h"
@@ -18,33 +18,27 @@ using game::PlayFabManager;
 using platform::sandbox::Outcome;
 using vtest::TestWorld;
 
-class SocialSignInTest : public ::testing::Test {
+class SocialSignInTest : public vtest::GameFixture {
 protected:
     void SetUp() override {
         network = std::make_shared<platform::social::SocialNetwork>();
         accounts = std::make_shared<platform::google::GoogleAccounts>();
-        platform::backend::BackendSettings s;
-        s.databasePath = dir.File("backend.sqlite");
-        s.verifier = std::make_shared<platform::sandbox::SandboxTokenVerifier>(network, accounts);
-        auto r = platform::backend::BackendService::Open(s);
-        ASSERT_TRUE(r.Ok()) << r.Err().Report();
-        service = r.Value();
+        vtest::BackendOptions o;
+        o.content = false;
+        o.verifier = std::make_shared<platform::sandbox::SandboxTokenVerifier>(network, accounts);
+        Open(o);
     }
 
+    // A world on the social network and the device's accounts, its SDK initialised.
     std::unique_ptr<TestWorld> MakeWorld(const std::string& name) {
-        auto w = std::make_unique<TestWorld>(name);
-        w->W().Service<platform::backend::BackendClient>().Connect(service);
+        auto w = GameFixture::MakeWorld(name);
         w->W().Service<platform::social::SocialSdk>().UseNetwork(network);
         w->W().Service<platform::google::GoogleSignIn>().UseAccounts(accounts);
-        PlayFabManager::Instance()->deviceUniqueIdentifier = "device-" + name;
         FacebookController::Instance();  // initialises the SDK
         w->RunUntil([] { return FacebookController::Instance()->IsInitialized(); }, 10);
         return w;
     }
 
-    static platform::backend::BackendClient& Client() {
-        return engine::CurrentWorld().Service<platform::backend::BackendClient>();
-    }
     static platform::social::SocialSdk& Sdk() { return engine::CurrentWorld().Service<platform::social::SocialSdk>(); }
     static platform::google::GoogleSignIn& Plugin() {
         return engine::CurrentWorld().Service<platform::google::GoogleSignIn>();
@@ -59,10 +53,8 @@ protected:
         return outcome;
     }
 
-    vtest::TempDir dir;
     std::shared_ptr<platform::social::SocialNetwork> network;
     std::shared_ptr<platform::google::GoogleAccounts> accounts;
-    std::shared_ptr<platform::backend::BackendService> service;
 };
 
 PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "BackendFixture.h"
+#include "support/GameFixture.h"
 #include "game/foundation/Extension.h"
 
 namespace {
@@ -16,8 +16,15 @@ using vtest::TestWorld;
 
 StatsDataController& Stats() { return *StatsDataController::Instance(); }
 
-class StatsDataControllerTest : public vtest::BackendFixture {
+class StatsDataControllerTest : public vtest::GameFixture {
 protected:
+    void SetUp() override {
+        clock->Set(At("03/14/2026 10:00:00"));
+        vtest::BackendOptions o;
+        o.content = false;  // only what a test publishes
+        Open(o);
+    }
+
     // The "OnlineTime" record as the service now holds it, read through a fresh login.
     std::optional<StatsDataController::OnlineTime> StoredOnlineTime(TestWorld& w) {
         if (!SignInAndLoad(w)) return std::nullopt;
@@ -110,7 +117,7 @@ TEST_F(StatsDataControllerTest, ServerTimeChangesOnlyWhenATimeReadReturns) {
     Stats().SetLastLoginTime([&] { done = true; });
     ASSERT_TRUE(w->RunUntil([&] { return done; }, 30));
     EXPECT_EQ(game::FormatServerTime(*Stats().serverTime), "03/14/2026 10:00:00");
-    *now = At("03/14/2026 11:30:00");
+    clock->Set(At("03/14/2026 11:30:00"));
     w->StepSeconds(2);
     EXPECT_EQ(game::FormatServerTime(*Stats().serverTime), "03/14/2026 10:00:00") << "never advanced locally";
     std::optional<game::ServerDateTime> got;
@@ -138,7 +145,7 @@ TEST_F(StatsDataControllerTest, ANewPlayersOnlineTimeIsCreatedAtLoginAndSavedEve
 
     Stats().StartCountDailyOnlineTime();
     Stats().StartCountDailyOnlineTime();  // one counter, however often it is started
-    *now = At("03/14/2026 10:00:30");
+    clock->Set(At("03/14/2026 10:00:30"));
     w->StepSeconds(31, 0.25f);
     EXPECT_EQ(Stats().onlineTime.DailyOnlineTime, 31);
     stored = StoredOnlineTime(*w);
@@ -154,7 +161,7 @@ TEST_F(StatsDataControllerTest, ARunAcrossMidnightStartsTheDayOnceAndSavesTheGif
     int cleared = 0, refreshed = 0;
     StatsDataController::S().clearDailyOnlineGifts = [&] { ++cleared; };
     StatsDataController::S().refreshDailyOnlineGifts = [&] { ++refreshed; };
-    *now = At("03/14/2026 23:59:00");
+    clock->Set(At("03/14/2026 23:59:00"));
     int seconds = -1;
     ASSERT_TRUE(LoadOnlineTime(*w, seconds));
     Stats().StartCountDailyOnlineTime();
@@ -163,7 +170,7 @@ TEST_F(StatsDataControllerTest, ARunAcrossMidnightStartsTheDayOnceAndSavesTheGif
     EXPECT_EQ(refreshed, 2);
     EXPECT_EQ(cleared, 0);
 
-    *now = At("03/15/2026 00:00:10");
+    clock->Set(At("03/15/2026 00:00:10"));
     w->StepSeconds(30, 0.25f);
     EXPECT_EQ(cleared, 1);
     EXPECT_LT(Stats().onlineTime.DailyOnlineTime, 30) << "zeroed at the first check after midnight";
@@ -173,7 +180,7 @@ TEST_F(StatsDataControllerTest, ARunAcrossMidnightStartsTheDayOnceAndSavesTheGif
 
     // Later checks of the same day leave it growing.
     int before = Stats().onlineTime.DailyOnlineTime;
-    *now = At("03/15/2026 00:05:00");
+    clock->Set(At("03/15/2026 00:05:00"));
     w->StepSeconds(60, 0.25f);
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(Stats().onlineTime.DailyOnlineTime, before + 60);

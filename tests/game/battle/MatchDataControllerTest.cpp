@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../foundation/SignedInWorld.h"
+#include "support/GameFixture.h"
 #include "game/battle/MatchDataController.h"
 
 using namespace game;
@@ -12,7 +12,7 @@ struct Load {
     bool failed = false;
 };
 
-Load LoadTable(vtest::SignedInWorld& s) {
+Load LoadTable(vtest::SignedInGame& s) {
     Load l;
     auto use = s.W().Use();
     MatchDataController::Instance()->GetAndSetData([&] { l.ok = true; }, [&] { l.failed = true; });
@@ -23,7 +23,7 @@ Load LoadTable(vtest::SignedInWorld& s) {
 }  // namespace
 
 TEST(MatchDataController, ShippedTableOffersRandomThenTheCityMapAndBothModes) {
-    vtest::SignedInWorld s;
+    vtest::SignedInGame s;
     ASSERT_TRUE(LoadTable(s).ok);
     auto use = s.W().Use();
     const auto& d = MatchDataController::Instance()->baseData;
@@ -39,9 +39,9 @@ TEST(MatchDataController, ShippedTableOffersRandomThenTheCityMapAndBothModes) {
 }
 
 TEST(MatchDataController, MissingKeysKeepTheirDefaults) {
-    vtest::SignedInWorld s;
+    vtest::SignedInGame s;
     auto use = s.W().Use();
-    vtest::SignedInWorld::SetTitleData("MatchBaseData_2.0", R"({"MaxTime":120})");
+    vtest::GameWorld::SetTitleData("MatchBaseData_2.0", R"({"MaxTime":120})");
     ASSERT_TRUE(LoadTable(s).ok);
     const auto& d = MatchDataController::Instance()->baseData;
     EXPECT_EQ(d.MaxTime, 120);
@@ -56,12 +56,12 @@ TEST(MatchDataController, MissingKeysKeepTheirDefaults) {
 
 // A missing or broken table fails the load and leaves the configuration that was in force.
 TEST(MatchDataController, MissingOrMalformedTableFailsAndKeepsTheLastGoodOne) {
-    vtest::SignedInWorld s;
+    vtest::SignedInGame s;
     ASSERT_TRUE(LoadTable(s).ok);
     for (std::optional<std::string> text : {std::optional<std::string>{}, std::optional<std::string>{"{\"MaxTime\":"},
                                             std::optional<std::string>{R"({"listMap":"Map_City"})"}}) {
         auto use = s.W().Use();
-        vtest::SignedInWorld::SetTitleData("MatchBaseData_2.0", text);
+        vtest::GameWorld::SetTitleData("MatchBaseData_2.0", text);
         Load l = LoadTable(s);
         EXPECT_TRUE(l.failed);
         EXPECT_FALSE(l.ok);
@@ -71,9 +71,9 @@ TEST(MatchDataController, MissingOrMalformedTableFailsAndKeepsTheLastGoodOne) {
 }
 
 TEST(MatchDataController, LookupsFindTheFirstEntryAndCopiesStandApart) {
-    vtest::SignedInWorld s;
+    vtest::SignedInGame s;
     auto use = s.W().Use();
-    vtest::SignedInWorld::SetTitleData(
+    vtest::GameWorld::SetTitleData(
         "MatchBaseData_2.0",
         R"({"listGameMode":[{"ID":"Random","Name":"R"},{"ID":"TeamDeathmatch","Name":"First"},{"ID":"TeamDeathmatch","Name":"Second"}]})");
     ASSERT_TRUE(LoadTable(s).ok);
@@ -92,9 +92,9 @@ TEST(MatchDataController, LookupsFindTheFirstEntryAndCopiesStandApart) {
 }
 
 TEST(MatchDataController, TheBonusCardTableReadsWithItsOwnDefaults) {
-    vtest::SignedInWorld s;
+    vtest::SignedInGame s;
     auto use = s.W().Use();
-    vtest::SignedInWorld::SetTitleData(
+    vtest::GameWorld::SetTitleData(
         "MatchBaseData_2.0",
         R"({"bonusRewardsInMatchOver":{"MaxRewardCanPick":2,"RandomPickRewards":{"NumberOfRewards":[1,1],
             "ListRewardDetail":[{"RewardID":"Gold","RatePick":50.0,"Quantity":[10,20]}]}}})");

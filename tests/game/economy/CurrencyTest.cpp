@@ -1,6 +1,6 @@
 // Balances: read at login, kept locally, every change sent to the backend as a difference; the
 // shortage dialog and the purchase receipt on the dialog framework.
-#include "EconomyTestSupport.h"
+#include "EconomyStandIns.h"
 
 namespace economytest {
 namespace {
@@ -25,12 +25,12 @@ TEST_F(CurrencyFixture, LoginReadsBalancesAndEveryChangeReachesTheBackendAsADiff
         cc->SetGem(70, [&] { done = true; });
         EXPECT_EQ(cc->Gem(), 70) << "the local balance changes at once";
         EXPECT_FALSE(done);
-        ASSERT_TRUE(g->world.RunUntil([&] { return done; }, 10));
+        ASSERT_TRUE(g->tw.RunUntil([&] { return done; }, 10));
         EXPECT_EQ(g->Client().CountRequests("SubtractUserVirtualCurrency"), subtracts + 1);
 
         cc->Gold(80);
         EXPECT_EQ(cc->Gold(), 80);
-        g->world.Step(3);
+        g->tw.Step(3);
         EXPECT_EQ(g->achievements, std::vector<std::string>{"Achievement_EarnGold"});
 
         // Two changes in one frame travel as two differences; the backend ends where we do.
@@ -40,7 +40,7 @@ TEST_F(CurrencyFixture, LoginReadsBalancesAndEveryChangeReachesTheBackendAsADiff
         EXPECT_EQ(cc->Gem(), 50);
         EXPECT_EQ(cc->GetCurrencyByCode("XX"), 0);
         EXPECT_EQ(cc->GetCurrencyByCode("GO"), 80);
-        g->world.Step(3);
+        g->tw.Step(3);
         EXPECT_EQ((g->Balances()), (std::map<std::string, int>{{"GE", 50}, {"GO", 80}}));
     }
     // A restart of the game and of the backend on the same database reads what was kept.
@@ -75,7 +75,7 @@ TEST_F(CurrencyFixture, ARefusedChangeIsUndoneSoTheBalanceMatchesTheBackend) {
     EXPECT_EQ(cc->Gem(), 40);
     g->Client().AddFault("AddUserVirtualCurrency", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
     cc->Gem(100);
-    g->world.Step(3);
+    g->tw.Step(3);
     EXPECT_EQ(cc->Gem(), 40);
     EXPECT_TRUE(g->achievements.empty());
     EXPECT_EQ(g->Balances()["GE"], 40);
@@ -105,7 +105,7 @@ TEST_F(CurrencyFixture, TheShortageDialogShowsTheLackingCurrencyAndOpensItsShopP
                           Case{"GE", "gem_icon", "OnShowDialog(Items)"}}) {
         SCOPED_TRACE(c.code);
         ASSERT_TRUE(game::DialogController::Show("NotEnoughCurrencyDialog", {c.code}));
-        g->world.StepSeconds(0.5f);
+        g->tw.StepSeconds(0.5f);
         EXPECT_EQ(g->ui.ShowingDialogs(), std::vector<std::string>{"NotEnoughCurrencyDialog"});
         auto* d = g->Dialog<NotEnoughCurrencyDialog>("NotEnoughCurrencyDialog");
         ASSERT_TRUE(d);
@@ -125,27 +125,27 @@ TEST_F(CurrencyFixture, TheShortageDialogShowsTheLackingCurrencyAndOpensItsShopP
     EXPECT_EQ(g->ui.ReadText("NotEnoughCurrencyDialog/Main/BuyButton/Text"), "Get more");
     // The corner button closes without going to the shop.
     game::DialogController::Show("NotEnoughCurrencyDialog", {"GO"});
-    g->world.StepSeconds(0.5f);
+    g->tw.StepSeconds(0.5f);
     ASSERT_TRUE(g->ui.PressButton("NotEnoughCurrencyDialog/Main/CloseButton"));
-    g->world.StepSeconds(0.5f);
+    g->tw.StepSeconds(0.5f);
     EXPECT_TRUE(g->ui.ShowingDialogs().empty());
 }
 
 TEST_F(CurrencyFixture, TheReceiptShowsItsValueAndClosesOnAPressOnceOpen) {
     auto g = Start();
-    g->world->GetResources().RegisterSprite("GemPack_01");
+    g->tw->GetResources().RegisterSprite("GemPack_01");
     ASSERT_TRUE(game::DialogController::Show("PurchaseCompletedDialog", {"GemPack_01", "100"}));
     auto* d = g->Dialog<PurchaseCompletedDialog>("PurchaseCompletedDialog");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->img_rewardIcon->SpriteName(), "GemPack_01");
     EXPECT_EQ(g->ui.ReadText("PurchaseCompletedDialog/Main/RewardValue"), "100");
-    EXPECT_EQ(g->Sounds(), std::vector<std::string>{"snd_getReward"});
+    EXPECT_EQ(g->GameSounds(), std::vector<std::string>{"snd_getReward"});
 
     g->ui.Tap({100, 100});  // still opening: the press is not for the receipt
     EXPECT_EQ(g->ui.ShowingDialogs(), std::vector<std::string>{"PurchaseCompletedDialog"});
-    g->world.StepSeconds(0.5f);
+    g->tw.StepSeconds(0.5f);
     g->ui.Tap({100, 100});
-    g->world.StepSeconds(0.5f);
+    g->tw.StepSeconds(0.5f);
     EXPECT_TRUE(g->ui.ShowingDialogs().empty());
     g->ui.Tap({100, 100});  // a closed receipt does not close again
 
@@ -160,9 +160,9 @@ TEST_F(CurrencyFixture, TheReceiptShowsItsValueAndClosesOnAPressOnceOpen) {
         EXPECT_EQ(g->ui.ReadText("PurchaseCompletedDialog/Main/RewardValue"), c.text);
         d->CloseImmediately();
     }
-    EXPECT_TRUE(g->world.Log().HasPart("PurchaseCompletedDialog: bad value \"lots\""));
-    EXPECT_FALSE(g->world.Log().HasPart("missing term")) << "every label of the three dialogs has its term";
-    EXPECT_EQ(g->Sounds().size(), 4u) << "every opening plays the reward sound";
+    EXPECT_TRUE(g->tw.Log().HasPart("PurchaseCompletedDialog: bad value \"lots\""));
+    EXPECT_FALSE(g->tw.Log().HasPart("missing term")) << "every label of the three dialogs has its term";
+    EXPECT_EQ(g->GameSounds().size(), 4u) << "every opening plays the reward sound";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The economy loaders in the login chain, on the embedded backend: balances, items and energy
 // are read at login; a catalogue or energy table that is missing or malformed ends the chain in
 // the connection-failure alert instead of a loading bar that never fills.
-#include "EconomyTestSupport.h"
+#include "EconomyStandIns.h"
 
 #include "game/backend/UILoginController.h"
 #include "game/foundation/Master.h"
@@ -12,18 +12,21 @@ namespace {
 using game::UILoginController;
 
 struct EconomyLogin : EconomyFixture {
-    std::unique_ptr<vtest::FoundationWorld> f;
+    std::unique_ptr<vtest::GameWorld> f;
 
     void SetUp() override { OpenService(true); }
 
     // The game's first run on this device: the login scene with the gateway's real sign-in and
     // bulk read; the loaders not built yet stand in as placeholders.
     void OpenLogin(const std::string& data = "data") {
-        f = std::make_unique<vtest::FoundationWorld>(vtest::DefaultOptions("economy", dir.File(data)));
+        vtest::PlayerOptions p;
+        p.device = "device-login";
+        p.name = "economy";
+        p.data = data;
+        p.signIn = false;  // the login scene signs in
+        f = GameServer::Start(p);
         auto& tw = f->tw;
         auto use = tw.Use();
-        tw->Service<BackendClient>().Connect(svc);
-        game::PlayFabManager::Instance()->deviceUniqueIdentifier = "device-login";
         auto& s = UILoginController::S();
         s.signIn = [](UILoginController::LoginType type, std::function<void()> ok, UILoginController::OnFail fail) {
             game::PlayFabManager::Instance()->Login(std::move(ok), [fail] { fail("sign-in refused"); }, type);
@@ -47,8 +50,8 @@ struct EconomyLogin : EconomyFixture {
         auto g = Start("device-login");
         g->Grant("GE", 120);
         g->Grant("GO", 3000);
-        g->Store("Items", R"({"listItem":[],"listBuffItem":[{"ID":"BuffItem_Exp","Quantity":2,"IsUsing":true}]})");
-        g->Store("EnergyData", nlohmann::json{{"CurrentEnegies", 40},
+        g->StoreRecord("Items", R"({"listItem":[],"listBuffItem":[{"ID":"BuffItem_Exp","Quantity":2,"IsUsing":true}]})");
+        g->StoreRecord("EnergyData", nlohmann::json{{"CurrentEnegies", 40},
                                               {"DateTimeToTheNextRecharge",
                                                game::FormatServerTime(clock->Now() - std::chrono::seconds(10))},
                                               {"TimeRemainingToTheNextRecharge", 5}}

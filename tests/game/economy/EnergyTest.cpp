@@ -1,6 +1,6 @@
 // Energy: spent, recharged by the backend's clock (also across a jump of that clock and a
 // restart, never counting one recharge twice), capped, and refilled for gems.
-#include "EconomyTestSupport.h"
+#include "EconomyStandIns.h"
 
 #include "engine/input/Input.h"
 #include "game/backend/ServerTime.h"
@@ -22,7 +22,7 @@ struct EnergyFixture : EconomyFixture {
         return game::FormatServerTime(clock->Now() + std::chrono::seconds(seconds));
     }
     void StoreRecord(int current, const std::string& due) {
-        g->Store("EnergyData", nlohmann::json{{"CurrentEnegies", current},
+        g->StoreRecord("EnergyData", nlohmann::json{{"CurrentEnegies", current},
                                               {"DateTimeToTheNextRecharge", due},
                                               {"TimeRemainingToTheNextRecharge", 100}}
                                    .dump());
@@ -64,14 +64,14 @@ TEST_F(EnergyFixture, LoadingCatchesUpOnTheRechargesThatFellDue) {
         EXPECT_EQ(Current(), c.current2) << c.dueIn;
         EXPECT_EQ(Remaining(), c.remaining) << c.dueIn;
         EXPECT_TRUE(Counting());
-        g->world.Step(3);
+        g->tw.Step(3);
         auto rec = Record();
         EXPECT_EQ(rec["CurrentEnegies"], c.current2);
         if (c.dueIn < 0 && c.current2 < 100) {
             EXPECT_EQ(rec["DateTimeToTheNextRecharge"], In(c.remaining)) << "the next due goes with the energy";
         }
     }
-    g->world.StepSeconds(1.1f);
+    g->tw.StepSeconds(1.1f);
     EXPECT_EQ(Remaining(), -1);
     EXPECT_FALSE(Counting());
 }
@@ -81,23 +81,23 @@ TEST_F(EnergyFixture, ANewPlayerStartsFullWithoutACountdown) {
     EXPECT_EQ(Current(), 100);
     EXPECT_EQ(Remaining(), -1);
     EXPECT_FALSE(Counting());
-    g->world.Step(3);
+    g->tw.Step(3);
     EXPECT_EQ(Record()["CurrentEnegies"], 100);
 
     // Another account signed in later in the same run starts full too, not with what is left
     // of the first one's energy and schedule.
     energy->UpdateEnergy(-30, true);
-    g->world.Step(3);
+    g->tw.Step(3);
     g->Client().ForgetSession();
     game::PlayFabManager::Instance()->deviceUniqueIdentifier = "device-2";
     bool in = false;
     game::PlayFabManager::Instance()->LoginWithCustomID([&] { in = true; }, nullptr);
-    ASSERT_TRUE(g->world.RunUntil([&] { return in; }, 10));
+    ASSERT_TRUE(g->tw.RunUntil([&] { return in; }, 10));
     Load();
     EXPECT_EQ(Current(), 100);
     EXPECT_EQ(Remaining(), -1);
     EXPECT_FALSE(Counting());
-    g->world.Step(3);
+    g->tw.Step(3);
     EXPECT_EQ(Record()["DateTimeToTheNextRecharge"], "");
 }
 
@@ -106,14 +106,14 @@ TEST_F(EnergyFixture, SpendingFromFullSchedulesTheFirstRechargeFromTheServerCloc
     clock->Advance(50);
     energy->UpdateEnergy(-10, true);
     EXPECT_EQ(Current(), 90);
-    g->world.Step(3);
+    g->tw.Step(3);
     EXPECT_EQ(Remaining(), 3600);
     EXPECT_TRUE(Counting());
     EXPECT_EQ(Record()["DateTimeToTheNextRecharge"], In(3600));
     const std::string due = Record()["DateTimeToTheNextRecharge"];
 
     energy->UpdateEnergy(-40, true);
-    g->world.Step(3);
+    g->tw.Step(3);
     EXPECT_EQ(Current(), 50);
     EXPECT_EQ(Record()["DateTimeToTheNextRecharge"], due) << "spending below full does not reschedule";
 
@@ -121,7 +121,7 @@ TEST_F(EnergyFixture, SpendingFromFullSchedulesTheFirstRechargeFromTheServerCloc
     EXPECT_EQ(Current(), -10) << "battle matches may overdraw";
     energy->UpdateEnergy(500, true);
     EXPECT_EQ(Current(), 100);
-    g->world.StepSeconds(1.1f);
+    g->tw.StepSeconds(1.1f);
     EXPECT_EQ(Remaining(), -1);
 
     // Full again, the old schedule still in the record: a spend whose clock read fails must not
@@ -129,7 +129,7 @@ TEST_F(EnergyFixture, SpendingFromFullSchedulesTheFirstRechargeFromTheServerCloc
     clock->Advance(7200);
     g->Client().AddFault("GetTime", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
     energy->UpdateEnergy(-10, true);
-    g->world.Step(5);
+    g->tw.Step(5);
     EXPECT_EQ(Record()["CurrentEnegies"], 90);
     EXPECT_EQ(Record()["DateTimeToTheNextRecharge"], "");
     clock->Advance(60);
@@ -144,9 +144,9 @@ TEST_F(EnergyFixture, ACountdownRechargeIsNeverCountedAgainAfterARestart) {
     Load();
     EXPECT_EQ(Remaining(), 2);
     clock->Advance(2);
-    g->world.StepSeconds(2.1f);
+    g->tw.StepSeconds(2.1f);
     EXPECT_EQ(Current(), 95);
-    g->world.Step(3);
+    g->tw.Step(3);
     EXPECT_EQ(Remaining(), 3600);
     EXPECT_TRUE(Counting());
     auto rec = Record();
@@ -164,17 +164,17 @@ TEST_F(EnergyFixture, AResumeAfterAServerClockJumpAddsEveryRechargeOnce) {
     StoreRecord(50, In(100));
     Load();
     // The device pauses the app, the backend's clock moves on two hours, the app resumes.
-    auto& input = g->world->Service<engine::Input>();
+    auto& input = g->tw->Service<engine::Input>();
     input.ApplicationPause(true);
-    g->world.Step();
+    g->tw.Step();
     EXPECT_TRUE(energy->isWaitingForUnPause);
     clock->Advance(100 + 7200);
     input.ApplicationPause(false);
-    g->world.Step(3);
+    g->tw.Step(3);
     EXPECT_EQ(Current(), 65);
     EXPECT_EQ(Remaining(), 3600);
     input.ApplicationPause(false);  // no pause before: nothing
-    g->world.Step(3);
+    g->tw.Step(3);
     EXPECT_EQ(Current(), 65);
     Restart();
     EXPECT_EQ(Current(), 65);
@@ -191,7 +191,7 @@ TEST_F(EnergyFixture, TheRefillDialogIsPricedAtTheClickAndPaidInGems) {
     auto& ui = g->ui;
 
     ASSERT_TRUE(game::DialogController::Show("BuyEnergyDialog"));
-    g->world.StepSeconds(0.5f);
+    g->tw.StepSeconds(0.5f);
     EXPECT_EQ(ui.ReadText("BuyEnergyDialog/Main/EnergiesNeedToBuy"), "63");
     EXPECT_EQ(ui.ReadText("BuyEnergyDialog/Main/BuyButton/Price"), "63");
     ASSERT_TRUE(ui.PressButton("BuyEnergyDialog/Main/BuyButton"));
@@ -207,20 +207,20 @@ TEST_F(EnergyFixture, TheRefillDialogIsPricedAtTheClickAndPaidInGems) {
     g->Client().AddFault("SubtractUserVirtualCurrency", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
     energy->UpdateEnergy(26, false);
     game::DialogController::Show("BuyEnergyDialog");
-    g->world.StepSeconds(0.5f);
+    g->tw.StepSeconds(0.5f);
     ASSERT_TRUE(ui.PressButton("BuyEnergyDialog/Main/BuyButton"));
-    g->world.Step(5);
+    g->tw.Step(5);
     EXPECT_EQ(Current(), 63);
     EXPECT_EQ(cc->Gem(), 62);
 
     game::DialogController::Show("BuyEnergyDialog");
-    g->world.StepSeconds(0.5f);
+    g->tw.StepSeconds(0.5f);
     EXPECT_EQ(ui.ReadText("BuyEnergyDialog/Main/BuyButton/Price"), "37");
     energy->UpdateEnergy(1, false);  // a recharge lands while the dialog is open
     ASSERT_TRUE(ui.PressButton("BuyEnergyDialog/Main/BuyButton"));
     EXPECT_TRUE(ui.ShowingDialogs().empty());
-    EXPECT_EQ(g->Sounds(), (std::vector<std::string>{"snd_buy", "snd_buy"}));
-    g->world.Step(5);
+    EXPECT_EQ(g->GameSounds(), (std::vector<std::string>{"snd_buy", "snd_buy"}));
+    g->tw.Step(5);
     EXPECT_EQ(Current(), 100);
     EXPECT_EQ(cc->Gem(), 26) << "36 gems for the 36 missing at the click";
     EXPECT_EQ(g->Balances()["GE"], 26);
@@ -238,7 +238,7 @@ TEST_F(EnergyFixture, AMissingOrMalformedTableFailsTheLoader) {
     }
     game::PlayFabManager::Instance()->titleDataResult->erase("EnergyBaseData");
     EXPECT_FALSE(g->Await([&](auto ok, auto fail) { energy->GetAndSetData(ok, fail); })) << "missing";
-    g->Store("EnergyData", "{broken");
+    g->StoreRecord("EnergyData", "{broken");
     Publish("EnergyBaseData", "{}");
     g->ReadAll();
     EXPECT_FALSE(g->Await([&](auto ok, auto fail) { energy->GetAndSetData(ok, fail); }));

@@ -1,6 +1,6 @@
 // Match items and buff items: the catalogue joined with the player's record, buying with gems,
 // switching, consuming and clearing, each read back from what the backend keeps.
-#include "EconomyTestSupport.h"
+#include "EconomyStandIns.h"
 
 namespace economytest {
 namespace {
@@ -86,7 +86,7 @@ TEST_F(ShippedItems, SwitchingAndSpendingBuffsWithTheLastUnitBuyingOneMatch) {
 
     // A match start takes one unit of each; the last gold unit switches itself off.
     items->ConsumeBuffItemUsing(1);
-    g->world.Step(5);
+    g->tw.Step(5);
     ASSERT_EQ(heldList->size(), 1u);
     EXPECT_EQ((*heldList)[0]->ID, "BuffItem_Health");
     EXPECT_EQ(items->GetBuffItemDataByID("BuffItem_Gold")->Quantity, 0);
@@ -104,7 +104,7 @@ TEST_F(ShippedItems, SwitchingAndSpendingBuffsWithTheLastUnitBuyingOneMatch) {
 
 TEST_F(ShippedItems, MatchItemsArePickedUpUsedAndClearedAtTheNextMatch) {
     Load(0);
-    g->Store("Items", R"({"listItem":[{"ID":"Item_Bomb","Quantity":3},{"ID":"Item_Retired","Quantity":4}],
+    g->StoreRecord("Items", R"({"listItem":[{"ID":"Item_Bomb","Quantity":3},{"ID":"Item_Retired","Quantity":4}],
                           "listBuffItem":[]})");
     g->ReadAll();
     ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
@@ -135,7 +135,7 @@ TEST_F(ShippedItems, ANewAccountDoesNotInheritTheLastAccountsItems) {
     game::PlayFabManager::Instance()->deviceUniqueIdentifier = "device-2";
     bool in = false;
     game::PlayFabManager::Instance()->LoginWithCustomID([&] { in = true; }, nullptr);
-    ASSERT_TRUE(g->world.RunUntil([&] { return in; }, 10));
+    ASSERT_TRUE(g->tw.RunUntil([&] { return in; }, 10));
     g->ReadAll();
     ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
     EXPECT_EQ(items->GetBuffItemDataByID("BuffItem_Exp")->Quantity, 0);
@@ -157,11 +157,11 @@ TEST_F(CustomItems, AMissingOrMalformedCatalogueFailsTheLoader) {
         EXPECT_FALSE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); })) << bad;
     }
     Publish("ItemBaseData", R"({"listItem":[],"listBuffItem":[]})");
-    g->Store("Items", R"({"listItem":[{"ID":"Item_Bomb","Quantity":1}]})");
+    g->StoreRecord("Items", R"({"listItem":[{"ID":"Item_Bomb","Quantity":1}]})");
     g->ReadAll();
     ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
     EXPECT_TRUE(items->listItem->empty()) << "an empty catalogue lists nothing";
-    g->Store("Items", "not json");
+    g->StoreRecord("Items", "not json");
     g->ReadAll();
     EXPECT_FALSE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
     EXPECT_EQ(g->Stored("Items"), "not json") << "a record that cannot be read is not overwritten";

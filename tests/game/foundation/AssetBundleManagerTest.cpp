@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SignedInWorld.h"
+#include "support/GameFixture.h"
 #include "engine/bundles/Bundles.h"
 #include "engine/web/WebClient.h"
 #include "game/foundation/Extension.h"
@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 
 // The login screen's six elements, as the manager drives them.
 struct LoginScreen {
-    explicit LoginScreen(vtest::FoundationWorld& f) {
+    explicit LoginScreen(vtest::GameWorld& f) {
         engine::GameObject* canvas = f.ui.MakeCanvas("LoginCanvas");
         bar = f.ui.MakeWidget(canvas, "downloadingAssetBar", {800, 40});
         fill = f.ui.MakeWidget(bar, "Fill", {800, 40})->AddComponent<engine::Image>();
@@ -60,13 +60,13 @@ class BundleCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         use.emplace(s.W().W());
-        screen = std::make_unique<LoginScreen>(s.F());
+        screen = std::make_unique<LoginScreen>(s);
         s.W()->Scenes().Register("Login", [](engine::World&, engine::Scene&) {});
     }
 
     // Runs a check to its end (or until it stops), and tells whether it completed.
     bool Run(std::optional<std::string> list = {}) {
-        if (list) vtest::SignedInWorld::SetTitleData("AssetBundles_New", *list);
+        if (list) vtest::GameWorld::SetTitleData("AssetBundles_New", *list);
         completes = fails = 0;
         AssetBundleManager::Instance()->GetBaseDataAndCheck([this] { ++completes; }, [this] { ++fails; });
         s.W().RunUntil([&] { return completes > 0; }, 150);
@@ -89,7 +89,7 @@ protected:
         return n;
     }
 
-    vtest::SignedInWorld s;
+    vtest::SignedInGame s;
     std::optional<engine::World::Scope> use;
     std::unique_ptr<LoginScreen> screen;
     int completes = 0, fails = 0, requests = 0;
@@ -119,7 +119,7 @@ TEST_F(BundleCheck, TheShippedBundlesDownloadThenLoadFromTheCache) {
 
     // The next run of the game finds both in its cache.
     use.reset();
-    auto next = s.MakeWorld("player");
+    auto next = s.NextRun("player");
     use.emplace(next->tw.W());
     LoginScreen nextScreen(*next);
     int done = 0;
@@ -140,7 +140,7 @@ TEST_F(BundleCheck, CachedBundlesLoadFirstThenNewOnesDownloadWithProgress) {
     std::string list = List({Entry("JSON", "file://bundles/JSON.vexbundle", 1),
                              Entry("Zombie", "file://bundles/Zombie.vexbundle", 1),
                              Entry("Weapons", "https://cdn.vexmora.test/weapons", 3, digest)});
-    vtest::SignedInWorld::SetTitleData("AssetBundles_New", list);
+    vtest::GameWorld::SetTitleData("AssetBundles_New", list);
     auto* m = AssetBundleManager::Instance();
     int done = 0;
     m->GetBaseDataAndCheck([&] { ++done; });
@@ -161,7 +161,7 @@ TEST_F(BundleCheck, AFailedDownloadOffersAFreshLogin) {
     game::Master::S().setReconnectFlag = [&](bool v) { reconnect = v; };
     EXPECT_FALSE(Run(List({Entry("Weapons", "https://cdn.vexmora.test/weapons", 3)})));
     EXPECT_TRUE(s.W().Log().HasPart("Error: "));
-    auto& ui = s.F().ui;
+    auto& ui = s.ui;
     ASSERT_EQ(ui.ShowingDialogs(), (std::vector<std::string>{"ConfirmAlertDialog"}));
     EXPECT_EQ(ui.ReadText("ConfirmAlertDialog/Main/Title"), "CONNECTION FAILED");
     EXPECT_NE(ui.ReadText("ConfirmAlertDialog/Main/Content"), "");
@@ -223,13 +223,13 @@ TEST_F(BundleCheck, EntriesForTheOtherPlatformAreSkipped) {
 }
 
 TEST_F(BundleCheck, AMissingOrMalformedListSaysSoInsteadOfWaiting) {
-    vtest::SignedInWorld::SetTitleData("AssetBundles_New", std::nullopt);
+    vtest::GameWorld::SetTitleData("AssetBundles_New", std::nullopt);
     completes = fails = 0;
     AssetBundleManager::Instance()->GetBaseDataAndCheck([this] { ++completes; }, [this] { ++fails; });
     EXPECT_EQ(fails, 1);
     EXPECT_TRUE(s.W().Log().Has("AssetBundles: no list of asset bundles is published"));
     s.W().StepSeconds(0.5f);
-    EXPECT_EQ(s.F().ui.ShowingDialogs(), (std::vector<std::string>{"ConfirmAlertDialog"}));
+    EXPECT_EQ(s.ui.ShowingDialogs(), (std::vector<std::string>{"ConfirmAlertDialog"}));
 
     EXPECT_FALSE(Run(R"({"listAssetBundle":[{"version":"one"}]})"));
     EXPECT_EQ(fails, 1);

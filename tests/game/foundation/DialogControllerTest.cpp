@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DialogTestSupport.h"
+#include "support/GameFixture.h"
 #include "game/backend/BackendAlerts.h"
 #include "game/foundation/Master.h"
 
@@ -11,7 +11,7 @@ namespace {
 using game::ConfirmAlertDialog;
 using game::DialogController;
 using game::LoadingAlertDialog;
-using vtest::FoundationWorld;
+using vtest::GameWorld;
 using vtest::RecordingDialog;
 
 RecordingDialog* Open(const std::string& name, std::vector<std::string> params = {}, bool createNew = false) {
@@ -25,7 +25,7 @@ engine::GameObject* Child(DialogController* d, const char* name) {
 }
 
 TEST(DialogControllerTest, ShowAndCloseRunTheHooksAnimationsAndSoundsThenHideTheContent) {
-    FoundationWorld f;
+    GameWorld f;
     RecordingDialog* d = Open("RecordingDialog", {"a", "b"});
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->GetGameObject().Name(), "RecordingDialog");
@@ -68,7 +68,7 @@ TEST(DialogControllerTest, ShowAndCloseRunTheHooksAnimationsAndSoundsThenHideThe
 }
 
 TEST(DialogControllerTest, SpeedAndDelayComeFromTheDialogsOption) {
-    FoundationWorld f;
+    GameWorld f;
     RecordingDialog* d = Open("SlowDialog");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(*d->calls, (std::vector<std::string>{"OnAwake", "OnShowDialog()"}));
@@ -91,7 +91,7 @@ TEST(DialogControllerTest, SpeedAndDelayComeFromTheDialogsOption) {
 }
 
 TEST(DialogControllerTest, ReuseOrNewCopyAndUnknownNames) {
-    FoundationWorld f;
+    GameWorld f;
     RecordingDialog* first = Open("RecordingDialog");
     RecordingDialog* again = Open("RecordingDialog");
     EXPECT_EQ(first, again);
@@ -109,7 +109,7 @@ TEST(DialogControllerTest, ReuseOrNewCopyAndUnknownNames) {
 }
 
 TEST(DialogControllerTest, TheCongratulationDialogIsAlwaysANewCopyBehindWithItsCloseAction) {
-    FoundationWorld f;
+    GameWorld f;
     vtest::RegisterRecordingDialog(f.tw->GetResources(), "CongratulationDialog");
     int closed = 0;
     DialogController* first = DialogController::ShowNewCongratulationDialog([&] { ++closed; });
@@ -125,7 +125,7 @@ TEST(DialogControllerTest, TheCongratulationDialogIsAlwaysANewCopyBehindWithItsC
 }
 
 TEST(DialogControllerTest, CloseCallbacksRunOnceAndBelongToTheirOwnOpening) {
-    FoundationWorld f;
+    GameWorld f;
     RecordingDialog* d = Open("RecordingDialog");
     int first = 0;
     d->onCloseComplete = [&] { ++first; };
@@ -158,7 +158,7 @@ TEST(DialogControllerTest, CloseCallbacksRunOnceAndBelongToTheirOwnOpening) {
 }
 
 TEST(DialogControllerTest, ADialogShownAgainWhileClosingStaysOpen) {
-    FoundationWorld f;
+    GameWorld f;
     RecordingDialog* d = Open("RecordingDialog");
     f.tw.StepSeconds(0.5f);
     // From its own close callback.
@@ -180,7 +180,7 @@ TEST(DialogControllerTest, ADialogShownAgainWhileClosingStaysOpen) {
 }
 
 TEST(DialogControllerTest, DestroyedDialogsAreGoneAndComeBackAsNewCopies) {
-    FoundationWorld f;
+    GameWorld f;
     RecordingDialog* d = Open("DestroyedDialog");
     engine::Ref<RecordingDialog> ref(d);
     d->Close();
@@ -214,7 +214,7 @@ TEST(DialogControllerTest, DestroyedDialogsAreGoneAndComeBackAsNewCopies) {
 }
 
 TEST(DialogControllerTest, SeveralOpenAtOnceCloseFromTheTop) {
-    FoundationWorld f;
+    GameWorld f;
     RecordingDialog* a = Open("RecordingDialog");
     RecordingDialog* b = Open("DestroyedDialog");
     RecordingDialog* c = Open("SlowDialog");
@@ -249,7 +249,7 @@ TEST(DialogControllerTest, SeveralOpenAtOnceCloseFromTheTop) {
 }
 
 TEST(DialogControllerTest, ConfirmAlertAsAPlayerUsesIt) {
-    FoundationWorld f;
+    GameWorld f;
     std::vector<std::string> seen;
     DialogController::ShowConfirmAlertDialog(
         "purchase failed", "Try again later.", true, true,
@@ -281,7 +281,7 @@ TEST(DialogControllerTest, ConfirmAlertAsAPlayerUsesIt) {
 }
 
 TEST(DialogControllerTest, AYesThatOpensTheNextConfirmAlertKeepsItOpen) {
-    FoundationWorld f;
+    GameWorld f;
     int secondYes = 0;
     DialogController::ShowConfirmAlertDialog("first", "", true, false, [&] {
         DialogController::ShowConfirmAlertDialog("second", "", true, false, [&] { ++secondYes; });
@@ -302,7 +302,7 @@ TEST(DialogControllerTest, AYesThatOpensTheNextConfirmAlertKeepsItOpen) {
 }
 
 TEST(DialogControllerTest, LoadingAlertCancelsOnlyByItsButton) {
-    FoundationWorld f;
+    GameWorld f;
     int cancels = 0;
     DialogController::ShowLoadingAlertDialog("", false, [&] { ++cancels; });
     f.tw.StepSeconds(0.5f);
@@ -330,7 +330,7 @@ TEST(DialogControllerTest, LoadingAlertCancelsOnlyByItsButton) {
 }
 
 TEST(DialogControllerTest, DialogsBelongToTheirSceneAndTheRootFollowsTheRenderMode) {
-    FoundationWorld f;
+    GameWorld f;
     Open("RecordingDialog");
     auto* root = f.tw->Find("DialogRoot");
     ASSERT_NE(root, nullptr);
@@ -350,7 +350,7 @@ TEST(DialogControllerTest, DialogsBelongToTheirSceneAndTheRootFollowsTheRenderMo
 namespace {
 
 TEST(FrameworkAlerts, TheConnectionAlertNeverTakesOverAnotherConfirmAlert) {
-    FoundationWorld f;
+    GameWorld f;
     int purchaseYes = 0, relogins = 0;
     DialogController::ShowConfirmAlertDialog("buy?", "100 gems", true, true, [&] { ++purchaseYes; });
     f.tw.StepSeconds(0.5f);
@@ -367,7 +367,7 @@ TEST(FrameworkAlerts, TheConnectionAlertNeverTakesOverAnotherConfirmAlert) {
 }
 
 TEST(FrameworkAlerts, TheProgressAlertStaysWhileAnyBalanceChangeIsUnderWay) {
-    FoundationWorld f;
+    GameWorld f;
     auto first = game::BackendAlerts::ShowProgressing();
     auto second = game::BackendAlerts::ShowProgressing();
     f.tw.StepSeconds(0.5f);

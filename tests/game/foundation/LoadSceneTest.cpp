@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DialogTestSupport.h"
+#include "support/GameFixture.h"
 #include "game/foundation/AudioController.h"
 
 namespace {
@@ -27,7 +27,7 @@ protected:
 
     LoadScene* Screen() { return f.tw->FindObjectOfType<LoadScene>(); }
 
-    vtest::FoundationWorld f;
+    vtest::GameWorld f;
     AudioController* audio = nullptr;
 };
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DialogTestSupport.h"
+#include "support/GameFixture.h"
 #include "engine/physics/Collider.h"
 #include "game/foundation/ButtonController.h"
 
@@ -101,7 +101,7 @@ protected:
         return n;
     }
 
-    vtest::FoundationWorld f;
+    vtest::GameWorld f;
     std::vector<engine::Ref<engine::GameObject>> under;
     std::vector<std::string> messages;
     TouchController* controller = nullptr;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SignedInWorld.h"
+#include "support/GameFixture.h"
 #include "engine/device/Device.h"
 #include "game/foundation/Master.h"
 
@@ -39,7 +39,7 @@ protected:
         game::Master::Instance()->gameInfo.linkGooglePlay = "https://play.google.com/store/apps/details?id=x";
     }
     std::optional<bool> Check(std::optional<std::string> published) {
-        vtest::SignedInWorld::SetTitleData("Version", published);
+        vtest::GameWorld::SetTitleData("Version", published);
         std::optional<bool> result;
         int fails = 0;
         VersionController::Instance()->CheckVersion([&](bool newer) { result = newer; }, [&] { ++fails; });
@@ -48,7 +48,7 @@ protected:
         return result;
     }
 
-    vtest::SignedInWorld s;
+    vtest::SignedInGame s;
     std::optional<engine::World::Scope> use;
 };
 
@@ -56,7 +56,7 @@ TEST_F(VersionCheck, ANewerStoreVersionShowsTheUpdatePrompt) {
     EXPECT_EQ(Check(R"({"CurrentVersion":"1.5.0"})"), true);
     EXPECT_TRUE(VersionController::Instance()->hasNewVersion);
     EXPECT_EQ(VersionController::Instance()->versionOnServer.CurrentVersion, "1.5.0");
-    auto& ui = s.F().ui;
+    auto& ui = s.ui;
     EXPECT_EQ(ui.ShowingDialogs(), (std::vector<std::string>{"ConfirmAlertDialog"}));
     EXPECT_EQ(ui.ReadText("ConfirmAlertDialog/Main/YesButton/Text"), "OK");
     EXPECT_FALSE(ui.Find("ConfirmAlertDialog/Main/NoButton")->ActiveSelf());
@@ -72,7 +72,7 @@ TEST_F(VersionCheck, EqualOrOlderStoreVersionsGoOnWithoutAPrompt) {
     EXPECT_EQ(Check(R"({"CurrentVersion":"1.4.2"})"), false);
     EXPECT_EQ(Check(R"({"CurrentVersion":"1.3.9"})"), false);
     EXPECT_FALSE(VersionController::Instance()->hasNewVersion);
-    EXPECT_TRUE(s.F().ui.ShowingDialogs().empty());
+    EXPECT_TRUE(s.ui.ShowingDialogs().empty());
 }
 
 TEST_F(VersionCheck, AMalformedOrMissingVersionDoesNotStopTheLogin) {
@@ -83,7 +83,7 @@ TEST_F(VersionCheck, AMalformedOrMissingVersionDoesNotStopTheLogin) {
     EXPECT_TRUE(s.W().Log().HasPart("Version: the published record cannot be read"));
     EXPECT_EQ(Check(std::nullopt), false);
     EXPECT_TRUE(s.W().Log().Has("No Title Data: Version"));
-    EXPECT_TRUE(s.F().ui.ShowingDialogs().empty());
+    EXPECT_TRUE(s.ui.ShowingDialogs().empty());
 }
 
 TEST_F(VersionCheck, ThePublishedDefaultMatchesTheBuild) {

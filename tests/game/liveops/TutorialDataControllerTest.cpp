@@ -7,7 +7,7 @@
 #include "game/liveops/LiveOpsSetup.h"
 #include "game/liveops/TutorialDataController.h"
 #include "platform/backend/BackendClient.h"
-#include "../foundation/SignedInWorld.h"
+#include "support/GameFixture.h"
 
 using game::liveops::TutorialDataController;
 using TutorialID = TutorialDataController::TutorialID;
@@ -15,26 +15,28 @@ using TutorialID = TutorialDataController::TutorialID;
 namespace {
 
 struct TutorialData : ::testing::Test {
-    vtest::SignedInWorld s;
+    vtest::SignedInGame s;
 
     // Runs the loader; 1 completed, 2 failed.
-    int Load() {
+    int Load() { return Load(s.W()); }
+    int Load(vtest::TestWorld& w) {
         int result = 0;
         TutorialDataController::Instance()->GetDataOnServer([&] { result = 1; }, [&] { result = 2; });
-        EXPECT_TRUE(s.W().RunUntil([&] { return result != 0; }, 60));
+        EXPECT_TRUE(w.RunUntil([&] { return result != 0; }, 60));
         return result;
     }
     // What the backend keeps under "TutorialData", read by a later run of the game.
     std::string Stored() {
-        auto later = s.MakeWorld("player");
+        auto later = s.NextRun("player");
         auto use = later->tw.Use();
         std::string text = "(none)";
         game::PlayFabManager::Instance()->GetPlayerData("TutorialData", [&](const std::string& t) { text = t; });
         return text;
     }
-    int Saves() {
+    int Saves() { return Saves(s.W()); }
+    int Saves(vtest::TestWorld& w) {
         int n = 0;
-        for (const auto& line : s.W().Log().Lines()) n += line.text == "Save Data";
+        for (const auto& line : w.Log().Lines()) n += line.text == "Save Data";
         return n;
     }
     void Store(const std::string& json) {
@@ -68,16 +70,16 @@ TEST_F(TutorialData, AStoredRecordIsReadBackAndDoneTwiceSavesOnce) {
         Store(R"({"ListTutorialDone":["Tutorial_PickItem"]})");
     }
     // The next run's login cache holds the record.
-    s.world = s.MakeWorld("player");
-    auto use = s.W().Use();
-    ASSERT_EQ(Load(), 1);
+    auto next = s.NextRun("player");
+    auto use = next->tw.Use();
+    ASSERT_EQ(Load(next->tw), 1);
     auto* tutorial = TutorialDataController::Instance();
     EXPECT_TRUE(tutorial->IsTutorialDone(TutorialID::Tutorial_PickItem));
-    int savesBefore = Saves();
+    int savesBefore = Saves(next->tw);
     tutorial->DoneTutorial(TutorialID::Tutorial_UsingItem);
     tutorial->DoneTutorial(TutorialID::Tutorial_UsingItem);
-    s.W().StepSeconds(1);
-    EXPECT_EQ(Saves() - savesBefore, 1);
+    next->tw.StepSeconds(1);
+    EXPECT_EQ(Saves(next->tw) - savesBefore, 1);
     EXPECT_EQ(tutorial->dataOnServer.ListTutorialDone, (std::vector<std::string>{"Tutorial_PickItem", "Tutorial_UsingItem"}));
     EXPECT_EQ(Stored(), R"({"ListTutorialDone":["Tutorial_PickItem","Tutorial_UsingItem"]})");
 }
@@ -115,7 +117,7 @@ TEST_F(TutorialData, AStoredRecordThatDoesNotReadFailsTheLoaderWithItsReason) {
         SCOPED_TRACE(stored);
         auto use = s.W().Use();
         Store(stored);
-        auto later = s.MakeWorld("player");
+        auto later = s.NextRun("player");
         auto laterUse = later->tw.Use();
         int result = 0;
         TutorialDataController::Instance()->GetDataOnServer([&] { result = 1; }, [&] { result = 2; });

@@ -1,6 +1,6 @@
 // The achievements as far as granting needs them: seeding a new player, the step requirements
 // and rewards, the rank bonuses, and the progress a gold grant reports, read back from the backend.
-#include "RewardTestSupport.h"
+#include "RewardTables.h"
 #include "game/liveops/AchievementDataController.h"
 
 namespace rewardtest {
@@ -18,11 +18,11 @@ constexpr const char* kAchievements = R"({"ListAchievementItem":[
 TEST(AchievementStartTest, ANewPlayerIsSeededAndAGoldGrantCountsOnePerIncrease) {
     RewardWorld g;
     auto use = g.W().Use();
-    vtest::SignedInWorld::SetTitleData("AchievementBaseData", kAchievements);
+    vtest::GameWorld::SetTitleData("AchievementBaseData", kAchievements);
     g.Load([](auto ok, auto fail) { AchievementDataController::Instance()->GetAndSetData(ok, fail); });
     auto* a = AchievementDataController::Instance();
     g.Settle();
-    auto stored = g.Stored("AchievementData");
+    auto stored = g.StoredJson("AchievementData");
     ASSERT_EQ(stored["ListAchievementItem"].size(), 2u) << "one entry per achievement, written before the loader ends";
     EXPECT_EQ(stored["ListAchievementItem"][1]["Step"], 1);
     EXPECT_EQ(a->GetAchievementItemDataOnServer("Achievement_LevelUp")->ProgressValue, 1) << "the character's level";
@@ -54,7 +54,7 @@ TEST(AchievementStartTest, ANewPlayerIsSeededAndAGoldGrantCountsOnePerIncrease) 
     g.Settle();
     EXPECT_EQ(a->GetAchievementItemDataOnServer("Achievement_EarnGold")->ProgressValue, 2);
     EXPECT_EQ(a->GetAchievementItemDataOnServer("Achievement_EarnGem")->ProgressValue, 1) << "added at its first report";
-    auto after = g.Stored("AchievementData")["ListAchievementItem"];
+    auto after = g.StoredJson("AchievementData")["ListAchievementItem"];
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after[1]["ProgressValue"], 2);
     EXPECT_EQ(after[2]["ID"], "Achievement_EarnGem");

@@ -1,6 +1,6 @@
 // Granting: each reward reaches its owner, and every owner's record is read back from the
 // backend; then the congratulation, the level-up and the gift packs follow in order.
-#include "RewardTestSupport.h"
+#include "RewardTables.h"
 
 namespace rewardtest {
 namespace {
@@ -39,35 +39,35 @@ TEST_F(GrantTest, AMixedListReachesEveryOwnerAndEveryRecordIsStored) {
     EXPECT_EQ(balances["GO"], 100);
     EXPECT_EQ(balances["GE"], 7);
 
-    auto items = g.Stored("Items");
+    auto items = g.StoredJson("Items");
     EXPECT_EQ(items["listBuffItem"][0]["ID"], "BuffItem_Gold");
     EXPECT_EQ(items["listBuffItem"][0]["Quantity"], 2);
     EXPECT_EQ(items["listItem"][0]["ID"], "Item_Bomb");
     EXPECT_EQ(items["listItem"][0]["Quantity"], 3);
 
-    EXPECT_EQ(g.Stored("MiniGamesData")["MiniGameTickets"], 4) << "tickets are saved at once";
-    auto character = g.Stored("Character");
+    EXPECT_EQ(g.StoredJson("MiniGamesData")["MiniGameTickets"], 4) << "tickets are saved at once";
+    auto character = g.StoredJson("Character");
     EXPECT_EQ(character["EXP"], 30);
     EXPECT_EQ(character["Level"], 1);
 
-    auto skins = g.Stored("CharacterSkins")["ListCharacterSkin"];
+    auto skins = g.StoredJson("CharacterSkins")["ListCharacterSkin"];
     ASSERT_EQ(skins.size(), 2u);
     EXPECT_EQ(skins[1]["CharacterSkinID"], "CharacterSkin_03");
 
-    const auto gunRecord = g.Stored("Guns_2.0");
+    const auto gunRecord = g.StoredJson("Guns_2.0");
     std::map<std::string, nlohmann::json> guns;
     for (const auto& row : gunRecord["ListGun"]) guns[row["GunID"].get<std::string>()] = row;
     EXPECT_EQ(guns["Gun_03"]["Frags"], 7);
     EXPECT_EQ(guns["Gun_03"]["IsUnlocked"], false);
     EXPECT_EQ(guns["Gun_04"]["Frags"], 5);
     EXPECT_EQ(guns["Gun_04"]["IsUnlocked"], true);
-    const auto swordRecord = g.Stored("SecondWeapons_2.0");
+    const auto swordRecord = g.StoredJson("SecondWeapons_2.0");
     std::map<std::string, nlohmann::json> swords;
     for (const auto& row : swordRecord["ListSecondWeapon"]) swords[row["SecondWeaponID"].get<std::string>()] = row;
     EXPECT_EQ(swords["Axe_02"]["Frags"], 4);
     EXPECT_EQ(swords["Sword_02"]["IsUnlocked"], true);
 
-    auto gems = g.Stored("GemstoneData")["ListGemstone"];
+    auto gems = g.StoredJson("GemstoneData")["ListGemstone"];
     ASSERT_EQ(gems.size(), 2u);
     EXPECT_EQ(gems[0]["ID"], "Gemstone_Main_Damage_2_-1");
     EXPECT_EQ(gems[0]["BaseID"], "Gemstone_Main_Damage");
@@ -79,14 +79,14 @@ TEST_F(GrantTest, AMixedListReachesEveryOwnerAndEveryRecordIsStored) {
     // Granting a held gemstone again raises its stack.
     g.rewards->GotRewards({{"Gemstone_Main_Damage_2_-1", 2}}, false);
     g.Settle();
-    EXPECT_EQ(g.Stored("GemstoneData")["ListGemstone"][0]["Quantity"], 5);
+    EXPECT_EQ(g.StoredJson("GemstoneData")["ListGemstone"][0]["Quantity"], 5);
 }
 
 TEST_F(GrantTest, IdentifiersOfTooFewPartsAreRefusedByTheirOwners) {
     g.rewards->GotRewards({{"GunFrags", 3}, {"Gemstone_Main", 1}, {"Gemstone_Main_Damage_x_-1", 1}}, false);
     g.Settle();
-    EXPECT_TRUE(g.Stored("GemstoneData").is_null());
-    EXPECT_EQ(g.Stored("Guns_2.0")["ListGun"].size(), 2u) << "the new player's two guns only";
+    EXPECT_TRUE(g.StoredJson("GemstoneData").is_null());
+    EXPECT_EQ(g.StoredJson("Guns_2.0")["ListGun"].size(), 2u) << "the new player's two guns only";
     EXPECT_TRUE(g.W().Log().HasPart("frags of no weapon: GunFrags"));
     EXPECT_TRUE(g.W().Log().HasPart("not a gemstone identifier: Gemstone_Main"));
 }
@@ -132,7 +132,7 @@ namespace rewardtest {
 namespace {
 
 TEST(StartedControllersTest, AMissingTableReadsEmptyAndNothingIsSavedBeforeTheStoredRecordIsRead) {
-    vtest::SignedInWorld s;
+    vtest::SignedInGame s;
     auto use = s.W().Use();
     auto* guns = game::weapons::GunDataController::Instance();
     // A grant before the login read the record must not replace what the player holds.
@@ -140,7 +140,7 @@ TEST(StartedControllersTest, AMissingTableReadsEmptyAndNothingIsSavedBeforeTheSt
     s.W().StepSeconds(0.5f);
     EXPECT_TRUE(s.W().Log().HasPart("GunDataController: the player record is not loaded yet; nothing saved"));
 
-    vtest::SignedInWorld::SetTitleData("GunBaseData_2.0", std::nullopt);
+    vtest::GameWorld::SetTitleData("GunBaseData_2.0", std::nullopt);
     bool ok = false;
     guns->GetAndSetData([&] { ok = true; }, [] { ADD_FAILURE() << "a missing catalogue stops nothing"; });
     ASSERT_TRUE(s.W().RunUntil([&] { return ok; }, 30));
@@ -149,7 +149,7 @@ TEST(StartedControllersTest, AMissingTableReadsEmptyAndNothingIsSavedBeforeTheSt
     ASSERT_EQ(guns->dataOnServer.ListGun.size(), 2u) << "the new player's guns, not the unsaved frags";
     EXPECT_EQ(guns->dataOnServer.EquippedGunID, "Gun_01");
 
-    vtest::SignedInWorld::SetTitleData("GunBaseData_2.0", R"({"listGun":{}})");
+    vtest::GameWorld::SetTitleData("GunBaseData_2.0", R"({"listGun":{}})");
     bool failed = false;
     guns->GetBaseDataOnServer(nullptr, [&] { failed = true; });
     EXPECT_TRUE(failed) << "a malformed catalogue still fails";

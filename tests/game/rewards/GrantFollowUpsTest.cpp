@@ -1,6 +1,6 @@
 // What follows a grant, as the player sees it: the congratulation, then a level-up, then each
 // gift pack opening with its own congratulation, one after another; and the dialog's types.
-#include "RewardTestSupport.h"
+#include "RewardTables.h"
 
 namespace rewardtest {
 namespace {
@@ -14,7 +14,7 @@ constexpr const char* kClose = "DialogRoot/CongratulationDialog/Main/CloseButton
 
 struct FollowUpTest : ::testing::Test {
     RewardWorld g;
-    vtest::Ui& ui() { return g.s.F().ui; }
+    vtest::Ui& ui() { return g.ui; }
 
     // The congratulation on top, once it has finished opening.
     CongratulationDialog* WaitForCongratulation(float seconds = 3) {
@@ -44,7 +44,7 @@ struct FollowUpTest : ::testing::Test {
     }
     nlohmann::json Unopened() {
         g.Settle();
-        return g.Stored("RewardData_2.0")["listGiftPackUnopened"];
+        return g.StoredJson("RewardData_2.0")["listGiftPackUnopened"];
     }
 };
 
@@ -144,7 +144,7 @@ TEST_F(FollowUpTest, PacksNotOpenedBeforeTheGameClosesAreOpenedInTheNextRun) {
     g.rewards->GotRewards({{"GiftPack_02", 1}}, false);
     EXPECT_EQ(Unopened(), nlohmann::json::parse(R"(["GiftPack_02"])"));
 
-    auto next = g.s.MakeWorld("player");  // the same player, a new run
+    auto next = g.NextRun("player");  // the same player, a new run
     auto use = next->tw.Use();
     auto* rewards = RewardDataController::Instance();
     bool loaded = false;
@@ -239,7 +239,7 @@ TEST_F(FollowUpTest, TheFirstRewardChoosesTheDialogTypeAndAnEmptyListShowsAnEmpt
         ASSERT_NE(WaitForCongratulation(), nullptr);
         CloseCongratulation();
     }
-    EXPECT_EQ(g.Stored("GemstoneData")["ListGemstone"][0]["Quantity"], 5);
+    EXPECT_EQ(g.StoredJson("GemstoneData")["ListGemstone"][0]["Quantity"], 5);
 }
 
 TEST_F(FollowUpTest, ARewardRowShowsTheIconOfItsKindLongerFormsFirst) {

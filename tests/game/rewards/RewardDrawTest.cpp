@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "RewardTestSupport.h"
+#include "RewardTables.h"
 
 namespace rewardtest {
 namespace {
@@ -143,7 +143,7 @@ TEST_F(DrawTest, TheShippedTableReadsAndANewPlayerGetsAnEmptyRecord) {
     EXPECT_TRUE(g.rewards->GetGiftPackData("GiftPack_01"));
     EXPECT_FALSE(b.trainingRewards.empty());
     g.Settle();
-    EXPECT_EQ(g.Stored("RewardData_2.0"), nlohmann::json::parse(R"({"listGiftPackUnopened":[]})"));
+    EXPECT_EQ(g.StoredJson("RewardData_2.0"), nlohmann::json::parse(R"({"listGiftPackUnopened":[]})"));
     // A table text without the match records keeps their defaults.
     auto parsed = RewardDataController::BaseFromJson(R"({"rewardInZombieMatch":{"GemWhenWin":3}})");
     EXPECT_EQ(parsed.rewardInMatch.EXPPerKill, 10);

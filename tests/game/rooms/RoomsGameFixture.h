@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "../foundation/DialogTestSupport.h"
 #include "game/battle/MatchController.h"
 #include "game/battle/MatchDataController.h"
 #include "game/character/CharacterDataController.h"
@@ -20,6 +19,7 @@
 #include "game/rooms/RoomManager.h"
 #include "platform/rooms/RoomsClient.h"
 #include "platform/rooms/RoomsService.h"
+#include "support/GameFixture.h"
 
 namespace roomsgame {
 
@@ -27,7 +27,7 @@ using platform::rooms::RoomsClient;
 
 struct Player {
     Player(const std::string& name, const std::shared_ptr<platform::rooms::RoomsService>& service)
-        : f(std::make_unique<vtest::FoundationWorld>(vtest::DefaultOptions(name))), name(name) {
+        : f(std::make_unique<vtest::GameWorld>(vtest::DefaultOptions(name))), name(name) {
         auto use = Use();
         engine::World& w = W();
         RoomsClient::Of(w).UseService(service);
@@ -59,14 +59,8 @@ struct Player {
         auto use = Use();
         return UI().ShowingDialogs();
     }
-    bool Press(const std::string& path) {
-        auto use = Use();
-        return UI().PressButton(path);
-    }
-    std::string Read(const std::string& path) {
-        auto use = Use();
-        return UI().ReadText(path);
-    }
+    bool Press(const std::string& path) { return f->Press(path); }
+    std::string Read(const std::string& path) { return f->Read(path); }
     // Names in PlayersInThisRoom, in order.
     std::vector<std::string> Roster() {
         std::vector<std::string> out;
@@ -74,7 +68,7 @@ struct Player {
         return out;
     }
 
-    std::unique_ptr<vtest::FoundationWorld> f;
+    std::unique_ptr<vtest::GameWorld> f;
     std::string name;
 };
 

@@ -1,16 +1,16 @@
 // Advertising: the settings read at login, the menu interstitial rule, and the rewarded video
 // contract: every request is answered exactly once, whatever the player and the SDK do.
-#include "ShopTestSupport.h"
-#include "game/foundation/DialogController.h"
 #include "game/backend/GeoDataController.h"
 #include "game/backend/StatsDataController.h"
 #include "game/character/CharacterDataController.h"
+#include "game/foundation/DialogController.h"
 #include "game/shop/AdsController.h"
 #include "game/shop/GetFreeGemDialog.h"
 #include "game/shop/GoogleMobileAdsController.h"
 #include "platform/ads/MobileAds.h"
+#include "support/GameFixture.h"
 
-using namespace shoptest;
+using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::shop::AdsController;
 using game::shop::GoogleMobileAdsController;
 using platform::ads::MobileAds;
@@ -31,7 +31,7 @@ void Request(Answers& a) {
 }  // namespace
 
 struct AdsFixture : ShopFixture {
-    std::unique_ptr<ShopGame> g;
+    std::unique_ptr<vtest::GameWorld> g;
     void SetUp() override {
         ShopFixture::SetUp();
         g = Start();
@@ -189,7 +189,7 @@ TEST_F(AdsFixture, MenuInterstitialFollowsSwitchFrequencyAndCountries) {
 TEST_F(ShopFixture, MissingOrMalformedAdSettingsFailTheLoader) {
     auto g = Start();
     auto use = g->tw.Use();
-    ShopGame::SetTitleData("AdsSetting", "{\"FrequencyShowAdsInMenu\": \"often\"}");
+    vtest::GameWorld::SetTitleData("AdsSetting", "{\"FrequencyShowAdsInMenu\": \"often\"}");
     EXPECT_FALSE(g->Await([](auto ok, auto fail) { AdsController::Instance()->GetBaseDataOnServer(ok, fail); }));
     EXPECT_FALSE(g->tw->Service<MobileAds>().IsInitialized());
 }

@@ -1,9 +1,17 @@
 // Store purchases: a gem pack bought through the store is verified by the backend before the
 // balance moves; failures, cancels and replays change nothing; every request is answered once.
-#include "ShopTestSupport.h"
+#include "game/economy/CurrencyController.h"
+#include "game/shop/IAPController.h"
 #include "game/shop/ListCurrenyPackItem.h"
+#include "game/shop/TopUpDataController.h"
+#include "game/shop/VIPDataController.h"
+#include "support/GameFixture.h"
 
-using namespace shoptest;
+using game::economy::CurrencyController;
+using game::shop::IAPController;
+using vtest::Shown;
+using namespace platform::backend;  // faults and error codes
+using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using platform::sandbox::Outcome;
 using game::shop::ListCurrenyPackItem;
 
@@ -16,7 +24,7 @@ const CurrencyController::CurrencyPack& Pack(const std::string& id) {
 }
 
 // A gem pack row on a screen canvas, as the top-up dialog shows it.
-ListCurrenyPackItem* Row(ShopGame& g, const std::string& packId) {
+ListCurrenyPackItem* Row(vtest::GameWorld& g, const std::string& packId) {
     engine::GameObject* canvas = g.ui.MakeCanvas("Screen");
     engine::GameObject* go = g.tw->GetResources().Instantiate("ListCurrenyPackItem", &canvas->GetTransform());
     auto* row = go->GetComponent<ListCurrenyPackItem>();

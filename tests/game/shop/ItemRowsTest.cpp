@@ -1,12 +1,12 @@
 // The item shop rows and the match item dialog: texts, description heights, the quantity colour,
 // and which items the dialog lists.
-#include "ShopTestSupport.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/GameContrants.h"
 #include "game/shop/ItemItem.h"
 #include "platform/i18n/Localization.h"
+#include "support/GameFixture.h"
 
-using namespace shoptest;
+using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::shop::BuffItemItem;
 using game::shop::ItemItem;
 
@@ -39,7 +39,7 @@ float Height(const engine::Ref<engine::Text>& t) { return engine::RectOf(t->GetG
 TEST_F(ShopFixture, RowsShowTheirItemsWithDescriptionHeightsAndQuantityColours) {
     auto g = Start();
     auto use = g->tw.Use();
-    ShopGame::SetTitleData("ItemBaseData", kCatalogue);
+    vtest::GameWorld::SetTitleData("ItemBaseData", kCatalogue);
     g->LoadShop();
     ASSERT_EQ(game::shop::CharacterCount("Heals 30% of health....."), 24u);
     ASSERT_EQ(game::shop::CharacterCount("Grün"), 4u);
@@ -90,7 +90,7 @@ TEST_F(ShopFixture, RowsShowTheirItemsWithDescriptionHeightsAndQuantityColours) 
 TEST_F(ShopFixture, MatchItemDialogLeavesOutTheEnergyItems) {
     auto g = Start();
     auto use = g->tw.Use();
-    ShopGame::SetTitleData("ItemBaseData", kCatalogue);
+    vtest::GameWorld::SetTitleData("ItemBaseData", kCatalogue);
     g->LoadShop();
     game::DialogController::Show("ItemsDialog_1");
     g->tw.StepSeconds(1);

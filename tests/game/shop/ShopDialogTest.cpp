@@ -2,13 +2,19 @@
 // item from its row, buy gold with gems.
 #include <nlohmann/json.hpp>
 
-#include "ShopTestSupport.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/ItemDataController.h"
 #include "game/foundation/DialogController.h"
 #include "game/shop/GoldPackItem.h"
 #include "game/shop/ItemItem.h"
 #include "game/shop/ShopDialog.h"
+#include "support/GameFixture.h"
 
-using namespace shoptest;
+using game::economy::CurrencyController;
+using game::economy::ItemDataController;
+using vtest::Shown;
+using namespace platform::backend;  // faults and error codes
+using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::DialogController;
 using game::shop::BuffItemItem;
 using game::shop::GoldPackItem;
@@ -16,7 +22,7 @@ using game::shop::ShopDialog;
 
 namespace {
 
-game::shop::ShopDialog* OpenShop(ShopGame& g, std::vector<std::string> params) {
+game::shop::ShopDialog* OpenShop(vtest::GameWorld& g, std::vector<std::string> params) {
     engine::GameObject* go = DialogController::Show("ShopDialog", std::move(params));
     g.tw.StepSeconds(1);
     return go ? go->GetComponent<ShopDialog>() : nullptr;

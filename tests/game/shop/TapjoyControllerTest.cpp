@@ -1,16 +1,16 @@
 // The offer wall: earned offer-wall currency becomes the same number of gems, granted with the
 // congratulation; requests before the connection, without content, and repeated ones.
-#include "ShopTestSupport.h"
 #include "game/shop/TapjoyController.h"
 #include "platform/offerwall/Offerwall.h"
+#include "support/GameFixture.h"
 
-using namespace shoptest;
+using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::shop::TapjoyController;
 using platform::offerwall::Offerwall;
 using platform::sandbox::Outcome;
 
 struct OfferwallFixture : ShopFixture {
-    std::unique_ptr<ShopGame> g;
+    std::unique_ptr<vtest::GameWorld> g;
     void SetUp() override {
         ShopFixture::SetUp();
         g = Start();

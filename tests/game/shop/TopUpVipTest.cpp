@@ -2,9 +2,9 @@
 // VIP level and the first top-up; the VIP dialog's daily claim; today's pack.
 #include <nlohmann/json.hpp>
 
-#include "ShopTestSupport.h"
 #include "game/backend/StatsDataController.h"
 #include "game/battle/MatchDataController.h"
+#include "game/economy/ItemDataController.h"
 #include "game/foundation/DialogController.h"
 #include "game/rewards/CongratulationDialog.h"
 #include "game/shop/FirstTopUpPanel.h"
@@ -12,8 +12,12 @@
 #include "game/shop/TopUpDataController.h"
 #include "game/shop/VIPDataController.h"
 #include "game/shop/VIPDialog.h"
+#include "support/GameFixture.h"
 
-using namespace shoptest;
+using game::economy::ItemDataController;
+using platform::backend::TimePoint;
+using vtest::Shown;
+using ShopFixture = vtest::GameFixture;  // a player of the game's own title data and catalogue
 using game::DialogController;
 using game::rewards::CongratulationDialog;
 using game::shop::TopUpDataController;
@@ -22,20 +26,20 @@ using game::shop::VIPDialog;
 
 namespace {
 
-nlohmann::json Record(ShopGame& g, const std::string& key) {
+nlohmann::json Record(vtest::GameWorld& g, const std::string& key) {
     std::string text = g.Stored(key);
     return text.empty() ? nlohmann::json() : nlohmann::json::parse(text);
 }
 
 // Reads the backend clock, as the game does before every daily rule.
-void ReadClock(ShopGame& g) {
+void ReadClock(vtest::GameWorld& g) {
     bool done = false;
     game::economy::Gateway().GetDateTimeOnServer([&](auto) { done = true; });
     EXPECT_TRUE(g.tw.RunUntil([&] { return done; }, 20));
 }
 
 // Closes the congratulation on top, as the player does.
-void CloseTopCongratulation(ShopGame& g) {
+void CloseTopCongratulation(vtest::GameWorld& g) {
     auto dialogs = DialogController::ShowingDialogs();
     ASSERT_FALSE(dialogs.empty());
     ASSERT_EQ(dialogs.back()->GetGameObject().Name(), "CongratulationDialog");
@@ -48,7 +52,7 @@ CongratulationDialog* TopCongratulation() {
     return dialogs.empty() ? nullptr : dynamic_cast<CongratulationDialog*>(dialogs.back());
 }
 
-void BuyFromTopUpDialog(ShopGame& g, int row) {
+void BuyFromTopUpDialog(vtest::GameWorld& g, int row) {
     DialogController::Show("TopUpDialog");
     g.tw.StepSeconds(1);
     auto* list = g.ui.Find("TopUpDialog/Main/ListPack");
