@@ -35,7 +35,7 @@ void SaveFirstCharacter(const std::string& id, std::function<void()> ok, UIFirst
     auto* skins = character::CharacterSkinDataController::Instance();
     skins->dataOnServer.FirstCharacterID = id;
     skins->SetData();
-    skins->SaveDataOnServer(std::move(ok), [fail] {
+    skins->SaveDataOnServer(std::move(ok), [fail](const std::string&) {
         if (fail) fail("");
     });
 }

@@ -90,7 +90,7 @@ const std::map<std::string, Step>& Loaders() {
          }},
         {"StatsDataController.GetDataOnServer",
          [](std::function<void()> ok, OnFail fail) {
-             StatsDataController::Instance()->GetDataOnServer(std::move(ok), [fail] { fail("statistics"); });
+             StatsDataController::Instance()->GetDataOnServer(std::move(ok), [fail](const std::string&) { fail("statistics"); });
          }},
         {"StatsDataController.GetDailyOnlineTimeOnServer",
          [](std::function<void()> ok, OnFail fail) {
@@ -104,80 +104,80 @@ const std::map<std::string, Step>& Loaders() {
         {"ItemDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              economy::ItemDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"ItemBaseData\" or \"Items\" could not be read"); });
+                 std::move(ok), [fail](const std::string&) { fail("\"ItemBaseData\" or \"Items\" could not be read"); });
          }},
         {"CurrencyController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              economy::CurrencyController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("the balances or \"CurrencyPacks\" could not be read"); });
+                 std::move(ok), [fail](const std::string&) { fail("the balances or \"CurrencyPacks\" could not be read"); });
          }},
         {"EnergyDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              economy::EnergyDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"EnergyBaseData\" or \"EnergyData\" could not be read"); });
+                 std::move(ok), [fail](const std::string&) { fail("\"EnergyBaseData\" or \"EnergyData\" could not be read"); });
          }},
         {"MatchDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
-             MatchDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail("MatchBaseData_2.0"); });
+             MatchDataController::Instance()->GetAndSetData(std::move(ok), [fail](const std::string&) { fail("MatchBaseData_2.0"); });
          }},
         {"TopUpDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              shop::TopUpDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"TopUpBaseData\" or \"TopUpData\" could not be read"); });
+                 std::move(ok), [fail](const std::string&) { fail("\"TopUpBaseData\" or \"TopUpData\" could not be read"); });
          }},
         {"VIPDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              shop::VIPDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"VIPBaseData\" or \"VIPData\" could not be read"); });
+                 std::move(ok), [fail](const std::string&) { fail("\"VIPBaseData\" or \"VIPData\" could not be read"); });
          }},
         {"IAPController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
-             shop::IAPController::Instance()->GetAndSetData(std::move(ok), [fail] { fail("\"IAPBaseData\" could not be read"); });
+             shop::IAPController::Instance()->GetAndSetData(std::move(ok), [fail](const std::string&) { fail("\"IAPBaseData\" could not be read"); });
          }},
         {"AdsController.GetBaseDataOnServer",
          [](std::function<void()> ok, OnFail fail) {
              shop::AdsController::Instance()->GetBaseDataOnServer(std::move(ok),
-                                                                  [fail] { fail("\"AdsSetting\" could not be read"); });
+                                                                  [fail](const std::string&) { fail("\"AdsSetting\" could not be read"); });
          }},
         {"RewardDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              rewards::RewardDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"RewardBaseData_2.0\" or \"RewardData_2.0\" could not be read"); });
+                 std::move(ok), [fail](const std::string&) { fail("\"RewardBaseData_2.0\" or \"RewardData_2.0\" could not be read"); });
          }},
         {"CharacterSkinDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              character::CharacterSkinDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"CharacterSkins\" could not be read"); });
+                 std::move(ok), [fail](const std::string&) { fail("\"CharacterSkins\" could not be read"); });
          }},
         {"GunDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              weapons::GunDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"Guns_2.0\" could not be read"); });
+                 std::move(ok), [fail](const std::string&) { fail("\"Guns_2.0\" could not be read"); });
          }},
         {"SecondWeaponDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              weapons::SecondWeaponDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"SecondWeapons_2.0\" could not be read"); });
+                 std::move(ok), [fail](const std::string&) { fail("\"SecondWeapons_2.0\" could not be read"); });
          }},
         {"MiniGameDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              liveops::MiniGameDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"MiniGamesData\" could not be read"); });
+                 std::move(ok), [fail](const std::string&) { fail("\"MiniGamesData\" could not be read"); });
          }},
         {"GemstoneDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              character::GemstoneDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"GemstoneData\" could not be read"); });
+                 std::move(ok), [fail](const std::string&) { fail("\"GemstoneData\" could not be read"); });
          }},
         {"AchievementDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              liveops::AchievementDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"AchievementBaseData\" or \"AchievementData\" could not be read"); });
+                 std::move(ok), [fail](const std::string&) { fail("\"AchievementBaseData\" or \"AchievementData\" could not be read"); });
          }},
         {"CharacterDataController.GetAndSetData",
          [](std::function<void()> ok, OnFail fail) {
              character::CharacterDataController::Instance()->GetAndSetData(
-                 std::move(ok), [fail] { fail("\"Character\" could not be read"); });
+                 std::move(ok), [fail](const std::string&) { fail("\"Character\" could not be read"); });
          }},
         {"StatsDataController.StartCountDailyOnlineTime",
          [](std::function<void()> ok, OnFail) {

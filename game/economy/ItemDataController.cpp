@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "game/backend/RecordLoading.h"
 #include "game/economy/CurrencyController.h"
 
 namespace game::economy {
@@ -53,7 +54,7 @@ ItemDataController::BaseData ItemDataController::BaseFromJson(const std::string&
     return b;
 }
 
-void ItemDataController::GetAndSetData(Action onComplete, Action onFail) {
+void ItemDataController::GetAndSetData(Action onComplete, OnFail onFail) {
     engine::Ref<ItemDataController> self(this);
     GetBaseDataOnServer(
         [self, onComplete, onFail] {
@@ -62,66 +63,36 @@ void ItemDataController::GetAndSetData(Action onComplete, Action onFail) {
         onFail);
 }
 
-void ItemDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<ItemDataController> self(this);
-    Gateway().GetTitleData(
-        KEYBASEDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->baseData = BaseFromJson(text);
-            } catch (const std::exception& e) {
-                L().Error(std::string("ItemDataController: malformed ItemBaseData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [onFail](const std::string&) {
-            L().Error("ItemDataController: no ItemBaseData");
-            if (onFail) onFail();
-        });
+void ItemDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &ItemDataController::baseData,
+                   {"ItemDataController", KEYBASEDATAONSERVER, TableNeed::Required}, std::move(onComplete),
+                   std::move(onFail), BaseFromJson);
 }
 
-void ItemDataController::GetDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<ItemDataController> self(this);
-    Gateway().GetPlayerData(
-        KEYDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->dataOnServer = DataFromJson(text);
-            } catch (const std::exception& e) {
-                // Keep the stored record as it is; the login reports the failure.
-                L().Error(std::string("ItemDataController: malformed Items: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            me->SetData();
-            if (onComplete) onComplete();
+void ItemDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
+    LoadPlayerRecord(
+        *this, &ItemDataController::dataOnServer, "ItemDataController", KEYDATAONSERVER, std::move(onComplete),
+        std::move(onFail),
+        [](ItemDataController& me, Action done, OnFail) {
+            me.SetData();
+            if (done) done();
         },
-        [self, onComplete, onFail](const std::string& error) {
-            auto* me = self.Get();
-            if (!me) return;
-            if (error != "NoData") {
-                if (onFail) onFail();
-                return;
-            }
-            // A new account starts empty, not with what an earlier account of this run held.
-            me->dataOnServer = DataOnServer{};
-            me->SaveDataOnServer(
-                [self, onComplete] {
+        // A new account starts empty, not with what an earlier account of this run held.
+        [](ItemDataController& me, Action done, OnFail fail) {
+            engine::Ref<ItemDataController> self(&me);
+            me.SaveDataOnServer(
+                [self, done] {
                     if (auto* m = self.Get()) m->SetData();
-                    if (onComplete) onComplete();
+                    if (done) done();
                 },
-                onFail);
-        });
+                fail);
+        },
+        DataFromJson);
 }
 
-void ItemDataController::SaveDataOnServer(Action onComplete, Action onFail) {
-    Gateway().SetPlayerData(KEYDATAONSERVER, ToJson(dataOnServer), std::move(onComplete), std::move(onFail));
+void ItemDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
+    Gateway().SetPlayerData(KEYDATAONSERVER, ToJson(dataOnServer), std::move(onComplete),
+                            SaveFailed(KEYDATAONSERVER, std::move(onFail)));
 }
 
 void ItemDataController::SetData() {
@@ -165,7 +136,7 @@ std::optional<ItemDataController::ItemBaseData> ItemDataController::GetItemBaseD
 
 void ItemDataController::Finish(bool save, Action onComplete, Action onFail) {
     if (save)
-        SaveDataOnServer(std::move(onComplete), std::move(onFail));
+        SaveDataOnServer(std::move(onComplete), WithoutReason(std::move(onFail)));
     else if (onComplete)
         onComplete();
 }
@@ -239,7 +210,7 @@ void ItemDataController::SetUsing(const std::string& itemID, bool on, Action onC
     s->IsUsing = on;
     SetData();
     Gateway().RebuildCharacter();
-    SaveDataOnServer(std::move(onComplete), std::move(onFail));
+    SaveDataOnServer(std::move(onComplete), WithoutReason(std::move(onFail)));
 }
 
 void ItemDataController::UseItem(const std::string& itemID, Action onComplete, Action onFail) {

@@ -73,7 +73,7 @@ struct Game {
     template <class F>
     bool Await(F start, int frames = 20) {
         int result = 0;
-        start([&] { result = 1; }, [&] { result = 2; });
+        start([&] { result = 1; }, [&](auto&&...) { result = 2; });  // with or without a reason
         EXPECT_TRUE(world.RunUntil([&] { return result != 0; }, frames)) << "no callback ran";
         return result == 1;
     }

@@ -74,7 +74,7 @@ struct RewardWorld {
     template <class F>
     void Load(F start) {
         int result = 0;
-        start([&] { result = 1; }, [&] { result = 2; });
+        start([&] { result = 1; }, [&](auto&&...) { result = 2; });  // with or without a reason
         ASSERT_TRUE(W().RunUntil([&] { return result != 0; }, 60)) << "no callback ran";
         ASSERT_EQ(result, 1);
     }

@@ -120,7 +120,7 @@ public:
     template <class F>
     bool Await(F start, int frames = 40) {
         int result = 0;
-        start([&] { result = 1; }, [&] { result = 2; });
+        start([&] { result = 1; }, [&](auto&&...) { result = 2; });  // with or without a reason
         EXPECT_TRUE(tw.RunUntil([&] { return result != 0; }, frames)) << "no callback ran";
         return result == 1;
     }

@@ -1,0 +1,22 @@
+#pragma once
+// The failure callback of the data controllers' loads and saves: it says what failed (the key and
+// why), so the caller can log or show it without guessing.
+#include <functional>
+#include <string>
+
+namespace game {
+
+using OnFail = std::function<void(const std::string& reason)>;
+
+// Calls onFail with `reason` when there is one to call.
+inline void Fail(const OnFail& onFail, const std::string& reason) {
+    if (onFail) onFail(reason);
+}
+
+// For callers whose own callers take no reason yet.
+inline OnFail WithoutReason(std::function<void()> onFail) {
+    if (!onFail) return nullptr;
+    return [onFail = std::move(onFail)](const std::string&) { onFail(); };
+}
+
+}  // namespace game
