@@ -99,6 +99,27 @@ void LoadPlayerRecord(C& c, Record C::*record, const std::string& owner, const s
         then(afterRead), then(afterReset), onFail);
 }
 
+// A controller's whole load: its title table, then its player record, then `then` (building the
+// runtime data) before onComplete.
+template <class C>
+void LoadTableThenRecord(C& c, void (C::*table)(std::function<void()>, OnFail),
+                         void (C::*record)(std::function<void()>, OnFail), std::function<void()> onComplete,
+                         OnFail onFail, std::type_identity_t<std::function<void(C&)>> then = nullptr) {
+    engine::Ref<C> self(&c);
+    (c.*table)(
+        [self, record, then, onComplete, onFail] {
+            auto* me = self.Get();
+            if (!me) return;
+            (me->*record)(
+                [self, then, onComplete] {
+                    if (auto* m = self.Get(); m && then) then(*m);
+                    if (onComplete) onComplete();
+                },
+                onFail);
+        },
+        onFail);
+}
+
 // The guard of every player-record save: written before the stored record was read, it would
 // replace what the player holds.
 bool RecordReadForSave(bool dataRead, const std::string& owner, const std::string& key, const OnFail& onFail);

@@ -19,19 +19,9 @@ PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 }  // namespace
 
 void CharacterDataController::GetAndSetData(Action onComplete, OnFail onFail) {
-    engine::Ref<CharacterDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            auto* me = self.Get();
-            if (!me) return;
-            me->GetDataOnServer(
-                [self, onComplete] {
-                    if (auto* m = self.Get()) m->SetData(true);
-                    if (onComplete) onComplete();
-                },
-                onFail);
-        },
-        onFail);
+    LoadTableThenRecord(*this, &CharacterDataController::GetBaseDataOnServer,
+                        &CharacterDataController::GetDataOnServer, std::move(onComplete), std::move(onFail),
+                        [](auto& me) { me.SetData(true); });
 }
 
 void CharacterDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {

@@ -11,19 +11,9 @@ PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 }  // namespace
 
 void CharacterSkinDataController::GetAndSetData(Action onComplete, OnFail onFail) {
-    engine::Ref<CharacterSkinDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            auto* me = self.Get();
-            if (!me) return;
-            me->GetDataOnServer(
-                [self, onComplete] {
-                    if (auto* m = self.Get()) m->SetData();
-                    if (onComplete) onComplete();
-                },
-                onFail);
-        },
-        onFail);
+    LoadTableThenRecord(*this, &CharacterSkinDataController::GetBaseDataOnServer,
+                        &CharacterSkinDataController::GetDataOnServer, std::move(onComplete), std::move(onFail),
+                        [](auto& me) { me.SetData(); });
 }
 
 void CharacterSkinDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {

@@ -50,19 +50,9 @@ std::optional<GemstoneDataController::GemstoneType> GemstoneDataController::Pars
 }
 
 void GemstoneDataController::GetAndSetData(Action onComplete, OnFail onFail) {
-    engine::Ref<GemstoneDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            auto* me = self.Get();
-            if (!me) return;
-            me->GetDataOnServer(
-                [self, onComplete] {
-                    if (auto* m = self.Get()) m->SetData();
-                    if (onComplete) onComplete();
-                },
-                onFail);
-        },
-        onFail);
+    LoadTableThenRecord(*this, &GemstoneDataController::GetBaseDataOnServer,
+                        &GemstoneDataController::GetDataOnServer, std::move(onComplete), std::move(onFail),
+                        [](auto& me) { me.SetData(); });
 }
 
 void GemstoneDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {

@@ -55,12 +55,8 @@ ItemDataController::BaseData ItemDataController::BaseFromJson(const std::string&
 }
 
 void ItemDataController::GetAndSetData(Action onComplete, OnFail onFail) {
-    engine::Ref<ItemDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            if (auto* me = self.Get()) me->GetDataOnServer(onComplete, onFail);
-        },
-        onFail);
+    LoadTableThenRecord(*this, &ItemDataController::GetBaseDataOnServer,
+                        &ItemDataController::GetDataOnServer, std::move(onComplete), std::move(onFail));
 }
 
 void ItemDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {

@@ -19,12 +19,8 @@ bool IsWhole(float v) { return std::floor(v) == v; }
 }  // namespace
 
 void AchievementDataController::GetAndSetData(Action onComplete, OnFail onFail) {
-    engine::Ref<AchievementDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            if (auto* me = self.Get()) me->GetDataOnServer(onComplete, onFail);
-        },
-        onFail);
+    LoadTableThenRecord(*this, &AchievementDataController::GetBaseDataOnServer,
+                        &AchievementDataController::GetDataOnServer, std::move(onComplete), std::move(onFail));
 }
 
 void AchievementDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {

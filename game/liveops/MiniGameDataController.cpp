@@ -11,12 +11,8 @@ PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 }  // namespace
 
 void MiniGameDataController::GetAndSetData(Action onComplete, OnFail onFail) {
-    engine::Ref<MiniGameDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            if (auto* me = self.Get()) me->GetDataOnServer(onComplete, onFail);
-        },
-        onFail);
+    LoadTableThenRecord(*this, &MiniGameDataController::GetBaseDataOnServer,
+                        &MiniGameDataController::GetDataOnServer, std::move(onComplete), std::move(onFail));
 }
 
 void MiniGameDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {

@@ -47,12 +47,8 @@ RewardDataController::BaseData RewardDataController::BaseFromJson(const std::str
 }
 
 void RewardDataController::GetAndSetData(Action onComplete, OnFail onFail) {
-    engine::Ref<RewardDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            if (auto* me = self.Get()) me->GetDataOnServer(onComplete, onFail);
-        },
-        onFail);
+    LoadTableThenRecord(*this, &RewardDataController::GetBaseDataOnServer,
+                        &RewardDataController::GetDataOnServer, std::move(onComplete), std::move(onFail));
 }
 
 void RewardDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {

@@ -11,7 +11,8 @@ engine::Log& L() { return engine::CurrentWorld().GetLog(); }
 }  // namespace
 
 void TopUpDataController::GetAndSetData(Action onComplete, OnFail onFail) {
-    GetBaseDataOnServer([onComplete, onFail] { Instance()->GetDataOnServer(onComplete, onFail); }, onFail);
+    LoadTableThenRecord(*this, &TopUpDataController::GetBaseDataOnServer,
+                        &TopUpDataController::GetDataOnServer, std::move(onComplete), std::move(onFail));
 }
 
 void TopUpDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {

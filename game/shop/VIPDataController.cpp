@@ -22,7 +22,8 @@ void VIPDataController::Awake() {
 std::string VIPDataController::ShortDateText(ServerDateTime time) { return FormatServerTime(time).substr(0, 10); }
 
 void VIPDataController::GetAndSetData(Action onComplete, OnFail onFail) {
-    GetBaseDataOnServer([onComplete, onFail] { Instance()->GetDataOnServer(onComplete, onFail); }, onFail);
+    LoadTableThenRecord(*this, &VIPDataController::GetBaseDataOnServer,
+                        &VIPDataController::GetDataOnServer, std::move(onComplete), std::move(onFail));
 }
 
 void VIPDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
