@@ -62,33 +62,35 @@ void LoadTable(engine::Component& owner, const TableLoad& how, std::function<voi
         PlayFabManager::Instance()->GetTitleData(how.key, std::move(onText), std::move(onError));
 }
 
-void LoadRecord(engine::Component& owner, const std::string& name, const std::string& key,
-                std::function<void(const std::string&)> store, std::function<void()> reset,
-                std::function<void()> afterRead, std::function<void()> afterReset, OnFail onFail) {
+void LoadRecord(engine::Component& owner, const RecordLoad& how, std::function<void(const std::string&)> store,
+                std::function<void()> reset, std::function<void()> afterRead, std::function<void()> afterReset,
+                OnFail onFail) {
     engine::Ref<engine::Component> self(&owner);
-    PlayFabManager::Instance()->GetPlayerData(
-        key,
-        [self, name, key, store, afterRead, onFail](const std::string& text) {
-            if (!self) return;
-            try {
-                store(text);
-            } catch (const std::exception& e) {
-                // The stored record stays as it is; the caller reports the failure.
-                L().Error(name + ": malformed " + key + ": " + e.what());
-                Fail(onFail, Malformed(key, e));
-                return;
-            }
-            if (afterRead) afterRead();
-        },
-        [self, key, reset, afterReset, onFail](const std::string& error) {
-            if (!self) return;
-            if (error != PlayFabManager::kNoData) {
-                Fail(onFail, Unread(key, error));
-                return;
-            }
-            reset();
-            if (afterReset) afterReset();
-        });
+    auto onText = [self, how, store, afterRead, onFail](const std::string& text) {
+        if (!self) return;
+        try {
+            store(text);
+        } catch (const std::exception& e) {
+            // The stored record stays as it is; the caller reports the failure.
+            L().Error(how.owner + ": malformed " + how.key + ": " + e.what());
+            Fail(onFail, Malformed(how.key, e));
+            return;
+        }
+        if (afterRead) afterRead();
+    };
+    auto onError = [self, how, reset, afterReset, onFail](const std::string& error) {
+        if (!self) return;
+        if (error != PlayFabManager::kNoData) {
+            Fail(onFail, Unread(how.key, error));
+            return;
+        }
+        reset();
+        if (afterReset) afterReset();
+    };
+    if (how.read)
+        how.read(how.key, std::move(onText), std::move(onError));
+    else
+        PlayFabManager::Instance()->GetPlayerData(how.key, std::move(onText), std::move(onError));
 }
 
 }  // namespace records

@@ -20,8 +20,9 @@ enum class TableNeed {
     Optional,  // until the operators publish it the game runs with an empty one
 };
 
-using TitleTextRead = std::function<void(const std::string& key, std::function<void(const std::string&)> onText,
-                                         std::function<void(const std::string&)> onError)>;
+// Reads the text stored under a key: onText with it, or onError with the backend's error.
+using TextRead = std::function<void(const std::string& key, std::function<void(const std::string&)> onText,
+                                    std::function<void(const std::string&)> onError)>;
 
 // How a title table loads. `owner` is the controller's name as its log lines show it.
 struct TableLoad {
@@ -37,7 +38,17 @@ struct TableLoad {
     // "... cannot be read: <error>" (a missing required table then always logs).
     bool quotedLines = false;
     // Where the text comes from; unset: the gateway's login-time cache.
-    TitleTextRead read;
+    TextRead read;
+};
+
+// How a player record loads.
+struct RecordLoad {
+    RecordLoad(std::string owner, std::string key) : owner(std::move(owner)), key(std::move(key)) {}
+
+    std::string owner;
+    std::string key;
+    // Where the text comes from; unset: the gateway's login-time cache.
+    TextRead read;
 };
 
 // What follows a player record that was read or reset: it must end in onComplete or onFail.
@@ -50,8 +61,8 @@ namespace records {
 // when it is malformed; `clear` / `reset` put the owner's defaults in place.
 void LoadTable(engine::Component& owner, const TableLoad& how, std::function<void(const std::string&)> store,
                std::function<void()> clear, std::function<void()> onComplete, OnFail onFail);
-void LoadRecord(engine::Component& owner, const std::string& name, const std::string& key,
-                std::function<void(const std::string&)> store, std::function<void()> reset,
+void LoadRecord(engine::Component& owner, const RecordLoad& how, std::function<void(const std::string&)> store,
+                std::function<void()> reset,
                 std::function<void()> afterRead, std::function<void()> afterReset, OnFail onFail);
 
 template <class C>
@@ -74,12 +85,11 @@ void LoadTitleTable(C& c, Table C::*table, const TableLoad& how, std::function<v
         [me, table] { me->*table = Table{}; }, std::move(onComplete), std::move(onFail));
 }
 
-// Reads the player record `key` into `record` and marks it read (so saves may replace it).
+// Reads the player record `how.key` into `record` and marks it read (so saves may replace it).
 // `afterRead` runs on a stored record, `afterReset` on a new player's defaults; either may save.
 template <class C, class Record>
-void LoadPlayerRecord(C& c, Record C::*record, const std::string& owner, const std::string& key,
-                      std::function<void()> onComplete, OnFail onFail, std::type_identity_t<RecordThen<C>> afterRead,
-                      std::type_identity_t<RecordThen<C>> afterReset,
+void LoadPlayerRecord(C& c, Record C::*record, const RecordLoad& how, std::function<void()> onComplete, OnFail onFail,
+                      std::type_identity_t<RecordThen<C>> afterRead, std::type_identity_t<RecordThen<C>> afterReset,
                       std::type_identity_t<std::function<Record(const std::string&)>> parse = nullptr) {
     C* me = &c;
     auto then = [me, onComplete, onFail](const RecordThen<C>& next) -> std::function<void()> {
@@ -87,7 +97,7 @@ void LoadPlayerRecord(C& c, Record C::*record, const std::string& owner, const s
         return [me, next, onComplete, onFail] { next(*me, onComplete, onFail); };
     };
     records::LoadRecord(
-        c, owner, key,
+        c, how,
         [me, record, parse](const std::string& text) {
             me->*record = parse ? parse(text) : ReadRecord<Record>(text);
             records::MarkRead(*me);

@@ -31,7 +31,7 @@ void CharacterDataController::GetBaseDataOnServer(Action onComplete, OnFail onFa
 
 void CharacterDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
     LoadPlayerRecord(
-        *this, &CharacterDataController::dataOnServer, "CharacterDataController", KEYDATAONSERVER,
+        *this, &CharacterDataController::dataOnServer, {"CharacterDataController", KEYDATAONSERVER},
         std::move(onComplete), std::move(onFail),
         [](CharacterDataController& me, Action done, OnFail) {
             if (me.dataOnServer.Level == 0) me.dataOnServer.Level = 1;

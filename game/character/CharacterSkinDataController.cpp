@@ -22,8 +22,9 @@ void CharacterSkinDataController::GetBaseDataOnServer(Action onComplete, OnFail 
 }
 
 void CharacterSkinDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
-    LoadPlayerRecord(*this, &CharacterSkinDataController::dataOnServer, "CharacterSkinDataController",
-                     KEYDATAONSERVER, std::move(onComplete), std::move(onFail), nullptr,
+    LoadPlayerRecord(*this, &CharacterSkinDataController::dataOnServer,
+                     {"CharacterSkinDataController", KEYDATAONSERVER}, std::move(onComplete), std::move(onFail),
+                     nullptr,
                      [](CharacterSkinDataController& me, Action done, OnFail fail) {
                          me.dataOnServer.ListCharacterSkin.push_back({"CharacterSkin_01"});
                          me.dataOnServer.UsedCharacterSkinID = "CharacterSkin_01";

@@ -62,7 +62,7 @@ void GemstoneDataController::GetBaseDataOnServer(Action onComplete, OnFail onFai
 
 void GemstoneDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
     // A new player's bag is empty; nothing to save until it holds something.
-    LoadPlayerRecord(*this, &GemstoneDataController::dataOnServer, "GemstoneDataController", KEYDATAONSERVER,
+    LoadPlayerRecord(*this, &GemstoneDataController::dataOnServer, {"GemstoneDataController", KEYDATAONSERVER},
                      std::move(onComplete), std::move(onFail), nullptr, nullptr);
 }
 

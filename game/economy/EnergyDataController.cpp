@@ -50,7 +50,7 @@ void EnergyDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail)
 
 void EnergyDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
     LoadPlayerRecord(
-        *this, &EnergyDataController::dataOnServer, "EnergyDataController", KEYDATAONSERVER, std::move(onComplete),
+        *this, &EnergyDataController::dataOnServer, {"EnergyDataController", KEYDATAONSERVER}, std::move(onComplete),
         std::move(onFail),
         [](EnergyDataController& me, Action done, OnFail) {
             me.SetData();

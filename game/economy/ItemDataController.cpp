@@ -67,7 +67,7 @@ void ItemDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
 
 void ItemDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
     LoadPlayerRecord(
-        *this, &ItemDataController::dataOnServer, "ItemDataController", KEYDATAONSERVER, std::move(onComplete),
+        *this, &ItemDataController::dataOnServer, {"ItemDataController", KEYDATAONSERVER}, std::move(onComplete),
         std::move(onFail),
         [](ItemDataController& me, Action done, OnFail) {
             me.SetData();

@@ -41,7 +41,7 @@ void AchievementDataController::GetDataOnServer(Action onComplete, OnFail onFail
             fail);
     };
     LoadPlayerRecord(
-        *this, &AchievementDataController::dataOnServer, "AchievementDataController", KEYDATAONSERVER,
+        *this, &AchievementDataController::dataOnServer, {"AchievementDataController", KEYDATAONSERVER},
         std::move(onComplete), std::move(onFail),
         [seed](AchievementDataController& me, Action done, OnFail fail) {
             if (me.dataOnServer.ListAchievementItem.empty())

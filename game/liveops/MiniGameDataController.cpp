@@ -22,7 +22,7 @@ void MiniGameDataController::GetBaseDataOnServer(Action onComplete, OnFail onFai
 
 void MiniGameDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
     LoadPlayerRecord(
-        *this, &MiniGameDataController::dataOnServer, "MiniGameDataController", KEYDATAONSERVER,
+        *this, &MiniGameDataController::dataOnServer, {"MiniGameDataController", KEYDATAONSERVER},
         std::move(onComplete), std::move(onFail),
         [](MiniGameDataController& me, Action done, OnFail fail) {
             // A player who never spun has the free spin; its return timer comes with the wheel.

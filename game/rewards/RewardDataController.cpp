@@ -58,7 +58,7 @@ void RewardDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail)
 }
 
 void RewardDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
-    LoadPlayerRecord(*this, &RewardDataController::dataOnServer, "RewardDataController", KEYDATAONSERVER,
+    LoadPlayerRecord(*this, &RewardDataController::dataOnServer, {"RewardDataController", KEYDATAONSERVER},
                      std::move(onComplete), std::move(onFail), nullptr,
                      [](RewardDataController& me, Action done, OnFail fail) { me.SaveDataOnServer(done, fail); });
 }

@@ -29,7 +29,7 @@ void TopUpDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) 
 }
 
 void TopUpDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
-    LoadPlayerRecord(*this, &TopUpDataController::dataOnServer, "TopUpDataController", KEYDATAONSERVER,
+    LoadPlayerRecord(*this, &TopUpDataController::dataOnServer, {"TopUpDataController", KEYDATAONSERVER},
                      std::move(onComplete), std::move(onFail), nullptr,
                      [](TopUpDataController& me, Action done, OnFail fail) { me.SaveDataOnServer(done, fail); });
 }

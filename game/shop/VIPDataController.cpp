@@ -34,7 +34,7 @@ void VIPDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
 
 void VIPDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
     LoadPlayerRecord(
-        *this, &VIPDataController::dataOnServer, "VIPDataController", KEYDATAONSERVER, std::move(onComplete),
+        *this, &VIPDataController::dataOnServer, {"VIPDataController", KEYDATAONSERVER}, std::move(onComplete),
         std::move(onFail),
         [](VIPDataController& me, Action done, OnFail) {
             me.GetVIPLevelByTopUpValue();

@@ -54,7 +54,7 @@ struct WeaponDataOps {
     }
 
     static void GetDataOnServer(C& c, Action onComplete, OnFail onFail) {
-        LoadPlayerRecord(c, &C::dataOnServer, T::kName, C::KEYDATAONSERVER, std::move(onComplete), std::move(onFail),
+        LoadPlayerRecord(c, &C::dataOnServer, {T::kName, C::KEYDATAONSERVER}, std::move(onComplete), std::move(onFail),
                          nullptr, [](C& me, Action done, OnFail fail) {
                              // A new account starts from the starting weapons, not from an earlier account's.
                              for (const char* id : T::kStarting) {
