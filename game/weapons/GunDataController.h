@@ -15,7 +15,15 @@
 
 namespace game::weapons {
 
-class GunDataController : public Singleton<GunDataController> {
+// What the stored gun records name their own way.
+struct GunRecordNames : WeaponNames<"Gun", "FireRate"> {
+    static constexpr const char *kDefaultID = "Gun_01", *kDefaultName = "Lase Gun", *kDefaultEquipped = "";
+    static std::vector<int> StartingUpgradedTimes() { return {0, 0, 0, 0}; }
+    using Kind = NoKindFields;
+};
+
+// The records (BaseData, DataOnServer, FragsBoxData, ...) come with the schema.
+class GunDataController : public Singleton<GunDataController>, public WeaponSchema<GunRecordNames> {
     VEX_COMPONENT(GunDataController, Singleton<GunDataController>)
 public:
     static void RegisterOps(engine::OpRegistrar<GunDataController>&) {}
@@ -24,40 +32,14 @@ public:
     static constexpr const char* KEYDATAONSERVER = "Guns_2.0";
     static constexpr const char* KEYOLDDATAONSERVER = "Guns";
 
-    using RandomRewardData = rewards::RewardDataController::RandomRewardData;
-
     enum class ValueType { Damage = 0, FireRate = 1, Accuracy = 2, Critical = 3 };
     VEX_ENUM_RANGE(ValueType, Damage, Critical)
 
-    // What the stored gun records name their own way.
-    struct RecordNames {
-        static constexpr const char* kBaseRecord = "GunBaseData";
-        static constexpr const char* kRowRecord = "GunDataOnServer";
-        static constexpr const char* kOldRecord = "OldGunDataOnServer";
-        static constexpr const char* kItemRecord = "GunData";
-        static constexpr const char* kBaseListKey = "listGun";
-        static constexpr const char* kIDKey = "GunID";
-        static constexpr const char* kEquippedKey = "EquippedGunID";
-        static constexpr const char* kListKey = "ListGun";
-        static constexpr const char* kSpeedKey = "FireRate";
-        static constexpr const char* kDefaultID = "Gun_01";
-        static constexpr const char* kDefaultName = "Lase Gun";
-        static constexpr const char* kDefaultBoxID = "GunFragsBoxID_01";
-        static constexpr const char* kDefaultRuntimeBoxID = "GunFragsBoxID_01";
-        static constexpr const char* kDefaultBoxName = "Gun Frags Box Normal";
-        static constexpr const char* kDefaultEquipped = "";
-        static std::vector<int> StartingUpgradedTimes() { return {0, 0, 0, 0}; }
-        using Kind = NoKindFields;
-    };
-    using Schema = WeaponSchema<RecordNames>;
+    using Schema = WeaponSchema<GunRecordNames>;
     using GunBaseData = Schema::ItemBase;
-    using BaseData = Schema::BaseData;
     using GunDataOnServer = Schema::Row;
-    using DateTimeToOpenFragsBoxFree = Schema::DateTimeToOpenFragsBoxFree;
-    using DataOnServer = Schema::DataOnServer;
     using OldGunDataOnServer = Schema::Old;
     using GunData = Schema::Item;
-    using FragsBoxData = Schema::FragsBoxData;
 
     void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
     void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);

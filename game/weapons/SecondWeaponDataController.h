@@ -15,7 +15,28 @@
 
 namespace game::weapons {
 
-class SecondWeaponDataController : public Singleton<SecondWeaponDataController> {
+enum class SecondWeaponType { Sword = 0, Axe = 1 };
+VEX_ENUM_RANGE_NS(SecondWeaponType, Sword, Axe)
+
+// What the stored melee records name their own way.
+struct SecondWeaponRecordNames : WeaponNames<"SecondWeapon", "AttackSpeed"> {
+    static constexpr const char *kDefaultID = "Sword_01", *kDefaultName = "Lase Sword";
+    static constexpr const char* kDefaultEquipped = "Sword_01";
+    static constexpr const char* kDefaultRuntimeBoxID = "SecondWeaponFragsBox_1";
+    static std::vector<int> StartingUpgradedTimes() { return {}; }
+    // A melee weapon is a sword or an axe.
+    struct Kind {
+        SecondWeaponType Type = SecondWeaponType::Sword;
+        static constexpr auto Fields() {
+            using Self = Kind;
+            return std::tuple{VEX_FIELD(Type)};
+        }
+    };
+};
+
+// The records (BaseData, DataOnServer, FragsBoxData, ...) come with the schema.
+class SecondWeaponDataController : public Singleton<SecondWeaponDataController>,
+                                   public WeaponSchema<SecondWeaponRecordNames> {
     VEX_COMPONENT(SecondWeaponDataController, Singleton<SecondWeaponDataController>)
 public:
     static void RegisterOps(engine::OpRegistrar<SecondWeaponDataController>&) {}
@@ -24,49 +45,15 @@ public:
     static constexpr const char* KEYDATAONSERVER = "SecondWeapons_2.0";
     static constexpr const char* KEYOLDDATAONSERVER = "SecondWeapons";
 
-    using RandomRewardData = rewards::RewardDataController::RandomRewardData;
-
     enum class ValueType { Damage = 0, AttackSpeed = 1, Accuracy = 2, Critical = 3 };
     VEX_ENUM_RANGE(ValueType, Damage, Critical)
-    enum class Types { Sword = 0, Axe = 1 };
-    VEX_ENUM_RANGE(Types, Sword, Axe)
+    using Types = SecondWeaponType;
 
-    // What the stored melee records name their own way.
-    struct RecordNames {
-        static constexpr const char* kBaseRecord = "SecondWeaponBaseData";
-        static constexpr const char* kRowRecord = "SecondWeaponDataOnServer";
-        static constexpr const char* kOldRecord = "OldSecondWeaponDataOnServer";
-        static constexpr const char* kItemRecord = "SecondWeaponData";
-        static constexpr const char* kBaseListKey = "listSecondWeapon";
-        static constexpr const char* kIDKey = "SecondWeaponID";
-        static constexpr const char* kEquippedKey = "EquippedSecondWeaponID";
-        static constexpr const char* kListKey = "ListSecondWeapon";
-        static constexpr const char* kSpeedKey = "AttackSpeed";
-        static constexpr const char* kDefaultID = "Sword_01";
-        static constexpr const char* kDefaultName = "Lase Sword";
-        static constexpr const char* kDefaultBoxID = "SecondWeaponFragsBoxID_01";
-        static constexpr const char* kDefaultRuntimeBoxID = "SecondWeaponFragsBox_1";
-        static constexpr const char* kDefaultBoxName = "SecondWeapon Frags Box Normal";
-        static constexpr const char* kDefaultEquipped = "Sword_01";
-        static std::vector<int> StartingUpgradedTimes() { return {}; }
-        // A melee weapon is a sword or an axe.
-        struct Kind {
-            Types Type = Types::Sword;
-            static constexpr auto Fields() {
-                using Self = Kind;
-                return std::tuple{VEX_FIELD(Type)};
-            }
-        };
-    };
-    using Schema = WeaponSchema<RecordNames>;
+    using Schema = WeaponSchema<SecondWeaponRecordNames>;
     using SecondWeaponBaseData = Schema::ItemBase;
-    using BaseData = Schema::BaseData;
     using SecondWeaponDataOnServer = Schema::Row;
-    using DateTimeToOpenFragsBoxFree = Schema::DateTimeToOpenFragsBoxFree;
-    using DataOnServer = Schema::DataOnServer;
     using OldSecondWeaponDataOnServer = Schema::Old;
     using SecondWeaponData = Schema::Item;
-    using FragsBoxData = Schema::FragsBoxData;
 
     void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
     void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);

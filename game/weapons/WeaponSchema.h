@@ -1,8 +1,11 @@
 #pragma once
 // The stored and runtime records of a weapon kind (guns, melee weapons). Both kinds store the
-// same fields; `N` gives what differs: the JSON keys that name the kind ("GunID",
-// "SecondWeaponID", ...), the defaults, the record names and, as `N::Kind`, the fields only one
-// kind's runtime record has (a base of `Item`, its fields after Name).
+// same fields; `N` gives what differs: the JSON keys and record names the kind's word spells
+// (`WeaponNames`), the speed key, the defaults and, as `N::Kind`, the fields only one kind's
+// runtime record has (a base of `Item`, its fields after Name).
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -12,6 +15,45 @@
 #include "game/rewards/RewardDataController.h"
 
 namespace game::weapons {
+
+// A text known while compiling, so that stored keys can be spelled from a kind's word.
+template <std::size_t Size>
+struct Word {
+    char text[Size]{};
+    constexpr Word(const char (&s)[Size]) { std::copy_n(s, Size, text); }
+};
+
+// The words joined into one text with static storage.
+template <Word... parts>
+struct Joined {
+    static constexpr auto kText = [] {
+        std::array<char, (sizeof(parts.text) + ...) - sizeof...(parts) + 1> out{};
+        std::size_t at = 0;
+        ((std::copy_n(parts.text, sizeof(parts.text) - 1, out.data() + at), at += sizeof(parts.text) - 1), ...);
+        return out;
+    }();
+    static constexpr const char* value = kText.data();
+};
+
+// What a kind's word spells: for "Gun" the keys "GunID", "EquippedGunID", "ListGun", "listGun",
+// the record names "GunBaseData", "GunDataOnServer", "OldGunDataOnServer", "GunData", the frag
+// boxes' default "GunFragsBoxID_01" / "Gun Frags Box Normal"; `speed` is the key of the runtime
+// speed stat.
+template <Word kind, Word speed>
+struct WeaponNames {
+    static constexpr const char* kBaseRecord = Joined<kind, "BaseData">::value;
+    static constexpr const char* kRowRecord = Joined<kind, "DataOnServer">::value;
+    static constexpr const char* kOldRecord = Joined<"Old", kind, "DataOnServer">::value;
+    static constexpr const char* kItemRecord = Joined<kind, "Data">::value;
+    static constexpr const char* kBaseListKey = Joined<"list", kind>::value;
+    static constexpr const char* kIDKey = Joined<kind, "ID">::value;
+    static constexpr const char* kEquippedKey = Joined<"Equipped", kind, "ID">::value;
+    static constexpr const char* kListKey = Joined<"List", kind>::value;
+    static constexpr const char* kSpeedKey = Joined<speed>::value;
+    static constexpr const char* kDefaultBoxID = Joined<kind, "FragsBoxID_01">::value;
+    static constexpr const char* kDefaultRuntimeBoxID = kDefaultBoxID;
+    static constexpr const char* kDefaultBoxName = Joined<kind, " Frags Box Normal">::value;
+};
 
 template <class N>
 struct WeaponSchema {
