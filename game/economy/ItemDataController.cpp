@@ -130,15 +130,15 @@ std::optional<ItemDataController::ItemBaseData> ItemDataController::GetItemBaseD
     return std::nullopt;
 }
 
-void ItemDataController::Finish(bool save, Action onComplete, Action onFail) {
+void ItemDataController::Finish(bool save, Action onComplete, OnFail onFail) {
     if (save)
-        SaveDataOnServer(std::move(onComplete), WithoutReason(std::move(onFail)));
+        SaveDataOnServer(std::move(onComplete), std::move(onFail));
     else if (onComplete)
         onComplete();
 }
 
 void ItemDataController::AddItem(const std::string& itemID, int quantity, bool saveOnServer, Action onComplete,
-                                 Action onFail) {
+                                 OnFail onFail) {
     if (auto* s = FindStored(dataOnServer.listItem, itemID))
         s->Quantity += quantity;
     else
@@ -148,7 +148,7 @@ void ItemDataController::AddItem(const std::string& itemID, int quantity, bool s
 }
 
 void ItemDataController::AddBuffItem(const std::string& itemID, int quantity, bool saveOnServer, Action onComplete,
-                                     Action onFail) {
+                                     OnFail onFail) {
     if (auto* s = FindStored(dataOnServer.listBuffItem, itemID))
         s->Quantity += quantity;
     else
@@ -158,7 +158,7 @@ void ItemDataController::AddBuffItem(const std::string& itemID, int quantity, bo
 }
 
 void ItemDataController::ConsumeItem(const std::string& itemID, int /*quantity*/, bool saveOnServer,
-                                     Action onComplete, Action onFail) {
+                                     Action onComplete, OnFail onFail) {
     auto& list = dataOnServer.listItem;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.ID == itemID; });
     if (it == list.end()) {
@@ -173,7 +173,7 @@ void ItemDataController::ConsumeItem(const std::string& itemID, int /*quantity*/
 }
 
 void ItemDataController::ConsumeBuffItem(const std::string& itemID, int quantity, bool saveOnServer,
-                                         Action onComplete, Action onFail) {
+                                         Action onComplete, OnFail onFail) {
     auto& list = dataOnServer.listBuffItem;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.ID == itemID; });
     if (it == list.end()) {
@@ -196,24 +196,24 @@ void ItemDataController::ConsumeBuffItemUsing(int quantity) {
     for (const auto& id : ids) ConsumeBuffItem(id, quantity, true);
 }
 
-void ItemDataController::SetUsing(const std::string& itemID, bool on, Action onComplete, Action onFail) {
+void ItemDataController::SetUsing(const std::string& itemID, bool on, Action onComplete, OnFail onFail) {
     auto* s = FindStored(dataOnServer.listBuffItem, itemID);
     if (!s || (on && s->Quantity <= 0)) {
         L().Error("ItemDataController: buff item " + itemID + " is not held");
-        if (onFail) onFail();
+        Fail(onFail, "buff item " + itemID + " is not held");
         return;
     }
     s->IsUsing = on;
     SetData();
     Gateway().RebuildCharacter();
-    SaveDataOnServer(std::move(onComplete), WithoutReason(std::move(onFail)));
+    SaveDataOnServer(std::move(onComplete), std::move(onFail));
 }
 
-void ItemDataController::UseItem(const std::string& itemID, Action onComplete, Action onFail) {
+void ItemDataController::UseItem(const std::string& itemID, Action onComplete, OnFail onFail) {
     SetUsing(itemID, true, std::move(onComplete), std::move(onFail));
 }
 
-void ItemDataController::UnUseItem(const std::string& itemID, Action onComplete, Action onFail) {
+void ItemDataController::UnUseItem(const std::string& itemID, Action onComplete, OnFail onFail) {
     SetUsing(itemID, false, std::move(onComplete), std::move(onFail));
 }
 
@@ -223,7 +223,7 @@ void ItemDataController::ResetItem() {
     Gateway().RebuildCharacter();
 }
 
-void ItemDataController::Buy(bool buff, const std::string& itemID, Action onComplete, Action onFail) {
+void ItemDataController::Buy(bool buff, const std::string& itemID, Action onComplete, OnFail onFail) {
     std::shared_ptr<ItemBaseData> entry;
     if (buff)
         entry = GetBuffItemDataByID(itemID);
@@ -231,7 +231,7 @@ void ItemDataController::Buy(bool buff, const std::string& itemID, Action onComp
         entry = GetItemDataByID(itemID);
     if (!entry) {
         L().Error("ItemDataController: no item " + itemID + " to buy");
-        if (onFail) onFail();
+        Fail(onFail, "no item " + itemID + " to buy");
         return;
     }
     auto* currency = CurrencyController::Instance();
@@ -239,7 +239,7 @@ void ItemDataController::Buy(bool buff, const std::string& itemID, Action onComp
     // Whole gems only: a fractional price costs the next whole gem, never less than it shows.
     const double cost = std::ceil(double(entry->Price));
     if (cost > balance) {
-        if (onFail) onFail();
+        Fail(onFail, itemID + " costs " + std::to_string(int(cost)) + " gems, " + std::to_string(balance) + " held");
         return;
     }
     // Charge first: the unit is added and saved only once the backend took the gems.
@@ -254,14 +254,14 @@ void ItemDataController::Buy(bool buff, const std::string& itemID, Action onComp
             else
                 me->AddItem(itemID, 1, true, onComplete, onFail);
         },
-        onFail);
+        [itemID, onFail] { Fail(onFail, "the gems for " + itemID + " could not be taken"); });
 }
 
-void ItemDataController::BuyItem(const std::string& itemID, Action onComplete, Action onFail) {
+void ItemDataController::BuyItem(const std::string& itemID, Action onComplete, OnFail onFail) {
     Buy(false, itemID, std::move(onComplete), std::move(onFail));
 }
 
-void ItemDataController::BuyBuffItem(const std::string& itemID, Action onComplete, Action onFail) {
+void ItemDataController::BuyBuffItem(const std::string& itemID, Action onComplete, OnFail onFail) {
     Buy(true, itemID, std::move(onComplete), std::move(onFail));
 }
 

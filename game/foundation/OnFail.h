@@ -13,10 +13,4 @@ inline void Fail(const OnFail& onFail, const std::string& reason) {
     if (onFail) onFail(reason);
 }
 
-// For callers whose own callers take no reason yet.
-inline OnFail WithoutReason(std::function<void()> onFail) {
-    if (!onFail) return nullptr;
-    return [onFail = std::move(onFail)](const std::string&) { onFail(); };
-}
-
 }  // namespace game
