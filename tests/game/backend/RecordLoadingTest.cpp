@@ -10,6 +10,17 @@
 
 #include "../foundation/SignedInWorld.h"
 #include "game/backend/RecordLoading.h"
+#include "game/battle/MatchDataController.h"
+#include "game/character/CharacterDataController.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/EnergyDataController.h"
+#include "game/economy/ItemDataController.h"
+#include "game/rewards/RewardDataController.h"
+#include "game/shop/AdsController.h"
+#include "game/shop/IAPController.h"
+#include "game/shop/TopUpDataController.h"
+#include "game/shop/VIPDataController.h"
+#include "game/weapons/GunDataController.h"
 
 namespace {
 
@@ -231,7 +242,7 @@ TEST_F(RecordLoadingTest, TheFollowUpsEndTheLoadWithTheCallersCallbacks) {
     EXPECT_EQ(calls.reasons, std::vector<std::string>{"\"ProbeRecord\" could not be saved"});
 
     // Without follow-ups a read and a reset complete at once.
-    for (std::optional<std::string> text : {std::optional<std::string>(R"({"coins":1})"), std::optional<std::string>()}) {
+    for (auto text : {std::optional<std::string>(R"({"coins":1})"), std::optional<std::string>()}) {
         calls = Calls{};
         SetPlayerData(kRecord, text);
         LoadPlayerRecord(*probe, &Probe::record, {"Probe", kRecord}, calls.Done(), calls.Failed(), nullptr, nullptr);
@@ -300,6 +311,76 @@ TEST_F(RecordLoadingTest, NothingAnswersForAnOwnerDestroyedBeforeTheReply) {
     record.onText("{}");
     record.onError("NoData");
     EXPECT_EQ(calls.Total(), 0);
+}
+
+TEST_F(RecordLoadingTest, EachControllersTableKeepsItsNeedAndItsLines) {
+    using Load = std::function<void(std::function<void()>, OnFail)>;
+    using economy::CurrencyController, economy::EnergyDataController, economy::ItemDataController;
+    using rewards::RewardDataController, character::CharacterDataController, weapons::GunDataController;
+    struct Case {
+        const char* key;
+        Load load;
+        std::optional<std::string> text;  // none: missing
+        std::string reason;               // empty: the load completes
+        std::string line;                 // the controller's own line; empty: none of its own
+        const char* owner;
+    };
+    const std::vector<Case> cases = {
+        {"ItemBaseData", [](auto ok, auto fail) { ItemDataController::Instance()->GetBaseDataOnServer(ok, fail); },
+         std::nullopt, "\"ItemBaseData\" is missing", "ItemDataController: no ItemBaseData", "ItemDataController"},
+        {"ItemBaseData", [](auto ok, auto fail) { ItemDataController::Instance()->GetBaseDataOnServer(ok, fail); },
+         R"({"listItem":[{"ID":"Item_X","Price":-1}]})", "malformed \"ItemBaseData\": item Item_X has a bad price",
+         "ItemDataController: malformed ItemBaseData: item Item_X has a bad price", "ItemDataController"},
+        {"EnergyBaseData",
+         [](auto ok, auto fail) { EnergyDataController::Instance()->GetBaseDataOnServer(ok, fail); },
+         std::nullopt, "\"EnergyBaseData\" is missing", "EnergyDataController: no EnergyBaseData",
+         "EnergyDataController"},
+        {"RewardBaseData_2.0",
+         [](auto ok, auto fail) { RewardDataController::Instance()->GetBaseDataOnServer(ok, fail); },
+         std::nullopt, "\"RewardBaseData_2.0\" is missing", "RewardDataController: no RewardBaseData_2.0",
+         "RewardDataController"},
+        {"CurrencyPacks",
+         [](auto ok, auto fail) { CurrencyController::Instance()->GetCurrencyPacksBaseDataOnServer(ok, fail); },
+         std::nullopt, "\"CurrencyPacks\" is missing", "", "CurrencyController"},
+        {"TopUpBaseData",
+         [](auto ok, auto fail) { shop::TopUpDataController::Instance()->GetBaseDataOnServer(ok, fail); },
+         std::nullopt, "\"TopUpBaseData\" is missing", "", "TopUpDataController"},
+        {"VIPBaseData", [](auto ok, auto fail) { shop::VIPDataController::Instance()->GetBaseDataOnServer(ok, fail); },
+         std::nullopt, "\"VIPBaseData\" is missing", "", "VIPDataController"},
+        {"IAPBaseData", [](auto ok, auto fail) { shop::IAPController::Instance()->GetBaseDataOnServer(ok, fail); },
+         std::nullopt, "\"IAPBaseData\" is missing", "", "IAPController"},
+        {"AdsSetting", [](auto ok, auto fail) { shop::AdsController::Instance()->GetBaseDataOnServer(ok, fail); },
+         std::nullopt, "\"AdsSetting\" is missing", "", "AdsController"},
+        {"MatchBaseData_2.0",
+         [](auto ok, auto fail) { MatchDataController::Instance()->GetBaseDataOnServer(ok, fail); },
+         std::nullopt, "\"MatchBaseData_2.0\" is missing",
+         "MatchDataController: title data \"MatchBaseData_2.0\" cannot be read: NoData", "MatchDataController"},
+        {"CharacterBaseData",
+         [](auto ok, auto fail) { CharacterDataController::Instance()->GetBaseDataOnServer(ok, fail); },
+         std::nullopt, "", "CharacterDataController: no CharacterBaseData; an empty table is used",
+         "CharacterDataController"},
+        {"GunBaseData_2.0", [](auto ok, auto fail) { GunDataController::Instance()->GetBaseDataOnServer(ok, fail); },
+         std::nullopt, "", "GunDataController: no GunBaseData_2.0; an empty table is used", "GunDataController"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        vtest::SignedInWorld::SetTitleData(c.key, c.text);
+        calls = Calls{};
+        c.load(calls.Done(), calls.Failed());
+        ASSERT_TRUE(s.W().RunUntil([&] { return calls.Total() > 0; }, 20));
+        s.W().Step(2);
+        EXPECT_EQ(calls.Total(), 1) << "exactly one answer";
+        if (c.reason.empty()) {
+            EXPECT_EQ(calls.completes, 1);
+        } else {
+            EXPECT_EQ(calls.reasons, std::vector<std::string>{c.reason});
+        }
+        if (c.line.empty()) {
+            EXPECT_FALSE(Log().HasPart(std::string(c.owner) + ": ")) << "the gateway's line only";
+        } else {
+            EXPECT_TRUE(Log().Has(c.line)) << c.line;
+        }
+    }
 }
 
 }  // namespace
