@@ -1,6 +1,7 @@
 #include "game/backend/RecordLoading.h"
 
 #include <exception>
+#include <functional>
 
 #include "game/backend/PlayFabManager.h"
 
@@ -17,8 +18,18 @@ std::string Unread(const std::string& key, const std::string& error) {
     return Quoted(key) + " cannot be read: " + error;
 }
 
-std::string Malformed(const std::string& key, const std::exception& e) {
-    return "malformed " + Quoted(key) + ": " + e.what();
+// Reads `text` through `store`; a refusal logs `line` with the parser's message and fails the
+// load. The member keeps what it held before.
+bool Store(const std::function<void(const std::string&)>& store, const std::string& text, const std::string& key,
+           const std::string& line, const OnFail& onFail) {
+    try {
+        store(text);
+        return true;
+    } catch (const std::exception& e) {
+        L().Error(line + e.what());
+        Fail(onFail, "malformed " + Quoted(key) + ": " + e.what());
+        return false;
+    }
 }
 
 }  // namespace
@@ -30,17 +41,9 @@ void LoadTable(engine::Component& owner, const TableLoad& how, std::function<voi
     engine::Ref<engine::Component> self(&owner);
     auto onText = [self, how, store, onComplete, onFail](const std::string& text) {
         if (!self) return;
-        try {
-            store(text);
-        } catch (const std::exception& e) {
-            if (how.quotedLines)
-                L().Error(how.owner + ": title data " + Quoted(how.key) + " is malformed: " + e.what());
-            else
-                L().Error(how.owner + ": malformed " + how.key + ": " + e.what());
-            Fail(onFail, Malformed(how.key, e));
-            return;
-        }
-        if (onComplete) onComplete();
+        const std::string line = how.quotedLines ? how.owner + ": title data " + Quoted(how.key) + " is malformed: "
+                                                 : how.owner + ": malformed " + how.key + ": ";
+        if (Store(store, text, how.key, line, onFail) && onComplete) onComplete();
     };
     auto onError = [self, how, clear, onComplete, onFail](const std::string& error) {
         if (!self) return;
@@ -68,15 +71,8 @@ void LoadRecord(engine::Component& owner, const RecordLoad& how, std::function<v
     engine::Ref<engine::Component> self(&owner);
     auto onText = [self, how, store, afterRead, onFail](const std::string& text) {
         if (!self) return;
-        try {
-            store(text);
-        } catch (const std::exception& e) {
-            // The stored record stays as it is; the caller reports the failure.
-            L().Error(how.owner + ": malformed " + how.key + ": " + e.what());
-            Fail(onFail, Malformed(how.key, e));
-            return;
-        }
-        if (afterRead) afterRead();
+        // A malformed record stays where it is; the caller reports the failure.
+        if (Store(store, text, how.key, how.owner + ": malformed " + how.key + ": ", onFail) && afterRead) afterRead();
     };
     auto onError = [self, how, reset, afterReset, onFail](const std::string& error) {
         if (!self) return;
