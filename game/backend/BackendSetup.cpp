@@ -49,7 +49,7 @@ void RegisterLoginSteps(engine::World& world) {
         [](Done ok, OnFail fail) { StatsDataController::Instance()->SetLastLoginTime(std::move(ok), [fail] { fail(""); }); },
         "server time");
     add("StatsDataController.GetDataOnServer",
-        [](Done ok, OnFail fail) { StatsDataController::Instance()->GetDataOnServer(std::move(ok), [fail] { fail(""); }); },
+        [](Done ok, OnFail fail) { StatsDataController::Instance()->GetDataOnServer(std::move(ok), std::move(fail)); },
         "statistics");
     add("StatsDataController.GetDailyOnlineTimeOnServer",
         [](Done ok, OnFail fail) {

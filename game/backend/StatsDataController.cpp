@@ -29,11 +29,11 @@ void StatsDataController::SetOpenMenuTimes(int value) {
 
 // ---------------------------------------------------------------- career statistics
 
-void StatsDataController::GetDataOnServer(Action onComplete, Action onFail) {
+void StatsDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
     GetStatisticsOnServer(std::move(onComplete), std::move(onFail));
 }
 
-void StatsDataController::GetStatisticsOnServer(Action onComplete, Action onFail) {
+void StatsDataController::GetStatisticsOnServer(Action onComplete, OnFail onFail) {
     engine::Ref<StatsDataController> self(this);
     PlayFabManager::Instance()->GetPlayerStatistics(
         [self, onComplete](const std::vector<PlayFabManager::StatisticValue>& list) {
@@ -57,16 +57,14 @@ void StatsDataController::GetStatisticsOnServer(Action onComplete, Action onFail
             }
             if (onComplete) onComplete();
         },
-        [onFail] {
-            if (onFail) onFail();
-        });
+        [onFail] { Fail(onFail, "the player statistics could not be read"); });
 }
 
-void StatsDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+void StatsDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
     SetStatisticsOnServer(std::move(onComplete), std::move(onFail));
 }
 
-void StatsDataController::SetStatisticsOnServer(Action onComplete, Action onFail) {
+void StatsDataController::SetStatisticsOnServer(Action onComplete, OnFail onFail) {
     GetWorld().GetLog().Info(std::to_string(dataOnServer.TotalKills));
     std::vector<PlayFabManager::StatisticUpdate> list;
     auto add = [&](const char* name, int value) {
@@ -81,7 +79,8 @@ void StatsDataController::SetStatisticsOnServer(Action onComplete, Action onFail
         if (onComplete) onComplete();
         return;
     }
-    PlayFabManager::Instance()->UpdatePlayerStatistics(list, std::move(onComplete), std::move(onFail));
+    PlayFabManager::Instance()->UpdatePlayerStatistics(
+        list, std::move(onComplete), [onFail] { Fail(onFail, "the player statistics could not be saved"); });
 }
 
 // ---------------------------------------------------------------- server time

@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "game/backend/ServerTime.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 
@@ -73,11 +74,11 @@ public:
     static int OpenMenuTimes();
     static void SetOpenMenuTimes(int value);
 
-    void GetDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     // A failed read runs `onFail` when given, and changes nothing.
-    void GetStatisticsOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void SaveDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void SetStatisticsOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetStatisticsOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void SetStatisticsOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void SetLastLoginTime(Action onComplete = nullptr, Action onFail = nullptr);
     void GetDateTimeOnServer(std::function<void(ServerDateTime)> onComplete = nullptr, Action onFail = nullptr);
     void GetDailyOnlineTimeOnServer(std::function<void(int)> onComplete = nullptr, Action onFail = nullptr);

@@ -9,7 +9,7 @@ namespace game {
 void BattleSetup::Install(engine::World& world) {
     LoginSteps::Register(world, {"MatchDataController.GetAndSetData",
                                  [](std::function<void()> ok, LoginSteps::OnFail fail) {
-                                     MatchDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                     MatchDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "MatchBaseData_2.0"});
 }

@@ -1,6 +1,8 @@
 #include "game/battle/MatchDataController.h"
 
-#include "game/backend/PlayFabManager.h"
+#include <stdexcept>
+
+#include "game/backend/RecordLoading.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/Master.h"
 
@@ -10,40 +12,21 @@ std::optional<MatchDataController::BaseData> MatchDataController::Parse(const st
     return Extension::DeserializeObject<BaseData>(text, error);
 }
 
-void MatchDataController::GetAndSetData(Action onComplete, Action onFail) {
+void MatchDataController::GetAndSetData(Action onComplete, OnFail onFail) {
     GetBaseDataOnServer(std::move(onComplete), std::move(onFail));
 }
 
-void MatchDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<MatchDataController> self(this);
-    auto fail = [self, onFail](const std::string& why) {
-        MatchDataController* me = self.Get();
-        if (!me) return;
-        me->GetWorld().GetLog().Error(std::string("MatchDataController: title data \"") + KEYBASEDATAONSERVER + "\" " + why);
-        if (onFail) onFail();
-    };
-    auto read = Master::S().getTitleData;
-    if (!read) {
-        read = [](const std::string& key, std::function<void(const std::string&)> ok,
-                  std::function<void(const std::string&)> no) {
-            PlayFabManager::Instance()->GetTitleData(key, std::move(ok), std::move(no));
-        };
-    }
-    read(
-        KEYBASEDATAONSERVER,
-        [self, onComplete, fail](const std::string& text) {
-            MatchDataController* me = self.Get();
-            if (!me) return;
-            std::string error;
-            std::optional<BaseData> data = Parse(text, &error);
-            if (!data) {
-                fail("is malformed: " + error);
-                return;
-            }
-            me->baseData = std::move(*data);
-            if (onComplete) onComplete();
-        },
-        [fail](const std::string& why) { fail("cannot be read: " + why); });
+void MatchDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    TableLoad how{"MatchDataController", KEYBASEDATAONSERVER, TableNeed::Required};
+    how.quotedLines = true;
+    how.read = Master::S().getTitleData;  // unset: the gateway's cache
+    LoadTitleTable(*this, &MatchDataController::baseData, how, std::move(onComplete), std::move(onFail),
+                   [](const std::string& text) {
+                       std::string error;
+                       std::optional<BaseData> data = Parse(text, &error);
+                       if (!data) throw std::runtime_error(error);
+                       return std::move(*data);
+                   });
 }
 
 MatchDataController::MapBaseData* MatchDataController::GetMapBaseDataByID(const std::string& id) {

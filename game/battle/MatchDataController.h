@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
@@ -58,8 +59,8 @@ public:
 
     // Loads the configuration, then `onComplete`; `onFail` when the table is missing or malformed
     // (the configuration in force stays).
-    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
 
     // The first entry with that ID (exact), or none. The pointer stays valid until the next load.
     MapBaseData* GetMapBaseDataByID(const std::string& id);

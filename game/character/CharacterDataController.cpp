@@ -1,11 +1,11 @@
 #include "game/character/CharacterDataController.h"
 
 #include "game/backend/PlayFabManager.h"
+#include "game/backend/RecordLoading.h"
 #include "game/character/CharacterSkinDataController.h"
 #include "game/economy/EconomyGateway.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/Master.h"
-#include "game/foundation/RecordLoading.h"
 #include "game/rewards/CongratulationDialog.h"
 #include "game/weapons/GunDataController.h"
 #include "game/weapons/SecondWeaponDataController.h"
@@ -18,36 +18,26 @@ engine::Log& L() { return engine::CurrentWorld().GetLog(); }
 PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 }  // namespace
 
-void CharacterDataController::GetAndSetData(Action onComplete, Action onFail) {
-    engine::Ref<CharacterDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            auto* me = self.Get();
-            if (!me) return;
-            me->GetDataOnServer(
-                [self, onComplete] {
-                    if (auto* m = self.Get()) m->SetData(true);
-                    if (onComplete) onComplete();
-                },
-                onFail);
-        },
-        onFail);
+void CharacterDataController::GetAndSetData(Action onComplete, OnFail onFail) {
+    LoadTableThenRecord(*this, &CharacterDataController::GetBaseDataOnServer,
+                        &CharacterDataController::GetDataOnServer, std::move(onComplete), std::move(onFail),
+                        [](auto& me) { me.SetData(true); });
 }
 
-void CharacterDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    LoadTitleTable(*this, &CharacterDataController::baseData, "CharacterDataController", KEYBASEDATAONSERVER,
+void CharacterDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &CharacterDataController::baseData, {"CharacterDataController", KEYBASEDATAONSERVER},
                    std::move(onComplete), std::move(onFail));
 }
 
-void CharacterDataController::GetDataOnServer(Action onComplete, Action onFail) {
+void CharacterDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
     LoadPlayerRecord(
-        *this, &CharacterDataController::dataOnServer, "CharacterDataController", KEYDATAONSERVER,
+        *this, &CharacterDataController::dataOnServer, {"CharacterDataController", KEYDATAONSERVER},
         std::move(onComplete), std::move(onFail),
-        [](CharacterDataController& me, Action done, Action) {
+        [](CharacterDataController& me, Action done, OnFail) {
             if (me.dataOnServer.Level == 0) me.dataOnServer.Level = 1;
             if (done) done();
         },
-        [](CharacterDataController& me, Action done, Action fail) {
+        [](CharacterDataController& me, Action done, OnFail fail) {
             engine::Ref<CharacterDataController> self(&me);
             me.SaveDataOnServer(
                 [self, done] {
@@ -58,8 +48,8 @@ void CharacterDataController::GetDataOnServer(Action onComplete, Action onFail) 
         });
 }
 
-void CharacterDataController::SaveDataOnServer(Action onComplete, Action onFail) {
-    if (!RecordReadForSave(dataRead, "CharacterDataController", onFail)) return;
+void CharacterDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
+    if (!RecordReadForSave(dataRead, "CharacterDataController", KEYDATAONSERVER, onFail)) return;
     weapons::SaveWeaponRecord(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
                               std::move(onFail));
 }
@@ -76,8 +66,8 @@ void CharacterDataController::SetData(bool /*isFromBegining*/) {
     c.DefaultWeapon = dataOnServer.DefaultWeapon;
     c.MaxEnergyToPowerUp = baseData.MaxEnergyToPowerUpInMatch;
     c.CharacterSkinID = CharacterSkinDataController::Instance()->dataOnServer.UsedCharacterSkinID;
-    c.EquippedGunID = weapons::GunDataController::Instance()->dataOnServer.EquippedGunID;
-    c.EquippedSecondWeaponID = weapons::SecondWeaponDataController::Instance()->dataOnServer.EquippedSecondWeaponID;
+    c.EquippedGunID = weapons::GunDataController::Instance()->dataOnServer.EquippedWeaponID;
+    c.EquippedSecondWeaponID = weapons::SecondWeaponDataController::Instance()->dataOnServer.EquippedWeaponID;
     currentCharacterData = std::move(c);
     currentCharacterData.MaxEXP = GetMaxEXPAtLevel(-1);
     isSetData = true;

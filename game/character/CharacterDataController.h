@@ -11,6 +11,7 @@
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/GameContrants.h"
 #include "game/foundation/Payload.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 
@@ -118,10 +119,10 @@ public:
                            VEX_FIELD(BuffItemsUsing), VEX_FIELD(ItemsHaving), VEX_FIELD(Stats))
     };
 
-    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void SaveDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     // Rebuilds the runtime character from the stored progress. For now the level, experience
     // and equipment; the final stats join with the stat build.
     void SetData(bool isFromBegining);

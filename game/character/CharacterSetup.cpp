@@ -15,17 +15,17 @@ void CharacterSetup::Install(engine::World& world) {
     LoginSteps::Register(world, {"CharacterSkinDataController.GetAndSetData",
                                  [](Done ok, OnFail fail) {
                                      CharacterSkinDataController::Instance()->GetAndSetData(std::move(ok),
-                                                                                           [fail] { fail(""); });
+                                                                                           std::move(fail));
                                  },
                                  true, "\"CharacterSkins\" could not be read"});
     LoginSteps::Register(world, {"GemstoneDataController.GetAndSetData",
                                  [](Done ok, OnFail fail) {
-                                     GemstoneDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                     GemstoneDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "\"GemstoneData\" could not be read"});
     LoginSteps::Register(world, {"CharacterDataController.GetAndSetData",
                                  [](Done ok, OnFail fail) {
-                                     CharacterDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                     CharacterDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "\"Character\" could not be read"});
 
@@ -37,7 +37,7 @@ void CharacterSetup::Install(engine::World& world) {
         auto* skins = CharacterSkinDataController::Instance();
         skins->dataOnServer.FirstCharacterID = id;
         skins->SetData();
-        skins->SaveDataOnServer(std::move(ok), [fail] {
+        skins->SaveDataOnServer(std::move(ok), [fail](const std::string&) {
             if (fail) fail("");
         });
     };

@@ -1,9 +1,8 @@
 #include "game/character/CharacterSkinDataController.h"
 
 #include "game/backend/PlayFabManager.h"
-#include "game/economy/EconomyGateway.h"
+#include "game/backend/RecordLoading.h"
 #include "game/foundation/Extension.h"
-#include "game/foundation/RecordLoading.h"
 
 namespace game::character {
 
@@ -11,41 +10,32 @@ namespace {
 PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 }  // namespace
 
-void CharacterSkinDataController::GetAndSetData(Action onComplete, Action onFail) {
-    engine::Ref<CharacterSkinDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            auto* me = self.Get();
-            if (!me) return;
-            me->GetDataOnServer(
-                [self, onComplete] {
-                    if (auto* m = self.Get()) m->SetData();
-                    if (onComplete) onComplete();
-                },
-                onFail);
-        },
-        onFail);
+void CharacterSkinDataController::GetAndSetData(Action onComplete, OnFail onFail) {
+    LoadTableThenRecord(*this, &CharacterSkinDataController::GetBaseDataOnServer,
+                        &CharacterSkinDataController::GetDataOnServer, std::move(onComplete), std::move(onFail),
+                        [](auto& me) { me.SetData(); });
 }
 
-void CharacterSkinDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    LoadTitleTable(*this, &CharacterSkinDataController::baseData, "CharacterSkinDataController", KEYBASEDATAONSERVER,
+void CharacterSkinDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &CharacterSkinDataController::baseData, {"CharacterSkinDataController", KEYBASEDATAONSERVER},
                    std::move(onComplete), std::move(onFail));
 }
 
-void CharacterSkinDataController::GetDataOnServer(Action onComplete, Action onFail) {
-    LoadPlayerRecord(*this, &CharacterSkinDataController::dataOnServer, "CharacterSkinDataController",
-                     KEYDATAONSERVER, std::move(onComplete), std::move(onFail), nullptr,
-                     [](CharacterSkinDataController& me, Action done, Action fail) {
+void CharacterSkinDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
+    LoadPlayerRecord(*this, &CharacterSkinDataController::dataOnServer,
+                     {"CharacterSkinDataController", KEYDATAONSERVER}, std::move(onComplete), std::move(onFail),
+                     nullptr,
+                     [](CharacterSkinDataController& me, Action done, OnFail fail) {
                          me.dataOnServer.ListCharacterSkin.push_back({"CharacterSkin_01"});
                          me.dataOnServer.UsedCharacterSkinID = "CharacterSkin_01";
                          me.SaveDataOnServer(done, fail);
                      });
 }
 
-void CharacterSkinDataController::SaveDataOnServer(Action onComplete, Action onFail) {
-    if (!RecordReadForSave(dataRead, "CharacterSkinDataController", onFail)) return;
+void CharacterSkinDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
+    if (!RecordReadForSave(dataRead, "CharacterSkinDataController", KEYDATAONSERVER, onFail)) return;
     Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
-                            std::move(onFail));
+                            SaveFailed(KEYDATAONSERVER, std::move(onFail)));
 }
 
 void CharacterSkinDataController::SetData() {

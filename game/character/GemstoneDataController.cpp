@@ -3,9 +3,8 @@
 #include <charconv>
 
 #include "game/backend/PlayFabManager.h"
-#include "game/economy/EconomyGateway.h"
+#include "game/backend/RecordLoading.h"
 #include "game/foundation/Extension.h"
-#include "game/foundation/RecordLoading.h"
 
 namespace game::character {
 
@@ -50,37 +49,27 @@ std::optional<GemstoneDataController::GemstoneType> GemstoneDataController::Pars
     return std::nullopt;
 }
 
-void GemstoneDataController::GetAndSetData(Action onComplete, Action onFail) {
-    engine::Ref<GemstoneDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            auto* me = self.Get();
-            if (!me) return;
-            me->GetDataOnServer(
-                [self, onComplete] {
-                    if (auto* m = self.Get()) m->SetData();
-                    if (onComplete) onComplete();
-                },
-                onFail);
-        },
-        onFail);
+void GemstoneDataController::GetAndSetData(Action onComplete, OnFail onFail) {
+    LoadTableThenRecord(*this, &GemstoneDataController::GetBaseDataOnServer,
+                        &GemstoneDataController::GetDataOnServer, std::move(onComplete), std::move(onFail),
+                        [](auto& me) { me.SetData(); });
 }
 
-void GemstoneDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    LoadTitleTable(*this, &GemstoneDataController::baseData, "GemstoneDataController", KEYBASEDATAONSERVER,
+void GemstoneDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &GemstoneDataController::baseData, {"GemstoneDataController", KEYBASEDATAONSERVER},
                    std::move(onComplete), std::move(onFail));
 }
 
-void GemstoneDataController::GetDataOnServer(Action onComplete, Action onFail) {
+void GemstoneDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
     // A new player's bag is empty; nothing to save until it holds something.
-    LoadPlayerRecord(*this, &GemstoneDataController::dataOnServer, "GemstoneDataController", KEYDATAONSERVER,
+    LoadPlayerRecord(*this, &GemstoneDataController::dataOnServer, {"GemstoneDataController", KEYDATAONSERVER},
                      std::move(onComplete), std::move(onFail), nullptr, nullptr);
 }
 
-void GemstoneDataController::SaveDataOnServer(Action onComplete, Action onFail) {
-    if (!RecordReadForSave(dataRead, "GemstoneDataController", onFail)) return;
+void GemstoneDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
+    if (!RecordReadForSave(dataRead, "GemstoneDataController", KEYDATAONSERVER, onFail)) return;
     Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
-                            std::move(onFail));
+                            SaveFailed(KEYDATAONSERVER, std::move(onFail)));
 }
 
 // The runtime gemstones and chests are built with the gemstone screens.

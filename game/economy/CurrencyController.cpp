@@ -1,5 +1,7 @@
 #include "game/economy/CurrencyController.h"
 
+#include "game/backend/RecordLoading.h"
+
 namespace game::economy {
 
 void CurrencyController::Gem(int value) { SetGem(value); }
@@ -68,7 +70,7 @@ void CurrencyController::UpdateCurrencyByCode(const std::string& code, int amoun
         Gold(_gold + amount);
 }
 
-void CurrencyController::GetAndSetData(Action onComplete, Action onFail) {
+void CurrencyController::GetAndSetData(Action onComplete, OnFail onFail) {
     engine::Ref<CurrencyController> self(this);
     Gateway().GetCurrentInventory(
         [self, onComplete, onFail](const platform::backend::Inventory& inv) {
@@ -85,29 +87,13 @@ void CurrencyController::GetAndSetData(Action onComplete, Action onFail) {
             me->_gold = read(GOLDCODE);
             me->GetCurrencyPacksBaseDataOnServer(onComplete, onFail);
         },
-        onFail);
+        [onFail] { Fail(onFail, "the balances could not be read"); });
 }
 
-
-void CurrencyController::GetCurrencyPacksBaseDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<CurrencyController> self(this);
-    Gateway().GetTitleData(
-        KEYCURRENCYPACKSBASEDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            CurrencyController* me = self.Get();
-            if (!me) return;
-            try {
-                me->currencyPacks = ReadRecord<CurrencyPacks>(text);
-            } catch (const std::exception& e) {
-                engine::CurrentWorld().GetLog().Error(std::string("CurrencyController: malformed CurrencyPacks: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [onFail](const std::string&) {
-            if (onFail) onFail();
-        });
+void CurrencyController::GetCurrencyPacksBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &CurrencyController::currencyPacks,
+                   {"CurrencyController", KEYCURRENCYPACKSBASEDATAONSERVER, TableNeed::Required, false},
+                   std::move(onComplete), std::move(onFail));
 }
 
 }  // namespace game::economy

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/economy/EconomyGateway.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 
@@ -51,8 +52,8 @@ public:
     int GetCurrencyByCode(const std::string& code) const;
     void UpdateCurrencyByCode(const std::string& code, int amount);
 
-    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetCurrencyPacksBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetCurrencyPacksBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
 
     CurrencyPacks currencyPacks;
 

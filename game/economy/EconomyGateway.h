@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,17 +57,6 @@ public:
 private:
     engine::World& world;
 };
-
-// A stored record from its JSON text; throws std::runtime_error with the reason when it does not read.
-template <class T>
-T ReadRecord(const std::string& text) {
-    std::string error;
-    auto json = game::ParseJson(text, &error);
-    if (!json) throw std::runtime_error(error);
-    auto value = game::FromJson<T>(*json, &error);
-    if (!value) throw std::runtime_error(error);
-    return std::move(*value);
-}
 
 inline EconomyGateway& Gateway() { return engine::CurrentWorld().Service<EconomyGateway>(); }
 

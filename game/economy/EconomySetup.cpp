@@ -15,17 +15,17 @@ void EconomySetup::Install(engine::World& world) {
     using OnFail = LoginSteps::OnFail;
     LoginSteps::Register(world, {"ItemDataController.GetAndSetData",
                                  [](Done ok, OnFail fail) {
-                                     ItemDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                     ItemDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "\"ItemBaseData\" or \"Items\" could not be read"});
     LoginSteps::Register(world, {"CurrencyController.GetAndSetData",
                                  [](Done ok, OnFail fail) {
-                                     CurrencyController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                     CurrencyController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "the balances or \"CurrencyPacks\" could not be read"});
     LoginSteps::Register(world, {"EnergyDataController.GetAndSetData",
                                  [](Done ok, OnFail fail) {
-                                     EnergyDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                     EnergyDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "\"EnergyBaseData\" or \"EnergyData\" could not be read"});
 }

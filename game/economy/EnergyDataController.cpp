@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "game/backend/RecordLoading.h"
 #include "game/backend/ServerTime.h"
 
 namespace game::economy {
@@ -26,7 +27,7 @@ EnergyDataController::BaseData EnergyDataController::BaseFromJson(const std::str
     return b;
 }
 
-void EnergyDataController::GetAndSetData(Action onComplete, Action onFail) {
+void EnergyDataController::GetAndSetData(Action onComplete, OnFail onFail) {
     engine::Ref<EnergyDataController> self(this);
     GetBaseDataOnServer(
         [self, onComplete, onFail] {
@@ -36,66 +37,39 @@ void EnergyDataController::GetAndSetData(Action onComplete, Action onFail) {
                 [self, onComplete, onFail](ServerDateTime) {
                     if (self) self->GetDataOnServer(onComplete, onFail);
                 },
-                onFail);
+                [onFail] { Fail(onFail, "the server time could not be read"); });
         },
         onFail);
 }
 
-void EnergyDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<EnergyDataController> self(this);
-    Gateway().GetTitleData(
-        KEYBASEDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            if (!self) return;
-            try {
-                self->baseData = BaseFromJson(text);
-            } catch (const std::exception& e) {
-                L().Error(std::string("EnergyDataController: malformed EnergyBaseData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [onFail](const std::string&) {
-            L().Error("EnergyDataController: no EnergyBaseData");
-            if (onFail) onFail();
-        });
+void EnergyDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &EnergyDataController::baseData,
+                   {"EnergyDataController", KEYBASEDATAONSERVER, TableNeed::Required}, std::move(onComplete),
+                   std::move(onFail), BaseFromJson);
 }
 
-void EnergyDataController::GetDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<EnergyDataController> self(this);
-    Gateway().GetPlayerData(
-        KEYDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            if (!self) return;
-            try {
-                self->dataOnServer = DataFromJson(text);
-            } catch (const std::exception& e) {
-                L().Error(std::string("EnergyDataController: malformed EnergyData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            self->SetData();
-            if (onComplete) onComplete();
+void EnergyDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
+    LoadPlayerRecord(
+        *this, &EnergyDataController::dataOnServer, {"EnergyDataController", KEYDATAONSERVER}, std::move(onComplete),
+        std::move(onFail),
+        [](EnergyDataController& me, Action done, OnFail) {
+            me.SetData();
+            if (done) done();
         },
-        [self, onComplete, onFail](const std::string& error) {
-            if (!self) return;
-            if (error != "NoData") {
-                if (onFail) onFail();
-                return;
-            }
-            // A new account starts full, with nothing scheduled from an earlier account.
-            self->dataOnServer = DataOnServer{};
-            self->dataOnServer.CurrentEnegies = self->baseData.MaxEnergies;
-            self->dataOnServer.TimeRemainingToTheNextRecharge = -1;
-            self->SaveDataOnServer();
-            self->SetData();
-            if (onComplete) onComplete();
-        });
+        // A new account starts full, with nothing scheduled from an earlier account.
+        [](EnergyDataController& me, Action done, OnFail) {
+            me.dataOnServer.CurrentEnegies = me.baseData.MaxEnergies;
+            me.dataOnServer.TimeRemainingToTheNextRecharge = -1;
+            me.SaveDataOnServer();
+            me.SetData();
+            if (done) done();
+        },
+        DataFromJson);
 }
 
-void EnergyDataController::SaveDataOnServer(Action onComplete, Action onFail) {
-    Gateway().SetPlayerData(KEYDATAONSERVER, ToJson(dataOnServer), std::move(onComplete), std::move(onFail));
+void EnergyDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
+    Gateway().SetPlayerData(KEYDATAONSERVER, ToJson(dataOnServer), std::move(onComplete),
+                            SaveFailed(KEYDATAONSERVER, std::move(onFail)));
 }
 
 std::optional<ServerDateTime> EnergyDataController::Due() const {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "game/backend/RecordLoading.h"
 #include "game/economy/CurrencyController.h"
 
 namespace game::economy {
@@ -53,75 +54,41 @@ ItemDataController::BaseData ItemDataController::BaseFromJson(const std::string&
     return b;
 }
 
-void ItemDataController::GetAndSetData(Action onComplete, Action onFail) {
-    engine::Ref<ItemDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            if (auto* me = self.Get()) me->GetDataOnServer(onComplete, onFail);
-        },
-        onFail);
+void ItemDataController::GetAndSetData(Action onComplete, OnFail onFail) {
+    LoadTableThenRecord(*this, &ItemDataController::GetBaseDataOnServer,
+                        &ItemDataController::GetDataOnServer, std::move(onComplete), std::move(onFail));
 }
 
-void ItemDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<ItemDataController> self(this);
-    Gateway().GetTitleData(
-        KEYBASEDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->baseData = BaseFromJson(text);
-            } catch (const std::exception& e) {
-                L().Error(std::string("ItemDataController: malformed ItemBaseData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [onFail](const std::string&) {
-            L().Error("ItemDataController: no ItemBaseData");
-            if (onFail) onFail();
-        });
+void ItemDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &ItemDataController::baseData,
+                   {"ItemDataController", KEYBASEDATAONSERVER, TableNeed::Required}, std::move(onComplete),
+                   std::move(onFail), BaseFromJson);
 }
 
-void ItemDataController::GetDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<ItemDataController> self(this);
-    Gateway().GetPlayerData(
-        KEYDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->dataOnServer = DataFromJson(text);
-            } catch (const std::exception& e) {
-                // Keep the stored record as it is; the login reports the failure.
-                L().Error(std::string("ItemDataController: malformed Items: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            me->SetData();
-            if (onComplete) onComplete();
+void ItemDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
+    LoadPlayerRecord(
+        *this, &ItemDataController::dataOnServer, {"ItemDataController", KEYDATAONSERVER}, std::move(onComplete),
+        std::move(onFail),
+        [](ItemDataController& me, Action done, OnFail) {
+            me.SetData();
+            if (done) done();
         },
-        [self, onComplete, onFail](const std::string& error) {
-            auto* me = self.Get();
-            if (!me) return;
-            if (error != "NoData") {
-                if (onFail) onFail();
-                return;
-            }
-            // A new account starts empty, not with what an earlier account of this run held.
-            me->dataOnServer = DataOnServer{};
-            me->SaveDataOnServer(
-                [self, onComplete] {
+        // A new account starts empty, not with what an earlier account of this run held.
+        [](ItemDataController& me, Action done, OnFail fail) {
+            engine::Ref<ItemDataController> self(&me);
+            me.SaveDataOnServer(
+                [self, done] {
                     if (auto* m = self.Get()) m->SetData();
-                    if (onComplete) onComplete();
+                    if (done) done();
                 },
-                onFail);
-        });
+                fail);
+        },
+        DataFromJson);
 }
 
-void ItemDataController::SaveDataOnServer(Action onComplete, Action onFail) {
-    Gateway().SetPlayerData(KEYDATAONSERVER, ToJson(dataOnServer), std::move(onComplete), std::move(onFail));
+void ItemDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
+    Gateway().SetPlayerData(KEYDATAONSERVER, ToJson(dataOnServer), std::move(onComplete),
+                            SaveFailed(KEYDATAONSERVER, std::move(onFail)));
 }
 
 void ItemDataController::SetData() {
@@ -163,7 +130,7 @@ std::optional<ItemDataController::ItemBaseData> ItemDataController::GetItemBaseD
     return std::nullopt;
 }
 
-void ItemDataController::Finish(bool save, Action onComplete, Action onFail) {
+void ItemDataController::Finish(bool save, Action onComplete, OnFail onFail) {
     if (save)
         SaveDataOnServer(std::move(onComplete), std::move(onFail));
     else if (onComplete)
@@ -171,7 +138,7 @@ void ItemDataController::Finish(bool save, Action onComplete, Action onFail) {
 }
 
 void ItemDataController::AddItem(const std::string& itemID, int quantity, bool saveOnServer, Action onComplete,
-                                 Action onFail) {
+                                 OnFail onFail) {
     if (auto* s = FindStored(dataOnServer.listItem, itemID))
         s->Quantity += quantity;
     else
@@ -181,7 +148,7 @@ void ItemDataController::AddItem(const std::string& itemID, int quantity, bool s
 }
 
 void ItemDataController::AddBuffItem(const std::string& itemID, int quantity, bool saveOnServer, Action onComplete,
-                                     Action onFail) {
+                                     OnFail onFail) {
     if (auto* s = FindStored(dataOnServer.listBuffItem, itemID))
         s->Quantity += quantity;
     else
@@ -191,7 +158,7 @@ void ItemDataController::AddBuffItem(const std::string& itemID, int quantity, bo
 }
 
 void ItemDataController::ConsumeItem(const std::string& itemID, int /*quantity*/, bool saveOnServer,
-                                     Action onComplete, Action onFail) {
+                                     Action onComplete, OnFail onFail) {
     auto& list = dataOnServer.listItem;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.ID == itemID; });
     if (it == list.end()) {
@@ -206,7 +173,7 @@ void ItemDataController::ConsumeItem(const std::string& itemID, int /*quantity*/
 }
 
 void ItemDataController::ConsumeBuffItem(const std::string& itemID, int quantity, bool saveOnServer,
-                                         Action onComplete, Action onFail) {
+                                         Action onComplete, OnFail onFail) {
     auto& list = dataOnServer.listBuffItem;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.ID == itemID; });
     if (it == list.end()) {
@@ -229,11 +196,11 @@ void ItemDataController::ConsumeBuffItemUsing(int quantity) {
     for (const auto& id : ids) ConsumeBuffItem(id, quantity, true);
 }
 
-void ItemDataController::SetUsing(const std::string& itemID, bool on, Action onComplete, Action onFail) {
+void ItemDataController::SetUsing(const std::string& itemID, bool on, Action onComplete, OnFail onFail) {
     auto* s = FindStored(dataOnServer.listBuffItem, itemID);
     if (!s || (on && s->Quantity <= 0)) {
         L().Error("ItemDataController: buff item " + itemID + " is not held");
-        if (onFail) onFail();
+        Fail(onFail, "buff item " + itemID + " is not held");
         return;
     }
     s->IsUsing = on;
@@ -242,11 +209,11 @@ void ItemDataController::SetUsing(const std::string& itemID, bool on, Action onC
     SaveDataOnServer(std::move(onComplete), std::move(onFail));
 }
 
-void ItemDataController::UseItem(const std::string& itemID, Action onComplete, Action onFail) {
+void ItemDataController::UseItem(const std::string& itemID, Action onComplete, OnFail onFail) {
     SetUsing(itemID, true, std::move(onComplete), std::move(onFail));
 }
 
-void ItemDataController::UnUseItem(const std::string& itemID, Action onComplete, Action onFail) {
+void ItemDataController::UnUseItem(const std::string& itemID, Action onComplete, OnFail onFail) {
     SetUsing(itemID, false, std::move(onComplete), std::move(onFail));
 }
 
@@ -256,7 +223,7 @@ void ItemDataController::ResetItem() {
     Gateway().RebuildCharacter();
 }
 
-void ItemDataController::Buy(bool buff, const std::string& itemID, Action onComplete, Action onFail) {
+void ItemDataController::Buy(bool buff, const std::string& itemID, Action onComplete, OnFail onFail) {
     std::shared_ptr<ItemBaseData> entry;
     if (buff)
         entry = GetBuffItemDataByID(itemID);
@@ -264,7 +231,7 @@ void ItemDataController::Buy(bool buff, const std::string& itemID, Action onComp
         entry = GetItemDataByID(itemID);
     if (!entry) {
         L().Error("ItemDataController: no item " + itemID + " to buy");
-        if (onFail) onFail();
+        Fail(onFail, "no item " + itemID + " to buy");
         return;
     }
     auto* currency = CurrencyController::Instance();
@@ -272,7 +239,7 @@ void ItemDataController::Buy(bool buff, const std::string& itemID, Action onComp
     // Whole gems only: a fractional price costs the next whole gem, never less than it shows.
     const double cost = std::ceil(double(entry->Price));
     if (cost > balance) {
-        if (onFail) onFail();
+        Fail(onFail, itemID + " costs " + std::to_string(int(cost)) + " gems, " + std::to_string(balance) + " held");
         return;
     }
     // Charge first: the unit is added and saved only once the backend took the gems.
@@ -287,14 +254,14 @@ void ItemDataController::Buy(bool buff, const std::string& itemID, Action onComp
             else
                 me->AddItem(itemID, 1, true, onComplete, onFail);
         },
-        onFail);
+        [itemID, onFail] { Fail(onFail, "the gems for " + itemID + " could not be taken"); });
 }
 
-void ItemDataController::BuyItem(const std::string& itemID, Action onComplete, Action onFail) {
+void ItemDataController::BuyItem(const std::string& itemID, Action onComplete, OnFail onFail) {
     Buy(false, itemID, std::move(onComplete), std::move(onFail));
 }
 
-void ItemDataController::BuyBuffItem(const std::string& itemID, Action onComplete, Action onFail) {
+void ItemDataController::BuyBuffItem(const std::string& itemID, Action onComplete, OnFail onFail) {
     Buy(true, itemID, std::move(onComplete), std::move(onFail));
 }
 

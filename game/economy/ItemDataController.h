@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/economy/EconomyGateway.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 
@@ -73,29 +74,29 @@ public:
     static DataOnServer DataFromJson(const std::string& text);
     static BaseData BaseFromJson(const std::string& text);
 
-    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void SaveDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void SetData();
 
     std::shared_ptr<ItemData> GetItemDataByID(const std::string& id, bool cloneToNewObject = false);
     std::shared_ptr<BuffItemData> GetBuffItemDataByID(const std::string& id, bool cloneToNewObject = false);
     std::optional<ItemBaseData> GetItemBaseDataByID(const std::string& id, bool cloneToNewObject = false);
 
-    void BuyItem(const std::string& itemID, Action onComplete = nullptr, Action onFail = nullptr);
-    void BuyBuffItem(const std::string& itemID, Action onComplete = nullptr, Action onFail = nullptr);
+    void BuyItem(const std::string& itemID, Action onComplete = nullptr, OnFail onFail = nullptr);
+    void BuyBuffItem(const std::string& itemID, Action onComplete = nullptr, OnFail onFail = nullptr);
     void AddItem(const std::string& itemID, int quantity, bool saveOnServer, Action onComplete = nullptr,
-                 Action onFail = nullptr);
+                 OnFail onFail = nullptr);
     void AddBuffItem(const std::string& itemID, int quantity, bool saveOnServer, Action onComplete = nullptr,
-                     Action onFail = nullptr);
+                     OnFail onFail = nullptr);
     void ConsumeItem(const std::string& itemID, int quantity, bool saveOnServer, Action onComplete = nullptr,
-                     Action onFail = nullptr);
+                     OnFail onFail = nullptr);
     void ConsumeBuffItem(const std::string& itemID, int quantity, bool saveOnServer, Action onComplete = nullptr,
-                         Action onFail = nullptr);
+                         OnFail onFail = nullptr);
     void ConsumeBuffItemUsing(int quantity);
-    void UseItem(const std::string& itemID, Action onComplete = nullptr, Action onFail = nullptr);
-    void UnUseItem(const std::string& itemID, Action onComplete = nullptr, Action onFail = nullptr);
+    void UseItem(const std::string& itemID, Action onComplete = nullptr, OnFail onFail = nullptr);
+    void UnUseItem(const std::string& itemID, Action onComplete = nullptr, OnFail onFail = nullptr);
     void ResetItem();
 
     DataOnServer dataOnServer;
@@ -105,9 +106,9 @@ public:
     std::shared_ptr<ItemList> listItem = std::make_shared<ItemList>();
 
 private:
-    void Buy(bool buff, const std::string& itemID, Action onComplete, Action onFail);
-    void SetUsing(const std::string& itemID, bool on, Action onComplete, Action onFail);
-    void Finish(bool save, Action onComplete, Action onFail);
+    void Buy(bool buff, const std::string& itemID, Action onComplete, OnFail onFail);
+    void SetUsing(const std::string& itemID, bool on, Action onComplete, OnFail onFail);
+    void Finish(bool save, Action onComplete, OnFail onFail);
 };
 
 }  // namespace game::economy

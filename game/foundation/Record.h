@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -298,12 +299,32 @@ std::string DumpJson(const Json& json);
 // Parses JSON text; none (and the parser's message) when it is not valid JSON.
 std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
 
+// A stored record from its JSON text; throws std::runtime_error with the reason when it does not read.
+template <class T>
+T ReadRecord(const std::string& text) {
+    std::string error;
+    auto json = ParseJson(text, &error);
+    if (!json) throw std::runtime_error(error);
+    auto value = FromJson<T>(*json, &error);
+    if (!value) throw std::runtime_error(error);
+    return std::move(*value);
+}
+
 }  // namespace game
 
 // Declares the field list of a record, in declaration order.
 #define VEX_RECORD(Cls, ...)                                        \
 public:                                                             \
     static constexpr std::string_view kRecordName = #Cls;           \
+    static constexpr auto Fields() {                                \
+        using Self = Cls;                                           \
+        return std::tuple{__VA_ARGS__};                             \
+    }
+
+// The same under a given name (a record declared once for several kinds of data).
+#define VEX_RECORD_NAMED(Cls, name, ...)                            \
+public:                                                             \
+    static constexpr std::string_view kRecordName = name;           \
     static constexpr auto Fields() {                                \
         using Self = Cls;                                           \
         return std::tuple{__VA_ARGS__};                             \

@@ -3,77 +3,53 @@
 #include <cmath>
 
 #include "game/backend/PlayFabManager.h"
+#include "game/backend/RecordLoading.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/EconomyGateway.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/Master.h"
-#include "game/foundation/RecordLoading.h"
 
 namespace game::liveops {
 
 namespace {
-engine::Log& L() { return engine::CurrentWorld().GetLog(); }
 PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 
 // Whether a published float was written as a whole number ("10", "10.0" read as 10).
 bool IsWhole(float v) { return std::floor(v) == v; }
 }  // namespace
 
-void AchievementDataController::GetAndSetData(Action onComplete, Action onFail) {
-    engine::Ref<AchievementDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            if (auto* me = self.Get()) me->GetDataOnServer(onComplete, onFail);
-        },
-        onFail);
+void AchievementDataController::GetAndSetData(Action onComplete, OnFail onFail) {
+    LoadTableThenRecord(*this, &AchievementDataController::GetBaseDataOnServer,
+                        &AchievementDataController::GetDataOnServer, std::move(onComplete), std::move(onFail));
 }
 
-void AchievementDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    LoadTitleTable(*this, &AchievementDataController::baseData, "AchievementDataController", KEYBASEDATAONSERVER,
+void AchievementDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &AchievementDataController::baseData, {"AchievementDataController", KEYBASEDATAONSERVER},
                    std::move(onComplete), std::move(onFail));
 }
 
-void AchievementDataController::GetDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<AchievementDataController> self(this);
-    auto seed = [self, onComplete, onFail] {
-        auto* me = self.Get();
-        if (!me) return;
-        for (const auto& b : me->baseData.ListAchievementItem) me->dataOnServer.ListAchievementItem.push_back({b.ID, 0, 1});
-        me->SaveDataOnServer(
-            [self, onComplete] {
-                if (auto* m = self.Get()) m->Finish(onComplete);
+void AchievementDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
+    // A record without rows (a new player's, or one stored before the table was published)
+    // gets a row for every achievement of the table.
+    auto seed = [](AchievementDataController& me, Action done, OnFail fail) {
+        engine::Ref<AchievementDataController> self(&me);
+        for (const auto& b : me.baseData.ListAchievementItem) me.dataOnServer.ListAchievementItem.push_back({b.ID, 0, 1});
+        me.SaveDataOnServer(
+            [self, done] {
+                if (auto* m = self.Get()) m->Finish(done);
             },
-            onFail);
+            fail);
     };
-    Gateway().GetPlayerData(
-        KEYDATAONSERVER,
-        [self, onComplete, onFail, seed](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
-                me->dataRead = true;
-            } catch (const std::exception& e) {
-                L().Error(std::string("AchievementDataController: malformed AchievementData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (me->dataOnServer.ListAchievementItem.empty())
-                seed();
+    LoadPlayerRecord(
+        *this, &AchievementDataController::dataOnServer, {"AchievementDataController", KEYDATAONSERVER},
+        std::move(onComplete), std::move(onFail),
+        [seed](AchievementDataController& me, Action done, OnFail fail) {
+            if (me.dataOnServer.ListAchievementItem.empty())
+                seed(me, done, fail);
             else
-                me->Finish(onComplete);
+                me.Finish(done);
         },
-        [self, onFail, seed](const std::string& error) {
-            auto* me = self.Get();
-            if (!me) return;
-            if (error != "NoData") {
-                if (onFail) onFail();
-                return;
-            }
-            me->dataOnServer = DataOnServer{};
-            me->dataRead = true;
-            seed();
-        });
+        seed);
 }
 
 void AchievementDataController::Finish(Action onComplete) {
@@ -99,15 +75,10 @@ void AchievementDataController::Finish(Action onComplete) {
     if (onComplete) onComplete();
 }
 
-void AchievementDataController::SaveDataOnServer(Action onComplete, Action onFail) {
-    if (!dataRead) {
-        // Written before the stored record was read, it would replace what the player holds.
-        L().Error("AchievementDataController: the player record is not loaded yet; nothing saved");
-        if (onFail) onFail();
-        return;
-    }
+void AchievementDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
+    if (!RecordReadForSave(dataRead, "AchievementDataController", KEYDATAONSERVER, onFail)) return;
     Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
-                            std::move(onFail));
+                            SaveFailed(KEYDATAONSERVER, std::move(onFail)));
 }
 
 int AchievementDataController::RequirementAt(const AchievementItemBaseData& base, int step) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
@@ -83,10 +84,10 @@ public:
         std::vector<RewardData> ListReward;
     };
 
-    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void SaveDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void SetData();
     void SetBonusData();
 

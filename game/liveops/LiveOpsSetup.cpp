@@ -14,18 +14,18 @@ void LiveOpsSetup::Install(engine::World& world) {
     using OnFail = LoginSteps::OnFail;
     LoginSteps::Register(world, {"MiniGameDataController.GetAndSetData",
                                  [](Done ok, OnFail fail) {
-                                     MiniGameDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                     MiniGameDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "\"MiniGamesData\" could not be read"});
     LoginSteps::Register(world, {"AchievementDataController.GetAndSetData",
                                  [](Done ok, OnFail fail) {
                                      AchievementDataController::Instance()->GetAndSetData(std::move(ok),
-                                                                                         [fail] { fail(""); });
+                                                                                         std::move(fail));
                                  },
                                  true, "\"AchievementBaseData\" or \"AchievementData\" could not be read"});
     LoginSteps::Register(world, {"TutorialDataController.GetDataOnServer",
                                  [](Done ok, OnFail fail) {
-                                     TutorialDataController::Instance()->GetDataOnServer(std::move(ok), [fail] { fail(""); });
+                                     TutorialDataController::Instance()->GetDataOnServer(std::move(ok), std::move(fail));
                                  },
                                  true, "\"TutorialData\" could not be read"});
 

@@ -1,9 +1,8 @@
 #include "game/liveops/MiniGameDataController.h"
 
 #include "game/backend/PlayFabManager.h"
-#include "game/economy/EconomyGateway.h"
+#include "game/backend/RecordLoading.h"
 #include "game/foundation/Extension.h"
-#include "game/foundation/RecordLoading.h"
 
 namespace game::liveops {
 
@@ -11,25 +10,21 @@ namespace {
 PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 }  // namespace
 
-void MiniGameDataController::GetAndSetData(Action onComplete, Action onFail) {
-    engine::Ref<MiniGameDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            if (auto* me = self.Get()) me->GetDataOnServer(onComplete, onFail);
-        },
-        onFail);
+void MiniGameDataController::GetAndSetData(Action onComplete, OnFail onFail) {
+    LoadTableThenRecord(*this, &MiniGameDataController::GetBaseDataOnServer,
+                        &MiniGameDataController::GetDataOnServer, std::move(onComplete), std::move(onFail));
 }
 
-void MiniGameDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    LoadTitleTable(*this, &MiniGameDataController::baseData, "MiniGameDataController", KEYBASEDATAONSERVER,
+void MiniGameDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &MiniGameDataController::baseData, {"MiniGameDataController", KEYBASEDATAONSERVER},
                    std::move(onComplete), std::move(onFail));
 }
 
-void MiniGameDataController::GetDataOnServer(Action onComplete, Action onFail) {
+void MiniGameDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
     LoadPlayerRecord(
-        *this, &MiniGameDataController::dataOnServer, "MiniGameDataController", KEYDATAONSERVER,
+        *this, &MiniGameDataController::dataOnServer, {"MiniGameDataController", KEYDATAONSERVER},
         std::move(onComplete), std::move(onFail),
-        [](MiniGameDataController& me, Action done, Action fail) {
+        [](MiniGameDataController& me, Action done, OnFail fail) {
             // A player who never spun has the free spin; its return timer comes with the wheel.
             if (me.dataOnServer.LastDaySaved.empty()) {
                 me.dataOnServer.WheelOfPownTimes = 1;
@@ -38,16 +33,16 @@ void MiniGameDataController::GetDataOnServer(Action onComplete, Action onFail) {
             }
             if (done) done();
         },
-        [](MiniGameDataController& me, Action done, Action fail) {
+        [](MiniGameDataController& me, Action done, OnFail fail) {
             me.dataOnServer.WheelOfPownTimes = 1;
             me.SaveDataOnServer(done, fail);
         });
 }
 
-void MiniGameDataController::SaveDataOnServer(Action onComplete, Action onFail) {
-    if (!RecordReadForSave(dataRead, "MiniGameDataController", onFail)) return;
+void MiniGameDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
+    if (!RecordReadForSave(dataRead, "MiniGameDataController", KEYDATAONSERVER, onFail)) return;
     Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
-                            std::move(onFail));
+                            SaveFailed(KEYDATAONSERVER, std::move(onFail)));
 }
 
 void MiniGameDataController::AddTicket(int quantiy) {

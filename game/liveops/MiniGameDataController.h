@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
@@ -60,10 +61,10 @@ public:
                    VEX_FIELD(LastVideoDaySaved), VEX_FIELD(ExtraSpins))
     };
 
-    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void SaveDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     // Adds tickets and saves them at once, so a closed application does not lose them.
     void AddTicket(int quantiy);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include "game/backend/PlayFabManager.h"
+#include "game/backend/RecordLoading.h"
 #include "game/foundation/Extension.h"
 
 namespace game::liveops {
@@ -30,16 +32,13 @@ constexpr std::array<const char*, 15> kNames = {
 
 engine::Log& L() { return engine::CurrentWorld().GetLog(); }
 
-// The stored record, or none with the reason: every entry a tutorial's name; repeats collapse.
-std::optional<TutorialDataController::DataOnServer> ReadStored(const std::string& text, std::string& error) {
-    auto read = Extension::DeserializeObject<TutorialDataController::DataOnServer>(text, &error);
-    if (!read) return std::nullopt;
+// The stored record; every entry must be a tutorial's name, repeats collapse. Throws what it refuses.
+TutorialDataController::DataOnServer ReadStored(const std::string& text) {
+    auto read = ReadRecord<TutorialDataController::DataOnServer>(text);
     TutorialDataController::DataOnServer data;
-    for (const std::string& name : read->ListTutorialDone) {
-        if (!TutorialDataController::ParseID(name)) {
-            error = "ListTutorialDone: unknown tutorial \"" + name + "\"";
-            return std::nullopt;
-        }
+    for (const std::string& name : read.ListTutorialDone) {
+        if (!TutorialDataController::ParseID(name))
+            throw std::runtime_error("ListTutorialDone: unknown tutorial \"" + name + "\"");
         auto& list = data.ListTutorialDone;
         if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
     }
@@ -59,49 +58,21 @@ std::optional<TutorialDataController::TutorialID> TutorialDataController::ParseI
     return std::nullopt;
 }
 
-void TutorialDataController::GetDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<TutorialDataController> self(this);
-    PlayFabManager::Instance()->GetPlayerData(
-        KEYDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            TutorialDataController* me = self.Get();
-            if (!me) return;
-            std::string error;
-            auto data = ReadStored(text, error);
-            if (!data) {
-                L().Error(std::string("TutorialDataController: \"") + KEYDATAONSERVER +
-                          "\" is not a tutorial record: " + error);
-                if (onFail) onFail();
-                return;
-            }
-            me->dataOnServer = std::move(*data);
-            me->dataRead = true;
-            if (onComplete) onComplete();
-        },
-        [self, onComplete, onFail](const std::string& error) {
-            TutorialDataController* me = self.Get();
-            if (!me) return;
-            if (error != "NoData") {
-                if (onFail) onFail();
-                return;
-            }
-            // A new player: the empty record is stored before the login goes on.
-            me->dataOnServer = DataOnServer{};
-            me->dataRead = true;
-            me->SaveDataOnServer(onComplete, onFail);
-        });
+void TutorialDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
+    // A new player: the empty record is stored before the login goes on.
+    auto saveDefault = [](TutorialDataController& me, Action ok, OnFail fail) {
+        me.SaveDataOnServer(std::move(ok), std::move(fail));
+    };
+    LoadPlayerRecord(*this, &TutorialDataController::dataOnServer, RecordLoad("TutorialDataController", KEYDATAONSERVER),
+                     std::move(onComplete), std::move(onFail), nullptr, saveDefault, ReadStored);
 }
 
-void TutorialDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+void TutorialDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
     L().Info("Save Data");
-    if (!dataRead) {
-        // Writing before the stored record was read would replace the player's progress.
-        L().Warning("TutorialDataController: the stored record has not been read yet; nothing saved");
-        if (onFail) onFail();
-        return;
-    }
+    // Writing before the stored record was read would replace the player's progress.
+    if (!RecordReadForSave(dataRead, "TutorialDataController", KEYDATAONSERVER, onFail)) return;
     PlayFabManager::Instance()->SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer),
-                                              std::move(onComplete), std::move(onFail));
+                                              std::move(onComplete), SaveFailed(KEYDATAONSERVER, std::move(onFail)));
 }
 
 bool TutorialDataController::IsTutorialDone(TutorialID id) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 
@@ -48,9 +49,9 @@ public:
     // Reads the record from the login cache. A new player (no record) gets the default record
     // saved, and the call completes once that write succeeded; any other failure, or a record
     // that does not read as one, fails.
-    void GetDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     // Writes the whole record.
-    void SaveDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     bool IsTutorialDone(TutorialID id) const;
     // Marks `id` done and saves; a failed save keeps it in memory for the next one.
     void DoneTutorial(TutorialID id);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "game/backend/PlayFabManager.h"
+#include "game/backend/RecordLoading.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/Extension.h"
@@ -49,80 +50,31 @@ struct RewardDataController::FollowUps {
 // ---- loading ----
 
 RewardDataController::BaseData RewardDataController::BaseFromJson(const std::string& text) {
-    return economy::ReadRecord<BaseData>(text);
+    return ReadRecord<BaseData>(text);
 }
 
-void RewardDataController::GetAndSetData(Action onComplete, Action onFail) {
-    engine::Ref<RewardDataController> self(this);
-    GetBaseDataOnServer(
-        [self, onComplete, onFail] {
-            if (auto* me = self.Get()) me->GetDataOnServer(onComplete, onFail);
-        },
-        onFail);
+void RewardDataController::GetAndSetData(Action onComplete, OnFail onFail) {
+    LoadTableThenRecord(*this, &RewardDataController::GetBaseDataOnServer,
+                        &RewardDataController::GetDataOnServer, std::move(onComplete), std::move(onFail));
 }
 
-void RewardDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<RewardDataController> self(this);
-    Gateway().GetTitleData(
-        KEYBASEDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->baseData = BaseFromJson(text);
-            } catch (const std::exception& e) {
-                L().Error(std::string("RewardDataController: malformed RewardBaseData_2.0: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [onFail](const std::string&) {
-            L().Error("RewardDataController: no RewardBaseData_2.0");
-            if (onFail) onFail();
-        });
+void RewardDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &RewardDataController::baseData,
+                   {"RewardDataController", KEYBASEDATAONSERVER, TableNeed::Required}, std::move(onComplete),
+                   std::move(onFail), BaseFromJson);
 }
 
-void RewardDataController::GetDataOnServer(Action onComplete, Action onFail) {
-    engine::Ref<RewardDataController> self(this);
-    Gateway().GetPlayerData(
-        KEYDATAONSERVER,
-        [self, onComplete, onFail](const std::string& text) {
-            auto* me = self.Get();
-            if (!me) return;
-            try {
-                me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
-                me->dataRead = true;
-            } catch (const std::exception& e) {
-                L().Error(std::string("RewardDataController: malformed RewardData_2.0: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [self, onComplete, onFail](const std::string& error) {
-            auto* me = self.Get();
-            if (!me) return;
-            if (error != "NoData") {
-                if (onFail) onFail();
-                return;
-            }
-            me->dataOnServer = DataOnServer{};
-            me->dataRead = true;
-            me->SaveDataOnServer(onComplete, onFail);
-        });
+void RewardDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
+    LoadPlayerRecord(*this, &RewardDataController::dataOnServer, {"RewardDataController", KEYDATAONSERVER},
+                     std::move(onComplete), std::move(onFail), nullptr,
+                     [](RewardDataController& me, Action done, OnFail fail) { me.SaveDataOnServer(done, fail); });
 }
 
-void RewardDataController::SaveDataOnServer(Action onComplete, Action onFail) {
-    if (!dataRead) {
-        // Written before the stored record was read, it would replace what the player holds.
-        L().Error("RewardDataController: the player record is not loaded yet; nothing saved");
-        if (onFail) onFail();
-        return;
-    }
+void RewardDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
+    if (!RecordReadForSave(dataRead, "RewardDataController", KEYDATAONSERVER, onFail)) return;
     L().Info("Saved Data");
     Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
-                            std::move(onFail));
+                            SaveFailed(KEYDATAONSERVER, std::move(onFail)));
 }
 
 // ---- the draw ----

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/economy/EconomyGateway.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 
@@ -146,10 +147,10 @@ public:
     // Reads a base table; throws std::runtime_error when the text is not a valid table.
     static BaseData BaseFromJson(const std::string& text);
 
-    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void SaveDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
 
     // `numberOfReward` draws from the table; 0 draws the number itself from `NumberOfRewards`.
     RewardList GetRandomRewards(const RandomRewardData& randomRewardData, int numberOfReward = 0);

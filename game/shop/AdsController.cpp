@@ -3,40 +3,30 @@
 #include <algorithm>
 
 #include "game/backend/GeoDataController.h"
+#include "game/backend/RecordLoading.h"
 #include "game/backend/StatsDataController.h"
 #include "game/character/CharacterDataController.h"
 #include "game/shop/GoogleMobileAdsController.h"
 
 namespace game::shop {
 
-void AdsController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    economy::Gateway().GetTitleData(
-        KEYBASEDATAONSERVER,
-        [onComplete, onFail](const std::string& text) {
-            auto* me = Instance();
-            try {
-                me->baseData = economy::ReadRecord<BaseData>(text);
-            } catch (const std::exception& e) {
-                engine::CurrentWorld().GetLog().Error(std::string("AdsController: malformed AdsSetting: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            auto* ads = GoogleMobileAdsController::Instance();
-            const BaseData& b = me->baseData;
-            ads->androidAppID = b.androidAppID;
-            ads->androidBannerID = b.androidBannerID;
-            ads->androidInterstitialID = b.androidInterstitialID;
-            ads->androidRewardedVideoID = b.androidRewardedVideoID;
-            ads->iosAppID = b.iosAppID;
-            ads->iosBannerID = b.iosBannerID;
-            ads->iosInterstitialID = b.iosInterstitialID;
-            ads->iosRewardedVideoID = b.iosRewardedVideoID;
-            ads->SetID();
-            if (onComplete) onComplete();
-        },
-        [onFail](const std::string&) {
-            if (onFail) onFail();
-        });
+void AdsController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &AdsController::baseData, {"AdsController", KEYBASEDATAONSERVER, TableNeed::Required, false},
+                   [onComplete] {
+                       auto* ads = GoogleMobileAdsController::Instance();
+                       const BaseData& b = Instance()->baseData;
+                       ads->androidAppID = b.androidAppID;
+                       ads->androidBannerID = b.androidBannerID;
+                       ads->androidInterstitialID = b.androidInterstitialID;
+                       ads->androidRewardedVideoID = b.androidRewardedVideoID;
+                       ads->iosAppID = b.iosAppID;
+                       ads->iosBannerID = b.iosBannerID;
+                       ads->iosInterstitialID = b.iosInterstitialID;
+                       ads->iosRewardedVideoID = b.iosRewardedVideoID;
+                       ads->SetID();
+                       if (onComplete) onComplete();
+                   },
+                   std::move(onFail));
 }
 
 bool AdsController::AvailableCountry() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/economy/EconomyGateway.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 
@@ -40,7 +41,7 @@ public:
                    VEX_FIELD(iosBannerID), VEX_FIELD(iosInterstitialID), VEX_FIELD(iosRewardedVideoID))
     };
 
-    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     bool AvailableCountry();
     bool CheckAndShowAdsInMenu();
     void ShowInterstitialAd();

@@ -1,5 +1,6 @@
 #include "game/shop/IAPController.h"
 
+#include "game/backend/RecordLoading.h"
 #include "game/economy/CurrencyController.h"
 #include "game/foundation/DialogController.h"
 #include "game/shop/ListCurrenyPackItem.h"
@@ -29,7 +30,7 @@ ProductType TypeOf(int type) {
 
 }  // namespace
 
-void IAPController::GetAndSetData(Action onComplete, Action onFail) {
+void IAPController::GetAndSetData(Action onComplete, OnFail onFail) {
     GetBaseDataOnServer(
         [onComplete] {
             if (auto* me = Instance()) me->InitializePurchasing();
@@ -38,22 +39,9 @@ void IAPController::GetAndSetData(Action onComplete, Action onFail) {
         onFail);
 }
 
-void IAPController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    economy::Gateway().GetTitleData(
-        KEYBASEDATAONSERVER,
-        [onComplete, onFail](const std::string& text) {
-            try {
-                Instance()->baseData = economy::ReadRecord<BaseData>(text);
-            } catch (const std::exception& e) {
-                Log().Error(std::string("IAPController: malformed IAPBaseData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [onFail](const std::string&) {
-            if (onFail) onFail();
-        });
+void IAPController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &IAPController::baseData, {"IAPController", KEYBASEDATAONSERVER, TableNeed::Required, false},
+                   std::move(onComplete), std::move(onFail));
 }
 
 void IAPController::InitializePurchasing() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/economy/EconomyGateway.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 #include "platform/backend/BackendTypes.h"
@@ -44,8 +45,8 @@ public:
     };
     static Statics& S() { return StaticsOf<IAPController>(); }
 
-    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void InitializePurchasing();
     bool IsInitialized() const { return S().m_StoreController && S().m_StoreExtensionProvider; }
     void PurchaseProduct(const std::string& productId, Action onComplete, Action onFail = nullptr);

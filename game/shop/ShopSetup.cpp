@@ -41,22 +41,22 @@ void ShopSetup::Install(engine::World& world) {
     using OnFail = LoginSteps::OnFail;
     LoginSteps::Register(world, {"TopUpDataController.GetAndSetData",
                                  [](Done ok, OnFail fail) {
-                                     TopUpDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                     TopUpDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "\"TopUpBaseData\" or \"TopUpData\" could not be read"});
     LoginSteps::Register(world, {"VIPDataController.GetAndSetData",
                                  [](Done ok, OnFail fail) {
-                                     VIPDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                     VIPDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "\"VIPBaseData\" or \"VIPData\" could not be read"});
     LoginSteps::Register(world, {"IAPController.GetAndSetData",
                                  [](Done ok, OnFail fail) {
-                                     IAPController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                     IAPController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "\"IAPBaseData\" could not be read"});
     LoginSteps::Register(world, {"AdsController.GetBaseDataOnServer",
                                  [](Done ok, OnFail fail) {
-                                     AdsController::Instance()->GetBaseDataOnServer(std::move(ok), [fail] { fail(""); });
+                                     AdsController::Instance()->GetBaseDataOnServer(std::move(ok), std::move(fail));
                                  },
                                  true, "\"AdsSetting\" could not be read"});
 }

@@ -1,5 +1,6 @@
 #include "game/shop/TopUpDataController.h"
 
+#include "game/backend/RecordLoading.h"
 #include "game/backend/StatsDataController.h"
 #include "game/shop/VIPDataController.h"
 
@@ -9,57 +10,34 @@ namespace {
 engine::Log& L() { return engine::CurrentWorld().GetLog(); }
 }  // namespace
 
-void TopUpDataController::GetAndSetData(Action onComplete, Action onFail) {
-    GetBaseDataOnServer([onComplete, onFail] { Instance()->GetDataOnServer(onComplete, onFail); }, onFail);
+void TopUpDataController::GetAndSetData(Action onComplete, OnFail onFail) {
+    LoadTableThenRecord(*this, &TopUpDataController::GetBaseDataOnServer,
+                        &TopUpDataController::GetDataOnServer, std::move(onComplete), std::move(onFail));
 }
 
-void TopUpDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    economy::Gateway().GetTitleData(
-        KEYBASEDATAONSERVER,
-        [onComplete, onFail](const std::string& text) {
-            try {
-                Instance()->baseData = economy::ReadRecord<BaseData>(text);
-            } catch (const std::exception& e) {
-                L().Error(std::string("TopUpDataController: malformed TopUpBaseData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (Instance()->baseData.ListTodayPack.size() != 7)
-                L().Warning("TopUpDataController: TopUpBaseData holds " +
-                            std::to_string(Instance()->baseData.ListTodayPack.size()) + " daily packs, not 7");
-            if (onComplete) onComplete();
-        },
-        [onFail](const std::string&) {
-            if (onFail) onFail();
-        });
+void TopUpDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &TopUpDataController::baseData,
+                   {"TopUpDataController", KEYBASEDATAONSERVER, TableNeed::Required, false},
+                   [onComplete] {
+                       const size_t packs = Instance()->baseData.ListTodayPack.size();
+                       if (packs != 7)
+                           L().Warning("TopUpDataController: TopUpBaseData holds " + std::to_string(packs) +
+                                       " daily packs, not 7");
+                       if (onComplete) onComplete();
+                   },
+                   std::move(onFail));
 }
 
-void TopUpDataController::GetDataOnServer(Action onComplete, Action onFail) {
-    economy::Gateway().GetPlayerData(
-        KEYDATAONSERVER,
-        [onComplete, onFail](const std::string& text) {
-            try {
-                Instance()->dataOnServer = economy::ReadRecord<DataOnServer>(text);
-            } catch (const std::exception& e) {
-                L().Error(std::string("TopUpDataController: malformed TopUpData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [onComplete, onFail](const std::string& error) {
-            if (error != "NoData") {
-                if (onFail) onFail();
-                return;
-            }
-            Instance()->dataOnServer = DataOnServer{};
-            Instance()->SaveDataOnServer(onComplete, onFail);
-        });
+void TopUpDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
+    LoadPlayerRecord(*this, &TopUpDataController::dataOnServer, {"TopUpDataController", KEYDATAONSERVER},
+                     std::move(onComplete), std::move(onFail), nullptr,
+                     [](TopUpDataController& me, Action done, OnFail fail) { me.SaveDataOnServer(done, fail); });
 }
 
-void TopUpDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+void TopUpDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
     L().Info("Save Data");
-    economy::Gateway().SetPlayerData(KEYDATAONSERVER, game::DumpJson(game::ToJson(dataOnServer)), onComplete, onFail);
+    economy::Gateway().SetPlayerData(KEYDATAONSERVER, game::DumpJson(game::ToJson(dataOnServer)), onComplete,
+                                     SaveFailed(KEYDATAONSERVER, std::move(onFail)));
 }
 
 int TopUpDataController::DayOfWeek(ServerDateTime time) {

@@ -7,6 +7,7 @@
 
 #include "game/backend/ServerTime.h"
 #include "game/economy/EconomyGateway.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
@@ -48,10 +49,10 @@ public:
         VEX_RECORD(DataOnServer, VEX_FIELD(IsFirstTopUp), VEX_FIELD(LastGotTodayPack), VEX_FIELD(CurrentTopUpValue))
     };
 
-    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void SaveDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     // The pack of the server day's weekday (Sunday 0 .. Saturday 6); an empty pack when the
     // table lacks that day or the server time is not known yet.
     TodayPack GetTodayPack();

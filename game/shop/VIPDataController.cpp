@@ -1,5 +1,6 @@
 #include "game/shop/VIPDataController.h"
 
+#include "game/backend/RecordLoading.h"
 #include "game/backend/ServerTime.h"
 #include "game/backend/StatsDataController.h"
 #include "game/battle/MatchDataController.h"
@@ -20,64 +21,40 @@ void VIPDataController::Awake() {
 
 std::string VIPDataController::ShortDateText(ServerDateTime time) { return FormatServerTime(time).substr(0, 10); }
 
-void VIPDataController::GetAndSetData(Action onComplete, Action onFail) {
-    GetBaseDataOnServer([onComplete, onFail] { Instance()->GetDataOnServer(onComplete, onFail); }, onFail);
+void VIPDataController::GetAndSetData(Action onComplete, OnFail onFail) {
+    LoadTableThenRecord(*this, &VIPDataController::GetBaseDataOnServer,
+                        &VIPDataController::GetDataOnServer, std::move(onComplete), std::move(onFail));
 }
 
-void VIPDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
-    economy::Gateway().GetTitleData(
-        KEYBASEDATAONSERVER,
-        [onComplete, onFail](const std::string& text) {
-            try {
-                Instance()->baseData = economy::ReadRecord<BaseData>(text);
-            } catch (const std::exception& e) {
-                L().Error(std::string("VIPDataController: malformed VIPBaseData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            if (onComplete) onComplete();
-        },
-        [onFail](const std::string&) {
-            if (onFail) onFail();
-        });
+void VIPDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
+    LoadTitleTable(*this, &VIPDataController::baseData,
+                   {"VIPDataController", KEYBASEDATAONSERVER, TableNeed::Required, false}, std::move(onComplete),
+                   std::move(onFail));
 }
 
-void VIPDataController::GetDataOnServer(Action onComplete, Action onFail) {
-    economy::Gateway().GetPlayerData(
-        KEYDATAONSERVER,
-        [onComplete, onFail](const std::string& text) {
-            auto* me = Instance();
-            try {
-                me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
-            } catch (const std::exception& e) {
-                L().Error(std::string("VIPDataController: malformed VIPData: ") + e.what());
-                if (onFail) onFail();
-                return;
-            }
-            me->GetVIPLevelByTopUpValue();
-            me->SetData();
-            me->Loaded();
-            if (onComplete) onComplete();
+void VIPDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
+    LoadPlayerRecord(
+        *this, &VIPDataController::dataOnServer, {"VIPDataController", KEYDATAONSERVER}, std::move(onComplete),
+        std::move(onFail),
+        [](VIPDataController& me, Action done, OnFail) {
+            me.GetVIPLevelByTopUpValue();
+            me.SetData();
+            me.Loaded();
+            if (done) done();
         },
-        [onComplete, onFail](const std::string& error) {
-            if (error != "NoData") {
-                if (onFail) onFail();
-                return;
-            }
-            // A new player starts from the defaults, never from what an earlier account of this
-            // run left in memory.
-            auto* me = Instance();
-            me->loaded = false;
-            me->dataOnServer = DataOnServer{};
-            me->hasVIP = false;
-            me->currentVIPData = VIPBaseData{};
-            me->SaveDataOnServer(
-                [onComplete] {
+        // A new player starts from the defaults, never from what an earlier account of this run
+        // left in memory.
+        [](VIPDataController& me, Action done, OnFail fail) {
+            me.loaded = false;
+            me.hasVIP = false;
+            me.currentVIPData = VIPBaseData{};
+            me.SaveDataOnServer(
+                [done] {
                     Instance()->SetData();
                     Instance()->Loaded();
-                    if (onComplete) onComplete();
+                    if (done) done();
                 },
-                onFail);
+                fail);
         });
 }
 
@@ -86,9 +63,10 @@ void VIPDataController::Loaded() {
     IAPController::Instance()->CreditDeferred();
 }
 
-void VIPDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+void VIPDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
     L().Info("Save Data");
-    economy::Gateway().SetPlayerData(KEYDATAONSERVER, game::DumpJson(game::ToJson(dataOnServer)), onComplete, onFail);
+    economy::Gateway().SetPlayerData(KEYDATAONSERVER, game::DumpJson(game::ToJson(dataOnServer)), onComplete,
+                                     SaveFailed(KEYDATAONSERVER, std::move(onFail)));
 }
 
 const VIPDataController::VIPBaseData* VIPDataController::LevelData(int level) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/economy/EconomyGateway.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/CongratulationDialog.h"
@@ -52,10 +53,10 @@ public:
 
     void Awake() override;
 
-    void GetAndSetData(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetBaseDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
-    void SaveDataOnServer(Action onComplete = nullptr, Action onFail = nullptr);
+    void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void SetData();
     bool GetVIPLevelByTopUpValue();
     bool CheckTopUpValue(bool showCongratulationDialogIfVIPLevel);

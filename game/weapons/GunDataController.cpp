@@ -7,36 +7,27 @@ namespace game::weapons {
 namespace {
 struct GunTraits {
     using Controller = GunDataController;
-    using Row = GunDataController::GunDataOnServer;
-    using Item = GunDataController::GunData;
-    using Old = GunDataController::OldGunDataOnServer;
     static constexpr const char* kName = "GunDataController";
     static constexpr const char* kStarting[] = {"Gun_01", "Gun_02"};
-    static constexpr auto rowID = &Row::GunID;
-    static constexpr auto rows = &GunDataController::DataOnServer::ListGun;
-    static constexpr auto equipped = &GunDataController::DataOnServer::EquippedGunID;
-    static constexpr auto oldRows = &Old::ListGun;
-    static constexpr auto oldRowID = &Old::GunData::GunID;
-    static constexpr auto oldEquipped = &Old::EquippedGunID;
-    static constexpr auto baseList = &GunDataController::BaseData::listGun;
     static constexpr auto items = &GunDataController::listGunData;
-    static constexpr auto speed = &Item::FireRate;
-    static void SetKind(Item&, const GunDataController::GunBaseData&) {}
+    static void SetKind(GunDataController::GunData&, const GunDataController::GunBaseData&) {}
 };
 using Ops = WeaponDataOps<GunTraits>;
 }  // namespace
 
-void GunDataController::GetAndSetData(Action onComplete, Action onFail) {
+void GunDataController::GetAndSetData(Action onComplete, OnFail onFail) {
     Ops::GetAndSetData(*this, std::move(onComplete), std::move(onFail));
 }
-void GunDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
+void GunDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
     Ops::GetBaseDataOnServer(*this, std::move(onComplete), std::move(onFail));
 }
-void GunDataController::GetDataOnServer(Action onComplete, Action onFail) {
+void GunDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
     Ops::GetDataOnServer(*this, std::move(onComplete), std::move(onFail));
 }
-void GunDataController::GetOldGunData(Action onComplete) { Ops::GetOldData(*this, std::move(onComplete)); }
-void GunDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+void GunDataController::GetOldGunData(Action onComplete, OnFail onFail) {
+    Ops::GetOldData(*this, std::move(onComplete), std::move(onFail));
+}
+void GunDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
     Ops::SaveDataOnServer(*this, std::move(onComplete), std::move(onFail));
 }
 void GunDataController::SetData() { Ops::SetData(*this); }

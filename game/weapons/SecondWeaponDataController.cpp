@@ -7,22 +7,12 @@ namespace game::weapons {
 namespace {
 struct SecondWeaponTraits {
     using Controller = SecondWeaponDataController;
-    using Row = SecondWeaponDataController::SecondWeaponDataOnServer;
-    using Item = SecondWeaponDataController::SecondWeaponData;
-    using Old = SecondWeaponDataController::OldSecondWeaponDataOnServer;
     static constexpr const char* kName = "SecondWeaponDataController";
     static constexpr const char* kStarting[] = {"Sword_01", "Axe_01"};
-    static constexpr auto rowID = &Row::SecondWeaponID;
-    static constexpr auto rows = &SecondWeaponDataController::DataOnServer::ListSecondWeapon;
-    static constexpr auto equipped = &SecondWeaponDataController::DataOnServer::EquippedSecondWeaponID;
-    static constexpr auto oldRows = &Old::ListSecondWeapon;
-    static constexpr auto oldRowID = &Old::SecondWeaponData::SecondWeaponID;
-    static constexpr auto oldEquipped = &Old::EquippedSecondWeaponID;
-    static constexpr auto baseList = &SecondWeaponDataController::BaseData::listSecondWeapon;
     static constexpr auto items = &SecondWeaponDataController::listSecondWeaponData;
-    static constexpr auto speed = &Item::AttackSpeed;
     // The catalogue names a sword "Sword_.." and everything else is an axe.
-    static void SetKind(Item& item, const SecondWeaponDataController::SecondWeaponBaseData& b) {
+    static void SetKind(SecondWeaponDataController::SecondWeaponData& item,
+                        const SecondWeaponDataController::SecondWeaponBaseData& b) {
         using Types = SecondWeaponDataController::Types;
         item.Type = b.ID.substr(0, b.ID.find('_')) == "Sword" ? Types::Sword : Types::Axe;
     }
@@ -30,19 +20,19 @@ struct SecondWeaponTraits {
 using Ops = WeaponDataOps<SecondWeaponTraits>;
 }  // namespace
 
-void SecondWeaponDataController::GetAndSetData(Action onComplete, Action onFail) {
+void SecondWeaponDataController::GetAndSetData(Action onComplete, OnFail onFail) {
     Ops::GetAndSetData(*this, std::move(onComplete), std::move(onFail));
 }
-void SecondWeaponDataController::GetBaseDataOnServer(Action onComplete, Action onFail) {
+void SecondWeaponDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
     Ops::GetBaseDataOnServer(*this, std::move(onComplete), std::move(onFail));
 }
-void SecondWeaponDataController::GetDataOnServer(Action onComplete, Action onFail) {
+void SecondWeaponDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
     Ops::GetDataOnServer(*this, std::move(onComplete), std::move(onFail));
 }
-void SecondWeaponDataController::GetOldSecondWeaponData(Action onComplete) {
-    Ops::GetOldData(*this, std::move(onComplete));
+void SecondWeaponDataController::GetOldSecondWeaponData(Action onComplete, OnFail onFail) {
+    Ops::GetOldData(*this, std::move(onComplete), std::move(onFail));
 }
-void SecondWeaponDataController::SaveDataOnServer(Action onComplete, Action onFail) {
+void SecondWeaponDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
     Ops::SaveDataOnServer(*this, std::move(onComplete), std::move(onFail));
 }
 void SecondWeaponDataController::SetData() { Ops::SetData(*this); }

@@ -1,12 +1,12 @@
 #pragma once
 // The loading, saving, frags and unlocking that the gun and the melee controllers share. `T` names
-// the controller and, as member pointers, the fields whose names differ between the two records
-// (the stored names must stay as they are); it is included only by the two controllers' sources.
-#include <exception>
+// the controller, its log name, its starting weapons and its runtime list; it is included only by
+// the two controllers' sources.
 #include <memory>
 #include <string>
 
 #include "game/backend/PlayFabManager.h"
+#include "game/backend/RecordLoading.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/Master.h"
 #include "game/weapons/WeaponRows.h"
@@ -16,19 +16,15 @@ namespace game::weapons {
 template <class T>
 struct WeaponDataOps {
     using C = typename T::Controller;
-    using Row = typename T::Row;
-    using Item = typename T::Item;
-    using Old = typename T::Old;
-    using BaseData = typename C::BaseData;
+    using Row = typename C::Schema::Row;
+    using Item = typename C::Schema::Item;
+    using Old = typename C::Schema::Old;
     using DataOnServer = typename C::DataOnServer;
 
     static engine::Log& L() { return engine::CurrentWorld().GetLog(); }
     static PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
-    static std::string Malformed(const char* key, const std::exception& e) {
-        return std::string(T::kName) + ": malformed " + key + ": " + e.what();
-    }
 
-    static void GetAndSetData(C& c, Action onComplete, Action onFail) {
+    static void GetAndSetData(C& c, Action onComplete, OnFail onFail) {
         engine::Ref<C> self(&c);
         GetBaseDataOnServer(
             c,
@@ -37,134 +33,94 @@ struct WeaponDataOps {
                 if (!me) return;
                 GetDataOnServer(
                     *me,
-                    [self, onComplete] {
+                    [self, onComplete, onFail] {
                         auto* m = self.Get();
                         if (!m) return;
-                        GetOldData(*m, [self, onComplete] {
-                            if (auto* g = self.Get()) SetData(*g);
-                            if (onComplete) onComplete();
-                        });
+                        GetOldData(
+                            *m,
+                            [self, onComplete] {
+                                if (auto* g = self.Get()) SetData(*g);
+                                if (onComplete) onComplete();
+                            },
+                            onFail);
                     },
                     onFail);
             },
             onFail);
     }
 
-    static void GetBaseDataOnServer(C& c, Action onComplete, Action onFail) {
-        engine::Ref<C> self(&c);
-        Gateway().GetTitleData(
-            C::KEYBASEDATAONSERVER,
-            [self, onComplete, onFail](const std::string& text) {
-                auto* me = self.Get();
-                if (!me) return;
-                try {
-                    me->baseData = economy::ReadRecord<BaseData>(text);
-                } catch (const std::exception& e) {
-                    L().Error(Malformed(C::KEYBASEDATAONSERVER, e));
-                    if (onFail) onFail();
-                    return;
-                }
-                if (onComplete) onComplete();
-            },
-            [self, onComplete](const std::string&) {
-                // Until the operators publish this table the game runs with an empty one rather
-                // than stopping the login.
-                auto* me = self.Get();
-                if (!me) return;
-                L().Warning(std::string(T::kName) + ": no " + C::KEYBASEDATAONSERVER + "; an empty table is used");
-                me->baseData = BaseData{};
-                if (onComplete) onComplete();
-            });
+    static void GetBaseDataOnServer(C& c, Action onComplete, OnFail onFail) {
+        LoadTitleTable(c, &C::baseData, {T::kName, C::KEYBASEDATAONSERVER}, std::move(onComplete), std::move(onFail));
     }
 
-    static void GetDataOnServer(C& c, Action onComplete, Action onFail) {
-        engine::Ref<C> self(&c);
-        Gateway().GetPlayerData(
-            C::KEYDATAONSERVER,
-            [self, onComplete, onFail](const std::string& text) {
-                auto* me = self.Get();
-                if (!me) return;
-                try {
-                    me->dataOnServer = economy::ReadRecord<DataOnServer>(text);
-                    me->dataRead = true;
-                } catch (const std::exception& e) {
-                    L().Error(Malformed(C::KEYDATAONSERVER, e));
-                    if (onFail) onFail();
-                    return;
-                }
-                if (onComplete) onComplete();
-            },
-            [self, onComplete, onFail](const std::string& error) {
-                auto* me = self.Get();
-                if (!me) return;
-                if (error != "NoData") {
-                    if (onFail) onFail();
-                    return;
-                }
-                // A new account starts from the starting weapons, not from an earlier account's.
-                me->dataOnServer = DataOnServer{};
-                me->dataRead = true;
-                for (const char* id : T::kStarting) {
-                    Row row;
-                    row.*T::rowID = id;
-                    row.IsUnlocked = true;
-                    (me->dataOnServer.*T::rows).push_back(row);
-                }
-                me->dataOnServer.*T::equipped = T::kStarting[0];
-                SaveDataOnServer(
-                    *me,
-                    [self, onComplete] {
-                        if (auto* m = self.Get()) SetData(*m);
-                        if (onComplete) onComplete();
-                    },
-                    onFail);
-            });
+    static void GetDataOnServer(C& c, Action onComplete, OnFail onFail) {
+        LoadPlayerRecord(c, &C::dataOnServer, {T::kName, C::KEYDATAONSERVER}, std::move(onComplete), std::move(onFail),
+                         nullptr, [](C& me, Action done, OnFail fail) {
+                             // A new account starts from the starting weapons, not from an earlier account's.
+                             for (const char* id : T::kStarting) {
+                                 Row row;
+                                 row.WeaponID = id;
+                                 row.IsUnlocked = true;
+                                 me.dataOnServer.ListWeapon.push_back(row);
+                             }
+                             me.dataOnServer.EquippedWeaponID = T::kStarting[0];
+                             engine::Ref<C> self(&me);
+                             SaveDataOnServer(
+                                 me,
+                                 [self, done] {
+                                     if (auto* m = self.Get()) SetData(*m);
+                                     if (done) done();
+                                 },
+                                 fail);
+                         });
     }
 
-    static void GetOldData(C& c, Action onComplete) {
+    // Converts the record of the game's first versions, once: the converted record is saved, then
+    // the old one removed.
+    static void GetOldData(C& c, Action onComplete, OnFail onFail) {
         engine::Ref<C> self(&c);
         Gateway().GetPlayerData(
             C::KEYOLDDATAONSERVER,
-            [self, onComplete](const std::string& text) {
+            [self, onComplete, onFail](const std::string& text) {
                 auto* me = self.Get();
                 if (!me) return;
                 Old old;
                 try {
-                    old = economy::ReadRecord<Old>(text);
+                    old = ReadRecord<Old>(text);
                 } catch (const std::exception& e) {
                     // Left where it is: a later run may read it once it is mended.
-                    L().Error(Malformed(C::KEYOLDDATAONSERVER, e));
+                    L().Error(std::string(T::kName) + ": malformed " + C::KEYOLDDATAONSERVER + ": " + e.what());
                     if (onComplete) onComplete();
                     return;
                 }
-                if (!(old.*T::oldRows).empty()) {
-                    auto& rows = me->dataOnServer.*T::rows;
+                if (!old.ListWeapon.empty()) {
+                    auto& rows = me->dataOnServer.ListWeapon;
                     rows.clear();
-                    for (const auto& o : old.*T::oldRows) {
+                    for (const auto& o : old.ListWeapon) {
                         Row row;
-                        row.*T::rowID = o.*T::oldRowID;
+                        row.WeaponID = o.WeaponID;
                         row.UpgradedTimes = {o.UpgradedTimes, o.UpgradedTimes, o.UpgradedTimes, o.UpgradedTimes};
                         row.IsUnlocked = true;
                         rows.push_back(row);
                     }
-                    me->dataOnServer.*T::equipped = old.*T::oldEquipped;
+                    me->dataOnServer.EquippedWeaponID = old.EquippedWeaponID;
                 }
-                SaveDataOnServer(*me, [onComplete] {
-                    Gateway().RemovePlayerData(C::KEYOLDDATAONSERVER, onComplete, nullptr);
-                });
+                SaveDataOnServer(
+                    *me,
+                    [onComplete, onFail] {
+                        Gateway().RemovePlayerData(C::KEYOLDDATAONSERVER, onComplete, [onFail] {
+                            Fail(onFail, std::string("\"") + C::KEYOLDDATAONSERVER + "\" could not be removed");
+                        });
+                    },
+                    onFail);
             },
             [onComplete](const std::string&) {
                 if (onComplete) onComplete();
             });
     }
 
-    static void SaveDataOnServer(C& c, Action onComplete, Action onFail = nullptr) {
-        if (!c.dataRead) {
-            // Written before the stored record was read, it would replace what the player holds.
-            L().Error(std::string(T::kName) + ": the player record is not loaded yet; nothing saved");
-            if (onFail) onFail();
-            return;
-        }
+    static void SaveDataOnServer(C& c, Action onComplete, OnFail onFail = nullptr) {
+        if (!RecordReadForSave(c.dataRead, T::kName, C::KEYDATAONSERVER, onFail)) return;
         SaveWeaponRecord(C::KEYDATAONSERVER, Extension::SerializeObject(c.dataOnServer), std::move(onComplete),
                          std::move(onFail));
     }
@@ -172,12 +128,12 @@ struct WeaponDataOps {
     static void SetData(C& c) {
         auto& items = c.*T::items;
         items.clear();
-        for (const auto& b : c.baseData.*T::baseList) {
+        for (const auto& b : c.baseData.listWeapon) {
             auto g = std::make_shared<Item>();
             g->ID = b.ID;
             g->Name = b.Name;
             T::SetKind(*g, b);
-            for (auto [detail, base] : {std::pair{&g->Damage, b.Damage}, std::pair{&((*g).*T::speed), b.FireRate},
+            for (auto [detail, base] : {std::pair{&g->Damage, b.Damage}, std::pair{&g->Speed, b.FireRate},
                                         std::pair{&g->Accuracy, b.Accuracy}, std::pair{&g->Critical, b.Critical}}) {
                 detail->Base = base;
                 detail->Final = base;
@@ -191,7 +147,7 @@ struct WeaponDataOps {
             g->FirstPriceBreakthrough = b.FirstPriceBreakthrough;
             g->IncreasePricePerBreakthough = b.IncreasePricePerBreakthough;
             g->UpgradedTimes = {0, 0, 0, 0};
-            if (auto* row = FindRow(c.dataOnServer.*T::rows, T::rowID, b.ID)) {
+            if (auto* row = FindRow(c.dataOnServer.ListWeapon, &Row::WeaponID, b.ID)) {
                 row->UpgradedTimes.resize(4, 0);  // older rows may carry fewer counts
                 g->UpgradedTimes = row->UpgradedTimes;
                 g->BreakthroughTimes = row->BreakthroughTimes;
@@ -230,12 +186,12 @@ struct WeaponDataOps {
     // Applies `change` to the player's row for `id`, to a new row when there is none yet.
     template <class Change>
     static void ChangeOrAddRow(C& c, const std::string& id, Change change, bool saveOnServer) {
-        auto& rows = c.dataOnServer.*T::rows;
-        if (auto* row = FindRow(rows, T::rowID, id)) {
+        auto& rows = c.dataOnServer.ListWeapon;
+        if (auto* row = FindRow(rows, &Row::WeaponID, id)) {
             change(*row);
         } else {
             Row r;
-            r.*T::rowID = id;
+            r.WeaponID = id;
             change(r);
             rows.push_back(r);
         }
@@ -253,7 +209,7 @@ struct WeaponDataOps {
 
     // False when the player has no row for `id`; nothing changes then.
     static bool SubtractFrags(C& c, const std::string& id, int amount, bool saveOnServer) {
-        auto* row = FindRow(c.dataOnServer.*T::rows, T::rowID, id);
+        auto* row = FindRow(c.dataOnServer.ListWeapon, &Row::WeaponID, id);
         if (!row) return false;
         row->Frags -= amount;
         SetData(c);
@@ -262,7 +218,7 @@ struct WeaponDataOps {
     }
 
     static int GetFrags(C& c, const std::string& id) {
-        auto* row = FindRow(c.dataOnServer.*T::rows, T::rowID, id);
+        auto* row = FindRow(c.dataOnServer.ListWeapon, &Row::WeaponID, id);
         return row ? row->Frags : 0;
     }
 };

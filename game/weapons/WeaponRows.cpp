@@ -1,6 +1,7 @@
 #include "game/weapons/WeaponRows.h"
 
 #include "game/backend/PlayFabManager.h"
+#include "game/backend/RecordLoading.h"
 #include "game/foundation/DialogController.h"
 #include "platform/i18n/Localization.h"
 
@@ -20,12 +21,12 @@ std::string WeaponIDOfFrags(const std::string& fragsID) {
     return id;
 }
 
-void SaveWeaponRecord(const char* key, const std::string& json, Action onComplete, Action onFail) {
-    PlayFabManager::Instance()->SetPlayerData(key, json, std::move(onComplete), [onFail] {
+void SaveWeaponRecord(const char* key, const std::string& json, Action onComplete, OnFail onFail) {
+    PlayFabManager::Instance()->SetPlayerData(key, json, std::move(onComplete), [failed = SaveFailed(key, onFail)] {
         DialogController::ShowConfirmAlertDialog(Term("ActionFailed"),
                                                  Term("ActionFailedContent"), true, false,
                                                  nullptr, nullptr, "Yes", "No");
-        if (onFail) onFail();
+        failed();
     });
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // What the gun and the melee controllers share: rows found by identifier, the failed-save alert
 // and the frags identifier's weapon part.
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "game/economy/EconomyGateway.h"
+#include "game/foundation/OnFail.h"
 
 namespace game::weapons {
 
@@ -24,6 +25,6 @@ std::string WeaponIDOfFrags(const std::string& fragsID);
 
 // A player-record write of a weapon controller; a failure shows the "ActionFailed" alert, then
 // runs onFail.
-void SaveWeaponRecord(const char* key, const std::string& json, Action onComplete, Action onFail);
+void SaveWeaponRecord(const char* key, const std::string& json, Action onComplete, OnFail onFail);
 
 }  // namespace game::weapons

@@ -13,13 +13,13 @@ void WeaponsSetup::Install(engine::World& world) {
     using OnFail = LoginSteps::OnFail;
     LoginSteps::Register(world, {"GunDataController.GetAndSetData",
                                  [](Done ok, OnFail fail) {
-                                     GunDataController::Instance()->GetAndSetData(std::move(ok), [fail] { fail(""); });
+                                     GunDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "\"Guns_2.0\" could not be read"});
     LoginSteps::Register(world, {"SecondWeaponDataController.GetAndSetData",
                                  [](Done ok, OnFail fail) {
                                      SecondWeaponDataController::Instance()->GetAndSetData(std::move(ok),
-                                                                                          [fail] { fail(""); });
+                                                                                          std::move(fail));
                                  },
                                  true, "\"SecondWeapons_2.0\" could not be read"});
 

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,11 +19,6 @@ namespace {
 // Lowest first. The files directly in game/ (Game.h/.cpp, the start-up) stand above them all.
 const std::vector<std::string> kFolderOrder = {"foundation", "backend", "economy", "rewards", "weapons",
                                                "character",  "liveops", "battle",  "rooms",   "shop"};
-
-// Tolerated for now: the record-loading helper is moving into the backend folder with its
-// reader, and these edges go with it.
-const std::set<std::string> kTolerated = {"foundation/RecordLoading.h -> backend",
-                                          "foundation/RecordLoading.h -> economy"};
 
 int Rank(const std::string& folder) {
     for (size_t i = 0; i < kFolderOrder.size(); ++i)
@@ -53,7 +47,7 @@ std::vector<std::string> UpwardIncludes() {
             const std::string to = slash == std::string::npos ? "" : target.substr(0, slash);
             const std::string edge = rel.generic_string() + " -> " + (to.empty() ? target : to);
             if (to.empty() || Rank(to) > Rank(folder)) {
-                if (!kTolerated.count(edge)) found.push_back(edge);
+                found.push_back(edge);
             }
         }
     }

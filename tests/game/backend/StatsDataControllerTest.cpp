@@ -93,7 +93,7 @@ TEST_F(StatsDataControllerTest, StatisticsAreSentAsRunningTotalsAndOnlyAboveZero
     // A failed read changes nothing and says so to a caller that asks.
     Client().AddFault("GetPlayerStatistics", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
     bool failed = false, completed = false;
-    Stats().GetStatisticsOnServer([&] { completed = true; }, [&] { failed = true; });
+    Stats().GetStatisticsOnServer([&] { completed = true; }, [&](const std::string&) { failed = true; });
     ASSERT_TRUE(w->RunUntil([&] { return failed; }, 30));
     EXPECT_FALSE(completed);
     EXPECT_EQ(Stats().dataOnServer.TotalDead, 9);

@@ -15,7 +15,7 @@ struct Load {
 Load LoadTable(vtest::SignedInGame& s) {
     Load l;
     auto use = s.W().Use();
-    MatchDataController::Instance()->GetAndSetData([&] { l.ok = true; }, [&] { l.failed = true; });
+    MatchDataController::Instance()->GetAndSetData([&] { l.ok = true; }, [&](const std::string&) { l.failed = true; });
     s.W().Step();
     return l;
 }

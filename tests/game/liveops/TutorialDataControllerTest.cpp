@@ -21,7 +21,7 @@ struct TutorialData : ::testing::Test {
     int Load() { return Load(s.W()); }
     int Load(vtest::TestWorld& w) {
         int result = 0;
-        TutorialDataController::Instance()->GetDataOnServer([&] { result = 1; }, [&] { result = 2; });
+        TutorialDataController::Instance()->GetDataOnServer([&] { result = 1; }, [&](const std::string&) { result = 2; });
         EXPECT_TRUE(w.RunUntil([&] { return result != 0; }, 60));
         return result;
     }
@@ -109,7 +109,7 @@ TEST_F(TutorialData, ANewPlayerWhoseDefaultRecordCannotBeWrittenFailsTheLoader) 
 
 TEST_F(TutorialData, AStoredRecordThatDoesNotReadFailsTheLoaderWithItsReason) {
     const std::pair<const char*, const char*> cases[] = {
-        {"not json", "\"TutorialData\" is not a tutorial record"},
+        {"not json", "malformed TutorialData"},
         {R"({"ListTutorialDone":"Tutorial_Training"})", "ListTutorialDone"},
         {R"({"ListTutorialDone":["Tutorial_Flying"]})", "unknown tutorial \"Tutorial_Flying\""},
     };
@@ -120,11 +120,11 @@ TEST_F(TutorialData, AStoredRecordThatDoesNotReadFailsTheLoaderWithItsReason) {
         auto later = s.NextRun("player");
         auto laterUse = later->tw.Use();
         int result = 0;
-        TutorialDataController::Instance()->GetDataOnServer([&] { result = 1; }, [&] { result = 2; });
+        TutorialDataController::Instance()->GetDataOnServer([&] { result = 1; }, [&](const std::string&) { result = 2; });
         ASSERT_TRUE(later->tw.RunUntil([&] { return result != 0; }, 60));
         EXPECT_EQ(result, 2);
         EXPECT_TRUE(later->tw.Log().HasPart(reason));
-        EXPECT_TRUE(later->tw.Log().HasPart("TutorialDataController: \"TutorialData\" is not a tutorial record"));
+        EXPECT_TRUE(later->tw.Log().HasPart("TutorialDataController: malformed TutorialData: "));
     }
 }
 

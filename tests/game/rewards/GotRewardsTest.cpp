@@ -142,16 +142,16 @@ TEST(StartedControllersTest, AMissingTableReadsEmptyAndNothingIsSavedBeforeTheSt
 
     vtest::GameWorld::SetTitleData("GunBaseData_2.0", std::nullopt);
     bool ok = false;
-    guns->GetAndSetData([&] { ok = true; }, [] { ADD_FAILURE() << "a missing catalogue stops nothing"; });
+    guns->GetAndSetData([&] { ok = true; }, [](const std::string&) { ADD_FAILURE() << "a missing catalogue stops nothing"; });
     ASSERT_TRUE(s.W().RunUntil([&] { return ok; }, 30));
-    EXPECT_TRUE(guns->baseData.listGun.empty());
+    EXPECT_TRUE(guns->baseData.listWeapon.empty());
     EXPECT_TRUE(guns->listGunData.empty());
-    ASSERT_EQ(guns->dataOnServer.ListGun.size(), 2u) << "the new player's guns, not the unsaved frags";
-    EXPECT_EQ(guns->dataOnServer.EquippedGunID, "Gun_01");
+    ASSERT_EQ(guns->dataOnServer.ListWeapon.size(), 2u) << "the new player's guns, not the unsaved frags";
+    EXPECT_EQ(guns->dataOnServer.EquippedWeaponID, "Gun_01");
 
     vtest::GameWorld::SetTitleData("GunBaseData_2.0", R"({"listGun":{}})");
     bool failed = false;
-    guns->GetBaseDataOnServer(nullptr, [&] { failed = true; });
+    guns->GetBaseDataOnServer(nullptr, [&](const std::string&) { failed = true; });
     EXPECT_TRUE(failed) << "a malformed catalogue still fails";
 }
 
