@@ -60,8 +60,8 @@ public:
     };
 
     // One frame of `dt` real seconds:
-    // input, main-thread queue, start, update, scheduler, late update, physics step,
-    // deferred destroys, pending scene activation, end-of-frame hooks.
+    // input, main-thread queue, start, update, scheduler, late update, the fixed steps due
+    // (FixedUpdate and physics), deferred destroys, pending scene activation, end-of-frame hooks.
     void Tick(float dt);
     bool InFrame() const { return inFrame; }
 
@@ -78,7 +78,8 @@ public:
 
     // Thread-safe: runs `fn` on this world's thread at the start of a later frame.
     void Post(std::function<void()> fn);
-    // Runs `fn` once at least `realSeconds` have passed (simulated latency of a service).
+    // Runs `fn` once at least `realSeconds` have passed (simulated latency of a service), counted
+    // from this world's clock as the caller saw it. Thread-safe too.
     void PostAfter(double realSeconds, std::function<void()> fn);
     size_t PendingPosts();
 
