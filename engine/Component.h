@@ -98,6 +98,7 @@ private:
     bool started = false;
     bool enableState = false;  // OnEnable called without a matching OnDisable
     bool destroyPending = false;
+    bool destroying = false;  // its OnDestroy is running: a second destroy is ignored
     int updateSlot = -1;
     int routineCount = 0;
 };

@@ -146,6 +146,7 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool destroyPending = false;
+    bool destroying = false;  // inside DestroyNow: a second destroy from its hooks is ignored
     Scene* scene = nullptr;  // set on roots
     Transform transform;
     std::vector<std::unique_ptr<Component>> components;

@@ -4,13 +4,20 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 
 namespace engine {
 
 using json = nlohmann::ordered_json;
 
-Preferences::Preferences(Log& l, std::string filePath) : log(l), path(std::move(filePath)) {
+struct Preferences::Values {
+    json doc = json::object();
+};
+
+Preferences::Preferences(Log& l, std::string filePath)
+    : log(l), path(std::move(filePath)), values(std::make_unique<Values>()) {
     if (path.empty() || !std::filesystem::exists(path)) return;
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
@@ -21,7 +28,7 @@ Preferences::Preferences(Log& l, std::string filePath) : log(l), path(std::move(
         dirty = true;
         return;
     }
-    values = std::move(parsed);
+    values->doc = std::move(parsed);
 }
 
 Preferences::~Preferences() {
@@ -29,47 +36,47 @@ Preferences::~Preferences() {
 }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) const {
-    auto it = values.find(key);
-    if (it == values.end() || !it->is_number_integer()) return defaultValue;
+    auto it = values->doc.find(key);
+    if (it == values->doc.end() || !it->is_number_integer()) return defaultValue;
     return it->get<int>();
 }
 
 float Preferences::GetFloat(const std::string& key, float defaultValue) const {
-    auto it = values.find(key);
-    if (it == values.end() || !it->is_number_float()) return defaultValue;
+    auto it = values->doc.find(key);
+    if (it == values->doc.end() || !it->is_number_float()) return defaultValue;
     return it->get<float>();
 }
 
 std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
-    auto it = values.find(key);
-    if (it == values.end() || !it->is_string()) return defaultValue;
+    auto it = values->doc.find(key);
+    if (it == values->doc.end() || !it->is_string()) return defaultValue;
     return it->get<std::string>();
 }
 
 void Preferences::SetInt(const std::string& key, int value) {
-    values[key] = value;
+    values->doc[key] = value;
     dirty = true;
 }
 
 void Preferences::SetFloat(const std::string& key, float value) {
-    values[key] = double(value);
+    values->doc[key] = double(value);
     dirty = true;
 }
 
 void Preferences::SetString(const std::string& key, const std::string& value) {
-    values[key] = value;
+    values->doc[key] = value;
     dirty = true;
 }
 
-bool Preferences::HasKey(const std::string& key) const { return values.contains(key); }
+bool Preferences::HasKey(const std::string& key) const { return values->doc.contains(key); }
 
 void Preferences::DeleteKey(const std::string& key) {
-    values.erase(key);
+    values->doc.erase(key);
     dirty = true;
 }
 
 void Preferences::DeleteAll() {
-    values = json::object();
+    values->doc = json::object();
     dirty = true;
 }
 
@@ -84,7 +91,7 @@ bool Preferences::Save() {
             log.Error("Can not write preferences to " + path);
             return false;
         }
-        out << values.dump(1);
+        out << values->doc.dump(1);
     }
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);

@@ -1,6 +1,6 @@
 #pragma once
 // Local preferences of one world: int, float and text values kept in a JSON file.
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -11,6 +11,8 @@ class Preferences {
 public:
     Preferences(Log& log, std::string filePath);  // empty path: kept in memory only
     ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
     float GetFloat(const std::string& key, float defaultValue = 0) const;
@@ -26,9 +28,10 @@ public:
     const std::string& FilePath() const { return path; }
 
 private:
+    struct Values;  // the JSON document, kept out of this header
     Log& log;
     std::string path;
-    nlohmann::ordered_json values = nlohmann::ordered_json::object();
+    std::unique_ptr<Values> values;
     bool dirty = false;
 };
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/World.h"
+#include "engine/GameObject.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,7 @@
 #include "engine/Scene.h"
 
 #include "engine/World.h"
+#include "engine/GameObject.h"
 
 namespace engine {
 

@@ -6,6 +6,13 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/GameObject.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+
 namespace engine {
 
 namespace {
@@ -26,7 +33,8 @@ World::Scope::Scope(World& w) : previous(tlsCurrent) { tlsCurrent = &w; }
 World::Scope::~Scope() { tlsCurrent = previous; }
 
 World::World(WorldOptions opts)
-    : options(std::move(opts)), random(options.seed ? options.seed : std::random_device{}()) {
+    : options(std::move(opts)),
+      random(std::make_unique<Random>(options.seed ? options.seed : std::random_device{}())) {
     Scope scope(*this);
     log.SetEcho(options.echoLog);
     std::string prefsPath;
@@ -63,10 +71,10 @@ void World::Tick(float dt) {
     Scope scope(*this);
     if (dt < 0) dt = 0;
     inFrame = true;
+    ResolvePostTimes();  // against the clock the posters saw, before it moves on
     time.frameCount++;
     time.unscaledDeltaTime = dt;
     time.deltaTime = dt * time.timeScale;
-    time.fixedDeltaTime = time.deltaTime;
     time.time += double(time.deltaTime);
     time.realtimeSinceStartup += double(dt);
 
@@ -105,20 +113,45 @@ void World::Tick(float dt) {
         Component* c = components[i];
         if (c && c->started && c->enabled && c->gameObject->activeInHierarchy) c->LateUpdate();
     }
-    if (time.fixedDeltaTime > 0) {
-        n = components.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components[i];
-            if (c && c->started && c->enabled && c->gameObject->activeInHierarchy) c->FixedUpdate();
-        }
-        RunPhase(FramePhase::Physics);
-    }
+    RunFixedSteps();
     RunDeferredDestroys();
     scenes->ActivatePending();
     RunDeferredDestroys();
     RunPhase(FramePhase::EndOfFrame);
     Compact();
     inFrame = false;
+}
+
+void World::RunFixedSteps() {
+    if (time.timeScale <= 0 || time.deltaTime <= 0) return;
+    fixedAccumulator += double(time.deltaTime);
+    const float frameDelta = time.deltaTime;
+    const int cap = std::max(1, time.maximumFixedStepsPerFrame);
+    int steps = 0;
+    for (;;) {
+        const float step = time.fixedDeltaTime;  // read each time: a step may change it
+        if (!(step > 0)) {
+            fixedAccumulator = 0;
+            break;
+        }
+        // A frame that is a whole number of steps must not lose one to rounding.
+        if (fixedAccumulator + double(step) * 1e-4 < double(step)) break;
+        if (steps == cap) {
+            fixedAccumulator = 0;
+            break;
+        }
+        ++steps;
+        fixedAccumulator -= double(step);
+        time.deltaTime = step;
+        time.fixedTime += double(step);
+        size_t n = components.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components[i];
+            if (c && c->started && c->enabled && c->gameObject->activeInHierarchy) c->FixedUpdate();
+        }
+        RunPhase(FramePhase::Physics);
+    }
+    time.deltaTime = frameDelta;
 }
 
 void World::RunPhase(FramePhase phase) {
@@ -141,17 +174,28 @@ void World::RemovePhaseHook(int token) {
 
 void World::Post(std::function<void()> fn) {
     std::lock_guard lock(postMutex);
-    posts.push_back({std::move(fn), 0});
+    posts.push_back({std::move(fn), 0, 0, true});
 }
 
 void World::PostAfter(double realSeconds, std::function<void()> fn) {
+    // The clock belongs to this world's thread: the due time is worked out there (ResolvePostTimes,
+    // DrainPosts) from the clock the caller saw.
     std::lock_guard lock(postMutex);
-    posts.push_back({std::move(fn), time.realtimeSinceStartup + realSeconds});
+    posts.push_back({std::move(fn), 0, realSeconds, false});
 }
 
 size_t World::PendingPosts() {
     std::lock_guard lock(postMutex);
     return posts.size();
+}
+
+void World::ResolvePostTimes() {
+    std::lock_guard lock(postMutex);
+    for (auto& p : posts)
+        if (!p.resolved) {
+            p.due = time.realtimeSinceStartup + p.delay;
+            p.resolved = true;
+        }
 }
 
 void World::DrainPosts() {
@@ -161,6 +205,10 @@ void World::DrainPosts() {
         if (posts.empty()) return;
         std::vector<Post_> later;
         for (auto& p : posts) {
+            if (!p.resolved) {  // posted during this frame's input phase: this frame's clock
+                p.due = time.realtimeSinceStartup + p.delay;
+                p.resolved = true;
+            }
             if (p.due <= time.realtimeSinceStartup + 1e-9) due.push_back(std::move(p));
             else later.push_back(std::move(p));
         }
@@ -274,7 +322,10 @@ void World::DestroyImmediate(Component* c) {
 }
 
 void World::RunDeferredDestroys() {
-    for (int guard = 0; guard < 100 && (!pendingDestroy.empty() || !pendingComponentDestroy.empty()); ++guard) {
+    // OnDestroy hooks may destroy more; a chain that keeps growing waits for the next frame.
+    constexpr int kMaxRounds = 100;
+    int round = 0;
+    for (; round < kMaxRounds && (!pendingDestroy.empty() || !pendingComponentDestroy.empty()); ++round) {
         auto comps = std::move(pendingComponentDestroy);
         pendingComponentDestroy.clear();
         for (auto& r : comps)
@@ -284,11 +335,16 @@ void World::RunDeferredDestroys() {
         for (auto& r : gos)
             if (GameObject* g = r.Get()) DestroyNow(g);
     }
+    if (round == kMaxRounds && (!pendingDestroy.empty() || !pendingComponentDestroy.empty()))
+        log.Warning("World: destroy chain still growing after " + std::to_string(kMaxRounds) +
+                    " rounds of OnDestroy; the rest waits for the next frame");
 }
 
 void World::DestroyComponentNow(Component* c) {
+    if (c->destroying) return;
     Scope scope(*this);
     Ref<Component> ref(c);
+    c->destroying = true;
     c->destroyPending = true;
     RefreshEnabled(c);
     if (!ref) return;
@@ -309,8 +365,10 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::DestroyNow(GameObject* go) {
+    if (go->destroying) return;
     Scope scope(*this);
     Ref<GameObject> ref(go);
+    go->destroying = true;
     go->destroyPending = true;
     // Disable hooks for the whole tree, then destroy children first.
     if (go->activeInHierarchy) {
@@ -322,10 +380,23 @@ void World::DestroyNow(GameObject* go) {
     for (auto& k : kids)
         if (GameObject* g = k.Get()) DestroyNow(g);
     if (!ref) return;
-    while (!go->components.empty()) {
-        Component* c = go->components.back().get();
-        DestroyComponentNow(c);
+    // Last first; one whose OnDestroy is already running (and asked for this) finishes by itself.
+    for (;;) {
+        Component* next = nullptr;
+        for (auto it = go->components.rbegin(); it != go->components.rend(); ++it)
+            if (!(*it)->destroying) {
+                next = it->get();
+                break;
+            }
+        if (!next) break;
+        DestroyComponentNow(next);
         if (!ref) return;
+    }
+    if (!go->components.empty()) {
+        // Freed once that component is done, by the deferred pass.
+        go->destroying = false;
+        pendingDestroy.emplace_back(go);
+        return;
     }
     if (go->transform.parent) std::erase(go->transform.parent->children, &go->transform);
     else RemoveRoot(go);
@@ -367,6 +438,19 @@ void World::ForEachObject(const std::function<bool(GameObject&)>& fn, bool inclu
         for (GameObject* g : roots)
             if (!Visit(*g, fn, includeInactive)) return;
     }
+}
+
+void World::ForEachActiveComponent(const std::function<bool(Component&)>& fn) {
+    ForEachObject(
+        [&](GameObject& go) {
+            std::vector<Component*> live;
+            for (auto& c : go.components)
+                if (c->IsAlive() && !c->destroyPending) live.push_back(c.get());
+            for (Component* c : live)
+                if (!fn(*c)) return false;
+            return true;
+        },
+        false);
 }
 
 GameObject* World::Find(std::string_view name) {

@@ -1,25 +1,32 @@
 #pragma once
 // One running game instance: its scenes and objects, time, scheduler, random generator,
 // preferences, log, and the per-type singleton slots and static blocks of game classes.
-#include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
-#include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Random.h"
-#include "engine/Resources.h"
-#include "engine/Scene.h"
-#include "engine/Scheduler.h"
+#include "engine/Object.h"
 #include "engine/Time.h"
 
 namespace engine {
+
+class Component;
+class GameObject;
+class Preferences;
+class Random;
+class Resources;
+class Scene;
+class SceneManager;
+class Scheduler;
+class Transform;
 
 struct WorldOptions {
     std::string name = "world";
@@ -53,8 +60,8 @@ public:
     };
 
     // One frame of `dt` real seconds:
-    // input, main-thread queue, start, update, scheduler, late update, physics step,
-    // deferred destroys, pending scene activation, end-of-frame hooks.
+    // input, main-thread queue, start, update, scheduler, late update, the fixed steps due
+    // (FixedUpdate and physics), deferred destroys, pending scene activation, end-of-frame hooks.
     void Tick(float dt);
     bool InFrame() const { return inFrame; }
 
@@ -63,7 +70,7 @@ public:
     Time& GetTime() { return time; }
     const Time& GetTime() const { return time; }
     Scheduler& GetScheduler() { return *scheduler; }
-    Random& GetRandom() { return random; }
+    Random& GetRandom() { return *random; }
     Log& GetLog() { return log; }
     Preferences& Prefs() { return *prefs; }
     SceneManager& Scenes() { return *scenes; }
@@ -71,7 +78,8 @@ public:
 
     // Thread-safe: runs `fn` on this world's thread at the start of a later frame.
     void Post(std::function<void()> fn);
-    // Runs `fn` once at least `realSeconds` have passed (simulated latency of a service).
+    // Runs `fn` once at least `realSeconds` have passed (simulated latency of a service), counted
+    // from this world's clock as the caller saw it. Thread-safe too.
     void PostAfter(double realSeconds, std::function<void()> fn);
     size_t PendingPosts();
 
@@ -93,6 +101,9 @@ public:
     GameObject* FindIncludingInactive(std::string_view name);  // inactive ones too
     // Calls fn on every object of every loaded scene; stops when fn returns false.
     void ForEachObject(const std::function<bool(GameObject&)>& fn, bool includeInactive);
+    // Calls fn on every live component of every active object, in the same order; stops when fn
+    // returns false.
+    void ForEachActiveComponent(const std::function<bool(Component&)>& fn);
     template <class T>
     T* FindObjectOfType();  // components on active objects only
     template <class T>
@@ -158,7 +169,9 @@ private:
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void RunPhase(FramePhase phase);
+    void ResolvePostTimes();
     void DrainPosts();
+    void RunFixedSteps();
     void RunDeferredDestroys();
     void Compact();
     void RemoveRoot(GameObject* go);
@@ -168,7 +181,7 @@ private:
     WorldOptions options;
     Time time;
     Log log;
-    Random random;
+    std::unique_ptr<Random> random;
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<Resources> resources;
     std::unique_ptr<Scheduler> scheduler;
@@ -184,11 +197,14 @@ private:
     int nextInstanceId = 1;
     bool inFrame = false;
     bool needsCompact = false;
+    double fixedAccumulator = 0;  // scaled time not yet consumed by fixed steps
     Scene* buildingScene = nullptr;
 
     struct Post_ {
         std::function<void()> fn;
-        double due = 0;
+        double due = 0;        // real time it may run at, once resolved
+        double delay = 0;      // as asked for by PostAfter
+        bool resolved = true;  // due is known
     };
     std::mutex postMutex;
     std::vector<Post_> posts;
@@ -208,24 +224,20 @@ private:
 template <class T>
 T* World::FindObjectOfType() {
     T* found = nullptr;
-    ForEachObject(
-        [&](GameObject& go) {
-            found = go.GetComponent<T>();
-            return found == nullptr;
-        },
-        false);
+    ForEachActiveComponent([&](auto& c) {
+        found = dynamic_cast<T*>(&c);
+        return found == nullptr;
+    });
     return found;
 }
 
 template <class T>
 std::vector<T*> World::FindObjectsOfType() {
     std::vector<T*> out;
-    ForEachObject(
-        [&](GameObject& go) {
-            for (T* c : go.GetComponents<T>()) out.push_back(c);
-            return true;
-        },
-        false);
+    ForEachActiveComponent([&](auto& c) {
+        if (auto* p = dynamic_cast<T*>(&c)) out.push_back(p);
+        return true;
+    });
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ObjectPath.h"
+#include "engine/GameObject.h"
 
 namespace engine {
 

@@ -15,6 +15,7 @@
 
 #include "engine/World.h"
 #include "engine/device/Screen.h"
+#include "engine/Resources.h"
 
 extern char** environ;
 

@@ -11,6 +11,8 @@
 #include "engine/World.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
 
 namespace engine {
 

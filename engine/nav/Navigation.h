@@ -31,20 +31,25 @@ private:
 class Navigation {
 public:
     explicit Navigation(World& w) : world(w) {}
+    ~Navigation();  // stops and joins the worker; queries still out are never answered
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
 
     const std::shared_ptr<const NavGraph>& Graph() const { return graph; }
     void SetGraph(std::shared_ptr<const NavGraph> g) { graph = std::move(g); }
 
     // Every node reachable from `start` within `maxCost` (thousandths of a world unit), answered
     // at the start of the next frame: `onComplete` runs then and the query reads as done. The
-    // search itself runs on a worker thread meanwhile. Without a graph the query still
-    // completes, empty and with an error.
+    // searches run meanwhile, in the order asked, on one worker thread of this world, started by
+    // the first query. Without a graph the query still completes, empty and with an error.
     std::shared_ptr<NavQuery> QueryReachable(const Vec3& start, int maxCost,
                                              std::function<void(const NavQuery&)> onComplete = {});
 
 private:
+    struct Worker;
     World& world;
     std::shared_ptr<const NavGraph> graph;
+    std::shared_ptr<Worker> worker;
 };
 
 // Holds a map's graph and makes it the world's graph while it is enabled.

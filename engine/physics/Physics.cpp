@@ -10,6 +10,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/Resources.h"
 
 namespace engine {
 

@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/GameObject.h"
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/GameObject.h"
 
 namespace engine {
 

@@ -28,32 +28,6 @@ void EventTrigger::Fire(PointerEventKind k, const PointerEventData& e) {
     if (it != entries.end()) it->second.Invoke(e);
 }
 
-// ---- system ----
-
-UiSystem::UiSystem(World& w) : world(w) {
-    Input& in = world.Service<Input>();  // made first, so its latch runs before our dispatch
-    inputToken = in.AddLatchListener([this] {
-        UpdateLayout();
-        Dispatch();
-    });
-    endHook = world.AddPhaseHook(FramePhase::EndOfFrame, [this](World&) { UpdateLayout(); });
-}
-
-UiSystem::~UiSystem() {
-    if (Input* in = world.FindService<Input>()) in->RemoveLatchListener(inputToken);
-    world.RemovePhaseHook(endHook);
-}
-
-void UiSystem::AddCanvas(Canvas* c) {
-    for (auto& r : canvases)
-        if (r.Get() == c) return;
-    canvases.emplace_back(c);
-}
-
-void UiSystem::RemoveCanvas(Canvas* c) {
-    std::erase_if(canvases, [c](const Ref<Canvas>& r) { return !r || r.Get() == c; });
-}
-
 namespace {
 struct SortKey {
     int rank = 0;  // camera canvases 0, overlays 1
@@ -102,6 +76,32 @@ struct UiSystem::Item {
     uint64_t sequence;
     DrawItem draw;
 };
+
+// ---- system ----
+
+UiSystem::UiSystem(World& w) : world(w) {
+    Input& in = world.Service<Input>();  // made first, so its latch runs before our dispatch
+    inputToken = in.AddLatchListener([this] {
+        UpdateLayout();
+        Dispatch();
+    });
+    endHook = world.AddPhaseHook(FramePhase::EndOfFrame, [this](World&) { UpdateLayout(); });
+}
+
+UiSystem::~UiSystem() {
+    if (Input* in = world.FindService<Input>()) in->RemoveLatchListener(inputToken);
+    world.RemovePhaseHook(endHook);
+}
+
+void UiSystem::AddCanvas(Canvas* c) {
+    for (auto& r : canvases)
+        if (r.Get() == c) return;
+    canvases.emplace_back(c);
+}
+
+void UiSystem::RemoveCanvas(Canvas* c) {
+    std::erase_if(canvases, [c](const Ref<Canvas>& r) { return !r || r.Get() == c; });
+}
 
 void UiSystem::UpdateLayout() {
     World::Scope scope(world);

@@ -7,6 +7,7 @@
 
 #include "engine/World.h"
 #include "engine/web/CurlTransport.h"
+#include "engine/Resources.h"
 
 namespace fs = std::filesystem;
 

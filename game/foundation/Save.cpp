@@ -1,6 +1,7 @@
 #include "game/foundation/Save.h"
 
 #include "engine/World.h"
+#include "engine/Preferences.h"
 
 namespace game {
 

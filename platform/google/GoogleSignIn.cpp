@@ -1,6 +1,7 @@
 #include "platform/google/GoogleSignIn.h"
 
 #include "engine/World.h"
+#include "engine/Resources.h"
 
 namespace platform::google {
 

@@ -6,6 +6,8 @@
 #include "engine/World.h"
 #include "engine/device/Device.h"
 #include "engine/ui/Graphic.h"
+#include "engine/GameObject.h"
+#include "engine/Preferences.h"
 
 namespace platform {
 

@@ -7,6 +7,9 @@
 #include "engine/World.h"
 #include "platform/rooms/NetworkView.h"
 #include "platform/rooms/RoomsService.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
 
 namespace platform::rooms {
 

@@ -3,6 +3,7 @@
 #include <any>
 
 #include "engine/World.h"
+#include "engine/GameObject.h"
 
 namespace platform::sandbox {
 

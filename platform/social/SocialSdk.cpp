@@ -1,6 +1,7 @@
 #include "platform/social/SocialSdk.h"
 
 #include "engine/World.h"
+#include "engine/Resources.h"
 
 namespace platform::social {
 

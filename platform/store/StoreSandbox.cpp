@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/World.h"
+#include "engine/Resources.h"
 
 namespace platform::store {
 

@@ -43,6 +43,7 @@ Recorder* AddRecorder(GameObject* go, std::vector<std::string>& out, std::string
 TEST(Lifecycle, HooksRunInOrder) {
     std::vector<std::string> log;  // outlives the world, which still calls hooks as it closes
     vtest::TestWorld tw;
+    tw->GetTime().fixedDeltaTime = vtest::kFrame;  // one fixed step a frame
     GameObject* go = tw.Make("A");
     AddRecorder(go, log);
     EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable"}));
@@ -58,6 +59,7 @@ TEST(Lifecycle, HooksRunInOrder) {
 TEST(Lifecycle, AwakeWaitsForActivationAndStartForTheNextFrame) {
     std::vector<std::string> log;  // outlives the world, which still calls hooks as it closes
     vtest::TestWorld tw;
+    tw->GetTime().fixedDeltaTime = vtest::kFrame;  // one fixed step a frame
     GameObject* parent = tw.Make("Parent");
     parent->SetActive(false);
     GameObject* child = tw.Make("Child", &parent->GetTransform());
@@ -85,6 +87,7 @@ TEST(Lifecycle, TimeScaleZeroSkipsThePhysicsStep) {
 TEST(Lifecycle, DisabledComponentGetsNoUpdates) {
     std::vector<std::string> log;  // outlives the world, which still calls hooks as it closes
     vtest::TestWorld tw;
+    tw->GetTime().fixedDeltaTime = vtest::kFrame;  // one fixed step a frame
     auto* r = AddRecorder(tw.Make("A"), log);
     r->SetEnabled(false);
     tw.Step();

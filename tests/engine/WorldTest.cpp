@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "support/Harness.h"
 
@@ -53,6 +58,46 @@ TEST(World, PostsFromOtherThreadsRunOnTheWorldsFrame) {
     EXPECT_FALSE(late);
     tw.StepSeconds(0.2f);
     EXPECT_TRUE(late);
+}
+
+TEST(World, PostAfterCountsFromTheClockTheCallerSawWhoeverCalls) {
+    vtest::TestWorld tw;
+    tw.Step(1, 0.1f);
+    std::vector<std::string> ran;
+    tw->PostAfter(0.2, [&] { ran.push_back("here"); });
+    std::thread([&] { tw->PostAfter(0.2, [&] { ran.push_back("there"); }); }).join();
+    // From an input hook of the next frame: that frame's clock.
+    int hook = tw->AddPhaseHook(FramePhase::Input, [&](World& w) {
+        w.PostAfter(0.1, [&] { ran.push_back("hook"); });
+    });
+    tw.Step(1, 0.1f);
+    tw->RemovePhaseHook(hook);
+    EXPECT_TRUE(ran.empty());
+    tw.Step(1, 0.1f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"here", "there", "hook"})) << "due together, in the order posted";
+}
+
+TEST(World, PostsFromAnotherThreadWhileFramesRunAllArriveInOrder) {
+    vtest::TestWorld tw;
+    constexpr int kPosts = 2000;
+    std::vector<int> ran;
+    std::atomic<bool> go{false};
+    std::thread poster([&] {
+        while (!go) std::this_thread::yield();
+        for (int i = 0; i < kPosts; ++i) {
+            if (i % 2) tw->PostAfter(0.05, [&ran, i] { ran.push_back(i); });
+            else tw->Post([&ran, i] { ran.push_back(i); });
+        }
+    });
+    go = true;
+    for (int f = 0; f < 200; ++f) tw.Step(1, 0.01f);
+    poster.join();
+    tw.StepSeconds(0.2f, 0.01f);
+    ASSERT_EQ(ran.size(), size_t(kPosts));
+    std::vector<int> plain, delayed;
+    for (int i : ran) (i % 2 ? delayed : plain).push_back(i);
+    EXPECT_TRUE(std::is_sorted(plain.begin(), plain.end()));
+    EXPECT_TRUE(std::is_sorted(delayed.begin(), delayed.end()));
 }
 
 TEST(Preferences, ReadBackAfterRestartAndCorruptFileFallsBack) {

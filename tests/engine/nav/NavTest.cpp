@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/Navigation.h"
 #include "support/Harness.h"
@@ -159,6 +162,61 @@ TEST(Navigation, ReachableQueryAnswersOnALaterFrame) {
     EXPECT_FALSE(none->Error().empty());
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(tw.Log().HasPart("without a navigation graph"));
+}
+
+namespace {
+int ThreadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}
+}  // namespace
+
+TEST(Navigation, QueriesShareOneWorkerAndAnswerInOrderOnTheNextFrame) {
+    vtest::TestWorld tw;
+    auto& nav = tw->Service<Navigation>();
+    auto graph = SplitYard();
+    nav.SetGraph(graph);
+    const int threadsBefore = ThreadsOfThisProcess();
+    std::vector<int> answered;
+    std::vector<std::shared_ptr<NavQuery>> queries;
+    const std::vector<Vec3> starts = {Vec3(-5, 0, -5), Vec3(5, 0, -5), Vec3(-5, 0, 8), Vec3(3, 0, 3)};
+    for (int i = 0; i < 24; ++i)
+        queries.push_back(nav.QueryReachable(starts[size_t(i) % starts.size()], 2000 + 1000 * i,
+                                             [&answered, i](const NavQuery&) { answered.push_back(i); }));
+    if (threadsBefore > 0) EXPECT_LE(ThreadsOfThisProcess(), threadsBefore + 1) << "one worker for all queries";
+    EXPECT_TRUE(answered.empty());
+    tw.Step();
+    std::vector<int> inOrder(24);
+    for (int i = 0; i < 24; ++i) inOrder[size_t(i)] = i;
+    EXPECT_EQ(answered, inOrder);
+    for (int i = 0; i < 24; ++i) {
+        std::vector<NavNode> expected = graph->Reachable(starts[size_t(i) % starts.size()], 2000 + 1000 * i);
+        ASSERT_EQ(queries[size_t(i)]->Nodes().size(), expected.size()) << i;
+        for (size_t n = 0; n < expected.size(); ++n)
+            ASSERT_EQ(queries[size_t(i)]->Nodes()[n].position, expected[n].position) << i;
+    }
+
+    // The worker stays for later queries.
+    auto again = nav.QueryReachable(Vec3(-5, 0, -5), 3000);
+    tw.Step();
+    EXPECT_TRUE(again->IsDone());
+    if (threadsBefore > 0) EXPECT_LE(ThreadsOfThisProcess(), threadsBefore + 1);
+}
+
+TEST(Navigation, NoAnswerAfterTheWorldIsGone) {
+    int calls = 0;
+    std::shared_ptr<NavQuery> query;
+    {
+        vtest::TestWorld tw;
+        auto& nav = tw->Service<Navigation>();
+        nav.SetGraph(SplitYard());
+        for (int i = 0; i < 8; ++i) query = nav.QueryReachable(Vec3(-5, 0, -5), 130000, [&](const NavQuery&) { ++calls; });
+    }  // the worker is stopped and joined here, with searches still queued
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(query->IsDone());
 }
 
 // Waits for a query inside a routine, the way spawn-point searches do.
