@@ -76,13 +76,7 @@ void BackendSetup::Install(engine::World& world) {
     engine::World::Scope scope(world);
     // The foundation reads title data through the app-wide object's seam; the gateway's cache
     // answers it (the gateway's Awake sets the same, for worlds without this Install).
-    auto& master = Master::S();
-    if (!master.getTitleData) {
-        master.getTitleData = [](const std::string& key, std::function<void(const std::string&)> onComplete,
-                                 std::function<void(const std::string&)> onFail) {
-            PlayFabManager::Instance()->GetTitleData(key, std::move(onComplete), std::move(onFail));
-        };
-    }
+    PlayFabManager::ServeTitleData();
     // The progress alert around balance changes: one alert, open while any change is under way.
     BackendAlerts::S().showProgressing = []() -> BackendAlerts::ProgressHandle {
         engine::GameObject* go = DialogController::Show("ProgressingAlertDialog", {}, nullptr, true, 1, false);

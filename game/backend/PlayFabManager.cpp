@@ -38,13 +38,16 @@ PlayFabManager::PlayerProfileModel ToModel(const bk::PlayerProfile& p) {
 
 void PlayFabManager::Awake() {
     // The app-wide object reads "GameInfoData" through the gateway's cache.
+    ServeTitleData();
+}
+
+void PlayFabManager::ServeTitleData() {
     auto& ms = Master::S();
-    if (!ms.getTitleData) {
-        ms.getTitleData = [](const std::string& key, std::function<void(const std::string&)> onComplete,
-                             std::function<void(const std::string&)> onFail) {
-            PlayFabManager::Instance()->GetTitleData(key, std::move(onComplete), std::move(onFail));
-        };
-    }
+    if (ms.getTitleData) return;
+    ms.getTitleData = [](const std::string& key, std::function<void(const std::string&)> onComplete,
+                         std::function<void(const std::string&)> onFail) {
+        PlayFabManager::Instance()->GetTitleData(key, std::move(onComplete), std::move(onFail));
+    };
 }
 
 bk::BackendClient& PlayFabManager::Client() const { return GetWorld().Service<bk::BackendClient>(); }

@@ -55,6 +55,8 @@ public:
 
     static void RegisterOps(engine::OpRegistrar<PlayFabManager>&) {}
     void Awake() override;
+    // Makes the app-wide object's title-data seam answer from this gateway's cache, unless a test set it.
+    static void ServeTitleData();
 
     // ---- sign-in and account ----
     static void AddEventWhenLoginSuccess(Action ev);

@@ -13,17 +13,6 @@ namespace game {
 
 namespace {
 
-// The gateway's cached title data, through the app-wide object's seam (the gateway sits
-// above the foundation); without a source the read fails.
-void ReadTitleData(const std::string& key, std::function<void(const std::string&)> onComplete,
-                   std::function<void(const std::string&)> onFail) {
-    const Master::TitleDataRead& read = Master::S().getTitleData;
-    if (read) {
-        read(key, std::move(onComplete), std::move(onFail));
-        return;
-    }
-    if (onFail) onFail("no title-data source");
-}
 
 
 // The term in the player's language.
@@ -49,7 +38,7 @@ void AssetBundleManager::SetActive(const engine::Ref<engine::GameObject>& go, bo
 
 void AssetBundleManager::GetBaseDataAndCheck(std::function<void()> onComplete_, std::function<void()> onFail_) {
     engine::Ref<AssetBundleManager> self(this);
-    ReadTitleData(
+    Master::ReadTitleData(
         KEYBASEDATAONSERVER,
         [self, onComplete_, onFail_](const std::string& text) {
             AssetBundleManager* me = self.Get();

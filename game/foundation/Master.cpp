@@ -78,6 +78,16 @@ void Master::FinishProbe() {
     GetWorld().GetLog().Info("faild to connect to internet, trying after 2 seconds.");
 }
 
+void Master::ReadTitleData(const std::string& key, std::function<void(const std::string&)> onComplete,
+                           std::function<void(const std::string&)> onFail) {
+    const TitleDataRead& read = S().getTitleData;
+    if (read) {
+        read(key, std::move(onComplete), std::move(onFail));
+        return;
+    }
+    if (onFail) onFail("no title-data source");
+}
+
 void Master::GetBaseDataOnServer(std::function<void()> onComplete, std::function<void()> onFail) {
     Statics& s = S();
     if (!s.getTitleData) {

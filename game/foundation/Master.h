@@ -58,6 +58,10 @@ public:
     using ConnectFailAlert =
         std::function<void(const std::string& titleTerm, const std::string& contentTerm, std::function<void()> onYes)>;
 
+    // Reads title data through `getTitleData`; without a source the read fails with that reason.
+    static void ReadTitleData(const std::string& key, std::function<void(const std::string&)> onComplete,
+                              std::function<void(const std::string&)> onFail);
+
     struct Statics {
         Platform platform = Platform::Android;
         GameMode currentGameMode = GameMode::Zombie;

@@ -12,17 +12,6 @@ namespace game {
 
 namespace {
 
-// The gateway's cached title data, through the app-wide object's seam (the gateway sits
-// above the foundation); without a source the read fails.
-void ReadTitleData(const std::string& key, std::function<void(const std::string&)> onComplete,
-                   std::function<void(const std::string&)> onFail) {
-    const Master::TitleDataRead& read = Master::S().getTitleData;
-    if (read) {
-        read(key, std::move(onComplete), std::move(onFail));
-        return;
-    }
-    if (onFail) onFail("no title-data source");
-}
 
 
 // The term in the player's language.
@@ -78,7 +67,7 @@ std::string VersionController::ClientVersion() {
 void VersionController::CheckVersion(std::function<void(bool)> onComplete, std::function<void()> onFail) {
     (void)onFail;  // a missing entry no longer stops the login: it reads as "not newer"
     engine::Ref<VersionController> self(this);
-    ReadTitleData(
+    Master::ReadTitleData(
         KEYBASEDATAONSERVER,
         [self, onComplete](const std::string& text) {
             if (auto* me = self.Get()) me->Apply(text, onComplete);
