@@ -92,6 +92,20 @@ inline bool SignInAndLoad(TestWorld& w) { return SignIn(w) && ReadAll(w); }
 // Steps until `done` holds; a test failure naming `what` when it still does not after `frames`.
 bool AwaitUntil(TestWorld& w, const std::function<bool()>& done, int frames, const std::string& what);
 
+// The answers an operation gave: completions and failure reasons, counted, so a test can check
+// that each path calls back exactly once.
+struct Calls {
+    int completes = 0;
+    std::vector<std::string> reasons;
+    std::function<void()> Done() {
+        return [this] { ++completes; };
+    }
+    std::function<void(const std::string&)> Failed() {
+        return [this](const std::string& reason) { reasons.push_back(reason); };
+    }
+    int Total() const { return completes + int(reasons.size()); }
+};
+
 // A dialog showing, with its parameters.
 struct Shown {
     std::string name;

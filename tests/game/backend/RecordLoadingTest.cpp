@@ -51,18 +51,7 @@ public:
     bool dataRead = false;
 };
 
-// What came back: completions and failure reasons, counted.
-struct Calls {
-    int completes = 0;
-    std::vector<std::string> reasons;
-    std::function<void()> Done() {
-        return [this] { ++completes; };
-    }
-    OnFail Failed() {
-        return [this](const std::string& reason) { reasons.push_back(reason); };
-    }
-    int Total() const { return completes + int(reasons.size()); }
-};
+using vtest::Calls;
 
 void SetPlayerData(const std::string& key, std::optional<std::string> value) {
     auto& cache = PlayFabManager::Instance()->playerDataResult;

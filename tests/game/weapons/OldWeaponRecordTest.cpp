@@ -21,16 +21,7 @@ using platform::backend::BackendClient;
 using platform::backend::ErrorCode;
 using platform::backend::Fault;
 
-struct Calls {
-    int completes = 0;
-    std::vector<std::string> reasons;
-    std::function<void()> Done() {
-        return [this] { ++completes; };
-    }
-    OnFail Failed() {
-        return [this](const std::string& reason) { reasons.push_back(reason); };
-    }
-};
+using vtest::Calls;
 
 class OldWeaponRecordTest : public ::testing::Test {
 protected:
