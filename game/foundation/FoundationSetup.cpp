@@ -4,16 +4,18 @@
 #include "engine/device/Device.h"
 #include "game/backend/BackendAlerts.h"
 #include "game/economy/EconomyDialogs.h"
-#include "game/shop/ShopSetup.h"
+#include "game/foundation/ConfirmAlertDialog.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/EffectController.h"
 #include "game/foundation/LanguageSelectionDialog.h"
 #include "game/foundation/LoadScene.h"
-#include "platform/i18n/Localization.h"
 #include "game/foundation/Master.h"
+#include "game/foundation/ProgressingAlertDialog.h"
 #include "game/foundation/TouchController.h"
-#include "game/rooms/MatchScreens.h"
 #include "game/rewards/CongratulationDialog.h"
+#include "game/rooms/MatchScreens.h"
+#include "game/shop/ShopSetup.h"
+#include "platform/i18n/Localization.h"
 
 namespace game {
 

@@ -3,11 +3,12 @@
 #include <charconv>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
-#include "platform/i18n/Localization.h"
 #include "game/foundation/Master.h"
+#include "platform/i18n/Localization.h"
 
 namespace game {
 

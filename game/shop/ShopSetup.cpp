@@ -1,10 +1,12 @@
 #include "game/shop/ShopSetup.h"
 
 #include "game/rewards/CongratulationDialog.h"
+#include "game/shop/BuffItemItem.h"
 #include "game/shop/FirstTopUpPanel.h"
 #include "game/shop/GetFreeGemDialog.h"
 #include "game/shop/GoldPackItem.h"
 #include "game/shop/ItemItem.h"
+#include "game/shop/ItemsDialog_1.h"
 #include "game/shop/ListCurrenyPackItem.h"
 #include "game/shop/ShopDialog.h"
 #include "game/shop/TodayPackPanel.h"

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/ui/InputField.h"
+#include "engine/web/WebClient.h"
+#include "game/backend/EnterCharacterNameDialog.h"
 #include "game/backend/GeoDataController.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/StatsDataController.h"
@@ -14,8 +17,6 @@
 #include "game/foundation/FoundationSetup.h"
 #include "game/foundation/Master.h"
 #include "game/foundation/Record.h"
-#include "engine/ui/InputField.h"
-#include "engine/web/WebClient.h"
 #include "platform/attribution/Attribution.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendService.h"

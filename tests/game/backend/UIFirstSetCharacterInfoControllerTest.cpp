@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "game/backend/EnterCharacterNameDialog.h"
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 #include "game/backend/UILoginController.h"
 #include "game/foundation/DialogController.h"

@@ -5,6 +5,7 @@
 #include "game/foundation/DialogController.h"
 #include "game/foundation/FoundationSetup.h"
 #include "game/foundation/LanguageDialog.h"
+#include "game/foundation/LanguageItem.h"
 #include "game/foundation/LanguageSelectionDialog.h"
 #include "platform/i18n/Localization.h"
 #include "tests/support/Harness.h"

@@ -1,10 +1,12 @@
 // Advertising: the settings read at login, the menu interstitial rule, and the rewarded video
 // contract: every request is answered exactly once, whatever the player and the SDK do.
 #include "ShopTestSupport.h"
-#include "game/foundation/DialogController.h"
 #include "game/backend/GeoDataController.h"
 #include "game/backend/StatsDataController.h"
 #include "game/character/CharacterDataController.h"
+#include "game/foundation/ConfirmAlertDialog.h"
+#include "game/foundation/DialogController.h"
+#include "game/foundation/LoadingAlertDialog.h"
 #include "game/shop/AdsController.h"
 #include "game/shop/GetFreeGemDialog.h"
 #include "game/shop/GoogleMobileAdsController.h"

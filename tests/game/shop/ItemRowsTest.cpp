@@ -3,7 +3,9 @@
 #include "ShopTestSupport.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/GameContrants.h"
+#include "game/shop/BuffItemItem.h"
 #include "game/shop/ItemItem.h"
+#include "game/shop/ItemsDialog_1.h"
 #include "platform/i18n/Localization.h"
 
 using namespace shoptest;

@@ -4,6 +4,7 @@
 
 #include "ShopTestSupport.h"
 #include "game/foundation/DialogController.h"
+#include "game/shop/BuffItemItem.h"
 #include "game/shop/GoldPackItem.h"
 #include "game/shop/ItemItem.h"
 #include "game/shop/ShopDialog.h"
