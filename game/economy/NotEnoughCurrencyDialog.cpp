@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kGemIcon = "gem_icon";
 constexpr const char* kGoldIcon = "gold_icon";
-constexpr const char* kEnergyIcon = "energy_icon";
 
 void SetSprite(const engine::Ref<engine::Image>& image, const std::string& name) {
     if (auto* i = image.Get()) i->SetSprite(name);
