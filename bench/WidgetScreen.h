@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/World.h"
 #include "engine/device/Screen.h"
 #include "engine/ui/Ui.h"
 

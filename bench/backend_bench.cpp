@@ -64,7 +64,8 @@ void BM_WriteWholeRecord10KB(benchmark::State& state) {
     std::string record(10 * 1024, 'a');
     size_t n = 0;
     for (auto _ : state) {
-        record[n++ % record.size()] = char('a' + n % 26);  // a new record each time
+        record[n % record.size()] = char('a' + n % 26);  // a new record each time
+        ++n;
         auto r = db.svc->UpdateUserData(me.sessionTicket, {{"Guns_2.0", record}}, {});
         if (!r) state.SkipWithError(r.Err().Report().c_str());
     }

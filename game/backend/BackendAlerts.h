@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/Engine.h"
+#include "engine/World.h"
 
 namespace game {
 

@@ -8,7 +8,9 @@
 #include "game/backend/StatsDataController.h"
 #include "game/backend/UILoginController.h"
 #include "game/foundation/AssetBundleManager.h"
+#include "game/foundation/ConfirmAlertDialog.h"
 #include "game/foundation/DialogController.h"
+#include "game/foundation/ProgressingAlertDialog.h"
 #include "game/foundation/Master.h"
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/Engine.h"
 #include "engine/device/Device.h"
 #include "game/foundation/Master.h"
 

@@ -6,7 +6,9 @@
 #include <map>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Routine.h"
+#include "engine/World.h"
 #include "game/foundation/Singleton.h"
 #include "platform/social/SocialSdk.h"
 

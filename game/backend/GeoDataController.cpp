@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/Engine.h"
 #include "engine/web/WebClient.h"
 #include "game/foundation/LanguageHelper.h"
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/World.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 

@@ -1,5 +1,7 @@
 #include "game/backend/GoogleLoginController.h"
 
+#include "engine/Engine.h"
+
 namespace game {
 
 namespace google = platform::google;

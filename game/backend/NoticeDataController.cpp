@@ -1,5 +1,6 @@
 #include "game/backend/NoticeDataController.h"
 
+#include "engine/Engine.h"
 #include "game/foundation/Master.h"
 
 namespace game {

@@ -1,5 +1,6 @@
 #include "game/backend/NoticeDialog.h"
 
+#include "engine/Engine.h"
 #include "engine/web/WebClient.h"
 #include "game/backend/NoticeDataController.h"
 #include "game/foundation/Master.h"

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "engine/ui/Graphic.h"
 #include "game/foundation/DialogController.h"
 

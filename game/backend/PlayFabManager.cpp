@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "game/backend/BackendAlerts.h"
 #include "game/backend/FacebookController.h"
 #include "game/backend/GoogleLoginController.h"
@@ -157,14 +158,7 @@ void PlayFabManager::LoginWithGoogle(Action onComplete, Action onFail) {
 void PlayFabManager::SignedInAs(const std::string& id) {
     if (id != playFabID) {
         // Writes of the previous account that have not left yet would land in this one.
-        std::vector<Action> dropped;
-        writes.erase(std::remove_if(writes.begin(), writes.end(),
-                                    [&](Write& w) {
-                                        if (w.inFlight) return false;
-                                        for (auto& f : w.onFail) dropped.push_back(std::move(f));
-                                        return true;
-                                    }),
-                     writes.end());
+        std::vector<Action> dropped = writes.DropUnsent();
         if (!dropped.empty())
             GetWorld().GetLog().Warning("PlayFab: player-data writes of the previous account were dropped");
         RunAll(dropped);
@@ -437,143 +431,30 @@ void PlayFabManager::SetPlayerData(const std::string& key, const std::string& js
 void PlayFabManager::SetPlayerData(const std::map<std::string, std::string>& dict, Action onComplete, Action onFail) {
     if (!IsSignedIn()) return;
     GetWorld().GetLog().Info("PlayFab: Updating Player Data..");
-    Write w;
-    w.data = bk::TextMap(dict.begin(), dict.end());
-    w.onComplete.push_back(std::move(onComplete));
-    w.onFail.push_back(std::move(onFail));
-    QueueWrite(std::move(w));
+    writes.Set(bk::TextMap(dict.begin(), dict.end()), std::move(onComplete), std::move(onFail));
 }
 
 void PlayFabManager::RemovePlayerData(const std::string& key, Action onComplete, Action onFail) {
     if (!IsSignedIn()) return;
-    Write w;
-    w.removals.push_back(key);
-    w.onComplete.push_back(std::move(onComplete));
-    w.onFail.push_back(std::move(onFail));
-    w.logged = false;
-    QueueWrite(std::move(w));
+    writes.Remove(key, std::move(onComplete), std::move(onFail));
 }
 
-bool PlayFabManager::SharesKey(const Write& a, const Write& b) const {
-    auto touches = [](const Write& w, const std::string& key) {
-        return w.data.count(key) || std::find(w.removals.begin(), w.removals.end(), key) != w.removals.end();
-    };
-    for (const auto& [k, v] : a.data)
-        if (touches(b, k)) return true;
-    for (const auto& k : a.removals)
-        if (touches(b, k)) return true;
-    return false;
-}
-
-void PlayFabManager::QueueWrite(Write w) {
-    bool singleKey = w.data.size() == 1 && w.removals.empty();
-    // A record is written whole, so of several waiting writes of one key only the latest state
-    // needs to go: a single-key write merges into the last waiting write of exactly that key.
-    if (singleKey) {
-        for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
-            if (!SharesKey(*it, w)) continue;
-            if (!it->inFlight && it->removals.empty() && it->data.size() == 1) {
-                it->data = std::move(w.data);
-                it->retrying = false;
-                it->failures = 0;
-                for (auto& a : w.onComplete) it->onComplete.push_back(std::move(a));
-                for (auto& a : w.onFail) it->onFail.push_back(std::move(a));
-                PumpWrites();
-                return;
-            }
-            break;
-        }
-    }
-    // A failed write waiting to be sent again is overtaken by a newer write of all its keys.
-    writes.erase(std::remove_if(writes.begin(), writes.end(),
-                                [&](const Write& old) {
-                                    if (!old.retrying || !old.removals.empty()) return false;
-                                    return std::all_of(old.data.begin(), old.data.end(),
-                                                       [&](const auto& kv) { return w.data.count(kv.first) > 0; });
-                                }),
-                 writes.end());
-    w.id = nextWriteId++;
-    writes.push_back(std::move(w));
-    PumpWrites();
-}
-
-void PlayFabManager::PumpWrites() {
-    for (size_t i = 0; i < writes.size(); ++i) {
-        Write& w = writes[i];
-        if (w.inFlight || w.retrying) continue;
-        bool blocked = false;
-        for (size_t j = 0; j < i && !blocked; ++j) blocked = SharesKey(writes[j], w);
-        if (blocked) continue;
-        w.inFlight = true;
-        uint64_t id = w.id;
-        uint64_t send = ++w.sends;
+PlayerDataWriteQueue::Hooks PlayFabManager::WriteHooks() {
+    PlayerDataWriteQueue::Hooks h;
+    h.send = [this](const bk::TextMap& data, const std::vector<std::string>& removals, PlayerDataWriteQueue::Reply reply) {
         engine::Ref<PlayFabManager> self(this);
-        Client().UpdateUserData(w.data, w.removals, [self, id, send](const bk::Result<bk::Empty>& r) {
-            if (self) self->WriteAnswered(id, send, r);
+        Client().UpdateUserData(data, removals, [self, reply = std::move(reply)](const bk::Result<bk::Empty>& r) {
+            if (self) reply(r);
         });
-        // A request that never answers must not hold back the later writes of its keys.
-        Delay(
-            writeTimeout,
-            [this, id, send] {
-                WriteAnswered(id, send, bk::MakeError(bk::ErrorCode::ServiceUnavailable, "no answer from the service"));
-            },
-            true);
-    }
-}
-
-void PlayFabManager::WriteAnswered(uint64_t id, uint64_t send, const bk::Result<bk::Empty>& r) {
-    auto it = std::find_if(writes.begin(), writes.end(), [&](const Write& w) { return w.id == id; });
-    if (it == writes.end() || !it->inFlight || it->sends != send) return;
-    auto& log = GetWorld().GetLog();
-    auto onComplete = std::move(it->onComplete);
-    auto onFail = std::move(it->onFail);
-    it->onComplete.clear();
-    it->onFail.clear();
-    bool logged = it->logged;
-    if (r) {
-        writes.erase(it);
-        RunAll(onComplete);
-        if (logged) log.Info("PlayFab: Successfully updated Player Data");
-        PumpWrites();
-        return;
-    }
-    // Send the record again later, unless a newer write of the same keys already waits (it
-    // carries a newer state), the session is gone or the service refused the request itself.
-    bool overtaken = false;
-    for (const auto& other : writes)
-        if (other.id != id && SharesKey(other, *it)) overtaken = true;
-    auto code = r.Err().code;
-    bool retry = !overtaken && it->failures + 1 < writeRetryLimit && code != bk::ErrorCode::NotSignedIn &&
-                 code != bk::ErrorCode::InvalidRequest && code != bk::ErrorCode::ValueTooLarge &&
-                 code != bk::ErrorCode::AccessDenied && code != bk::ErrorCode::NotFound;
-    if (retry) {
-        it->failures += 1;
-        it->inFlight = false;
-        it->retrying = true;
-        float delay = writeRetryDelay;
-        for (int k = 1; k < it->failures; ++k) delay = std::min(delay * 2, writeRetryMaxDelay);
-        std::string account = playFabID;
-        Delay(
-            delay,
-            [this, id, account] {
-                auto at = std::find_if(writes.begin(), writes.end(), [&](const Write& x) { return x.id == id; });
-                if (at == writes.end() || !at->retrying) return;
-                if (account != playFabID || !IsSignedIn()) {
-                    writes.erase(at);
-                    return;
-                }
-                GetWorld().GetLog().Warning("PlayFab: Sending Player Data again");
-                at->retrying = false;
-                PumpWrites();
-            },
-            true);
-    } else {
-        writes.erase(it);
-    }
-    RunAll(onFail);
-    if (logged) log.Error("PlayFab: Got error setting Player Data");
-    log.Error(r.Err().Report());
-    PumpWrites();
+    };
+    h.after = [this](float seconds, Action fn) { Delay(seconds, std::move(fn), true); };
+    h.timing = [this] {
+        return PlayerDataWriteQueue::Timing{writeRetryDelay, writeRetryMaxDelay, writeRetryLimit, writeTimeout};
+    };
+    h.account = [this] { return playFabID; };
+    h.signedIn = [this] { return IsSignedIn(); };
+    h.log = [this]() -> engine::Log& { return GetWorld().GetLog(); };
+    return h;
 }
 
 void PlayFabManager::SetData(const std::string& key, const std::string& json, Action onComplete, Action onFail) {

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "game/backend/PlayerDataWriteQueue.h"
 #include "game/backend/ServerTime.h"
 #include "game/foundation/Singleton.h"
 #include "platform/backend/BackendClient.h"
@@ -121,7 +122,7 @@ public:
     // Whether a player is signed in on this world's backend client.
     bool IsSignedIn() const;
     // Player-data writes not yet confirmed by the service (queued, in flight or to be resent).
-    size_t PendingWrites() const { return writes.size(); }
+    size_t PendingWrites() const { return writes.Size(); }
 
     // ---- state ----
     std::string playFabID;
@@ -162,27 +163,9 @@ private:
                         ReplyAction<platform::backend::CurrencyResult> onComplete, Action onFail,
                         bool isShowProgressingDialog);
 
-    // Player-data writes, in the order asked: a write waits while an earlier one touching the
-    // same keys is unanswered, and writes of one key that are still waiting merge into the latest.
-    struct Write {
-        uint64_t id = 0;
-        platform::backend::TextMap data;
-        std::vector<std::string> removals;
-        std::vector<Action> onComplete;
-        std::vector<Action> onFail;
-        bool inFlight = false;
-        bool retrying = false;
-        int failures = 0;
-        uint64_t sends = 0;
-        bool logged = true;  // the "Player Data" log lines (removals log only errors)
-    };
-    void QueueWrite(Write w);
-    void PumpWrites();
-    void WriteAnswered(uint64_t id, uint64_t send, const platform::backend::Result<platform::backend::Empty>& r);
-    bool SharesKey(const Write& a, const Write& b) const;
+    PlayerDataWriteQueue::Hooks WriteHooks();
 
-    std::vector<Write> writes;
-    uint64_t nextWriteId = 1;
+    PlayerDataWriteQueue writes{WriteHooks()};
     int loginAttempt = 0;
     bool attemptPending = false;
 };

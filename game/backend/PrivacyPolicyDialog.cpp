@@ -1,6 +1,8 @@
 #include "game/backend/PrivacyPolicyDialog.h"
 
+#include "engine/Engine.h"
 #include "game/backend/NoticeDataController.h"
+#include "game/backend/RateGameDialog.h"
 #include "game/foundation/Master.h"
 
 namespace game {
@@ -35,21 +37,6 @@ void PrivacyPolicyDialog::ReadPrivacyPolicyDialog() {
     const std::string& url = S().privacyPolicyAddress;
     if (!NoticeDataController::IsWebLink(url)) return;
     if (Master::S().openUrl) Master::S().openUrl(url);
-}
-
-void RateGameDialog::RegisterOps(engine::OpRegistrar<RateGameDialog>& ops) {
-    ops.Add("RateButtonOnClick", &RateGameDialog::RateButtonOnClick);
-}
-
-bool RateGameDialog::ShouldShow(int playedCount, int times) {
-    if (engine::CurrentWorld().Prefs().GetInt("RatedGame", 0) != 0) return false;
-    return times > 0 && playedCount > 0 && playedCount % times == 0;
-}
-
-void RateGameDialog::RateButtonOnClick() {
-    Master::Instance()->GoToGameOnStore();
-    GetWorld().Prefs().SetInt("RatedGame", 1);
-    GetWorld().Prefs().Save();
 }
 
 }  // namespace game

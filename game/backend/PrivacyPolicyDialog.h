@@ -4,7 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/World.h"
 #include "game/foundation/DialogController.h"
 
 namespace game {
@@ -29,16 +30,6 @@ public:
     void ReadPrivacyPolicyDialog();
 
     std::function<void()> onAgreeCompleted;
-};
-
-class RateGameDialog : public DialogController {
-    VEX_COMPONENT(RateGameDialog, DialogController)
-
-public:
-    static void RegisterOps(engine::OpRegistrar<RateGameDialog>& ops);
-    // Whether the match-over screen offers the prompt; 0 matches between prompts means never.
-    static bool ShouldShow(int playedCount, int timesLevelCompleteToShowRatingDialog);
-    void RateButtonOnClick();
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/backend/StatsDataController.h"
 
+#include "engine/Engine.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/foundation/Extension.h"
 

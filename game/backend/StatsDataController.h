@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/World.h"
 #include "game/backend/ServerTime.h"
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"

@@ -1,6 +1,8 @@
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 
+#include "engine/Engine.h"
 #include "engine/ui/RectTransform.h"
+#include "game/backend/EnterCharacterNameDialog.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/UILoginController.h"
 #include "game/backend/UILoginControllerTemplates.h"
@@ -234,28 +236,6 @@ void UIFirstSetCharacterInfoController::GoButtonOnClick() {
         me->GetWorld().GetLog().Info("ERROR TAKING NICKNAME: " + code);
         me->Fail(code == "TAKEN" ? "Nick name already taken" : "Can not set this nick name");
     });
-}
-
-void EnterCharacterNameDialog::RegisterOps(engine::OpRegistrar<EnterCharacterNameDialog>& ops) {
-    ops.Add("OKButtonOnclick", &EnterCharacterNameDialog::OKButtonOnclick);
-}
-
-void EnterCharacterNameDialog::OnStart() {
-    if (!parameters.empty())
-        if (engine::InputField* field = nameIF.Get()) field->SetText(parameters[0]);
-}
-
-void EnterCharacterNameDialog::OKButtonOnclick() {
-    engine::InputField* field = nameIF.Get();
-    if (!field) return;
-    // Others read the name in rankings and match lists: the setup's checks hold here too.
-    const std::string& typed = field->GetText();
-    std::string problem = UIFirstSetCharacterInfoController::CheckName(typed);
-    if (!problem.empty()) {
-        GetWorld().GetLog().Info("EnterCharacterNameDialog: " + problem);
-        return;
-    }
-    UpdateDisplayName(UIFirstSetCharacterInfoController::CleanName(typed), [] {}, nullptr);
 }
 
 }  // namespace game

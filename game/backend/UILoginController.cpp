@@ -1,5 +1,6 @@
 #include "game/backend/UILoginController.h"
 
+#include "engine/Engine.h"
 #include "game/backend/FacebookController.h"
 #include "game/backend/GeoDataController.h"
 #include "game/backend/LoginSteps.h"
@@ -7,8 +8,10 @@
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 #include "game/backend/UILoginControllerTemplates.h"
 #include "game/foundation/AssetBundleManager.h"
+#include "game/foundation/ConfirmAlertDialog.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
+#include "game/foundation/LoadingAlertDialog.h"
 #include "game/foundation/Master.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/VersionController.h"

@@ -14,7 +14,10 @@
 #include <map>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/World.h"
 #include "engine/ui/Graphic.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/foundation/Singleton.h"

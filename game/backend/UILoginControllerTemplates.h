@@ -7,7 +7,10 @@
 #include <any>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
 #include "engine/ui/Ui.h"
 
 namespace game {

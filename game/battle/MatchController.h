@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Random.h"
+#include "engine/World.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 

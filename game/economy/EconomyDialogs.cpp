@@ -7,8 +7,11 @@
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/economy/BuyEnergyDialog.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/EnergyDataController.h"
+#include "game/economy/NotEnoughCurrencyDialog.h"
+#include "game/economy/PurchaseCompletedDialog.h"
 #include "platform/i18n/Localization.h"
 
 namespace game::economy {
@@ -19,42 +22,7 @@ constexpr const char* kGemIcon = "gem_icon";
 constexpr const char* kGoldIcon = "gold_icon";
 constexpr const char* kEnergyIcon = "energy_icon";
 
-void SetSprite(const engine::Ref<engine::Image>& image, const std::string& name) {
-    if (auto* i = image.Get()) i->SetSprite(name);
-}
-
-void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
-    if (auto* t = text.Get()) t->SetText(value);
-}
-
 }  // namespace
-
-// ---- NotEnoughCurrencyDialog ----
-
-void NotEnoughCurrencyDialog::OnStart() { Apply(); }
-
-void NotEnoughCurrencyDialog::OnShowDialog() { Apply(); }
-
-void NotEnoughCurrencyDialog::Apply() {
-    currencyCode = parameters.empty() ? "" : parameters[0];
-    const char* icon = currencyCode == CurrencyController::GOLDCODE ? kGoldIcon : kGemIcon;
-    SetSprite(currencyIcon, icon);
-    SetSprite(currencyIconInButton, icon);
-}
-
-void NotEnoughCurrencyDialog::BuyButtonOnClick() {
-    const std::string code = currencyCode;
-    CloseImmediately();
-    // Each shortage opens the shop on the packs that make up for it.
-    if (code == CurrencyController::GEMCODE)
-        Gateway().ShowDialog("ShopDialog", {"Items"});
-    else if (code == CurrencyController::GOLDCODE)
-        Gateway().ShowDialog("ShopDialog", {"Gold"});
-    else
-        Gateway().ShowDialog("ShopDialog");
-}
-
-// ---- PurchaseCompletedDialog ----
 
 std::string ShortestText(float value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e9f)
@@ -62,62 +30,6 @@ std::string ShortestText(float value) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, r.ptr);
-}
-
-void PurchaseCompletedDialog::OnShowDialog() {
-    // A reused receipt waits for its own opening before a press may close it.
-    isOpenCompleted = false;
-    Gateway().PlaySound("snd_getReward");
-    if (parameters.size() >= 2) {
-        float value = 0;
-        const std::string& text = parameters[1];
-        auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value)) {
-            GetWorld().GetLog().Warning("PurchaseCompletedDialog: bad value \"" + text + "\"");
-            value = 0;
-        }
-        Set(parameters[0], value);
-    }
-}
-
-void PurchaseCompletedDialog::OnUpdate() {
-    if (!isShowing || !isOpenCompleted) return;
-    if (GetWorld().Service<engine::Input>().PrimaryDown()) Close();
-}
-
-void PurchaseCompletedDialog::Set(const std::string& iconPath, float rewardValue) {
-    // A sprite key of the resources, never a file path (the resources refuse unsafe names).
-    SetSprite(img_rewardIcon, iconPath);
-    SetText(txt_rewardValue, ShortestText(rewardValue));
-}
-
-// ---- BuyEnergyDialog ----
-
-void BuyEnergyDialog::OnShowDialog() { Set(); }
-
-void BuyEnergyDialog::Set() {
-    auto* energy = EnergyDataController::Instance();
-    remainingEnergies = std::max(0, energy->baseData.MaxEnergies - energy->dataOnServer.CurrentEnegies);
-    priceRequire = remainingEnergies * energy->baseData.PricePerEngery;
-    SetText(txtEnergiesNeedToBuy, std::to_string(remainingEnergies));
-    SetText(txtPrice, std::to_string(priceRequire));
-}
-
-void BuyEnergyDialog::BuyButtonOnClick() {
-    // Priced at the click: a recharge since the dialog opened is not paid for again.
-    Set();
-    auto* currency = CurrencyController::Instance();
-    if (currency->Gem() < priceRequire) {
-        Gateway().ShowDialog("NotEnoughCurrencyDialog", {CurrencyController::GEMCODE});
-    } else if (remainingEnergies > 0) {
-        Gateway().PlaySound("snd_buy");
-        const int amount = remainingEnergies;
-        // The energy follows the backend's acceptance of the gems.
-        currency->SetGem(currency->Gem() - priceRequire, [amount] {
-            EnergyDataController::Instance()->UpdateEnergy(amount, true);
-        });
-    }
-    CloseImmediately();
 }
 
 // ---- templates ----

@@ -1,5 +1,6 @@
 #include "game/economy/EconomyGateway.h"
 
+#include "engine/Engine.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/StatsDataController.h"
 #include "game/foundation/AudioController.h"

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
 #include "game/backend/ServerTime.h"
 #include "game/foundation/Record.h"
 #include "platform/backend/BackendTypes.h"

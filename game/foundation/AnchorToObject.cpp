@@ -1,5 +1,7 @@
 #include "game/foundation/AnchorToObject.h"
 
+#include "engine/Engine.h"
+
 namespace game {
 
 void AnchorToObject::Awake() {

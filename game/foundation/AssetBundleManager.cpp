@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
+#include "engine/Engine.h"
 #include "engine/bundles/Bundles.h"
 #include "engine/ui/Graphic.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
-#include "platform/i18n/Localization.h"
 #include "game/foundation/Master.h"
+#include "platform/i18n/Localization.h"
 
 namespace game {
 

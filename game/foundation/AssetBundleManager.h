@@ -11,7 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
+#include "engine/Routine.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 

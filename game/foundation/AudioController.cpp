@@ -1,5 +1,6 @@
 #include "game/foundation/AudioController.h"
 
+#include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "game/foundation/Save.h"
 

@@ -3,7 +3,8 @@
 // clips by resource name, and the two switches kept in the preferences.
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
 #include "game/foundation/Singleton.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #pragma once
 // Settings carried on effect templates; the component itself does nothing.
-#include "engine/Engine.h"
+#include "engine/Component.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "game/foundation/ButtonController.h"
 
+#include "engine/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Graphic.h"
 #include "game/foundation/AudioController.h"

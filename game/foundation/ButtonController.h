@@ -2,7 +2,10 @@
 // The game's button: a widget driven by the toolkit's pointer events, or a world object with a
 // 2D collider driven by the touch messages. Press feedback (scale or tint), the click sound and
 // the click event; all input is ignored while a touch blocker lies under the pointer.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiEvent.h"
 

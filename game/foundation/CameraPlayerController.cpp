@@ -1,5 +1,7 @@
 #include "game/foundation/CameraPlayerController.h"
 
+#include "engine/Engine.h"
+
 namespace game {
 
 void CameraPlayerController::LateUpdate() {

@@ -1,6 +1,8 @@
 #pragma once
 // The gameplay camera rig: follows the fighter set as `character` once everything has moved.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "engine/camera/Camera.h"
 #include "game/foundation/Singleton.h"
 

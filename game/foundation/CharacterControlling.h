@@ -1,6 +1,6 @@
 #pragma once
 // Kept on fighter templates; no behaviour of its own.
-#include "engine/Engine.h"
+#include "engine/Component.h"
 
 namespace game {
 

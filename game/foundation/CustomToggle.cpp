@@ -1,5 +1,7 @@
 #include "game/foundation/CustomToggle.h"
 
+#include "engine/Engine.h"
+
 namespace game {
 
 void CustomToggle::OnEnable() {

@@ -1,6 +1,7 @@
 #pragma once
 // A toggle whose image shows one sprite when on and another when off.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 

@@ -1,5 +1,7 @@
 #include "game/foundation/DebugStreamer.h"
 
+#include "engine/Engine.h"
+
 namespace game {
 
 using engine::TextAnchor;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -9,7 +10,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/foundation/AudioController.h"
+#include "game/foundation/ConfirmAlertDialog.h"
+#include "game/foundation/DialogRoot.h"
 #include "game/foundation/Extension.h"
+#include "game/foundation/LoadingAlertDialog.h"
+#include "game/foundation/ProgressingAlertDialog.h"
 #include "platform/i18n/Localization.h"
 
 namespace game {
@@ -21,24 +26,6 @@ std::string Term(const std::string& key) { return engine::CurrentWorld().Service
 
 const char* AnimationTypeName(DialogController::DialogOption::AnimationType t) {
     return t == DialogController::DialogOption::AnimationType::Scale ? "Scale" : "TopToCenter";
-}
-
-engine::Text* TextOf(engine::GameObject* go) {
-    if (!go) return nullptr;
-    if (auto* t = go->GetComponent<engine::Text>()) return t;
-    return go->GetComponentInChildren<engine::Text>(true);
-}
-
-void SetText(engine::GameObject* go, const std::string& text) {
-    if (auto* t = TextOf(go)) t->SetText(text);
-}
-
-// Upper case in the fixed culture the game formats with: ASCII letters only, so multi-byte
-// characters pass unchanged.
-std::string UpperCase(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
 }
 
 }  // namespace
@@ -340,92 +327,6 @@ void DialogController::CloseAllDialogs() {
     for (DialogController* d : ShowingDialogs()) refs.emplace_back(d);
     for (auto& r : refs)
         if (DialogController* d = r.Get()) d->Close();
-}
-
-// ---- DialogRoot ----
-
-DialogRoot* DialogRoot::Instance() {
-    engine::GameObject* root = DialogController::FindOrCreateRoot();
-    return root ? root->GetComponent<DialogRoot>() : nullptr;
-}
-
-namespace {
-engine::Camera* UICamera() {
-    engine::GameObject* go = engine::CurrentWorld().Find("UICamera");
-    return go ? go->GetComponent<engine::Camera>() : nullptr;
-}
-}  // namespace
-
-void DialogRoot::Awake() {
-    if (engine::Camera* cam = UICamera())
-        if (auto* canvas = GetGameObject().GetComponent<engine::Canvas>()) canvas->worldCamera = cam;
-}
-
-void DialogRoot::SetRenderModeToOverlay() {
-    auto* canvas = GetGameObject().GetComponent<engine::Canvas>();
-    if (!canvas) return;
-    canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-    canvas->SetSortingOrder(kOverlaySortingOrder);
-}
-
-void DialogRoot::SetRenderModeToCamera() {
-    auto* canvas = GetGameObject().GetComponent<engine::Canvas>();
-    if (!canvas) return;
-    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-    if (engine::Camera* cam = UICamera()) canvas->worldCamera = cam;
-}
-
-// ---- ConfirmAlertDialog ----
-
-void ConfirmAlertDialog::RegisterOps(engine::OpRegistrar<ConfirmAlertDialog>& ops) {
-    ops.Add("YesButtonOnClick", &ConfirmAlertDialog::YesButtonOnClick);
-    ops.Add("NoButtonOnClick", &ConfirmAlertDialog::NoButtonOnClick);
-}
-
-void ConfirmAlertDialog::Set(const std::string& title, const std::string& content, bool showYesButton,
-                             bool showNoButton, std::function<void()> onYes, std::function<void()> onNo,
-                             const std::string& yesButtonText, const std::string& noButtonText) {
-    SetText(assignObjects.title.Get(), UpperCase(title));
-    SetText(assignObjects.content.Get(), content);
-    SetText(assignObjects.yesButtonText.Get(), yesButtonText);
-    SetText(assignObjects.noButtonText.Get(), noButtonText);
-    onClickYesButton = std::move(onYes);
-    onClickNoButton = std::move(onNo);
-    if (auto* b = assignObjects.yesButton.Get()) b->SetActive(showYesButton);
-    if (auto* b = assignObjects.noButton.Get()) b->SetActive(showNoButton);
-}
-
-void ConfirmAlertDialog::Press(const std::function<void()>& callback) {
-    int shown = ShowCount();
-    engine::Ref<ConfirmAlertDialog> self(this);
-    if (callback) {
-        auto fn = callback;  // the callback may set new ones
-        fn();
-    }
-    // A callback that showed another confirm alert reused this one: leave it open.
-    if (self && ShowCount() == shown) Close();
-}
-
-void ConfirmAlertDialog::YesButtonOnClick() { Press(onClickYesButton); }
-void ConfirmAlertDialog::NoButtonOnClick() { Press(onClickNoButton); }
-
-// ---- LoadingAlertDialog ----
-
-void LoadingAlertDialog::RegisterOps(engine::OpRegistrar<LoadingAlertDialog>& ops) {
-    ops.Add("CancelButtonOnClick", &LoadingAlertDialog::CancelButtonOnClick);
-}
-
-void LoadingAlertDialog::Set(const std::string& alert, bool isShowCancelButton) {
-    SetText(Extension::GetChildByName(&GetGameObject(), "Text", true), alert);
-    if (engine::GameObject* cancel = Extension::GetChildByName(&GetGameObject(), "CancelButton", true))
-        cancel->SetActive(isShowCancelButton);
-}
-
-void LoadingAlertDialog::CancelButtonOnClick() {
-    auto cancel = std::move(onCancel);
-    onCancel = nullptr;
-    onCloseComplete = std::move(cancel);
-    Close();
 }
 
 }  // namespace game

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
 #include "game/foundation/Record.h"
 
 namespace engine {
@@ -129,67 +132,6 @@ private:
 
     int showCount = 0;
     std::function<void()> onShowComplete;  // Show's own one-shot completion
-};
-
-// The canvas all dialogs live under.
-class DialogRoot : public engine::Component {
-    VEX_COMPONENT(DialogRoot, engine::Component)
-
-public:
-    static constexpr int kOverlaySortingOrder = 10000;
-
-    // The root of the current scene (made from its template when absent).
-    static DialogRoot* Instance();
-
-    void Awake() override;
-    void SetRenderModeToCamera();
-    void SetRenderModeToOverlay();
-};
-
-class ConfirmAlertDialog : public DialogController {
-    VEX_COMPONENT(ConfirmAlertDialog, DialogController)
-
-public:
-    struct AssignObjects {
-        engine::Ref<engine::GameObject> title;
-        engine::Ref<engine::GameObject> content;
-        engine::Ref<engine::GameObject> yesButtonText;
-        engine::Ref<engine::GameObject> noButtonText;
-        engine::Ref<engine::GameObject> yesButton;
-        engine::Ref<engine::GameObject> noButton;
-    };
-
-    static void RegisterOps(engine::OpRegistrar<ConfirmAlertDialog>& ops);
-
-    AssignObjects assignObjects;
-    std::function<void()> onClickYesButton;
-    std::function<void()> onClickNoButton;
-
-    void Set(const std::string& title, const std::string& content, bool showYesButton, bool showNoButton,
-             std::function<void()> onClickYesButton, std::function<void()> onClickNoButton,
-             const std::string& yesButtonText, const std::string& noButtonText);
-    void YesButtonOnClick();
-    void NoButtonOnClick();
-
-private:
-    void Press(const std::function<void()>& callback);
-};
-
-class LoadingAlertDialog : public DialogController {
-    VEX_COMPONENT(LoadingAlertDialog, DialogController)
-
-public:
-    static void RegisterOps(engine::OpRegistrar<LoadingAlertDialog>& ops);
-
-    std::function<void()> onCancel;
-
-    void Set(const std::string& alert, bool isShowCancelButton);
-    // The cancel button: the animated close, then `onCancel`.
-    void CancelButtonOnClick();
-};
-
-class ProgressingAlertDialog : public DialogController {
-    VEX_COMPONENT(ProgressingAlertDialog, DialogController)
 };
 
 }  // namespace game

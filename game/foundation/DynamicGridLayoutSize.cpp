@@ -1,5 +1,7 @@
 #include "game/foundation/DynamicGridLayoutSize.h"
 
+#include "engine/Engine.h"
+
 #include <algorithm>
 #include <string>
 

@@ -1,7 +1,9 @@
 #pragma once
 // Sizes a grid's content rectangle to its number of cells, growing right and down from where
 // it was first placed.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 

@@ -7,7 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
 #include "engine/ui/Graphic.h"
 #include "game/foundation/Singleton.h"
 
@@ -62,22 +67,6 @@ public:
 
 private:
     void EndShake(bool restore);
-};
-
-// The fade of one sprite or image, on the faded object. Kept apart from the app-wide
-// EffectController so that a faded widget can never be taken for the instance that shakes.
-class EffectFading : public engine::Component {
-    VEX_COMPONENT(EffectFading, engine::Component)
-
-public:
-    EffectController::Status status = EffectController::Status::NoEffect;
-    EffectController::FadingTextureType fadingTextureType = EffectController::FadingTextureType::Sprite;
-    float fadingSpeed = 0;
-    std::function<void()> onFadingComplete;
-    engine::Ref<engine::SpriteRenderer> spriteRenderer;
-    engine::Ref<engine::Image> image;
-
-    void Update() override;
 };
 
 }  // namespace game

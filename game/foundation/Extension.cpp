@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "game/foundation/Master.h"
 
 namespace game {

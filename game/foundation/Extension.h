@@ -10,7 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
+#include "engine/Scheduler.h"
 #include "game/foundation/Record.h"
 
 namespace game {

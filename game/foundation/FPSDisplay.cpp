@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Engine.h"
 #include "engine/device/Screen.h"
 #include "platform/rooms/RoomsClient.h"
 

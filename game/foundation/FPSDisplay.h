@@ -2,7 +2,7 @@
 // Frame time, frame rate and the round trip to the rooms service, near the bottom of the screen.
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
 #include "engine/ui/Gui.h"
 
 namespace game {

@@ -2,13 +2,15 @@
 
 #include "engine/World.h"
 #include "engine/device/Device.h"
+#include "game/foundation/ConfirmAlertDialog.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/EffectController.h"
 #include "game/foundation/LanguageSelectionDialog.h"
 #include "game/foundation/LoadScene.h"
-#include "platform/i18n/Localization.h"
 #include "game/foundation/Master.h"
+#include "game/foundation/ProgressingAlertDialog.h"
 #include "game/foundation/TouchController.h"
+#include "platform/i18n/Localization.h"
 
 namespace game {
 

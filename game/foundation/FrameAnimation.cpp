@@ -1,5 +1,7 @@
 #include "game/foundation/FrameAnimation.h"
 
+#include "engine/Engine.h"
+
 #include <algorithm>
 #include <cctype>
 

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
+#include "engine/Scheduler.h"
 #include "engine/ui/Graphic.h"
 
 namespace game {

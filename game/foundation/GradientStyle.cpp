@@ -1,5 +1,7 @@
 #include "game/foundation/GradientStyle.h"
 
+#include "engine/Engine.h"
+
 #include <algorithm>
 
 namespace game {

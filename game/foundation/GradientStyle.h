@@ -3,7 +3,8 @@
 // topColor at its highest.
 #include <cstdint>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/ui/Graphic.h"
 
 namespace game {

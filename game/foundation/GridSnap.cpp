@@ -1,5 +1,7 @@
 #include "game/foundation/GridSnap.h"
 
+#include "engine/Engine.h"
+
 #include <cmath>
 #include <limits>
 

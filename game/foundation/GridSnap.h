@@ -1,7 +1,10 @@
 #pragma once
 // A horizontal one-row carousel: on release the content eases to the nearest cell, and the
 // cell in the middle of the view grows.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"

@@ -1,6 +1,8 @@
 #pragma once
 // A help label that slides in and out through its animator.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "engine/anim/Animator.h"
 
 namespace game {

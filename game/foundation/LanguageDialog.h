@@ -1,6 +1,7 @@
 #pragma once
 // The first-start language choice ("LenguajeDialog"): a drop-down of language names.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/ui/Dropdown.h"
 #include "game/foundation/DialogController.h"
 

@@ -6,7 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/AsyncOperation.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
+#include "engine/Routine.h"
 
 namespace engine {
 class Image;
@@ -67,18 +72,6 @@ private:
     void Unsubscribe();
 
     float fill = 0;
-    int loadedToken = 0;
-};
-
-// Placed on a scene's cover object: removes it one second after its scene has loaded.
-class PreLoadController : public engine::Component {
-    VEX_COMPONENT(PreLoadController, engine::Component)
-
-public:
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
     int loadedToken = 0;
 };
 

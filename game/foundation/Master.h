@@ -7,7 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Log.h"
+#include "engine/Routine.h"
+#include "engine/World.h"
 #include "engine/web/WebClient.h"
 #include "game/foundation/Payload.h"
 #include "game/foundation/Record.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Per-map settings carried by a map scene; read by the renderer.
-#include "engine/Engine.h"
+#include "engine/Component.h"
 
 namespace game {
 

@@ -2,7 +2,8 @@
 // Draws the minimap's texture in a square at the screen's top-right corner.
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/World.h"
 #include "engine/device/Screen.h"
 #include "engine/ui/Gui.h"
 

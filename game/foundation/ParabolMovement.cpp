@@ -1,5 +1,6 @@
 #include "game/foundation/ParabolMovement.h"
 
+#include "engine/Engine.h"
 #include "game/foundation/SimpleRotate.h"
 
 namespace game {

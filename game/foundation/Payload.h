@@ -17,11 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "game/foundation/CborReader.h"
+#include "game/foundation/CborWriter.h"
+#include "game/foundation/PayloadLimits.h"
 #include "game/foundation/Record.h"
 
 namespace game {
-
-using Bytes = std::vector<uint8_t>;
 
 // The closed list of payload types. A list of one of them travels under its tag with
 // kListTagBit set.
@@ -39,63 +40,7 @@ inline constexpr uint32_t kListTagBit = 0x8000u;
 template <class T>
 struct PayloadTag;
 
-struct PayloadLimits {
-    size_t maxBytes = 256 * 1024;
-    size_t maxListSize = 4096;
-    size_t maxTextBytes = 16 * 1024;
-    int maxDepth = 32;
-    // What a copy inside one client allows: its own data, any size.
-    static PayloadLimits Unlimited() {
-        return {std::numeric_limits<size_t>::max(), std::numeric_limits<size_t>::max(),
-                std::numeric_limits<size_t>::max(), 64};
-    }
-};
-
 namespace record {
-
-class CborWriter {
-public:
-    void Head(uint8_t major, uint64_t value);
-    void Bool(bool v) { bytes.push_back(v ? 0xF5 : 0xF4); }
-    void Null() { bytes.push_back(0xF6); }
-    void Int(int64_t v);
-    void Float(float v);
-    void Double(double v);
-    void Text(std::string_view s);
-    Bytes& Out() { return bytes; }
-
-private:
-    Bytes bytes;
-};
-
-class CborReader {
-public:
-    CborReader(const uint8_t* data, size_t size, const PayloadLimits& limits)
-        : p(data), end(data + size), limits(limits) {}
-
-    bool ReadBool(bool& out);
-    bool ReadInt(int64_t min, int64_t max, int64_t& out);
-    bool ReadFloat(float& out);
-    bool ReadDouble(double& out);
-    bool ReadText(std::string& out);
-    // A definite array or map head; the count is checked against the bytes left and the limits.
-    bool ReadArray(uint64_t& count);
-    bool ReadMap(uint64_t& count);
-    // Consumes a null when one stands next.
-    bool TakeNull();
-    bool Enter();
-    void Leave() { --depth; }
-    bool AtEnd() const { return p == end; }
-    ReadError err;
-
-private:
-    bool Head(uint8_t& major, uint8_t& info, uint64_t& value);
-    bool Fail(std::string message);
-    const uint8_t* p;
-    const uint8_t* end;
-    PayloadLimits limits;
-    int depth = 0;
-};
 
 template <class T>
 void EncodeCbor(CborWriter& w, const T& v) {

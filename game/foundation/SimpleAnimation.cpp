@@ -1,5 +1,7 @@
 #include "game/foundation/SimpleAnimation.h"
 
+#include "engine/Engine.h"
+
 #include <algorithm>
 
 namespace game {

@@ -1,6 +1,9 @@
 #pragma once
 // Template-configured looping rotation, scale pulse or alpha fade, with finish events.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiEvent.h"
 

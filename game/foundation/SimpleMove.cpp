@@ -1,5 +1,7 @@
 #include "game/foundation/SimpleMove.h"
 
+#include "engine/Engine.h"
+
 namespace game {
 
 using engine::Vec3;

@@ -3,7 +3,10 @@
 // MoveTo with a huge speed to bring a row into view at once; dead zombies keep sliding with Move.
 #include <functional>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Scheduler.h"
 
 namespace game {
 

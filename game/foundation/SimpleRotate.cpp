@@ -1,5 +1,7 @@
 #include "game/foundation/SimpleRotate.h"
 
+#include "engine/Engine.h"
+
 #include <cmath>
 
 namespace game {

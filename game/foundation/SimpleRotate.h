@@ -2,7 +2,9 @@
 // Turns an object continuously, or to given Euler angles, without the animation system.
 #include <functional>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
 
 namespace game {
 

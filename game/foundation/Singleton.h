@@ -13,7 +13,11 @@
 #include <mutex>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/World.h"
 
 namespace game {
 

@@ -2,7 +2,9 @@
 // Swaps its own image between two sprites; bound to a button on the template.
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "engine/ui/Graphic.h"
 
 namespace game {

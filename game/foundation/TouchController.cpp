@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/camera/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerQueries.h"

@@ -9,7 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Resources.h"
 #include "game/foundation/Singleton.h"
 
 namespace engine {

@@ -3,10 +3,11 @@
 #include <charconv>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
-#include "platform/i18n/Localization.h"
 #include "game/foundation/Master.h"
+#include "platform/i18n/Localization.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Stretches a scroll view's viewport over its parent when created.
-#include "engine/Engine.h"
+#include "engine/Component.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game {

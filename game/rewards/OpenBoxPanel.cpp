@@ -1,5 +1,6 @@
 #include "game/rewards/OpenBoxPanel.h"
 
+#include "engine/Engine.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Ui.h"
 #include "game/foundation/Extension.h"

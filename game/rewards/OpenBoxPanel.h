@@ -5,7 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
 #include "game/foundation/Singleton.h"
 
 namespace engine {

@@ -1,9 +1,11 @@
 #include "game/rewards/RewardItem.h"
 
+#include "engine/Engine.h"
 #include "engine/ui/Ui.h"
-#include "game/economy/ItemDataController.h"
 #include "game/economy/EconomyDialogs.h"
+#include "game/economy/ItemDataController.h"
 #include "game/foundation/Extension.h"
+#include "game/rewards/RewardItemInDailyLogin.h"
 
 namespace game::rewards {
 
@@ -121,14 +123,6 @@ void RewardItem::BuildRow(engine::GameObject& root, RewardItem* item) {
     qty->AddComponent<engine::Text>();
     item->bg = bgObj;
     item->txtQuantity = qty;
-}
-
-void RewardItemInDailyLogin::Set(const RewardDataController::RewardData& data, int day, bool isClaimed,
-                                 bool /*isCanClaim*/) {
-    RewardItem::Set(data, true, true);
-    SetTextOf(txtDay.Get(), std::to_string(day));
-    if (auto* b = bg.Get()) b->SetActive(!isClaimed);
-    if (auto* t = tickIcon.Get()) t->SetActive(isClaimed);
 }
 
 }  // namespace game::rewards

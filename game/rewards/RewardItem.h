@@ -2,7 +2,9 @@
 // The icon row that shows one reward in any reward list, and its daily check-in variant.
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "game/rewards/RewardDataController.h"
 
 namespace game::rewards {
@@ -29,20 +31,6 @@ public:
 
 private:
     engine::Ref<engine::GameObject> shownIcon;
-};
-
-class RewardItemInDailyLogin : public RewardItem {
-    VEX_COMPONENT(RewardItemInDailyLogin, RewardItem)
-public:
-    static void RegisterOps(engine::OpRegistrar<RewardItemInDailyLogin>&) {}
-
-    engine::Ref<engine::GameObject> bgClaimed;
-    engine::Ref<engine::GameObject> bgIsCanClaim;
-    engine::Ref<engine::GameObject> txtDay;
-    engine::Ref<engine::GameObject> tickIcon;
-
-    void Set(const RewardDataController::RewardData& rewardData, int day, bool isClaimed, bool isCanClaim);
-    using RewardItem::Set;
 };
 
 }  // namespace game::rewards

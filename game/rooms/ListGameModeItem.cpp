@@ -1,5 +1,6 @@
 #include "game/rooms/ListGameModeItem.h"
 
+#include "engine/Engine.h"
 #include "game/rooms/GoToBattleDialog.h"
 #include "platform/i18n/Localization.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // A row of the battle dialog's mode list.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "engine/ui/Graphic.h"
 #include "game/battle/MatchDataController.h"
 

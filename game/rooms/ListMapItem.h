@@ -1,6 +1,7 @@
 #pragma once
 // A map of the battle dialog's sliding strip.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/ui/Graphic.h"
 #include "game/battle/MatchDataController.h"
 

@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "game/rooms/MatchScreens.h"
 
 #include "engine/map/MapScene.h"

@@ -1,5 +1,6 @@
 #include "game/rooms/PhotonNetworkManager.h"
 
+#include "engine/Engine.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/LoadScene.h"

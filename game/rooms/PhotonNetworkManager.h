@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
 #include "platform/rooms/NetworkView.h"
 #include "platform/rooms/RoomsClient.h"
 #include "platform/rooms/RoomsListener.h"

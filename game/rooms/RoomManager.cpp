@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/Engine.h"
 #include "game/battle/MatchDataController.h"
 #include "game/foundation/Master.h"
 #include "game/rooms/PhotonNetworkManager.h"

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
 #include "game/battle/MatchController.h"
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/Record.h"

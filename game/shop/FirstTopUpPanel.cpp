@@ -1,5 +1,6 @@
 #include "game/shop/FirstTopUpPanel.h"
 
+#include "engine/Engine.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
 #include "game/shop/ShopUi.h"

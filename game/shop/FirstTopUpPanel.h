@@ -1,5 +1,8 @@
 #pragma once
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
 #include "engine/ui/Ui.h"
 #include "game/shop/TodayPackPanel.h"
 

@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "game/shop/GetFreeGemDialog.h"
 
 #include "game/rewards/RewardDataController.h"

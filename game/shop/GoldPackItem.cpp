@@ -3,7 +3,9 @@
 #include <cmath>
 #include <climits>
 
+#include "engine/Engine.h"
 #include "game/economy/EconomyDialogs.h"
+#include "game/economy/NotEnoughCurrencyDialog.h"
 #include "game/foundation/AudioController.h"
 #include "game/shop/ShopUi.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // A row of the shop's gold panel: a gold pack bought with gems.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
 #include "engine/ui/Ui.h"
 #include "game/economy/CurrencyController.h"
 

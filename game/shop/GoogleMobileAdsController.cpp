@@ -1,5 +1,6 @@
 #include "game/shop/GoogleMobileAdsController.h"
 
+#include "engine/Engine.h"
 #include "game/foundation/DialogController.h"
 #include "platform/attribution/Attribution.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
 #include "game/economy/EconomyGateway.h"
 #include "game/foundation/Singleton.h"
 #include "platform/ads/MobileAds.h"

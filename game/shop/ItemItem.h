@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
 #include "engine/ui/Ui.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/DialogController.h"
@@ -28,48 +31,6 @@ public:
     engine::Ref<engine::GameObject> btnBuy;
     std::shared_ptr<economy::ItemDataController::ItemData> itemData;
     std::string itemID;
-
-    static void RegisterTemplate(engine::Resources& resources);
-};
-
-class BuffItemItem : public engine::Component {
-    VEX_COMPONENT(BuffItemItem, engine::Component)
-public:
-    static void RegisterOps(engine::OpRegistrar<BuffItemItem>& ops) {
-        ops.Add("BuyButtonOnClick", &BuffItemItem::BuyButtonOnClick);
-        ops.Add("UseButtonOnClick", &BuffItemItem::UseButtonOnClick);
-        ops.Add("UnUseButtonOnClick", &BuffItemItem::UnUseButtonOnClick);
-    }
-
-    void Set(const std::string& itemID);
-    void SetButtons();
-    void BuyButtonOnClick();
-    void UseButtonOnClick();
-    void UnUseButtonOnClick();
-
-    engine::Ref<engine::Image> itemIcon;
-    engine::Ref<engine::Text> txtValue;
-    engine::Ref<engine::Text> txtQuantity;
-    engine::Ref<engine::Text> txtName;
-    engine::Ref<engine::Text> txtDescription;
-    engine::Ref<engine::Text> txtPrice;
-    engine::Ref<engine::GameObject> btnUse;
-    engine::Ref<engine::GameObject> btnUsing;
-    engine::Ref<engine::GameObject> btnBuy;
-    std::shared_ptr<economy::ItemDataController::BuffItemData> itemData;
-    std::string itemID;
-
-    static void RegisterTemplate(engine::Resources& resources);
-};
-
-class ItemsDialog_1 : public DialogController {
-    VEX_COMPONENT(ItemsDialog_1, DialogController)
-public:
-    void OnStart() override { SetListItem(); }
-    void SetListItem();
-
-    engine::Ref<engine::GameObject> listItemRoot;
-    std::string pf_item = "ItemItem";
 
     static void RegisterTemplate(engine::Resources& resources);
 };

@@ -1,8 +1,10 @@
 #include "game/shop/ListCurrenyPackItem.h"
 
+#include "engine/Engine.h"
 #include "game/economy/EconomyDialogs.h"
-#include "game/shop/IAPController.h"
+#include "game/economy/PurchaseCompletedDialog.h"
 #include "game/rewards/CongratulationDialog.h"
+#include "game/shop/IAPController.h"
 #include "game/shop/ShopUi.h"
 #include "game/shop/TopUpDataController.h"
 #include "game/shop/VIPDataController.h"

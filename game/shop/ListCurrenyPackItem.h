@@ -2,7 +2,10 @@
 // A row of the top-up dialog: a gem pack for real money through the store.
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
 #include "engine/ui/Ui.h"
 #include "game/economy/CurrencyController.h"
 

@@ -3,6 +3,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/Extension.h"
+#include "game/shop/BuffItemItem.h"
 #include "game/shop/GoldPackItem.h"
 #include "game/shop/ItemItem.h"
 #include "game/shop/ShopUi.h"

@@ -1,5 +1,6 @@
 #include "game/shop/ShopUi.h"
 
+#include "engine/Engine.h"
 #include "platform/i18n/Localization.h"
 
 namespace game::shop {

@@ -3,7 +3,8 @@
 // pictures and buttons bound to a named operation, and text and term lookups.
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/ui/Ui.h"
 
 namespace game::shop {

@@ -23,7 +23,7 @@ void TapjoyController::Attach() {
     if (!detachers.empty()) return;  // attached once, however often it is enabled
     Offerwall& sdk = Sdk();
     engine::Ref<TapjoyController> self(this);
-    auto add = [this, &sdk](auto& event, auto handler) {
+    auto add = [this](auto& event, auto handler) {
         int token = event.Add(std::move(handler));
         auto* ev = &event;
         // The SDK is a service of the world: it outlives every object in it.

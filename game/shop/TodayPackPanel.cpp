@@ -1,11 +1,12 @@
 #include "game/shop/TodayPackPanel.h"
 
+#include "engine/Engine.h"
 #include "engine/anim/Animator.h"
+#include "game/backend/StatsDataController.h"
 #include "game/economy/EconomyDialogs.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
 #include "game/rewards/RewardItem.h"
-#include "game/backend/StatsDataController.h"
 #include "game/shop/IAPController.h"
 #include "game/shop/ShopUi.h"
 #include "game/shop/VIPDataController.h"

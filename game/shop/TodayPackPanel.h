@@ -1,6 +1,9 @@
 #pragma once
 // The main menu's panel of today's pack: its price and rewards, bought through the store.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
 #include "engine/ui/Ui.h"
 #include "game/shop/TopUpDataController.h"
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "support/Harness.h"
 
 using namespace engine;

@@ -1,5 +1,7 @@
 #include "support/Harness.h"
 
+#include "engine/Engine.h"
+
 #include <atomic>
 #include <random>
 #include <unistd.h>

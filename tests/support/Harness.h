@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
 
 namespace vtest {
 

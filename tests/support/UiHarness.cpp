@@ -1,5 +1,7 @@
 #include "support/UiHarness.h"
 
+#include "engine/Engine.h"
+
 #include <gtest/gtest.h>
 
 namespace vtest {

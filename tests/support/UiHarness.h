@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/ui/Ui.h"
 #include "support/Harness.h"
 

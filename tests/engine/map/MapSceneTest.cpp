@@ -4,6 +4,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "engine/Engine.h"
 #include "engine/map/MapScene.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/Navigation.h"

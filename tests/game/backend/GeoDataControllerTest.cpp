@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "engine/web/WebClient.h"
 #include "game/backend/GeoDataController.h"
 #include "support/Harness.h"

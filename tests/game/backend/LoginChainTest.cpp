@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/Engine.h"
+#include "engine/ui/InputField.h"
+#include "engine/web/WebClient.h"
+#include "game/backend/EnterCharacterNameDialog.h"
 #include "game/backend/GeoDataController.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/StatsDataController.h"
@@ -14,8 +18,6 @@
 #include "game/Game.h"
 #include "game/foundation/Master.h"
 #include "game/foundation/Record.h"
-#include "engine/ui/InputField.h"
-#include "engine/web/WebClient.h"
 #include "platform/attribution/Attribution.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendService.h"

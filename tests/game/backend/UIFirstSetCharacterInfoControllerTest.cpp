@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "engine/Engine.h"
+#include "game/backend/EnterCharacterNameDialog.h"
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 #include "game/backend/UILoginController.h"
 #include "game/foundation/DialogController.h"

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/Engine.h"
 #include "game/backend/GeoDataController.h"
 #include "game/backend/NoticeDataController.h"
 #include "game/backend/PrivacyPolicyDialog.h"
 #include "game/backend/LoginSteps.h"
+#include "game/backend/RateGameDialog.h"
 #include "game/backend/UILoginController.h"
+#include "game/foundation/ConfirmAlertDialog.h"
 #include "game/foundation/DialogController.h"
 #include "game/Game.h"
+#include "game/foundation/LanguageItem.h"
 #include "game/foundation/LanguageSelectionDialog.h"
 #include "game/foundation/Master.h"
 #include "platform/i18n/Localization.h"

@@ -1,6 +1,8 @@
 // Balances: read at login, kept locally, every change sent to the backend as a difference; the
 // shortage dialog and the purchase receipt on the dialog framework.
 #include "EconomyStandIns.h"
+#include "game/economy/NotEnoughCurrencyDialog.h"
+#include "game/economy/PurchaseCompletedDialog.h"
 
 namespace economytest {
 namespace {

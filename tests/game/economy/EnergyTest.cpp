@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "game/backend/ServerTime.h"
+#include "game/economy/NotEnoughCurrencyDialog.h"
 
 namespace economytest {
 namespace {

@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "game/foundation/AudioController.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,8 @@
 #include "game/foundation/DialogController.h"
+#include "game/foundation/ConfirmAlertDialog.h"
+#include "game/foundation/DialogRoot.h"
+#include "game/foundation/LoadingAlertDialog.h"
+#include "game/foundation/ProgressingAlertDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
 #include "game/foundation/EffectController.h"
+#include "game/foundation/EffectFading.h"
 #include "tests/support/Harness.h"
 
 using engine::Vec3;

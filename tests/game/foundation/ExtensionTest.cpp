@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/Engine.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/Master.h"
 #include "support/Harness.h"

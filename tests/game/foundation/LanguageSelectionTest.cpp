@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/FoundationSetup.h"
 #include "game/foundation/LanguageDialog.h"
+#include "game/foundation/LanguageItem.h"
 #include "game/foundation/LanguageSelectionDialog.h"
 #include "platform/i18n/Localization.h"
 #include "tests/support/Harness.h"

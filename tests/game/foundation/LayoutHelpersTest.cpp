@@ -102,8 +102,11 @@ TEST(GridSnapTest, ReleaseSnapsToTheNearestCellWithHalvesToEven) {
     engine::Transform* centred = snap->CentredChild();
     ASSERT_NE(centred, nullptr);
     EXPECT_NEAR(centred->LocalScale().x, 1.5f, 0.01f);
-    for (engine::Transform* child : content->GetTransform().Children())
-        if (child != centred) EXPECT_NEAR(child->LocalScale().x, 1.0f, 0.01f);
+    for (engine::Transform* child : content->GetTransform().Children()) {
+        if (child != centred) {
+            EXPECT_NEAR(child->LocalScale().x, 1.0f, 0.01f);
+        }
+    }
 
     snap->touchDown();
     content->GetTransform().SetLocalPosition({-30, 7, 0});

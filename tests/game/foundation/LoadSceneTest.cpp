@@ -1,4 +1,5 @@
 #include "game/foundation/LoadScene.h"
+#include "game/foundation/PreLoadController.h"
 
 #include <gtest/gtest.h>
 

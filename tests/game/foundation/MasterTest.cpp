@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/GameContrants.h"
 #include "game/foundation/Master.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "game/foundation/Singleton.h"
 #include "support/Harness.h"
 

@@ -4,6 +4,8 @@
 #include "game/backend/StatsDataController.h"
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/DialogController.h"
+#include "game/foundation/ConfirmAlertDialog.h"
+#include "game/foundation/LoadingAlertDialog.h"
 #include "game/shop/AdsController.h"
 #include "game/shop/GetFreeGemDialog.h"
 #include "game/shop/GoogleMobileAdsController.h"

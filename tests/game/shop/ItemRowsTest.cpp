@@ -2,7 +2,9 @@
 // and which items the dialog lists.
 #include "game/foundation/DialogController.h"
 #include "game/foundation/GameContrants.h"
+#include "game/shop/BuffItemItem.h"
 #include "game/shop/ItemItem.h"
+#include "game/shop/ItemsDialog_1.h"
 #include "platform/i18n/Localization.h"
 #include "support/GameFixture.h"
 

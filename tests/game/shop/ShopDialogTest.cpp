@@ -5,6 +5,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/DialogController.h"
+#include "game/shop/BuffItemItem.h"
 #include "game/shop/GoldPackItem.h"
 #include "game/shop/ItemItem.h"
 #include "game/shop/ShopDialog.h"

@@ -95,7 +95,7 @@ TEST_F(BackendAccounts, DisplayNamesAreUniqueByExactCaseSensitiveText) {
     ASSERT_TRUE(svc->UpdateUserTitleDisplayName(a.sessionTicket, "Ace2"));
     EXPECT_TRUE(svc->UpdateUserTitleDisplayName(b.sessionTicket, "Ace"));
 
-    for (const std::string bad : {std::string(), std::string(26, 'x'), std::string("tab\there"),
+    for (const std::string& bad : {std::string(), std::string(26, 'x'), std::string("tab\there"),
                                   std::string("\xff\xfe"), std::string("\xc0\xaf")})
         EXPECT_EQ(svc->UpdateUserTitleDisplayName(a.sessionTicket, bad).Err().code, ErrorCode::InvalidDisplayName)
             << bad;
@@ -136,7 +136,7 @@ TEST_F(BackendAccounts, EveryCallButSignInNeedsAValidSession) {
     std::string altered = real;
     altered.back() = altered.back() == '0' ? '1' : '0';
     for (const auto& [name, call] : calls) {
-        for (const std::string ticket : {std::string(), std::string("forged-ticket"), altered}) {
+        for (const std::string& ticket : {std::string(), std::string("forged-ticket"), altered}) {
             auto err = call(ticket);
             ASSERT_TRUE(err.has_value()) << name;
             EXPECT_EQ(err->code, ErrorCode::NotSignedIn) << name;

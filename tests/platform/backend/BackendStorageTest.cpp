@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/Engine.h"
 #include "BackendTestSupport.h"
 #include "platform/backend/BackendPaths.h"
 

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Resources.h"
+#include "engine/Time.h"
+#include "engine/World.h"
 #include "platform/rooms/NetworkView.h"
 #include "platform/rooms/RoomsClient.h"
 #include "platform/rooms/RoomsService.h"

@@ -1,4 +1,5 @@
 // Networked objects, remote calls, state streams, held messages, simulated network and limits.
+#include "engine/Engine.h"
 #include "RoomsFixture.h"
 
 namespace roomstest {

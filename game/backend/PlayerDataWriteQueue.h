@@ -1,0 +1,81 @@
+#pragma once
+// The player-data writes of one gateway, in the order asked. A write waits while an earlier one
+// touching the same keys is unanswered, and writes of one key that are still waiting merge into
+// the latest, since a record is written whole. Failed writes are sent again later while no newer
+// write of their keys has been asked for. Knows nothing of the world: the owner hands it the send,
+// the timer, the account and the log.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "platform/backend/BackendTypes.h"
+
+namespace game {
+
+class PlayerDataWriteQueue {
+public:
+    using Action = std::function<void()>;
+    using Reply = std::function<void(const platform::backend::Result<platform::backend::Empty>&)>;
+
+    struct Timing {
+        float retryDelay = 2;      // seconds before the first resend, doubling each time
+        float retryMaxDelay = 60;  // cap of that delay
+        int retryLimit = 6;        // sends of one write at most
+        float timeout = 30;        // real seconds after which an unanswered write counts as failed
+    };
+
+    struct Hooks {
+        // Sends one write; `reply` takes its answer (a reply after the timeout is ignored).
+        std::function<void(const platform::backend::TextMap& data, const std::vector<std::string>& removals,
+                           Reply reply)>
+            send;
+        // Runs `fn` after this many real seconds, or never once the owner is gone.
+        std::function<void(float seconds, Action fn)> after;
+        std::function<Timing()> timing;
+        // The account writes go to, and whether it is signed in: a resend waits for the same one.
+        std::function<std::string()> account;
+        std::function<bool()> signedIn;
+        std::function<engine::Log&()> log;
+    };
+
+    explicit PlayerDataWriteQueue(Hooks hooks);
+    PlayerDataWriteQueue(const PlayerDataWriteQueue&) = delete;
+    PlayerDataWriteQueue& operator=(const PlayerDataWriteQueue&) = delete;
+
+    // Writes whole records; each callback runs once, when the write lands or is given up.
+    void Set(platform::backend::TextMap data, Action onComplete, Action onFail);
+    // Removes one record; logs only its errors.
+    void Remove(const std::string& key, Action onComplete, Action onFail);
+
+    // Writes not yet confirmed (waiting, in flight or to be resent).
+    size_t Size() const { return writes.size(); }
+    // Drops every write not in flight and hands back their failure callbacks.
+    std::vector<Action> DropUnsent();
+
+private:
+    struct Write {
+        uint64_t id = 0;
+        platform::backend::TextMap data;
+        std::vector<std::string> removals;
+        std::vector<Action> onComplete;
+        std::vector<Action> onFail;
+        bool inFlight = false;
+        bool retrying = false;
+        int failures = 0;
+        uint64_t sends = 0;
+        bool logged = true;  // the "Player Data" log lines (removals log only errors)
+    };
+    void Queue(Write w);
+    void Pump();
+    void Answered(uint64_t id, uint64_t send, const platform::backend::Result<platform::backend::Empty>& r);
+    static bool SharesKey(const Write& a, const Write& b);
+
+    Hooks hooks;
+    std::vector<Write> writes;
+    uint64_t nextId = 1;
+};
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#include "platform/backend/BackendServiceImpl.h"
+
+#include <climits>
+#include <cstdio>
+
+namespace platform::backend {
+
+// ---- currencies and inventory ----
+
+Result<CurrencyResult> BackendService::AddUserVirtualCurrency(const std::string& ticket, const std::string& code,
+                                                              int amount) {
+    if (auto e = impl->CheckCurrency(code, amount)) return *e;
+    return Guarded([&]() -> Result<CurrencyResult> {
+        auto me = impl->SessionOf(ticket);
+        if (!me) return me.Err();
+        Transaction tx(impl->db);
+        int balance = impl->Balance(me.Value().player, code);
+        if (int64_t(balance) + amount > INT_MAX) return MakeError(ErrorCode::InvalidRequest, "the balance would overflow");
+        impl->SetBalance(me.Value().player, code, balance + amount);
+        tx.Commit();
+        return CurrencyResult{me.Value().playFabId, code, balance + amount, amount};
+    });
+}
+
+Result<CurrencyResult> BackendService::SubtractUserVirtualCurrency(const std::string& ticket, const std::string& code,
+                                                                   int amount) {
+    if (auto e = impl->CheckCurrency(code, amount)) return *e;
+    return Guarded([&]() -> Result<CurrencyResult> {
+        auto me = impl->SessionOf(ticket);
+        if (!me) return me.Err();
+        Transaction tx(impl->db);
+        int balance = impl->Balance(me.Value().player, code);
+        if (balance < amount)
+            return MakeError(ErrorCode::InsufficientFunds,
+                             code + " balance " + std::to_string(balance) + " is below " + std::to_string(amount));
+        impl->SetBalance(me.Value().player, code, balance - amount);
+        tx.Commit();
+        return CurrencyResult{me.Value().playFabId, code, balance - amount, -amount};
+    });
+}
+
+std::string detail::InstanceId(int64_t row) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llX", static_cast<unsigned long long>(row));
+    return buf;
+}
+
+Result<Inventory> BackendService::GetUserInventory(const std::string& ticket) {
+    return Guarded([&]() -> Result<Inventory> {
+        auto me = impl->SessionOf(ticket);
+        if (!me) return me.Err();
+        Inventory inv;
+        for (const auto& c : settings.currencies) inv.virtualCurrency[c] = impl->Balance(me.Value().player, c);
+        auto& st = impl->db.Prepare(
+            "SELECT id, item_id, catalog, display_name, unit_price, unit_currency, purchased_at "
+            "FROM inventory WHERE player = ? ORDER BY id");
+        st.Bind(1, me.Value().player);
+        while (st.Step()) {
+            ItemInstance it;
+            it.itemInstanceId = InstanceId(st.Int(0));
+            it.itemId = st.Text(1);
+            it.catalogVersion = st.Text(2);
+            it.displayName = st.Text(3);
+            it.unitPrice = int(st.Int(4));
+            it.unitCurrency = st.Text(5);
+            it.purchaseDate = FromMillis(st.Int(6));
+            inv.items.push_back(std::move(it));
+        }
+        return inv;
+    });
+}
+
+}  // namespace platform::backend

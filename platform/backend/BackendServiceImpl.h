@@ -1,0 +1,212 @@
+#pragma once
+// The parts of BackendService shared by the files that implement it, one file per group of
+// operations: the in-memory state behind the database (sessions, leaderboards) and the helpers.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/BackendService.h"
+#include "platform/backend/RankIndex.h"
+#include "platform/backend/Sqlite.h"
+
+namespace platform::backend {
+
+namespace detail {
+
+inline constexpr const char* kCustomId = "CustomId";
+inline constexpr const char* kFacebook = "Facebook";
+inline constexpr const char* kGoogle = "Google";
+inline constexpr size_t kMaxIdentityBytes = 512;
+inline constexpr int kMaxDisplayNameChars = 25;
+inline constexpr int kMaxLeaderboardResults = 100;
+
+inline int64_t ToMillis(TimePoint t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+inline TimePoint FromMillis(int64_t ms) { return TimePoint(std::chrono::milliseconds(ms)); }
+
+// Leaderboard order: highest value first, then who reached it first.
+struct RankKey {
+    int value;
+    int64_t seq;
+    int64_t player;
+};
+struct RankLess {
+    bool operator()(const RankKey& a, const RankKey& b) const {
+        if (a.value != b.value) return a.value > b.value;
+        if (a.seq != b.seq) return a.seq < b.seq;
+        return a.player < b.player;
+    }
+};
+using RankTree = RankIndex<RankKey, RankLess>;
+
+struct Board {
+    RankTree tree;
+    std::unordered_map<int64_t, RankKey> byPlayer;
+    void Set(const RankKey& k);
+};
+
+struct Session {
+    int64_t player;
+    std::string playFabId;
+};
+
+inline Error DbError(const SqliteError& e) { return MakeError(ErrorCode::DatabaseError, e.message); }
+
+// The inventory's identifier of an item instance: its row as 16 hex digits.
+std::string InstanceId(int64_t row);
+
+}  // namespace detail
+
+using namespace detail;
+namespace fs = std::filesystem;
+
+struct BackendService::Impl {
+    Database db;
+    std::mt19937_64 rng{std::random_device{}()};
+    std::unordered_map<std::string, Session> sessions;
+    std::map<std::string, Board> boards;
+    int64_t nextSeq = 1;
+    std::vector<std::string> warnings;
+    std::function<TimePoint()> clock;
+    std::set<std::string> currencies;
+    std::set<std::string> statistics;
+
+    int64_t Now() { return ToMillis(clock ? clock() : std::chrono::system_clock::now()); }
+
+    std::string Hex(int digits) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        std::string s;
+        while (int(s.size()) < digits) {
+            uint64_t r = rng();
+            for (int k = 0; k < 16 && int(s.size()) < digits; ++k, r >>= 4) s += kDigits[r & 0xF];
+        }
+        return s;
+    }
+
+    Result<Session> SessionOf(const std::string& ticket) {
+        auto it = ticket.empty() ? sessions.end() : sessions.find(ticket);
+        if (it == sessions.end()) return MakeError(ErrorCode::NotSignedIn, "no valid session");
+        return it->second;
+    }
+
+    std::optional<int64_t> PlayerRow(const std::string& playFabId) {
+        auto& st = db.Prepare("SELECT id FROM players WHERE play_fab_id = ?");
+        st.Bind(1, playFabId);
+        if (!st.Step()) return std::nullopt;
+        int64_t id = st.Int(0);
+        st.Reset();
+        return id;
+    }
+
+    // The target of a read naming a player: empty means the caller.
+    Result<Session> Target(const Session& me, const std::string& playFabId) {
+        if (playFabId.empty() || playFabId == me.playFabId) return me;
+        auto row = PlayerRow(playFabId);
+        if (!row) return MakeError(ErrorCode::NotFound, "player " + playFabId + " not found");
+        return Session{*row, playFabId};
+    }
+
+    std::optional<Error> CheckKey(const std::string& key) const {
+        if (key.empty()) return MakeError(ErrorCode::InvalidRequest, "empty key");
+        if (key.size() > maxKeyBytes)
+            return MakeError(ErrorCode::InvalidRequest, "key longer than " + std::to_string(maxKeyBytes) + " bytes");
+        return std::nullopt;
+    }
+    std::optional<Error> CheckValue(const std::string& key, const std::string& value) const {
+        if (value.size() > maxValueBytes)
+            return MakeError(ErrorCode::ValueTooLarge, "value of " + key + " has " + std::to_string(value.size()) +
+                                                           " bytes, more than " + std::to_string(maxValueBytes));
+        return std::nullopt;
+    }
+    std::optional<Error> CheckMap(const TextMap& data) const {
+        for (const auto& [k, v] : data) {
+            if (auto e = CheckKey(k)) return e;
+            if (auto e = CheckValue(k, v)) return e;
+        }
+        return std::nullopt;
+    }
+    size_t maxKeyBytes = 0;
+    size_t maxValueBytes = 0;
+
+    Session NewSession(int64_t player, const std::string& playFabId, std::string& ticket) {
+        do ticket = Hex(32);
+        while (sessions.count(ticket));
+        Session s{player, playFabId};
+        sessions.emplace(ticket, s);
+        return s;
+    }
+
+    std::string PlayFabIdOf(int64_t player) {
+        auto& st = db.Prepare("SELECT play_fab_id FROM players WHERE id = ?");
+        st.Bind(1, player);
+        std::string id = st.Step() ? st.Text(0) : std::string();
+        st.Reset();
+        return id;
+    }
+
+    // Finds or creates the account behind an identity and opens a session on it.
+    Result<SignInResult> SignIn(const char* kind, const std::string& externalId, bool createAccount);
+
+    Result<Empty> Link(const Session& me, const char* kind, const std::string& externalId, bool forceLink);
+
+    void PutTitleData(const std::string& key, const std::string& value);
+
+    int Balance(int64_t player, const std::string& code) {
+        auto& st = db.Prepare("SELECT balance FROM currencies WHERE player = ? AND code = ?");
+        st.Bind(1, player).Bind(2, code);
+        int b = st.Step() ? int(st.Int(0)) : 0;
+        st.Reset();
+        return b;
+    }
+    void SetBalance(int64_t player, const std::string& code, int balance) {
+        db.Prepare(
+              "INSERT INTO currencies(player, code, balance) VALUES(?, ?, ?) "
+              "ON CONFLICT(player, code) DO UPDATE SET balance = excluded.balance")
+            .Bind(1, player)
+            .Bind(2, code)
+            .Bind(3, int64_t(balance))
+            .Run();
+    }
+
+    std::optional<Error> CheckCurrency(const std::string& code, int amount) const {
+        if (!currencies.count(code)) return MakeError(ErrorCode::NotFound, "unknown virtual currency " + code);
+        if (amount < 0) return MakeError(ErrorCode::InvalidRequest, "negative amount");
+        return std::nullopt;
+    }
+
+    void PutCatalog(const std::string& version, const std::vector<CatalogItem>& items);
+
+    std::optional<Error> CheckCatalog(const std::string& version, const std::vector<CatalogItem>& items) const;
+
+    std::vector<CatalogItem> Catalog(const std::string& version);
+
+    LeaderboardEntry Entry(int64_t player, int position, int value);
+
+    void LoadBoards();
+
+    // Publishes each file of a content folder whose text changed since it was last published.
+    // An unchanged file leaves the stored value alone, so an operator's later write stands
+    // until the file itself changes.
+    void PublishFolder(const fs::path& dir, const char* kind);
+};
+
+template <class F>
+auto BackendService::Guarded(F&& f) -> decltype(f()) {
+    std::lock_guard lock(mutex);
+    try {
+        return f();
+    } catch (const SqliteError& e) {
+        return DbError(e);
+    }
+}
+
+}  // namespace platform::backend
