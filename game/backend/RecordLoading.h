@@ -9,7 +9,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 

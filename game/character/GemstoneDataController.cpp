@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "game/character/GemstoneDataController.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "game/rewards/RewardDataController.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/Engine.h"
 #include "OffscreenView.h"
 
 using namespace engine;

@@ -2,6 +2,7 @@
 // the middle of the window, and moving the rig moves the picture with it.
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "OffscreenView.h"
 #include "engine/map/MapScene.h"
 

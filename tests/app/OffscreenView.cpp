@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "OffscreenView.h"
 
 #include <set>

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "app/frontend/SdlFrontend.h"
-#include "engine/Engine.h"
+#include "engine/Math.h"
+#include "engine/camera/Geometry.h"
+#include "engine/World.h"
 #include "engine/ui/Ui.h"
 #include "support/Harness.h"
 #include "support/UiHarness.h"

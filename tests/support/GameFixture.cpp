@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "support/GameFixture.h"
 
 #include "engine/audio/Audio.h"

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/ServerTime.h"
 #include "game/foundation/DialogController.h"

@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "game/backend/StatsDataController.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The economy loaders in the login chain, on the embedded backend: balances, items and energy
 // are read at login; a catalogue or energy table that is missing or malformed ends the chain in
 // the connection-failure alert instead of a loading bar that never fills.
+#include "engine/Engine.h"
 #include "EconomyStandIns.h"
 
 #include "game/backend/UILoginController.h"

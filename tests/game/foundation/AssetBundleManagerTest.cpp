@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "game/foundation/AssetBundleManager.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/ConfirmAlertDialog.h"
 #include "game/foundation/DialogRoot.h"

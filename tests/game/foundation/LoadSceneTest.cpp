@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "game/foundation/LoadScene.h"
 #include "game/foundation/PreLoadController.h"
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Random.h"
 #include "game/character/CharacterDataController.h"
 #include "game/character/CharacterSkinDataController.h"
 #include "game/character/GemstoneDataController.h"

@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "RoomsGameFixture.h"
 #include "game/backend/UILoginController.h"
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "game/battle/MatchController.h"
 #include "game/battle/MatchDataController.h"
 #include "game/character/CharacterDataController.h"

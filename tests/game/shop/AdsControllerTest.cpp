@@ -1,5 +1,6 @@
 // Advertising: the settings read at login, the menu interstitial rule, and the rewarded video
 // contract: every request is answered exactly once, whatever the player and the SDK do.
+#include "engine/Engine.h"
 #include "game/backend/GeoDataController.h"
 #include "game/backend/StatsDataController.h"
 #include "game/character/CharacterDataController.h"
