@@ -186,7 +186,9 @@ TEST(Navigation, QueriesShareOneWorkerAndAnswerInOrderOnTheNextFrame) {
     for (int i = 0; i < 24; ++i)
         queries.push_back(nav.QueryReachable(starts[size_t(i) % starts.size()], 2000 + 1000 * i,
                                              [&answered, i](const NavQuery&) { answered.push_back(i); }));
-    if (threadsBefore > 0) EXPECT_LE(ThreadsOfThisProcess(), threadsBefore + 1) << "one worker for all queries";
+    if (threadsBefore > 0) {
+        EXPECT_LE(ThreadsOfThisProcess(), threadsBefore + 1) << "one worker for all queries";
+    }
     EXPECT_TRUE(answered.empty());
     tw.Step();
     std::vector<int> inOrder(24);
@@ -203,7 +205,9 @@ TEST(Navigation, QueriesShareOneWorkerAndAnswerInOrderOnTheNextFrame) {
     auto again = nav.QueryReachable(Vec3(-5, 0, -5), 3000);
     tw.Step();
     EXPECT_TRUE(again->IsDone());
-    if (threadsBefore > 0) EXPECT_LE(ThreadsOfThisProcess(), threadsBefore + 1);
+    if (threadsBefore > 0) {
+        EXPECT_LE(ThreadsOfThisProcess(), threadsBefore + 1);
+    }
 }
 
 TEST(Navigation, NoAnswerAfterTheWorldIsGone) {

@@ -47,7 +47,7 @@ protected:
     // Runs one sign-in and reports "ok", "fail" or "none" (no answer).
     static std::string SignIn(TestWorld& w, PlayFabManager::LoginType type) {
         std::string outcome = "none";
-        PlayFabManager::Instance()->Login([&] { outcome = "ok"; }, [&] { outcome = "fail"; }, type);
+        PlayFabManager::Instance()->Login([&] { outcome = "ok"; }, [&](const std::string&) { outcome = "fail"; }, type);
         w.RunUntil([&] { return outcome != "none"; }, 30);
         w.Step(2);
         return outcome;
@@ -91,7 +91,7 @@ TEST_F(SocialSignInTest, ACancelledFacebookLoginFailsWithoutABackendRequestOrDia
     // The failed attempt's callbacks are gone: the next sign-in answers only its own.
     int earlier = 0;
     Sdk().Script().Next("LogIn", Outcome::Failed("no"));
-    Gateway().LoginWithFacebook([&] { ++earlier; }, [&] { ++earlier; });
+    Gateway().LoginWithFacebook([&] { ++earlier; }, [&](const std::string&) { ++earlier; });
     w->Step(5);
     EXPECT_EQ(earlier, 1);
     EXPECT_EQ(SignIn(*w, PlayFabManager::LoginType::Facebook), "ok");
@@ -121,13 +121,13 @@ TEST_F(SocialSignInTest, LinkingSetsTheFlagsAndNeverTakesAnIdentityFromAnotherAc
     auto guest = MakeWorld("guest");
     ASSERT_EQ(SignIn(*guest, PlayFabManager::LoginType::CustomID), "ok");
     std::string linked = "none";
-    Gateway().LinkAccountToFacebook([&] { linked = "ok"; }, [&] { linked = "fail"; });
+    Gateway().LinkAccountToFacebook([&] { linked = "ok"; }, [&](const std::string&) { linked = "fail"; });
     ASSERT_TRUE(guest->RunUntil([&] { return linked != "none"; }, 30));
     EXPECT_EQ(linked, "fail") << "that Facebook identity belongs to the first account";
     EXPECT_FALSE(Gateway().isConnectedFacebook);
 
     linked = "none";
-    Gateway().LinkAccountToGoogle([&] { linked = "ok"; }, [&] { linked = "fail"; });
+    Gateway().LinkAccountToGoogle([&] { linked = "ok"; }, [&](const std::string&) { linked = "fail"; });
     ASSERT_TRUE(guest->RunUntil([&] { return linked != "none"; }, 30));
     EXPECT_EQ(linked, "ok");
     EXPECT_TRUE(Gateway().isConnectedGoogle);
