@@ -32,7 +32,7 @@ void RegisterLoginSteps(engine::World& world) {
         "");
     add("AssetBundleManager.GetBaseDataAndCheck",
         [](Done ok, OnFail fail) {
-            AssetBundleManager::Instance()->GetBaseDataAndCheck(std::move(ok), [fail] { fail(""); });
+            AssetBundleManager::Instance()->GetBaseDataAndCheck(std::move(ok), std::move(fail));
         },
         "AssetBundles_New");
     add("PlayFabManager.GetPlayerProfile",
