@@ -35,8 +35,7 @@ void RunAll(const std::vector<OnFail>& list, const std::string& reason) {
     for (const auto& f : list) Fail(f, reason);
 }
 
-// Why a sign-in through a social network ended before the service was asked.
-constexpr const char* kFacebookSignInFailed = "the Facebook sign-in did not finish";
+// Why a Google sign-in ended before the service was asked.
 constexpr const char* kGoogleSignInFailed = "the Google sign-in failed";
 
 std::string GoogleUnfinished(const GoogleLoginController::SignInResult& result) {
@@ -142,8 +141,8 @@ void PlayFabManager::LoginWithFacebook(Action onComplete, OnFail onFail) {
         return;
     }
     fb->Login([request](const FacebookController::LoginResult& result) { request(result.accessToken); },
-              [self, attempt] {
-                  if (self) self->EndAttemptWithoutRequest(attempt, kFacebookSignInFailed);
+              [self, attempt](const std::string& reason) {
+                  if (self) self->EndAttemptWithoutRequest(attempt, reason);
               });
 }
 
@@ -231,7 +230,7 @@ void PlayFabManager::LinkAccountToFacebook(Action onComplete, OnFail onFail) {
                 else done(r);
             });
         },
-        [onFail] { Fail(onFail, kFacebookSignInFailed); });
+        onFail);  // a copy: the success handler above holds it too
 }
 
 void PlayFabManager::LinkAccountToGoogle(Action onComplete, OnFail onFail) {
