@@ -32,30 +32,30 @@ void RegisterLoginSteps(engine::World& world) {
         "");
     add("AssetBundleManager.GetBaseDataAndCheck",
         [](Done ok, OnFail fail) {
-            AssetBundleManager::Instance()->GetBaseDataAndCheck(std::move(ok), [fail] { fail(""); });
+            AssetBundleManager::Instance()->GetBaseDataAndCheck(std::move(ok), std::move(fail));
         },
         "AssetBundles_New");
     add("PlayFabManager.GetPlayerProfile",
         [](Done ok, OnFail fail) {
             PlayFabManager::Instance()->GetPlayerProfile([ok](const PlayFabManager::PlayerProfileModel&) { ok(); },
-                                                         [fail] { fail(""); });
+                                                         std::move(fail));
         },
         "player profile");
     add("PlayFabManager.GetUserAccountInfo",
         [](Done ok, OnFail fail) {
             PlayFabManager::Instance()->GetUserAccountInfo([ok](const PlayFabManager::AccountInfo&) { ok(); },
-                                                           [fail] { fail(""); });
+                                                           std::move(fail));
         },
         "account information");
     add("StatsDataController.SetLastLoginTime",
-        [](Done ok, OnFail fail) { StatsDataController::Instance()->SetLastLoginTime(std::move(ok), [fail] { fail(""); }); },
+        [](Done ok, OnFail fail) { StatsDataController::Instance()->SetLastLoginTime(std::move(ok), std::move(fail)); },
         "server time");
     add("StatsDataController.GetDataOnServer",
         [](Done ok, OnFail fail) { StatsDataController::Instance()->GetDataOnServer(std::move(ok), std::move(fail)); },
         "statistics");
     add("StatsDataController.GetDailyOnlineTimeOnServer",
         [](Done ok, OnFail fail) {
-            StatsDataController::Instance()->GetDailyOnlineTimeOnServer([ok](int) { ok(); }, [fail] { fail(""); });
+            StatsDataController::Instance()->GetDailyOnlineTimeOnServer([ok](int) { ok(); }, std::move(fail));
         },
         "OnlineTime");
     add("NoticeDataController.GetBaseDataOnServer",

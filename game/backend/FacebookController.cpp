@@ -18,6 +18,15 @@ void Run(const FacebookController::Action& a) {
 
 bool Succeeded(const social::GraphResult& r) { return !r.cancelled && r.error.empty(); }
 
+// Why a request that did not succeed failed, as its caller hears it.
+std::string Why(const social::GraphResult& r) { return r.cancelled ? std::string("cancelled") : r.error; }
+
+std::string Why(const social::LoginResult& r) {
+    if (r.cancelled) return "the Facebook sign-in was cancelled";
+    if (!r.error.empty()) return r.error;
+    return "the Facebook sign-in gave no access token";
+}
+
 }  // namespace
 
 std::string FacebookController::EncodePng(const ScreenImage& image) {
@@ -67,7 +76,7 @@ void FacebookController::OnHideUnity(bool isGameShown) {
     }
 }
 
-void FacebookController::Login(std::function<void(const LoginResult&)> onComplete, Action onFail) {
+void FacebookController::Login(std::function<void(const LoginResult&)> onComplete, OnFail onFail) {
     engine::Ref<FacebookController> self(this);
     Sdk().LogInWithReadPermissions({"public_profile", "email", "user_friends"},
                                    [self, onComplete, onFail](const social::LoginResult& result) {
@@ -76,7 +85,7 @@ void FacebookController::Login(std::function<void(const LoginResult&)> onComplet
                                        if (!self->Sdk().IsLoggedIn() || !result.accessToken || result.cancelled ||
                                            !result.error.empty()) {
                                            log.Info("Facebook: User login fail!");
-                                           Run(onFail);
+                                           Fail(onFail, Why(result));
                                            return;
                                        }
                                        log.Info("Facebook: User login successfull!");
@@ -94,16 +103,16 @@ std::string FacebookController::CurrentAccessToken() const {
 }
 
 void FacebookController::CallAPI(const std::string& apiKey, std::function<void(const GraphResult&)> onComplete,
-                                 Action onFail) {
+                                 OnFail onFail) {
     engine::Ref<FacebookController> self(this);
     Sdk().GraphGet(apiKey, [self, onComplete, onFail](const GraphResult& r) {
         if (!self) return;
-        if (!Succeeded(r)) Run(onFail);
+        if (!Succeeded(r)) Fail(onFail, Why(r));
         else if (onComplete) onComplete(r);
     });
 }
 
-void FacebookController::GetUserInfo(Action onComplete, Action onFail) {
+void FacebookController::GetUserInfo(Action onComplete, OnFail onFail) {
     engine::Ref<FacebookController> self(this);
     CallAPI(
         "/me?fields=id,name,email,location",
@@ -116,11 +125,11 @@ void FacebookController::GetUserInfo(Action onComplete, Action onFail) {
         onFail);
 }
 
-void FacebookController::ShareScreenShot(const std::string& caption, Action onComplete, Action onFail) {
+void FacebookController::ShareScreenShot(const std::string& caption, Action onComplete, OnFail onFail) {
     StartRoutine(ShareScreenshotRoutine(caption, std::move(onComplete), std::move(onFail)));
 }
 
-engine::Routine FacebookController::ShareScreenshotRoutine(std::string caption, Action onComplete, Action onFail) {
+engine::Routine FacebookController::ShareScreenshotRoutine(std::string caption, Action onComplete, OnFail onFail) {
     co_await engine::NextFrame{};
     ScreenImage image;
     if (S().captureScreen) image = S().captureScreen();
@@ -136,7 +145,7 @@ engine::Routine FacebookController::ShareScreenshotRoutine(std::string caption, 
     log.Info("Finish Capture and upload screenshoot");
     if (!Sdk().IsLoggedIn()) {
         // Nobody to upload for: the caller still hears of it.
-        Run(onFail);
+        Fail(onFail, "no Facebook player is signed in");
         co_return;
     }
     engine::Ref<FacebookController> self(this);
@@ -147,14 +156,14 @@ engine::Routine FacebookController::ShareScreenshotRoutine(std::string caption, 
             Run(onComplete);
             l.Info("Share screenshot success!");
         } else {
-            l.Error("Share screenshot Error: " + (r.cancelled ? std::string("cancelled") : r.error));
-            Run(onFail);
+            l.Error("Share screenshot Error: " + Why(r));
+            Fail(onFail, Why(r));
         }
     });
 }
 
 void FacebookController::ShareLink(const std::string& link, const std::string& title, const std::string& description,
-                                   const std::string& linkImage, Action onComplete, Action onFail) {
+                                   const std::string& linkImage, Action onComplete, OnFail onFail) {
     const auto& info = Master::Instance()->gameInfo;
     std::string l = link.empty() ? info.deepLink : link;
     std::string t = title.empty() ? titleShareLink : title;
@@ -172,19 +181,19 @@ void FacebookController::ShareLink(const std::string& link, const std::string& t
             if (r.postId.empty()) log.Info("ShareLink success without postID!");
             else log.Info("ShareLink success with postID!" + r.postId);
         } else {
-            log.Error("ShareLink Error: " + (r.cancelled ? std::string("cancelled") : r.error));
-            Run(onFail);
+            log.Error("ShareLink Error: " + Why(r));
+            Fail(onFail, Why(r));
         }
     });
 }
 
 std::function<void(const FacebookController::GraphResult&)> FacebookController::DialogReply(Action onComplete,
-                                                                                            Action onFail) {
+                                                                                            OnFail onFail) {
     engine::Ref<FacebookController> self(this);
     return [self, onComplete, onFail](const GraphResult& r) {
         if (!self) return;
         if (!Succeeded(r)) {
-            Run(onFail);
+            Fail(onFail, Why(r));
             return;
         }
         self->GetWorld().GetLog().Info(r.resultDictionary.dump());
@@ -192,16 +201,16 @@ std::function<void(const FacebookController::GraphResult&)> FacebookController::
     };
 }
 
-void FacebookController::AppInvite(Action onComplete, Action onFail) {
+void FacebookController::AppInvite(Action onComplete, OnFail onFail) {
     Sdk().AppInvite(linkAppInvite, linkImageAppInvite, DialogReply(std::move(onComplete), std::move(onFail)));
 }
 
-void FacebookController::AppRequest(Action onComplete, Action onFail) {
+void FacebookController::AppRequest(Action onComplete, OnFail onFail) {
     Sdk().AppRequest(descriptionShareLink, {}, {}, {}, std::nullopt, "", "",
                      DialogReply(std::move(onComplete), std::move(onFail)));
 }
 
-void FacebookController::FeedShare(Action onComplete, Action onFail) {
+void FacebookController::FeedShare(Action onComplete, OnFail onFail) {
     const auto& info = Master::Instance()->gameInfo;
     const std::string text = "Enjoy Exciting Online Battles!";
     Sdk().FeedShare("", info.shareAppflyerLink, kProductName, text, text, info.bannerImageLink, info.bannerImageLink,

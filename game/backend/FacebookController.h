@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Singleton.h"
 #include "platform/social/SocialSdk.h"
 
@@ -56,18 +57,18 @@ public:
     bool IsInitialized() const;
     void InitCallback();
     void OnHideUnity(bool isGameShown);
-    void Login(std::function<void(const LoginResult&)> onComplete = nullptr, Action onFail = nullptr);
+    void Login(std::function<void(const LoginResult&)> onComplete = nullptr, OnFail onFail = nullptr);
     bool IsLoggedIn() const;
     std::string CurrentAccessToken() const;
     void CallAPI(const std::string& apiKey, std::function<void(const GraphResult&)> onComplete = nullptr,
-                 Action onFail = nullptr);
-    void GetUserInfo(Action onComplete = nullptr, Action onFail = nullptr);
-    void ShareScreenShot(const std::string& caption, Action onComplete = nullptr, Action onFail = nullptr);
+                 OnFail onFail = nullptr);
+    void GetUserInfo(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void ShareScreenShot(const std::string& caption, Action onComplete = nullptr, OnFail onFail = nullptr);
     void ShareLink(const std::string& link = "", const std::string& title = "", const std::string& description = "",
-                   const std::string& linkImage = "", Action onComplete = nullptr, Action onFail = nullptr);
-    void AppInvite(Action onComplete = nullptr, Action onFail = nullptr);
-    void AppRequest(Action onComplete = nullptr, Action onFail = nullptr);
-    void FeedShare(Action onComplete = nullptr, Action onFail = nullptr);
+                   const std::string& linkImage = "", Action onComplete = nullptr, OnFail onFail = nullptr);
+    void AppInvite(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void AppRequest(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void FeedShare(Action onComplete = nullptr, OnFail onFail = nullptr);
     void CheckUserLikeFanpage(std::function<void(bool)> onComplete = nullptr);
 
     // Settings.
@@ -84,8 +85,8 @@ public:
 
 private:
     platform::social::SocialSdk& Sdk() const;
-    engine::Routine ShareScreenshotRoutine(std::string caption, Action onComplete, Action onFail);
-    std::function<void(const GraphResult&)> DialogReply(Action onComplete, Action onFail);
+    engine::Routine ShareScreenshotRoutine(std::string caption, Action onComplete, OnFail onFail);
+    std::function<void(const GraphResult&)> DialogReply(Action onComplete, OnFail onFail);
 
     // The time scale of the game when the social screens covered it, given back when they go.
     float timeScaleBeforeHidden = 1;

@@ -31,6 +31,17 @@ void RunAll(const std::vector<PlayFabManager::Action>& list) {
         if (a) a();
 }
 
+void RunAll(const std::vector<OnFail>& list, const std::string& reason) {
+    for (const auto& f : list) Fail(f, reason);
+}
+
+// Why a Google sign-in ended before the service was asked.
+constexpr const char* kGoogleSignInFailed = "the Google sign-in failed";
+
+std::string GoogleUnfinished(const GoogleLoginController::SignInResult& result) {
+    return result.cancelled ? "the Google sign-in was cancelled" : "the Google sign-in gave no server auth code";
+}
+
 PlayFabManager::PlayerProfileModel ToModel(const bk::PlayerProfile& p) {
     return PlayFabManager::PlayerProfileModel{p.playerId, p.displayName};
 }
@@ -59,9 +70,9 @@ bool PlayFabManager::IsSignedIn() const { return Client().IsClientLoggedIn(); }
 
 void PlayFabManager::AddEventWhenLoginSuccess(Action ev) { Instance()->eventsWhenLogInSuccess.push_back(std::move(ev)); }
 
-void PlayFabManager::AddEventWhenLoginFail(Action ev) { Instance()->eventsWhenLogInFail.push_back(std::move(ev)); }
+void PlayFabManager::AddEventWhenLoginFail(OnFail ev) { Instance()->eventsWhenLogInFail.push_back(std::move(ev)); }
 
-int PlayFabManager::BeginAttempt(Action onComplete, Action onFail) {
+int PlayFabManager::BeginAttempt(Action onComplete, OnFail onFail) {
     if (attemptPending) GetWorld().GetLog().Warning("PlayFab: an unfinished sign-in was replaced by a new one");
     // A result answers only the attempt that asked for it.
     eventsWhenLogInSuccess.clear();
@@ -72,13 +83,13 @@ int PlayFabManager::BeginAttempt(Action onComplete, Action onFail) {
     return ++loginAttempt;
 }
 
-void PlayFabManager::EndAttemptWithoutRequest(int attempt) {
+void PlayFabManager::EndAttemptWithoutRequest(int attempt, const std::string& reason) {
     if (attempt != loginAttempt || !attemptPending) return;
     auto fail = std::move(eventsWhenLogInFail);
     eventsWhenLogInFail.clear();
     eventsWhenLogInSuccess.clear();
     attemptPending = false;
-    RunAll(fail);
+    RunAll(fail, reason);
 }
 
 void PlayFabManager::SignInReply(int attempt, const bk::Result<bk::SignInResult>& r) {
@@ -90,18 +101,19 @@ void PlayFabManager::SignInReply(int attempt, const bk::Result<bk::SignInResult>
     else OnLoginFailure(r.Err());
 }
 
-void PlayFabManager::Login(Action onComplete, Action onFail, LoginType loginType) {
+void PlayFabManager::Login(Action onComplete, OnFail onFail, LoginType loginType) {
     switch (loginType) {
         case LoginType::Facebook: LoginWithFacebook(std::move(onComplete), std::move(onFail)); return;
         case LoginType::Google: LoginWithGoogle(std::move(onComplete), std::move(onFail)); return;
         case LoginType::CustomID: LoginWithCustomID(std::move(onComplete), std::move(onFail)); return;
     }
     // An unknown method still answers, so the caller does not wait for ever.
-    GetWorld().GetLog().Error("PlayFab: unknown sign-in method " + std::to_string(int(loginType)));
-    Run(onFail);
+    std::string unknown = "PlayFab: unknown sign-in method " + std::to_string(int(loginType));
+    GetWorld().GetLog().Error(unknown);
+    Fail(onFail, unknown);
 }
 
-void PlayFabManager::LoginWithCustomID(Action onComplete, Action onFail) {
+void PlayFabManager::LoginWithCustomID(Action onComplete, OnFail onFail) {
     int attempt = BeginAttempt(std::move(onComplete), std::move(onFail));
     // The identifier is the guest's only credential: it never goes to the log.
     GetWorld().GetLog().Info("PlayFab: Logining with Custom ID: ");
@@ -113,7 +125,7 @@ void PlayFabManager::LoginWithCustomID(Action onComplete, Action onFail) {
     });
 }
 
-void PlayFabManager::LoginWithFacebook(Action onComplete, Action onFail) {
+void PlayFabManager::LoginWithFacebook(Action onComplete, OnFail onFail) {
     int attempt = BeginAttempt(std::move(onComplete), std::move(onFail));
     GetWorld().GetLog().Info("PlayFab: Logining Facebook...");
     engine::Ref<PlayFabManager> self(this);
@@ -129,12 +141,12 @@ void PlayFabManager::LoginWithFacebook(Action onComplete, Action onFail) {
         return;
     }
     fb->Login([request](const FacebookController::LoginResult& result) { request(result.accessToken); },
-              [self, attempt] {
-                  if (self) self->EndAttemptWithoutRequest(attempt);
+              [self, attempt](const std::string& reason) {
+                  if (self) self->EndAttemptWithoutRequest(attempt, reason);
               });
 }
 
-void PlayFabManager::LoginWithGoogle(Action onComplete, Action onFail) {
+void PlayFabManager::LoginWithGoogle(Action onComplete, OnFail onFail) {
     int attempt = BeginAttempt(std::move(onComplete), std::move(onFail));
     GetWorld().GetLog().Info("PlayFab: Logining Google...");
     engine::Ref<PlayFabManager> self(this);
@@ -142,7 +154,7 @@ void PlayFabManager::LoginWithGoogle(Action onComplete, Action onFail) {
         [self, attempt](const GoogleLoginController::SignInResult& result) {
             if (!self) return;
             if (result.cancelled || result.serverAuthCode.empty()) {
-                self->EndAttemptWithoutRequest(attempt);
+                self->EndAttemptWithoutRequest(attempt, GoogleUnfinished(result));
                 return;
             }
             self->Client().LoginWithGoogle(result.serverAuthCode, true,
@@ -151,17 +163,17 @@ void PlayFabManager::LoginWithGoogle(Action onComplete, Action onFail) {
                                            });
         },
         [self, attempt] {
-            if (self) self->EndAttemptWithoutRequest(attempt);
+            if (self) self->EndAttemptWithoutRequest(attempt, kGoogleSignInFailed);
         });
 }
 
 void PlayFabManager::SignedInAs(const std::string& id) {
     if (id != playFabID) {
         // Writes of the previous account that have not left yet would land in this one.
-        std::vector<Action> dropped = writes.DropUnsent();
+        std::vector<OnFail> dropped = writes.DropUnsent();
         if (!dropped.empty())
             GetWorld().GetLog().Warning("PlayFab: player-data writes of the previous account were dropped");
-        RunAll(dropped);
+        RunAll(dropped, "another account signed in before the write was sent");
     }
     playFabID = id;
     // Every sign-in starts from nothing: no record of an earlier account stays readable.
@@ -188,11 +200,11 @@ void PlayFabManager::OnLoginFailure(const bk::Error& error) {
     eventsWhenLogInSuccess.clear();
     attemptPending = false;
     GetWorld().GetLog().Error(error.Report());
-    RunAll(fail);
+    RunAll(fail, error.Report());
     BackendAlerts::ShowConnectFail([] { Master::Instance()->ReLogin(true); });
 }
 
-void PlayFabManager::LinkAccountToFacebook(Action onComplete, Action onFail) {
+void PlayFabManager::LinkAccountToFacebook(Action onComplete, OnFail onFail) {
     GetWorld().GetLog().Info("PlayFab: Linking account to Facebook...");
     engine::Ref<PlayFabManager> self(this);
     FacebookController::Instance()->Login(
@@ -207,7 +219,7 @@ void PlayFabManager::LinkAccountToFacebook(Action onComplete, Action onFail) {
                     Run(onComplete);
                 } else {
                     self->GetWorld().GetLog().Error(r.Err().Report());
-                    Run(onFail);
+                    Fail(onFail, r.Err().Report());
                 }
             };
             std::string token = result.accessToken;
@@ -218,17 +230,17 @@ void PlayFabManager::LinkAccountToFacebook(Action onComplete, Action onFail) {
                 else done(r);
             });
         },
-        [onFail] { Run(onFail); });
+        onFail);  // a copy: the success handler above holds it too
 }
 
-void PlayFabManager::LinkAccountToGoogle(Action onComplete, Action onFail) {
+void PlayFabManager::LinkAccountToGoogle(Action onComplete, OnFail onFail) {
     GetWorld().GetLog().Info("PlayFab: Linking account to Google...");
     engine::Ref<PlayFabManager> self(this);
     GoogleLoginController::Instance()->Login(
         [self, onComplete, onFail](const GoogleLoginController::SignInResult& result) {
             if (!self) return;
             if (result.cancelled || result.serverAuthCode.empty()) {
-                Run(onFail);
+                Fail(onFail, GoogleUnfinished(result));
                 return;
             }
             auto done = [self, onComplete, onFail](const bk::Result<bk::Empty>& r) {
@@ -238,7 +250,7 @@ void PlayFabManager::LinkAccountToGoogle(Action onComplete, Action onFail) {
                     Run(onComplete);
                 } else {
                     self->GetWorld().GetLog().Error(r.Err().Report());
-                    Run(onFail);
+                    Fail(onFail, r.Err().Report());
                 }
             };
             std::string code = result.serverAuthCode;
@@ -249,17 +261,17 @@ void PlayFabManager::LinkAccountToGoogle(Action onComplete, Action onFail) {
                 else done(r);
             });
         },
-        [onFail] { Run(onFail); });
+        [onFail] { Fail(onFail, kGoogleSignInFailed); });
 }
 
-void PlayFabManager::GetPlayerProfile(ReplyAction<PlayerProfileModel> onComplete, Action onFail) {
+void PlayFabManager::GetPlayerProfile(ReplyAction<PlayerProfileModel> onComplete, OnFail onFail) {
     if (!IsSignedIn()) return;
     GetWorld().GetLog().Info("PlayFab: Getting player profile...");
     engine::Ref<PlayFabManager> self(this);
     Client().GetPlayerProfile(playFabID, [self, onComplete, onFail](const bk::Result<bk::PlayerProfile>& r) {
         if (!self) return;
         if (!r) {
-            Run(onFail);
+            Fail(onFail, r.Err().Report());
             return;
         }
         self->GetWorld().GetLog().Info("PlayFab: Get player profile success!..");
@@ -268,14 +280,14 @@ void PlayFabManager::GetPlayerProfile(ReplyAction<PlayerProfileModel> onComplete
     });
 }
 
-void PlayFabManager::GetUserAccountInfo(ReplyAction<AccountInfo> onComplete, Action onFail) {
+void PlayFabManager::GetUserAccountInfo(ReplyAction<AccountInfo> onComplete, OnFail onFail) {
     if (!IsSignedIn()) return;
     GetWorld().GetLog().Info("PlayFab: Getting User Account Info...");
     engine::Ref<PlayFabManager> self(this);
     Client().GetUserAccountInfo([self, onComplete, onFail](const bk::Result<bk::AccountInfo>& r) {
         if (!self) return;
         if (!r) {
-            Run(onFail);
+            Fail(onFail, r.Err().Report());
             self->GetWorld().GetLog().Error(r.Err().Report());
             return;
         }
@@ -423,18 +435,18 @@ void PlayFabManager::GetPlayerData(const std::string& key, TextAction onComplete
     if (onFail) onFail(kNoData);
 }
 
-void PlayFabManager::SetPlayerData(const std::string& key, const std::string& json, Action onComplete, Action onFail) {
+void PlayFabManager::SetPlayerData(const std::string& key, const std::string& json, Action onComplete, OnFail onFail) {
     if (!IsSignedIn()) return;
     SetPlayerData(std::map<std::string, std::string>{{key, json}}, std::move(onComplete), std::move(onFail));
 }
 
-void PlayFabManager::SetPlayerData(const std::map<std::string, std::string>& dict, Action onComplete, Action onFail) {
+void PlayFabManager::SetPlayerData(const std::map<std::string, std::string>& dict, Action onComplete, OnFail onFail) {
     if (!IsSignedIn()) return;
     GetWorld().GetLog().Info("PlayFab: Updating Player Data..");
     writes.Set(bk::TextMap(dict.begin(), dict.end()), std::move(onComplete), std::move(onFail));
 }
 
-void PlayFabManager::RemovePlayerData(const std::string& key, Action onComplete, Action onFail) {
+void PlayFabManager::RemovePlayerData(const std::string& key, Action onComplete, OnFail onFail) {
     if (!IsSignedIn()) return;
     writes.Remove(key, std::move(onComplete), std::move(onFail));
 }
@@ -457,7 +469,7 @@ PlayerDataWriteQueue::Hooks PlayFabManager::WriteHooks() {
     return h;
 }
 
-void PlayFabManager::SetData(const std::string& key, const std::string& json, Action onComplete, Action onFail) {
+void PlayFabManager::SetData(const std::string& key, const std::string& json, Action onComplete, OnFail onFail) {
     if (!IsSignedIn()) return;
     GetWorld().GetLog().Info("PlayFab: Setting Data..");
     engine::Ref<PlayFabManager> self(this);
@@ -468,7 +480,7 @@ void PlayFabManager::SetData(const std::string& key, const std::string& json, Ac
             Run(onComplete);
             log.Info("PlayFab: Set titleData successful");
         } else {
-            Run(onFail);
+            Fail(onFail, r.Err().Report());
             log.Error("PlayFab: Got error setting titleData:");
             log.Error(r.Err().Report());
         }
@@ -478,19 +490,19 @@ void PlayFabManager::SetData(const std::string& key, const std::string& json, Ac
 // ---------------------------------------------------------------- currencies and purchases
 
 void PlayFabManager::AddCurrency(const std::string& currencyCode, int amount,
-                                 ReplyAction<bk::CurrencyResult> onComplete, Action onFail,
+                                 ReplyAction<bk::CurrencyResult> onComplete, OnFail onFail,
                                  bool isShowProgressingDialog, const std::string&) {
     ChangeCurrency(true, currencyCode, amount, std::move(onComplete), std::move(onFail), isShowProgressingDialog);
 }
 
 void PlayFabManager::SubtractCurrency(const std::string& currencyCode, int amount,
-                                      ReplyAction<bk::CurrencyResult> onComplete, Action onFail,
+                                      ReplyAction<bk::CurrencyResult> onComplete, OnFail onFail,
                                       bool isShowProgressingDialog, const std::string&) {
     ChangeCurrency(false, currencyCode, amount, std::move(onComplete), std::move(onFail), isShowProgressingDialog);
 }
 
 void PlayFabManager::ChangeCurrency(bool add, const std::string& currencyCode, int amount,
-                                    ReplyAction<bk::CurrencyResult> onComplete, Action onFail,
+                                    ReplyAction<bk::CurrencyResult> onComplete, OnFail onFail,
                                     bool isShowProgressingDialog) {
     if (!IsSignedIn()) return;
     auto& log = GetWorld().GetLog();
@@ -502,8 +514,8 @@ void PlayFabManager::ChangeCurrency(bool add, const std::string& currencyCode, i
             if (onComplete) onComplete(reply);
             BackendAlerts::CloseProgressing(progress);
         };
-        onFail = [onFail, progress] {
-            Run(onFail);
+        onFail = [onFail, progress](const std::string& reason) {
+            Fail(onFail, reason);
             BackendAlerts::CloseProgressing(progress);
         };
     }
@@ -514,7 +526,7 @@ void PlayFabManager::ChangeCurrency(bool add, const std::string& currencyCode, i
         if (!r) {
             l.Error(add ? "PlayFab: Error" : "PlayFab: Error: ");
             l.Error(r.Err().Report());
-            Run(onFail);
+            Fail(onFail, r.Err().Report());
             return;
         }
         l.Info(add ? "PlayFab: Add currency success!.." : "PlayFab: Subtract currency success!");
@@ -526,7 +538,7 @@ void PlayFabManager::ChangeCurrency(bool add, const std::string& currencyCode, i
 
 void PlayFabManager::PurchaseItem(const std::string& itemID, const std::string& catalog, int price,
                                   const std::string& currencyCode, ReplyAction<bk::PurchaseResult> onComplete,
-                                  Action onFail) {
+                                  OnFail onFail) {
     if (!IsSignedIn()) return;
     GetWorld().GetLog().Info("PlayFab: Purchasing Item <" + itemID + ">..");
     engine::Ref<PlayFabManager> self(this);
@@ -537,7 +549,7 @@ void PlayFabManager::PurchaseItem(const std::string& itemID, const std::string& 
                               if (!r) {
                                   log.Error("PlayFab: Error");
                                   log.Error(r.Err().Report());
-                                  Run(onFail);
+                                  Fail(onFail, r.Err().Report());
                                   return;
                               }
                               log.Info("PlayFab: Purchase item success!");
@@ -545,7 +557,7 @@ void PlayFabManager::PurchaseItem(const std::string& itemID, const std::string& 
                           });
 }
 
-void PlayFabManager::GetCurrentInventory(ReplyAction<bk::Inventory> onComplete, Action onFail) {
+void PlayFabManager::GetCurrentInventory(ReplyAction<bk::Inventory> onComplete, OnFail onFail) {
     if (!IsSignedIn()) return;
     GetWorld().GetLog().Info("PlayFab: Getting Current Inventory..");
     engine::Ref<PlayFabManager> self(this);
@@ -555,21 +567,21 @@ void PlayFabManager::GetCurrentInventory(ReplyAction<bk::Inventory> onComplete, 
             auto& log = self->GetWorld().GetLog();
             log.Error("PlayFab: Got error retrieving player data:");
             log.Error(r.Err().Report());
-            Run(onFail);
+            Fail(onFail, r.Err().Report());
             return;
         }
         if (onComplete) onComplete(r.Value());
     });
 }
 
-void PlayFabManager::GetCatalogItems(ReplyAction<std::vector<bk::CatalogItem>> onComplete, Action onFail,
+void PlayFabManager::GetCatalogItems(ReplyAction<std::vector<bk::CatalogItem>> onComplete, OnFail onFail,
                                      const std::string& catalogVersion) {
     if (!IsSignedIn()) return;
     engine::Ref<PlayFabManager> self(this);
     Client().GetCatalogItems(catalogVersion,
                              [self, onComplete, onFail](const bk::Result<std::vector<bk::CatalogItem>>& r) {
                                  if (!self) return;
-                                 if (!r) Run(onFail);
+                                 if (!r) Fail(onFail, r.Err().Report());
                                  else if (onComplete) onComplete(r.Value());
                              });
 }
@@ -577,7 +589,7 @@ void PlayFabManager::GetCatalogItems(ReplyAction<std::vector<bk::CatalogItem>> o
 // ---------------------------------------------------------------- statistics and leaderboards
 
 void PlayFabManager::UpdatePlayerStatistics(const std::vector<StatisticUpdate>& listStatistics, Action onComplete,
-                                            Action onFail) {
+                                            OnFail onFail) {
     if (!IsSignedIn()) return;
     GetWorld().GetLog().Info("UpdatePlayerStatistics");
     engine::Ref<PlayFabManager> self(this);
@@ -589,42 +601,42 @@ void PlayFabManager::UpdatePlayerStatistics(const std::vector<StatisticUpdate>& 
             Run(onComplete);
         } else {
             log.Error("UpdatePlayerStatistics Fail! - " + r.Err().message);
-            Run(onFail);
+            Fail(onFail, r.Err().Report());
         }
     });
 }
 
-void PlayFabManager::GetPlayerStatistics(ReplyAction<std::vector<StatisticValue>> onComplete, Action onFail) {
+void PlayFabManager::GetPlayerStatistics(ReplyAction<std::vector<StatisticValue>> onComplete, OnFail onFail) {
     // Sent even while signed out; the service then refuses it.
     engine::Ref<PlayFabManager> self(this);
     Client().GetPlayerStatistics([self, onComplete, onFail](const bk::Result<std::vector<bk::StatisticValue>>& r) {
         if (!self) return;
-        if (!r) Run(onFail);
+        if (!r) Fail(onFail, r.Err().Report());
         else if (onComplete) onComplete(r.Value());
     });
 }
 
 void PlayFabManager::GetLeaderBoard(const std::string& statisticName, int startPosition, int maxRes,
-                                    ReplyAction<std::vector<LeaderboardEntry>> onComplete, Action onFail) {
+                                    ReplyAction<std::vector<LeaderboardEntry>> onComplete, OnFail onFail) {
     if (!IsSignedIn()) return;
     engine::Ref<PlayFabManager> self(this);
     Client().GetLeaderboard(statisticName, startPosition, maxRes,
                             [self, onComplete, onFail](const bk::Result<std::vector<bk::LeaderboardEntry>>& r) {
                                 if (!self) return;
-                                if (!r) Run(onFail);
+                                if (!r) Fail(onFail, r.Err().Report());
                                 else if (onComplete) onComplete(r.Value());
                             });
 }
 
 void PlayFabManager::GetMyPositionInLeaderBoard(const std::string& statisticName,
-                                                ReplyAction<LeaderboardEntry> onComplete, Action onFail) {
+                                                ReplyAction<LeaderboardEntry> onComplete, OnFail onFail) {
     if (!IsSignedIn()) return;
     engine::Ref<PlayFabManager> self(this);
     Client().GetLeaderboardAroundPlayer(
         statisticName, 1, [self, onComplete, onFail](const bk::Result<std::vector<bk::LeaderboardEntry>>& r) {
             if (!self) return;
             if (!r) {
-                Run(onFail);
+                Fail(onFail, r.Err().Report());
                 return;
             }
             // The caller needs the player's own entry; a reply without it is a failure, not a
@@ -634,7 +646,7 @@ void PlayFabManager::GetMyPositionInLeaderBoard(const std::string& statisticName
                                      [&](const bk::LeaderboardEntry& e) { return e.playFabId == self->playFabID; });
             if (mine == list.end()) {
                 if (list.empty()) {
-                    Run(onFail);
+                    Fail(onFail, "the leaderboard has no entry around the player");
                     return;
                 }
                 mine = list.begin();
@@ -646,7 +658,7 @@ void PlayFabManager::GetMyPositionInLeaderBoard(const std::string& statisticName
 // ---------------------------------------------------------------- publisher data and clock
 
 void PlayFabManager::SetUserPublisherData(const std::map<std::string, std::string>& dict, Action onComplete,
-                                          Action onFail) {
+                                          OnFail onFail) {
     if (!IsSignedIn()) return;
     // The service writes into the session's own player only; no target is sent.
     engine::Ref<PlayFabManager> self(this);
@@ -660,13 +672,13 @@ void PlayFabManager::SetUserPublisherData(const std::map<std::string, std::strin
                                          } else {
                                              log.Error("Error setting Regular User Publisher Data");
                                              log.Error(r.Err().Report());
-                                             Run(onFail);
+                                             Fail(onFail, r.Err().Report());
                                          }
                                      });
 }
 
 void PlayFabManager::GetUserPublisherData(const std::string& playerID,
-                                          ReplyAction<std::map<std::string, std::string>> onComplete, Action onFail) {
+                                          ReplyAction<std::map<std::string, std::string>> onComplete, OnFail onFail) {
     if (!IsSignedIn()) return;
     std::string id = playerID.empty() ? playFabID : playerID;
     engine::Ref<PlayFabManager> self(this);
@@ -676,19 +688,19 @@ void PlayFabManager::GetUserPublisherData(const std::string& playerID,
             auto& log = self->GetWorld().GetLog();
             log.Error("Got error getting Regular Publisher Data:");
             log.Error(r.Err().Report());
-            Run(onFail);
+            Fail(onFail, r.Err().Report());
             return;
         }
         if (onComplete) onComplete(std::map<std::string, std::string>(r.Value().begin(), r.Value().end()));
     });
 }
 
-void PlayFabManager::GetDateTime(ReplyAction<ServerDateTime> onComplete, Action onFail) {
+void PlayFabManager::GetDateTime(ReplyAction<ServerDateTime> onComplete, OnFail onFail) {
     if (!IsSignedIn()) return;
     engine::Ref<PlayFabManager> self(this);
     Client().GetTime([self, onComplete, onFail](const bk::Result<bk::TimePoint>& r) {
         if (!self) return;
-        if (!r) Run(onFail);
+        if (!r) Fail(onFail, r.Err().Report());
         else if (onComplete) onComplete(r.Value());
     });
 }

@@ -4,7 +4,8 @@
 // player data (the data controllers read their tables and records from them, at once), writes
 // player records whole, and carries the currency, purchase, statistics, leaderboard,
 // publisher-data and clock requests. Every reply arrives later, on the world's thread; a call
-// made while no player is signed in sends nothing and answers nothing.
+// made while no player is signed in sends nothing and answers nothing. A failure callback hears
+// why: the backend's error report ("<code name>: <message>"), or what ended a sign-in early.
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "engine/Component.h"
 #include "game/backend/PlayerDataWriteQueue.h"
 #include "game/backend/ServerTime.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Singleton.h"
 #include "platform/backend/BackendClient.h"
 
@@ -61,17 +63,17 @@ public:
 
     // ---- sign-in and account ----
     static void AddEventWhenLoginSuccess(Action ev);
-    static void AddEventWhenLoginFail(Action ev);
-    void Login(Action onComplete, Action onFail, LoginType loginType);
-    void LoginWithCustomID(Action onComplete = nullptr, Action onFail = nullptr);
-    void LoginWithFacebook(Action onComplete = nullptr, Action onFail = nullptr);
-    void LoginWithGoogle(Action onComplete = nullptr, Action onFail = nullptr);
+    static void AddEventWhenLoginFail(OnFail ev);
+    void Login(Action onComplete, OnFail onFail, LoginType loginType);
+    void LoginWithCustomID(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void LoginWithFacebook(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void LoginWithGoogle(Action onComplete = nullptr, OnFail onFail = nullptr);
     void OnLoginSuccess(const platform::backend::SignInResult& result);
     void OnLoginFailure(const platform::backend::Error& error);
-    void LinkAccountToFacebook(Action onComplete = nullptr, Action onFail = nullptr);
-    void LinkAccountToGoogle(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetPlayerProfile(ReplyAction<PlayerProfileModel> onComplete = nullptr, Action onFail = nullptr);
-    void GetUserAccountInfo(ReplyAction<AccountInfo> onComplete = nullptr, Action onFail = nullptr);
+    void LinkAccountToFacebook(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void LinkAccountToGoogle(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetPlayerProfile(ReplyAction<PlayerProfileModel> onComplete = nullptr, OnFail onFail = nullptr);
+    void GetUserAccountInfo(ReplyAction<AccountInfo> onComplete = nullptr, OnFail onFail = nullptr);
     void UpdateDisplayName(const std::string& name, Action onComplete = nullptr, TextAction onFail = nullptr);
     void GetAllPlayers(ReplyAction<std::vector<PlayerProfileModel>> onComplete = nullptr, TextAction onFail = nullptr);
 
@@ -83,40 +85,40 @@ public:
     void GetTitleData(const std::string& key, TextAction onComplete = nullptr, TextAction onFail = nullptr);
     void GetPlayerData(const std::string& key, TextAction onComplete = nullptr, TextAction onFail = nullptr);
     void SetPlayerData(const std::string& key, const std::string& json, Action onComplete = nullptr,
-                       Action onFail = nullptr);
+                       OnFail onFail = nullptr);
     void SetPlayerData(const std::map<std::string, std::string>& dict, Action onComplete = nullptr,
-                       Action onFail = nullptr);
-    void RemovePlayerData(const std::string& key, Action onComplete = nullptr, Action onFail = nullptr);
+                       OnFail onFail = nullptr);
+    void RemovePlayerData(const std::string& key, Action onComplete = nullptr, OnFail onFail = nullptr);
     // The title-data write; the service grants it to operator accounts only.
     void SetData(const std::string& key, const std::string& json, Action onComplete = nullptr,
-                 Action onFail = nullptr);
+                 OnFail onFail = nullptr);
 
     // ---- currencies, purchases, statistics, leaderboards, publisher data, clock ----
     void AddCurrency(const std::string& currencyCode, int amount,
-                     ReplyAction<platform::backend::CurrencyResult> onComplete = nullptr, Action onFail = nullptr,
+                     ReplyAction<platform::backend::CurrencyResult> onComplete = nullptr, OnFail onFail = nullptr,
                      bool isShowProgressingDialog = false, const std::string& progressingAlert = "");
     void SubtractCurrency(const std::string& currencyCode, int amount,
-                          ReplyAction<platform::backend::CurrencyResult> onComplete = nullptr, Action onFail = nullptr,
+                          ReplyAction<platform::backend::CurrencyResult> onComplete = nullptr, OnFail onFail = nullptr,
                           bool isShowProgressingDialog = false, const std::string& progressingAlert = "");
     void PurchaseItem(const std::string& itemID, const std::string& catalog, int price, const std::string& currencyCode,
-                      ReplyAction<platform::backend::PurchaseResult> onComplete = nullptr, Action onFail = nullptr);
-    void GetCurrentInventory(ReplyAction<platform::backend::Inventory> onComplete = nullptr, Action onFail = nullptr);
+                      ReplyAction<platform::backend::PurchaseResult> onComplete = nullptr, OnFail onFail = nullptr);
+    void GetCurrentInventory(ReplyAction<platform::backend::Inventory> onComplete = nullptr, OnFail onFail = nullptr);
     void GetCatalogItems(ReplyAction<std::vector<platform::backend::CatalogItem>> onComplete = nullptr,
-                         Action onFail = nullptr, const std::string& catalogVersion = "");
+                         OnFail onFail = nullptr, const std::string& catalogVersion = "");
     void UpdatePlayerStatistics(const std::vector<StatisticUpdate>& listStatistics, Action onComplete = nullptr,
-                                Action onFail = nullptr);
-    void GetPlayerStatistics(ReplyAction<std::vector<StatisticValue>> onComplete = nullptr, Action onFail = nullptr);
+                                OnFail onFail = nullptr);
+    void GetPlayerStatistics(ReplyAction<std::vector<StatisticValue>> onComplete = nullptr, OnFail onFail = nullptr);
     void GetLeaderBoard(const std::string& statisticName, int startPosition, int maxRes,
-                        ReplyAction<std::vector<LeaderboardEntry>> onComplete = nullptr, Action onFail = nullptr);
+                        ReplyAction<std::vector<LeaderboardEntry>> onComplete = nullptr, OnFail onFail = nullptr);
     // An around-player reply without the player's entry goes to `onFail`.
     void GetMyPositionInLeaderBoard(const std::string& statisticName, ReplyAction<LeaderboardEntry> onComplete = nullptr,
-                                    Action onFail = nullptr);
+                                    OnFail onFail = nullptr);
     void SetUserPublisherData(const std::map<std::string, std::string>& dict, Action onComplete = nullptr,
-                              Action onFail = nullptr);
+                              OnFail onFail = nullptr);
     void GetUserPublisherData(const std::string& playerID,
                               ReplyAction<std::map<std::string, std::string>> onComplete = nullptr,
-                              Action onFail = nullptr);
-    void GetDateTime(ReplyAction<ServerDateTime> onComplete = nullptr, Action onFail = nullptr);
+                              OnFail onFail = nullptr);
+    void GetDateTime(ReplyAction<ServerDateTime> onComplete = nullptr, OnFail onFail = nullptr);
     void SetLastLoginTime();
 
     // Whether a player is signed in on this world's backend client.
@@ -135,7 +137,7 @@ public:
     std::string allPlayersSegmentId = "7C2E94B0D13A5F8";
 
     std::vector<Action> eventsWhenLogInSuccess;
-    std::vector<Action> eventsWhenLogInFail;
+    std::vector<OnFail> eventsWhenLogInFail;
     std::optional<TitleDataResult> titleDataResult;
     std::optional<PlayerDataResult> playerDataResult;
     std::optional<PlayerProfileModel> playerProfile;
@@ -155,12 +157,12 @@ public:
 private:
     platform::backend::BackendClient& Client() const;
     // Starts a sign-in attempt: drops what an earlier, unfinished attempt registered.
-    int BeginAttempt(Action onComplete, Action onFail);
-    void EndAttemptWithoutRequest(int attempt);
+    int BeginAttempt(Action onComplete, OnFail onFail);
+    void EndAttemptWithoutRequest(int attempt, const std::string& reason);
     void SignInReply(int attempt, const platform::backend::Result<platform::backend::SignInResult>& r);
     void SignedInAs(const std::string& id);
     void ChangeCurrency(bool add, const std::string& currencyCode, int amount,
-                        ReplyAction<platform::backend::CurrencyResult> onComplete, Action onFail,
+                        ReplyAction<platform::backend::CurrencyResult> onComplete, OnFail onFail,
                         bool isShowProgressingDialog);
 
     PlayerDataWriteQueue::Hooks WriteHooks();

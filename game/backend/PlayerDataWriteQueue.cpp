@@ -13,11 +13,15 @@ void RunAll(const std::vector<PlayerDataWriteQueue::Action>& list) {
         if (a) a();
 }
 
+void RunAll(const std::vector<OnFail>& list, const std::string& reason) {
+    for (const auto& f : list) Fail(f, reason);
+}
+
 }  // namespace
 
 PlayerDataWriteQueue::PlayerDataWriteQueue(Hooks h) : hooks(std::move(h)) {}
 
-void PlayerDataWriteQueue::Set(bk::TextMap data, Action onComplete, Action onFail) {
+void PlayerDataWriteQueue::Set(bk::TextMap data, Action onComplete, OnFail onFail) {
     Write w;
     w.data = std::move(data);
     w.onComplete.push_back(std::move(onComplete));
@@ -25,7 +29,7 @@ void PlayerDataWriteQueue::Set(bk::TextMap data, Action onComplete, Action onFai
     Queue(std::move(w));
 }
 
-void PlayerDataWriteQueue::Remove(const std::string& key, Action onComplete, Action onFail) {
+void PlayerDataWriteQueue::Remove(const std::string& key, Action onComplete, OnFail onFail) {
     Write w;
     w.removals.push_back(key);
     w.onComplete.push_back(std::move(onComplete));
@@ -34,8 +38,8 @@ void PlayerDataWriteQueue::Remove(const std::string& key, Action onComplete, Act
     Queue(std::move(w));
 }
 
-std::vector<PlayerDataWriteQueue::Action> PlayerDataWriteQueue::DropUnsent() {
-    std::vector<Action> dropped;
+std::vector<OnFail> PlayerDataWriteQueue::DropUnsent() {
+    std::vector<OnFail> dropped;
     writes.erase(std::remove_if(writes.begin(), writes.end(),
                                 [&](Write& w) {
                                     if (w.inFlight) return false;
@@ -154,7 +158,7 @@ void PlayerDataWriteQueue::Answered(uint64_t id, uint64_t send, const bk::Result
     } else {
         writes.erase(it);
     }
-    RunAll(onFail);
+    RunAll(onFail, r.Err().Report());
     if (logged) log.Error("PlayFab: Got error setting Player Data");
     log.Error(r.Err().Report());
     Pump();

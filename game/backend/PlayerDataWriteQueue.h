@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "game/foundation/OnFail.h"
 #include "platform/backend/BackendTypes.h"
 
 namespace game {
@@ -45,15 +46,16 @@ public:
     PlayerDataWriteQueue(const PlayerDataWriteQueue&) = delete;
     PlayerDataWriteQueue& operator=(const PlayerDataWriteQueue&) = delete;
 
-    // Writes whole records; each callback runs once, when the write lands or is given up.
-    void Set(platform::backend::TextMap data, Action onComplete, Action onFail);
+    // Writes whole records; each callback runs once, when the write lands or is given up (with
+    // the service's error report).
+    void Set(platform::backend::TextMap data, Action onComplete, OnFail onFail);
     // Removes one record; logs only its errors.
-    void Remove(const std::string& key, Action onComplete, Action onFail);
+    void Remove(const std::string& key, Action onComplete, OnFail onFail);
 
     // Writes not yet confirmed (waiting, in flight or to be resent).
     size_t Size() const { return writes.size(); }
     // Drops every write not in flight and hands back their failure callbacks.
-    std::vector<Action> DropUnsent();
+    std::vector<OnFail> DropUnsent();
 
 private:
     struct Write {
@@ -61,7 +63,7 @@ private:
         platform::backend::TextMap data;
         std::vector<std::string> removals;
         std::vector<Action> onComplete;
-        std::vector<Action> onFail;
+        std::vector<OnFail> onFail;
         bool inFlight = false;
         bool retrying = false;
         int failures = 0;

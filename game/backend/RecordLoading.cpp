@@ -98,8 +98,12 @@ bool RecordReadForSave(bool dataRead, const std::string& owner, const std::strin
     return false;
 }
 
-std::function<void()> SaveFailed(const std::string& key, OnFail onFail) {
-    return [key, onFail] { Fail(onFail, Quoted(key) + " could not be saved"); };
+OnFail SaveFailed(const std::string& key, OnFail onFail) {
+    return [key, onFail](const std::string& reason) {
+        std::string text = Quoted(key) + " could not be saved";
+        if (!reason.empty()) text += ": " + reason;
+        Fail(onFail, text);
+    };
 }
 
 }  // namespace game

@@ -135,7 +135,7 @@ void LoadTableThenRecord(C& c, void (C::*table)(std::function<void()>, OnFail),
 // replace what the player holds.
 bool RecordReadForSave(bool dataRead, const std::string& owner, const std::string& key, const OnFail& onFail);
 
-// The failure callback of a player-record write: the reason names the key.
-std::function<void()> SaveFailed(const std::string& key, OnFail onFail);
+// The failure callback of a player-record write: the reason names the key, then the backend's.
+OnFail SaveFailed(const std::string& key, OnFail onFail);
 
 }  // namespace game

@@ -58,7 +58,7 @@ void StatsDataController::GetStatisticsOnServer(Action onComplete, OnFail onFail
             }
             if (onComplete) onComplete();
         },
-        [onFail] { Fail(onFail, "the player statistics could not be read"); });
+        [onFail](const std::string& reason) { Fail(onFail, "the player statistics could not be read: " + reason); });
 }
 
 void StatsDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
@@ -81,12 +81,13 @@ void StatsDataController::SetStatisticsOnServer(Action onComplete, OnFail onFail
         return;
     }
     PlayFabManager::Instance()->UpdatePlayerStatistics(
-        list, std::move(onComplete), [onFail] { Fail(onFail, "the player statistics could not be saved"); });
+        list, std::move(onComplete),
+        [onFail](const std::string& reason) { Fail(onFail, "the player statistics could not be saved: " + reason); });
 }
 
 // ---------------------------------------------------------------- server time
 
-void StatsDataController::SetLastLoginTime(Action onComplete, Action onFail) {
+void StatsDataController::SetLastLoginTime(Action onComplete, OnFail onFail) {
     engine::Ref<StatsDataController> self(this);
     PlayFabManager::Instance()->GetDateTime(
         [self, onComplete](const ServerDateTime& t) {
@@ -94,12 +95,10 @@ void StatsDataController::SetLastLoginTime(Action onComplete, Action onFail) {
             self->serverTime = t;
             if (onComplete) onComplete();
         },
-        [onFail] {
-            if (onFail) onFail();
-        });
+        std::move(onFail));
 }
 
-void StatsDataController::GetDateTimeOnServer(std::function<void(ServerDateTime)> onComplete, Action onFail) {
+void StatsDataController::GetDateTimeOnServer(std::function<void(ServerDateTime)> onComplete, OnFail onFail) {
     engine::Ref<StatsDataController> self(this);
     PlayFabManager::Instance()->GetDateTime(
         [self, onComplete](const ServerDateTime& t) {
@@ -107,9 +106,7 @@ void StatsDataController::GetDateTimeOnServer(std::function<void(ServerDateTime)
             self->serverTime = t;
             if (onComplete) onComplete(t);
         },
-        [onFail] {
-            if (onFail) onFail();
-        });
+        std::move(onFail));
 }
 
 // ---------------------------------------------------------------- daily online time
@@ -134,7 +131,7 @@ void StatsDataController::StartNewDay() {
     if (S().clearDailyOnlineGifts) S().clearDailyOnlineGifts();
 }
 
-void StatsDataController::GetDailyOnlineTimeOnServer(std::function<void(int)> onComplete, Action onFail) {
+void StatsDataController::GetDailyOnlineTimeOnServer(std::function<void(int)> onComplete, OnFail onFail) {
     engine::Ref<StatsDataController> self(this);
     PlayFabManager::Instance()->GetDateTime(
         [self, onComplete](const ServerDateTime& now) {
@@ -175,15 +172,13 @@ void StatsDataController::GetDailyOnlineTimeOnServer(std::function<void(int)> on
                 -1, [onComplete, seconds] {
                     if (onComplete) onComplete(seconds);
                 },
-                [self, onComplete, seconds] {
+                [self, onComplete, seconds](const std::string&) {
                     // The periodic save tries again; the login goes on meanwhile.
                     if (self) self->GetWorld().GetLog().Warning("OnlineTime: first save failed, retried later");
                     if (onComplete) onComplete(seconds);
                 });
         },
-        [onFail] {
-            if (onFail) onFail();
-        });
+        std::move(onFail));
 }
 
 void StatsDataController::StartCountDailyOnlineTime() {
@@ -219,7 +214,7 @@ void StatsDataController::CheckNewDay(Action onComplete) {
     });
 }
 
-void StatsDataController::SetDailyOnlineTimeOnServer(int dailyOnlineTime, Action onComplete, Action onFail) {
+void StatsDataController::SetDailyOnlineTimeOnServer(int dailyOnlineTime, Action onComplete, OnFail onFail) {
     if (dailyOnlineTime == -1) dailyOnlineTime = onlineTime.DailyOnlineTime;
     onlineTime.DailyOnlineTime = dailyOnlineTime;
     onlineTime.LastDateTimeSaved = serverTime ? FormatServerTime(*serverTime) : std::string();
@@ -232,9 +227,7 @@ void StatsDataController::SetDailyOnlineTimeOnServer(int dailyOnlineTime, Action
             if (self && self->countedFor == account) self->unsavedSeconds = std::max(0, self->unsavedSeconds - counted);
             if (onComplete) onComplete();
         },
-        [onFail] {
-            if (onFail) onFail();
-        });
+        std::move(onFail));
 }
 
 }  // namespace game

@@ -80,14 +80,14 @@ public:
     void GetStatisticsOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void SetStatisticsOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
-    void SetLastLoginTime(Action onComplete = nullptr, Action onFail = nullptr);
-    void GetDateTimeOnServer(std::function<void(ServerDateTime)> onComplete = nullptr, Action onFail = nullptr);
-    void GetDailyOnlineTimeOnServer(std::function<void(int)> onComplete = nullptr, Action onFail = nullptr);
+    void SetLastLoginTime(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void GetDateTimeOnServer(std::function<void(ServerDateTime)> onComplete = nullptr, OnFail onFail = nullptr);
+    void GetDailyOnlineTimeOnServer(std::function<void(int)> onComplete = nullptr, OnFail onFail = nullptr);
     // Starts the one-second counter; a second start keeps the one counter running.
     void StartCountDailyOnlineTime();
     void doCountDailyOnlineTime();
     void CheckNewDay(Action onComplete = nullptr);
-    void SetDailyOnlineTimeOnServer(int dailyOnlineTime = -1, Action onComplete = nullptr, Action onFail = nullptr);
+    void SetDailyOnlineTimeOnServer(int dailyOnlineTime = -1, Action onComplete = nullptr, OnFail onFail = nullptr);
 
 private:
     // The day rule: a stamp of another calendar day than `now` starts a new day.

@@ -370,8 +370,15 @@ void UILoginController::doLogin() {
             return;
         }
         // The gateway shows the connection-failure alert itself when the backend refuses.
-        PlayFabManager::Instance()->Login(onComplete, [onFail] { onFail("the backend sign-in failed"); },
-                                          me->loginType);
+        PlayFabManager::Instance()->Login(
+            onComplete,
+            [self, mine, onFail](const std::string& reason) {
+                onFail("the backend sign-in failed");
+                UILoginController* m = self.Get();
+                if (m && m->attempt == mine && !reason.empty())
+                    m->GetWorld().GetLog().Warning("UILoginController: " + reason);
+            },
+            me->loginType);
     };
     GeoDataController::Instance()->GetGeoData(signIn);
 }

@@ -7,28 +7,28 @@ namespace game::economy {
 void CurrencyController::Gem(int value) { SetGem(value); }
 void CurrencyController::Gold(int value) { SetGold(value); }
 
-void CurrencyController::SetGem(int gemValue, Action onComplete, Action onFail) {
+void CurrencyController::SetGem(int gemValue, Action onComplete, OnFail onFail) {
     SetCurrency(GEMCODE, gemValue, std::move(onComplete), std::move(onFail));
 }
 
-void CurrencyController::SetGold(int goldValue, Action onComplete, Action onFail) {
+void CurrencyController::SetGold(int goldValue, Action onComplete, OnFail onFail) {
     SetCurrency(GOLDCODE, goldValue, std::move(onComplete), std::move(onFail));
 }
 
-void CurrencyController::SetCurrency(const std::string& currencyCode, int newValue, Action onComplete, Action onFail) {
+void CurrencyController::SetCurrency(const std::string& currencyCode, int newValue, Action onComplete, OnFail onFail) {
     const bool gem = currencyCode == GEMCODE;
     const bool gold = currencyCode == GOLDCODE;
     const int old = gem ? _gem : gold ? _gold : 0;
     const long long diff = (long long)newValue - old;
     auto& gw = Gateway();
     // A refused change is undone here, so the balance shown is the one the backend keeps.
-    auto undo = [code = currencyCode, diff, onFail] {
+    auto undo = [code = currencyCode, diff, onFail](const std::string& reason) {
         if (auto* me = CurrencyController::Instance()) {
             if (code == GEMCODE) me->_gem -= int(diff);
             if (code == GOLDCODE) me->_gold -= int(diff);
             Gateway().RefreshMenuCurrency();
         }
-        if (onFail) onFail();
+        Fail(onFail, reason);
     };
     if (diff > 0) {
         gw.AddCurrency(currencyCode, int(diff),
@@ -87,7 +87,7 @@ void CurrencyController::GetAndSetData(Action onComplete, OnFail onFail) {
             me->_gold = read(GOLDCODE);
             me->GetCurrencyPacksBaseDataOnServer(onComplete, onFail);
         },
-        [onFail] { Fail(onFail, "the balances could not be read"); });
+        [onFail](const std::string& reason) { Fail(onFail, "the balances could not be read: " + reason); });
 }
 
 void CurrencyController::GetCurrencyPacksBaseDataOnServer(Action onComplete, OnFail onFail) {

@@ -42,10 +42,10 @@ public:
     void Gem(int value);
     void Gold(int value);
 
-    void SetGem(int gemValue, Action onComplete = nullptr, Action onFail = nullptr);
-    void SetGold(int goldValue, Action onComplete = nullptr, Action onFail = nullptr);
+    void SetGem(int gemValue, Action onComplete = nullptr, OnFail onFail = nullptr);
+    void SetGold(int goldValue, Action onComplete = nullptr, OnFail onFail = nullptr);
     void SetCurrency(const std::string& currencyCode, int newValue, Action onComplete = nullptr,
-                     Action onFail = nullptr);
+                     OnFail onFail = nullptr);
     // A change the backend has already made itself (a redeemed store purchase): stored here
     // without sending anything.
     void ApplyBackendChange(const std::string& code, int amount);

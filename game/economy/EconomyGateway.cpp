@@ -20,12 +20,12 @@ void EconomyGateway::GetPlayerData(const std::string& key, TextAction onComplete
     PlayFabManager::Instance()->GetPlayerData(key, std::move(onComplete), std::move(onFail));
 }
 
-void EconomyGateway::SetPlayerData(const std::string& key, const std::string& json, Action onComplete, Action onFail) {
+void EconomyGateway::SetPlayerData(const std::string& key, const std::string& json, Action onComplete, OnFail onFail) {
     engine::World::Scope scope(world);
     PlayFabManager::Instance()->SetPlayerData(key, json, std::move(onComplete), std::move(onFail));
 }
 
-void EconomyGateway::AddCurrency(const std::string& code, int amount, Action onComplete, Action onFail) {
+void EconomyGateway::AddCurrency(const std::string& code, int amount, Action onComplete, OnFail onFail) {
     engine::World::Scope scope(world);
     PlayFabManager::Instance()->AddCurrency(
         code, amount,
@@ -35,7 +35,7 @@ void EconomyGateway::AddCurrency(const std::string& code, int amount, Action onC
         std::move(onFail));
 }
 
-void EconomyGateway::SubtractCurrency(const std::string& code, int amount, Action onComplete, Action onFail) {
+void EconomyGateway::SubtractCurrency(const std::string& code, int amount, Action onComplete, OnFail onFail) {
     engine::World::Scope scope(world);
     PlayFabManager::Instance()->SubtractCurrency(
         code, amount,
@@ -45,12 +45,12 @@ void EconomyGateway::SubtractCurrency(const std::string& code, int amount, Actio
         std::move(onFail));
 }
 
-void EconomyGateway::GetCurrentInventory(std::function<void(const bk::Inventory&)> onComplete, Action onFail) {
+void EconomyGateway::GetCurrentInventory(std::function<void(const bk::Inventory&)> onComplete, OnFail onFail) {
     engine::World::Scope scope(world);
     PlayFabManager::Instance()->GetCurrentInventory(std::move(onComplete), std::move(onFail));
 }
 
-void EconomyGateway::GetDateTimeOnServer(std::function<void(ServerDateTime)> onComplete, Action onFail) {
+void EconomyGateway::GetDateTimeOnServer(std::function<void(ServerDateTime)> onComplete, OnFail onFail) {
     engine::World::Scope scope(world);
     StatsDataController::Instance()->GetDateTimeOnServer(std::move(onComplete), std::move(onFail));
 }

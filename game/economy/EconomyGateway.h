@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/backend/ServerTime.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "platform/backend/BackendTypes.h"
 
@@ -33,13 +34,13 @@ public:
     void GetPlayerData(const std::string& key, TextAction onComplete, TextAction onFail);
     // The gateway orders writes of one key and merges waiting ones into the latest, so an older
     // whole record never lands after a newer one.
-    void SetPlayerData(const std::string& key, const std::string& json, Action onComplete, Action onFail);
-    void AddCurrency(const std::string& code, int amount, Action onComplete, Action onFail);
-    void SubtractCurrency(const std::string& code, int amount, Action onComplete, Action onFail);
-    void GetCurrentInventory(std::function<void(const platform::backend::Inventory&)> onComplete, Action onFail);
+    void SetPlayerData(const std::string& key, const std::string& json, Action onComplete, OnFail onFail);
+    void AddCurrency(const std::string& code, int amount, Action onComplete, OnFail onFail);
+    void SubtractCurrency(const std::string& code, int amount, Action onComplete, OnFail onFail);
+    void GetCurrentInventory(std::function<void(const platform::backend::Inventory&)> onComplete, OnFail onFail);
     // Fetches the backend clock into the career statistics' `serverTime`, then calls back; a
     // failure runs onFail only.
-    void GetDateTimeOnServer(std::function<void(ServerDateTime)> onComplete, Action onFail = nullptr);
+    void GetDateTimeOnServer(std::function<void(ServerDateTime)> onComplete, OnFail onFail = nullptr);
     // The backend clock as last read (never advanced between reads).
     std::optional<ServerDateTime>& ServerTime();
 

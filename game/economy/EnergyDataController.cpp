@@ -37,7 +37,7 @@ void EnergyDataController::GetAndSetData(Action onComplete, OnFail onFail) {
                 [self, onComplete, onFail](ServerDateTime) {
                     if (self) self->GetDataOnServer(onComplete, onFail);
                 },
-                [onFail] { Fail(onFail, "the server time could not be read"); });
+                [onFail](const std::string& reason) { Fail(onFail, "the server time could not be read: " + reason); });
         },
         onFail);
 }
@@ -145,7 +145,7 @@ void EnergyDataController::UpdateEnergy(int amount, bool isSaveOnServer) {
                 self->SetData();
                 if (isSaveOnServer) self->SaveDataOnServer();
             },
-            [self, isSaveOnServer] {
+            [self, isSaveOnServer](const std::string&) {
                 if (self && isSaveOnServer) self->SaveDataOnServer();
             });
         return;

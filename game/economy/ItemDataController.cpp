@@ -254,7 +254,9 @@ void ItemDataController::Buy(bool buff, const std::string& itemID, Action onComp
             else
                 me->AddItem(itemID, 1, true, onComplete, onFail);
         },
-        [itemID, onFail] { Fail(onFail, "the gems for " + itemID + " could not be taken"); });
+        [itemID, onFail](const std::string& reason) {
+            Fail(onFail, "the gems for " + itemID + " could not be taken: " + reason);
+        });
 }
 
 void ItemDataController::BuyItem(const std::string& itemID, Action onComplete, OnFail onFail) {

@@ -37,7 +37,7 @@ void AssetBundleManager::SetActive(const engine::Ref<engine::GameObject>& go, bo
     if (auto* g = go.Get()) g->SetActive(value);
 }
 
-void AssetBundleManager::GetBaseDataAndCheck(std::function<void()> onComplete_, std::function<void()> onFail_) {
+void AssetBundleManager::GetBaseDataAndCheck(std::function<void()> onComplete_, OnFail onFail_) {
     engine::Ref<AssetBundleManager> self(this);
     Master::ReadTitleData(
         KEYBASEDATAONSERVER,
@@ -70,7 +70,7 @@ void AssetBundleManager::FailList(const std::string& why) {
     DialogController::ShowConfirmAlertDialog(
         Term("AlertDialog/Connect fail"), Term("AlertDialog/Asset bundles missing"), true,
         false, [] { Master::Instance()->ReLogin(false); }, nullptr, "Yes", "No");
-    if (auto fn = onFail) fn();
+    if (auto fn = onFail) fn(why);
 }
 
 void AssetBundleManager::Check() {

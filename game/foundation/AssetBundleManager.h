@@ -16,6 +16,7 @@
 #include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
 
@@ -86,11 +87,11 @@ public:
     int currentIndexLoading = 0;
     bool isDownloadingAssetBundles = false;
     std::function<void()> onComplete;
-    std::function<void()> onFail;
+    OnFail onFail;  // hears why the list could not be had
     std::map<std::string, std::shared_ptr<const engine::bundles::Bundle>> listLoadedAssetBundle;
     LoginScreen loginScreen;
 
-    void GetBaseDataAndCheck(std::function<void()> onComplete = nullptr, std::function<void()> onFail = nullptr);
+    void GetBaseDataAndCheck(std::function<void()> onComplete = nullptr, OnFail onFail = nullptr);
     // The asset `pathToAsset` of the bundle loaded as `assetRootName`; none (and a log line)
     // when that bundle is not loaded or does not hold it.
     std::optional<Asset> GetAssetBundle(const std::string& assetRootName, const std::string& pathToAsset);

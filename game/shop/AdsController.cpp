@@ -48,7 +48,7 @@ bool AdsController::CheckAndShowAdsInMenu() {
 
 void AdsController::ShowInterstitialAd() { GoogleMobileAdsController::Instance()->ShowInterstitial(); }
 
-void AdsController::ShowRewardedVideo(Action onComplete, Action onFail) {
+void AdsController::ShowRewardedVideo(Action onComplete, OnFail onFail) {
     GoogleMobileAdsController::Instance()->ShowRewardBasedVideo(std::move(onComplete), std::move(onFail));
 }
 

@@ -45,7 +45,7 @@ public:
     bool AvailableCountry();
     bool CheckAndShowAdsInMenu();
     void ShowInterstitialAd();
-    void ShowRewardedVideo(Action onComplete, Action onFail);
+    void ShowRewardedVideo(Action onComplete, OnFail onFail);
 
     BaseData baseData;
 };

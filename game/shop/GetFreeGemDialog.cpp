@@ -29,7 +29,7 @@ void GetFreeGemDialog::WatchVideoButtonOnClick() {
         [] {
             rewards::RewardDataController::Instance()->GotRewards({{"Gem", DrawGemAmount()}}, true);
         },
-        [] {
+        [](const std::string&) {
             DialogController::ShowConfirmAlertDialog("Load Video Failed!", "Can not load video, please try again!",
                                                      true, false, nullptr, nullptr, "Yes", "No");
         });

@@ -40,7 +40,7 @@ void GoldPackItem::OnBuyClick() {
     const int value = goldPack.Value;
     currency->SetGem(currency->Gem() - price, [price, value] {
         auto* c = CurrencyController::Instance();
-        c->SetGold(c->Gold() + value, nullptr, [price] {
+        c->SetGold(c->Gold() + value, nullptr, [price](const std::string&) {
             auto* c = CurrencyController::Instance();
             engine::CurrentWorld().GetLog().Error("GoldPackItem: the gold was refused; the gems go back");
             c->SetGem(c->Gem() + price);

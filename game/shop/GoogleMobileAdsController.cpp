@@ -56,7 +56,7 @@ void GoogleMobileAdsController::RequestInterstitial() {
     });
     interstitial->OnAdFailedToLoad.Add([current](const std::string& message) {
         if (auto* me = current()) {
-            if (me->showInterstitialAfterLoaded && me->onInterstitialFailed) me->onInterstitialFailed();
+            if (me->showInterstitialAfterLoaded) Fail(me->onInterstitialFailed, "the interstitial failed to load: " + message);
             me->showInterstitialAfterLoaded = false;
             me->GetWorld().GetLog().Info("HandleInterstitialFailedToLoad event received with message: " + message);
         }
@@ -70,7 +70,7 @@ void GoogleMobileAdsController::RequestInterstitial() {
     interstitial->OnAdFailedToShow.Add([current](const std::string& message) {
         if (auto* me = current()) {
             me->GetWorld().GetLog().Info("HandleInterstitialFailedToShow event received with message: " + message);
-            if (me->onInterstitialFailed) me->onInterstitialFailed();
+            Fail(me->onInterstitialFailed, "the interstitial failed to show: " + message);
         }
     });
     interstitial->OnAdClosed.Add([current] {
@@ -86,7 +86,7 @@ void GoogleMobileAdsController::RequestRewardBasedVideo() {
     Sdk().RewardBasedVideo().LoadAd(CreateAdRequest(), rewardedVideoID);
 }
 
-void GoogleMobileAdsController::ShowInterstitial(Action onComplete, Action onFail) {
+void GoogleMobileAdsController::ShowInterstitial(Action onComplete, OnFail onFail) {
     onInterstitialCompleted = std::move(onComplete);
     onInterstitialFailed = std::move(onFail);
     showInterstitialAfterLoaded = false;
@@ -145,7 +145,7 @@ void GoogleMobileAdsController::AttachRewardedHandlers() {
         if (!me->isWaitingForRewardedVideoClosed) return;
         me->isWaitingForRewardedVideoClosed = false;
         me->CloseOwnLoadingAlert();
-        me->AnswerRewarded(false);
+        me->AnswerRewarded(false, "the rewarded video failed to show: " + message);
         me->RequestRewardBasedVideo();
     }));
 }
@@ -169,7 +169,7 @@ void GoogleMobileAdsController::DetachRewardedHandlers() {
     rewardedTokens.clear();
 }
 
-void GoogleMobileAdsController::ShowRewardBasedVideo(Action onComplete, Action onFail) {
+void GoogleMobileAdsController::ShowRewardBasedVideo(Action onComplete, OnFail onFail) {
     engine::World* world = &GetWorld();
     onRewardedVideoCompleted = [world, onComplete] {
         world->Service<platform::attribution::Attribution>().TrackEvent("af_ad_view");
@@ -205,7 +205,7 @@ void GoogleMobileAdsController::ShowRewardBasedVideo(Action onComplete, Action o
             me->isLoadRewardedVideoFailed = false;
             me->CancelInvoke("WaitingForLoadRewaredVideoFailed");
             me->CloseOwnLoadingAlert();
-            me->AnswerRewarded(false);
+            me->AnswerRewarded(false, "the rewarded video did not load in time");
         },
         true);
 }
@@ -214,7 +214,7 @@ void GoogleMobileAdsController::WaitingForLoadRewaredVideoFailed() {
     if (!isLoadRewardedVideoFailed) return;
     if (showRewardedVideoAfterLoaded) {
         showRewardedVideoAfterLoaded = false;
-        AnswerRewarded(false);
+        AnswerRewarded(false, "the rewarded video failed to load");
     }
     isLoadRewardedVideoFailed = false;
     CancelInvoke("WaitingForLoadRewaredVideoFailed");
@@ -228,16 +228,18 @@ void GoogleMobileAdsController::DeliverRewardedOutcome() {
     if (!isWaitingForRewardedVideoClosed) return;
     isWaitingForRewardedVideoClosed = false;
     CloseOwnLoadingAlert();
-    AnswerRewarded(isGotRewardedVideo);
+    AnswerRewarded(isGotRewardedVideo, "the rewarded video was closed before its reward");
     RequestRewardBasedVideo();
     GetWorld().GetLog().Info("HandleRewardBasedVideoClosed event received");
 }
 
-void GoogleMobileAdsController::AnswerRewarded(bool ok) {
-    Action fn = ok ? std::move(onRewardedVideoCompleted) : std::move(onRewardedVideoFailed);
+void GoogleMobileAdsController::AnswerRewarded(bool ok, const std::string& reason) {
+    Action done = std::move(onRewardedVideoCompleted);
+    OnFail failed = std::move(onRewardedVideoFailed);
     onRewardedVideoCompleted = nullptr;
     onRewardedVideoFailed = nullptr;
-    if (fn) fn();
+    if (!ok) Fail(failed, reason);
+    else if (done) done();
 }
 
 void GoogleMobileAdsController::CloseOwnLoadingAlert() {

@@ -9,6 +9,7 @@
 
 #include "engine/Component.h"
 #include "game/economy/EconomyGateway.h"
+#include "game/foundation/OnFail.h"
 #include "game/foundation/Singleton.h"
 #include "platform/ads/MobileAds.h"
 
@@ -25,8 +26,8 @@ public:
     void RequestInterstitial();
     void RequestRewardBasedVideo();
     platform::ads::AdRequest CreateAdRequest();
-    void ShowInterstitial(Action onComplete = nullptr, Action onFail = nullptr);
-    void ShowRewardBasedVideo(Action onComplete, Action onFail);
+    void ShowInterstitial(Action onComplete = nullptr, OnFail onFail = nullptr);
+    void ShowRewardBasedVideo(Action onComplete, OnFail onFail);
     void WaitingForLoadRewaredVideoFailed();
     void OnApplicationPause(bool paused);
     void OnDestroy() override;
@@ -35,9 +36,11 @@ public:
     std::string androidAppID, androidBannerID, androidInterstitialID, androidRewardedVideoID;
     std::string iosAppID, iosBannerID, iosInterstitialID, iosRewardedVideoID;
     std::string appID, bannerID, interstitialID, rewardedVideoID;
-    Action onInterstitialCompleted, onInterstitialFailed;
+    Action onInterstitialCompleted;
+    OnFail onInterstitialFailed;
     bool showInterstitialAfterLoaded = false;
-    Action onRewardedVideoCompleted, onRewardedVideoFailed;
+    Action onRewardedVideoCompleted;
+    OnFail onRewardedVideoFailed;
     bool showRewardedVideoAfterLoaded = false;
     bool isGotRewardedVideo = false;
     bool isWaitingForRewardedVideoClosed = false;
@@ -51,8 +54,8 @@ private:
     void DetachRewardedHandlers();
     // Delivers the outcome of the video on screen, once.
     void DeliverRewardedOutcome();
-    // Runs and clears the request's failure (or completion).
-    void AnswerRewarded(bool ok);
+    // Runs and clears the request's failure (saying why) or completion.
+    void AnswerRewarded(bool ok, const std::string& reason = "");
     void CloseOwnLoadingAlert();
 
     std::vector<int> rewardedTokens;

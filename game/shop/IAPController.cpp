@@ -67,15 +67,15 @@ void IAPController::OnInitializeFailed(InitializationFailureReason reason) {
     Log().Info("OnInitializeFailed InitializationFailureReason:" + platform::store::ToString(reason));
 }
 
-void IAPController::PurchaseProduct(const std::string& productId, Action complete, Action fail) {
+void IAPController::PurchaseProduct(const std::string& productId, Action complete, OnFail fail) {
     lastPurchaseProductID = productId;
     onComplete = std::move(complete);
-    onFail = fail ? std::move(fail) : Action([] {});
+    onFail = std::move(fail);
     const int mine = ++request;
     if (!IsInitialized()) {
         lastPurchaseProductID.clear();
         Log().Info("BuyProductID FAIL. Not initialized.");
-        Answer(mine, false);
+        Answer(mine, false, "the store is not initialized");
         return;
     }
     const Product* product = Store().WithID(productId);
@@ -83,7 +83,7 @@ void IAPController::PurchaseProduct(const std::string& productId, Action complet
         Log().Info("BuyProductID: FAIL. Not purchasing product, either is not found or is not available for purchase");
         // The caller hears of it, and no stale callback waits for some later purchase.
         lastPurchaseProductID.clear();
-        Answer(mine, false);
+        Answer(mine, false, "the product " + productId + " is not available for purchase");
         return;
     }
     Log().Info(onComplete ? "NotNull" : "Null");
@@ -163,14 +163,14 @@ void IAPController::Verified(const Verification& v, const backend::Result<backen
         closeLoading();
         if (mine) {
             lastPurchaseProductID.clear();
-            Answer(v.request, false);
+            Answer(v.request, false, err.Report());
         }
         return;
     }
     closeLoading();
     if (mine) {
         lastPurchaseProductID.clear();
-        Answer(v.request, false);
+        Answer(v.request, false, err.Report());
     }
     if (err.code == backend::ErrorCode::InvalidReceipt || err.code == backend::ErrorCode::NotFound) {
         // Left unfinished at the store: it comes again at the next start, when the catalogue
@@ -190,13 +190,15 @@ void IAPController::Verified(const Verification& v, const backend::Result<backen
         true);
 }
 
-void IAPController::Answer(int which, bool ok) {
+void IAPController::Answer(int which, bool ok, const std::string& reason) {
     if (which != request) return;
-    Action fn = ok ? std::move(onComplete) : std::move(onFail);
+    Action done = std::move(onComplete);
+    OnFail failed = std::move(onFail);
     // Completion and failure each answer once; the other is dropped with it.
     onComplete = nullptr;
     onFail = nullptr;
-    if (fn) fn();
+    if (!ok) Fail(failed, reason);
+    else if (done) done();
 }
 
 void IAPController::OnPurchaseFailed(const Product& product, PurchaseFailureReason reason) {
@@ -205,7 +207,7 @@ void IAPController::OnPurchaseFailed(const Product& product, PurchaseFailureReas
     if (product.definition.id == lastPurchaseProductID || lastPurchaseProductID.empty()) {
         const bool waiting = !lastPurchaseProductID.empty();
         lastPurchaseProductID.clear();
-        if (waiting) Answer(request, false);
+        if (waiting) Answer(request, false, "the store refused the purchase: " + platform::store::ToString(reason));
     }
     Log().Info("OnPurchaseFailed: FAIL. Product: '" + product.definition.storeSpecificId +
                "', PurchaseFailureReason: " + platform::store::ToString(reason));

@@ -49,7 +49,7 @@ public:
     void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void InitializePurchasing();
     bool IsInitialized() const { return S().m_StoreController && S().m_StoreExtensionProvider; }
-    void PurchaseProduct(const std::string& productId, Action onComplete, Action onFail = nullptr);
+    void PurchaseProduct(const std::string& productId, Action onComplete, OnFail onFail = nullptr);
     void RestorePurchases();
 
     // The store's listener.
@@ -59,7 +59,7 @@ public:
     void OnPurchaseFailed(const platform::store::Product& product, platform::store::PurchaseFailureReason reason);
 
     Action onComplete;
-    Action onFail;
+    OnFail onFail;
     BaseData baseData;
     std::string lastPurchaseProductID;
     // The player platform ("IPhonePlayer", "OSXPlayer" restore through the store).
@@ -78,7 +78,8 @@ private:
     void Verify(Verification v);
     void Verified(const Verification& v, const platform::backend::Result<platform::backend::ReceiptRedemption>& r);
     // Runs and clears the waiting request's completion (or failure) when `request` is still it.
-    void Answer(int request, bool ok);
+    // `reason`: why a purchase failed, for its caller.
+    void Answer(int request, bool ok, const std::string& reason = "");
     // A completed purchase no request waits for: credited by what the product is.
     void CreditUnclaimed(const std::string& productId);
 

@@ -108,8 +108,8 @@ struct WeaponDataOps {
                 SaveDataOnServer(
                     *me,
                     [onComplete, onFail] {
-                        Gateway().RemovePlayerData(C::KEYOLDDATAONSERVER, onComplete, [onFail] {
-                            Fail(onFail, std::string("\"") + C::KEYOLDDATAONSERVER + "\" could not be removed");
+                        Gateway().RemovePlayerData(C::KEYOLDDATAONSERVER, onComplete, [onFail](const std::string& why) {
+                            Fail(onFail, std::string("\"") + C::KEYOLDDATAONSERVER + "\" could not be removed: " + why);
                         });
                     },
                     onFail);

@@ -22,12 +22,13 @@ std::string WeaponIDOfFrags(const std::string& fragsID) {
 }
 
 void SaveWeaponRecord(const char* key, const std::string& json, Action onComplete, OnFail onFail) {
-    PlayFabManager::Instance()->SetPlayerData(key, json, std::move(onComplete), [failed = SaveFailed(key, onFail)] {
+    auto refused = [failed = SaveFailed(key, onFail)](const std::string& reason) {
         DialogController::ShowConfirmAlertDialog(Term("ActionFailed"),
                                                  Term("ActionFailedContent"), true, false,
                                                  nullptr, nullptr, "Yes", "No");
-        failed();
-    });
+        failed(reason);
+    };
+    PlayFabManager::Instance()->SetPlayerData(key, json, std::move(onComplete), std::move(refused));
 }
 
 }  // namespace game::weapons

@@ -28,7 +28,7 @@ PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 TEST_F(PlayFabManagerTest, DeviceSignInCreatesTheAccountOnceAndKeepsTheIdentifierOutOfTheLog) {
     auto w = MakeWorld("alice");
     int completes = 0, fails = 0;
-    Gateway().LoginWithCustomID([&] { ++completes; }, [&] { ++fails; });
+    Gateway().LoginWithCustomID([&] { ++completes; }, [&](const std::string&) { ++fails; });
     EXPECT_EQ(completes, 0) << "answers later, never inside the call";
     ASSERT_TRUE(w->RunUntil([&] { return completes == 1; }, 30));
     w->Step(3);
@@ -62,7 +62,7 @@ TEST_F(PlayFabManagerTest, FailedSignInRunsOnlyThisAttemptsFailureAndOffersANewL
     };
     Client().AddFault("LoginWithCustomID", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
     int firstOk = 0, firstFail = 0;
-    Gateway().LoginWithCustomID([&] { ++firstOk; }, [&] { ++firstFail; });
+    Gateway().LoginWithCustomID([&] { ++firstOk; }, [&](const std::string&) { ++firstFail; });
     ASSERT_TRUE(w->RunUntil([&] { return firstFail == 1; }, 30));
     EXPECT_EQ(alertTitle, "AlertDialog/Connect fail");
     EXPECT_TRUE(alertYes != nullptr);
@@ -70,7 +70,7 @@ TEST_F(PlayFabManagerTest, FailedSignInRunsOnlyThisAttemptsFailureAndOffersANewL
 
     // The next attempt's outcome reaches its own callbacks only.
     int secondOk = 0, secondFail = 0;
-    Gateway().LoginWithCustomID([&] { ++secondOk; }, [&] { ++secondFail; });
+    Gateway().LoginWithCustomID([&] { ++secondOk; }, [&](const std::string&) { ++secondFail; });
     ASSERT_TRUE(w->RunUntil([&] { return secondOk == 1; }, 30));
     w->Step(3);
     EXPECT_EQ(firstOk, 0);
@@ -82,7 +82,7 @@ TEST_F(PlayFabManagerTest, AReplacedAttemptIsNeverAnswered) {
     auto w = MakeWorld("carol");
     Client().AddFault("LoginWithCustomID", Fault::Delaying(1.0));
     int first = 0, second = 0;
-    Gateway().LoginWithCustomID([&] { ++first; }, [&] { ++first; });
+    Gateway().LoginWithCustomID([&] { ++first; }, [&](const std::string&) { ++first; });
     Gateway().LoginWithCustomID([&] { ++second; }, nullptr);
     w->StepSeconds(2);
     EXPECT_EQ(first, 0);
@@ -92,7 +92,7 @@ TEST_F(PlayFabManagerTest, AReplacedAttemptIsNeverAnswered) {
 TEST_F(PlayFabManagerTest, UnknownLoginMethodAnswersWithFailure) {
     auto w = MakeWorld("dave");
     int fails = 0;
-    Gateway().Login(nullptr, [&] { ++fails; }, PlayFabManager::LoginType(7));
+    Gateway().Login(nullptr, [&](const std::string&) { ++fails; }, PlayFabManager::LoginType(7));
     EXPECT_EQ(fails, 1);
     EXPECT_TRUE(Client().Requests().empty());
 }
@@ -184,9 +184,14 @@ TEST_F(PlayFabManagerTest, AFailedWriteIsReportedAndSentAgainLater) {
     ASSERT_TRUE(SignInAndLoad(*w));
     Client().AddFault("UpdateUserData", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
     int fails = 0;
-    Gateway().SetPlayerData("RewardData_2.0", "{\"x\":1}", nullptr, [&] { ++fails; });
+    std::string reason;
+    Gateway().SetPlayerData("RewardData_2.0", "{\"x\":1}", nullptr, [&](const std::string& r) {
+        ++fails;
+        reason = r;
+    });
     ASSERT_TRUE(w->RunUntil([&] { return fails == 1; }, 30));
     EXPECT_TRUE(w->Log().Has("PlayFab: Got error setting Player Data"));
+    EXPECT_EQ(reason, "ServiceUnavailable: down") << "the caller hears the backend's error";
     EXPECT_EQ(Gateway().PendingWrites(), 1u);
     w->StepSeconds(Gateway().writeRetryDelay + 0.5f);
     EXPECT_TRUE(w->RunUntil([&] { return Gateway().PendingWrites() == 0; }, 60));
@@ -202,11 +207,16 @@ TEST_F(PlayFabManagerTest, AWriteWhoseReplyIsLostDoesNotHoldBackLaterWrites) {
     ASSERT_TRUE(SignInAndLoad(*w));
     Client().AddFault("UpdateUserData", Fault::Dropping());
     int fails = 0, done = 0;
-    Gateway().SetPlayerData("Items", "[1]", nullptr, [&] { ++fails; });
+    std::string reason;
+    Gateway().SetPlayerData("Items", "[1]", nullptr, [&](const std::string& r) {
+        ++fails;
+        reason = r;
+    });
     Gateway().SetPlayerData("Items", "[2]", [&] { ++done; }, nullptr);
     w->StepSeconds(Gateway().writeTimeout + 1);
     EXPECT_TRUE(w->RunUntil([&] { return done == 1; }, 120));
     EXPECT_EQ(fails, 1);
+    EXPECT_EQ(reason, "ServiceUnavailable: no answer from the service");
     ASSERT_TRUE(SignInAndLoad(*w));
     std::string value;
     Gateway().GetPlayerData("Items", [&](const std::string& v) { value = v; }, nullptr);
@@ -244,25 +254,25 @@ TEST_F(PlayFabManagerTest, EveryGuardedCallWhileSignedOutSendsNothingAndAnswersN
     g.GetAllPlayerData([&](const auto&) { ++answers; }, t);
     g.GetTitleData("GameInfoData", t, t);
     g.GetPlayerData("Character", t, t);
-    g.SetPlayerData("Character", "{}", a, a);
-    g.SetPlayerData({{"a", "1"}}, a, a);
-    g.RemovePlayerData("Guns", a, a);
-    g.SetData("Version", "{}", a, a);
-    g.GetPlayerProfile([&](const auto&) { ++answers; }, a);
-    g.GetUserAccountInfo([&](const auto&) { ++answers; }, a);
+    g.SetPlayerData("Character", "{}", a, t);
+    g.SetPlayerData({{"a", "1"}}, a, t);
+    g.RemovePlayerData("Guns", a, t);
+    g.SetData("Version", "{}", a, t);
+    g.GetPlayerProfile([&](const auto&) { ++answers; }, t);
+    g.GetUserAccountInfo([&](const auto&) { ++answers; }, t);
     g.UpdateDisplayName("Kim", a, t);
     g.GetAllPlayers([&](const auto&) { ++answers; }, t);
-    g.AddCurrency("GE", 5, [&](const auto&) { ++answers; }, a);
-    g.SubtractCurrency("GE", 5, [&](const auto&) { ++answers; }, a);
-    g.PurchaseItem("Pack", "Currency", 0, "GE", [&](const auto&) { ++answers; }, a);
-    g.GetCurrentInventory([&](const auto&) { ++answers; }, a);
-    g.GetCatalogItems([&](const auto&) { ++answers; }, a, "");
-    g.UpdatePlayerStatistics({{"TotalKills", 1}}, a, a);
-    g.GetLeaderBoard("TotalKills", 0, 50, [&](const auto&) { ++answers; }, a);
-    g.GetMyPositionInLeaderBoard("TotalKills", [&](const auto&) { ++answers; }, a);
-    g.SetUserPublisherData({{"Level", "1"}}, a, a);
-    g.GetUserPublisherData("", [&](const auto&) { ++answers; }, a);
-    g.GetDateTime([&](const auto&) { ++answers; }, a);
+    g.AddCurrency("GE", 5, [&](const auto&) { ++answers; }, t);
+    g.SubtractCurrency("GE", 5, [&](const auto&) { ++answers; }, t);
+    g.PurchaseItem("Pack", "Currency", 0, "GE", [&](const auto&) { ++answers; }, t);
+    g.GetCurrentInventory([&](const auto&) { ++answers; }, t);
+    g.GetCatalogItems([&](const auto&) { ++answers; }, t, "");
+    g.UpdatePlayerStatistics({{"TotalKills", 1}}, a, t);
+    g.GetLeaderBoard("TotalKills", 0, 50, [&](const auto&) { ++answers; }, t);
+    g.GetMyPositionInLeaderBoard("TotalKills", [&](const auto&) { ++answers; }, t);
+    g.SetUserPublisherData({{"Level", "1"}}, a, t);
+    g.GetUserPublisherData("", [&](const auto&) { ++answers; }, t);
+    g.GetDateTime([&](const auto&) { ++answers; }, t);
     g.SetLastLoginTime();
     w->Step(5);
     EXPECT_EQ(answers, 0);
@@ -271,7 +281,7 @@ TEST_F(PlayFabManagerTest, EveryGuardedCallWhileSignedOutSendsNothingAndAnswersN
 
     // The statistics read is the one call without the guard: it goes out and fails.
     bool failed = false;
-    g.GetPlayerStatistics(nullptr, [&] { failed = true; });
+    g.GetPlayerStatistics(nullptr, [&](const std::string&) { failed = true; });
     EXPECT_TRUE(w->RunUntil([&] { return failed; }, 30));
 }
 
@@ -357,13 +367,13 @@ TEST_F(PlayFabManagerTest, BalancesAddAndSubtractAndAnOverdraftIsRefused) {
 
     bool refused = false;
     Gateway().SubtractCurrency("GE", 19, [&](const auto&) { ADD_FAILURE() << "overdraft accepted"; },
-                               [&] { refused = true; });
+                               [&](const std::string&) { refused = true; });
     ASSERT_TRUE(w->RunUntil([&] { return refused; }, 30));
     EXPECT_TRUE(w->Log().Has("PlayFab: Error: "));
 
     Client().AddFault("AddUserVirtualCurrency", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
     refused = false;
-    Gateway().AddCurrency("GO", 1, nullptr, [&] { refused = true; });
+    Gateway().AddCurrency("GO", 1, nullptr, [&](const std::string&) { refused = true; });
     ASSERT_TRUE(w->RunUntil([&] { return refused; }, 30));
     EXPECT_TRUE(w->Log().Has("PlayFab: Error"));
 
@@ -388,7 +398,7 @@ TEST_F(PlayFabManagerTest, TheProgressAlertClosesAfterTheCallerHeardOnBothPaths)
         events.push_back("close " + std::to_string(*std::static_pointer_cast<int>(h)));
     };
     Gateway().AddCurrency("GO", 10, [&](const auto&) { events.push_back("complete"); }, nullptr, true);
-    Gateway().SubtractCurrency("GO", 99, nullptr, [&] { events.push_back("fail"); }, true);
+    Gateway().SubtractCurrency("GO", 99, nullptr, [&](const std::string&) { events.push_back("fail"); }, true);
     w->Step(5);
     EXPECT_EQ(events, (std::vector<std::string>{"open", "open", "complete", "close 1", "fail", "close 2"}));
 }
@@ -408,7 +418,7 @@ TEST_F(PlayFabManagerTest, PurchaseAndCatalogue) {
     ASSERT_TRUE(w->RunUntil([&] { return items > 0; }, 30)) << "the empty name reads the primary catalogue";
 
     bool failed = false;
-    Gateway().PurchaseItem("Nothing", "Currency", 0, "GE", nullptr, [&] { failed = true; });
+    Gateway().PurchaseItem("Nothing", "Currency", 0, "GE", nullptr, [&](const std::string&) { failed = true; });
     ASSERT_TRUE(w->RunUntil([&] { return failed; }, 30));
 }
 

@@ -64,9 +64,9 @@ protected:
 
 TEST_F(PlayerDataWriteQueueTest, WritesOfOneKeyGoOneAtATimeAndWaitingOnesMergeIntoTheLatest) {
     std::vector<std::string> calls;
-    queue.Set({{"Guns", "v1"}}, [&] { calls.push_back("ok1"); }, [&] { calls.push_back("fail1"); });
-    queue.Set({{"Guns", "v2"}}, [&] { calls.push_back("ok2"); }, [&] { calls.push_back("fail2"); });
-    queue.Set({{"Guns", "v3"}}, [&] { calls.push_back("ok3"); }, [&] { calls.push_back("fail3"); });
+    queue.Set({{"Guns", "v1"}}, [&] { calls.push_back("ok1"); }, [&](const std::string&) { calls.push_back("fail1"); });
+    queue.Set({{"Guns", "v2"}}, [&] { calls.push_back("ok2"); }, [&](const std::string&) { calls.push_back("fail2"); });
+    queue.Set({{"Guns", "v3"}}, [&] { calls.push_back("ok3"); }, [&](const std::string&) { calls.push_back("fail3"); });
     ASSERT_EQ(sent.size(), 1u) << "the later writes wait for the first";
     EXPECT_EQ(sent[0].data.at("Guns"), "v1");
     EXPECT_EQ(queue.Size(), 2u) << "v2 and v3 merged into one waiting write";
@@ -90,8 +90,8 @@ TEST_F(PlayerDataWriteQueueTest, WritesOfOneKeyGoOneAtATimeAndWaitingOnesMergeIn
 
 TEST_F(PlayerDataWriteQueueTest, WritesOfOtherKeysGoAtOnceAndLandIndependently) {
     int okA = 0, failA = 0, okB = 0, failB = 0;
-    queue.Set({{"A", "1"}}, [&] { ++okA; }, [&] { ++failA; });
-    queue.Set({{"B", "1"}}, [&] { ++okB; }, [&] { ++failB; });
+    queue.Set({{"A", "1"}}, [&] { ++okA; }, [&](const std::string&) { ++failA; });
+    queue.Set({{"B", "1"}}, [&] { ++okB; }, [&](const std::string&) { ++failB; });
     ASSERT_EQ(sent.size(), 2u);
     // A write touching both keys waits for both.
     int okAB = 0;
@@ -113,7 +113,7 @@ TEST_F(PlayerDataWriteQueueTest, WritesOfOtherKeysGoAtOnceAndLandIndependently) 
 
 TEST_F(PlayerDataWriteQueueTest, AFailedWriteReportsOnceAndIsSentAgainWithGrowingDelays) {
     int ok = 0, fail = 0;
-    queue.Set({{"Guns", "v1"}}, [&] { ++ok; }, [&] { ++fail; });
+    queue.Set({{"Guns", "v1"}}, [&] { ++ok; }, [&](const std::string&) { ++fail; });
     Answer(0, Fail());
     EXPECT_EQ(fail, 1);
     EXPECT_TRUE(log.Has(engine::LogLevel::Error, "PlayFab: Got error setting Player Data"));
@@ -152,7 +152,7 @@ TEST_F(PlayerDataWriteQueueTest, ResendsStopAtTheLimitOnRefusalsAndForAnotherAcc
 
 TEST_F(PlayerDataWriteQueueTest, ANewerWriteOvertakesAFailedOneAndAnUnansweredOneTimesOut) {
     int failOld = 0, okNew = 0;
-    queue.Set({{"Guns", "v1"}}, nullptr, [&] { ++failOld; });
+    queue.Set({{"Guns", "v1"}}, nullptr, [&](const std::string&) { ++failOld; });
     Answer(0, Fail());
     queue.Set({{"Guns", "v2"}, {"Skins", "s"}}, [&] { ++okNew; }, nullptr);
     EXPECT_EQ(queue.Size(), 1u) << "the failed write of Guns is dropped";
@@ -172,15 +172,15 @@ TEST_F(PlayerDataWriteQueueTest, ANewerWriteOvertakesAFailedOneAndAnUnansweredOn
 
 TEST_F(PlayerDataWriteQueueTest, RemovalsOrderWithWritesAndDroppingKeepsWritesInFlight) {
     std::vector<std::string> calls;
-    queue.Set({{"Guns", "v1"}}, [&] { calls.push_back("set"); }, [&] { calls.push_back("set-fail"); });
-    queue.Remove("Guns", [&] { calls.push_back("remove"); }, [&] { calls.push_back("remove-fail"); });
-    queue.Set({{"Guns", "v2"}}, [&] { calls.push_back("set2"); }, [&] { calls.push_back("set2-fail"); });
+    queue.Set({{"Guns", "v1"}}, [&] { calls.push_back("set"); }, [&](const std::string&) { calls.push_back("set-fail"); });
+    queue.Remove("Guns", [&] { calls.push_back("remove"); }, [&](const std::string&) { calls.push_back("remove-fail"); });
+    queue.Set({{"Guns", "v2"}}, [&] { calls.push_back("set2"); }, [&](const std::string&) { calls.push_back("set2-fail"); });
     EXPECT_EQ(queue.Size(), 3u) << "a write never merges across a removal";
     ASSERT_EQ(sent.size(), 1u);
 
     auto dropped = queue.DropUnsent();
     EXPECT_EQ(dropped.size(), 2u);
-    for (auto& f : dropped) f();
+    for (auto& f : dropped) f("");
     EXPECT_EQ(calls, (std::vector<std::string>{"remove-fail", "set2-fail"}));
     Answer(0, Ok());
     EXPECT_EQ(calls.back(), "set");

@@ -282,8 +282,13 @@ TEST_F(RecordLoadingTest, SavesWaitForTheStoredRecordAndFailuresNameTheKey) {
     EXPECT_EQ(calls.Total(), 0);
     EXPECT_FALSE(RecordReadForSave(false, "Probe", kRecord, nullptr)) << "no callback to call is no crash";
 
-    SaveFailed(kRecord, calls.Failed())();
+    SaveFailed(kRecord, calls.Failed())("");
     EXPECT_EQ(calls.reasons, std::vector<std::string>{"\"ProbeRecord\" could not be saved"});
+
+    calls = Calls{};
+    SaveFailed(kRecord, calls.Failed())("AccessDenied: refused");
+    EXPECT_EQ(calls.reasons, std::vector<std::string>{"\"ProbeRecord\" could not be saved: AccessDenied: refused"})
+        << "the backend's reason follows the key";
 }
 
 TEST_F(RecordLoadingTest, NothingAnswersForAnOwnerDestroyedBeforeTheReply) {

@@ -47,7 +47,7 @@ protected:
     // Runs one sign-in and reports "ok", "fail" or "none" (no answer).
     static std::string SignIn(TestWorld& w, PlayFabManager::LoginType type) {
         std::string outcome = "none";
-        PlayFabManager::Instance()->Login([&] { outcome = "ok"; }, [&] { outcome = "fail"; }, type);
+        PlayFabManager::Instance()->Login([&] { outcome = "ok"; }, [&](const std::string&) { outcome = "fail"; }, type);
         w.RunUntil([&] { return outcome != "none"; }, 30);
         w.Step(2);
         return outcome;
@@ -90,10 +90,15 @@ TEST_F(SocialSignInTest, ACancelledFacebookLoginFailsWithoutABackendRequestOrDia
 
     // The failed attempt's callbacks are gone: the next sign-in answers only its own.
     int earlier = 0;
+    std::string why;
     Sdk().Script().Next("LogIn", Outcome::Failed("no"));
-    Gateway().LoginWithFacebook([&] { ++earlier; }, [&] { ++earlier; });
+    Gateway().LoginWithFacebook([&] { ++earlier; }, [&](const std::string& r) {
+        ++earlier;
+        why = r;
+    });
     w->Step(5);
     EXPECT_EQ(earlier, 1);
+    EXPECT_EQ(why, "no") << "the network's error reaches the caller";
     EXPECT_EQ(SignIn(*w, PlayFabManager::LoginType::Facebook), "ok");
     EXPECT_EQ(earlier, 1);
 }
@@ -121,13 +126,13 @@ TEST_F(SocialSignInTest, LinkingSetsTheFlagsAndNeverTakesAnIdentityFromAnotherAc
     auto guest = MakeWorld("guest");
     ASSERT_EQ(SignIn(*guest, PlayFabManager::LoginType::CustomID), "ok");
     std::string linked = "none";
-    Gateway().LinkAccountToFacebook([&] { linked = "ok"; }, [&] { linked = "fail"; });
+    Gateway().LinkAccountToFacebook([&] { linked = "ok"; }, [&](const std::string&) { linked = "fail"; });
     ASSERT_TRUE(guest->RunUntil([&] { return linked != "none"; }, 30));
     EXPECT_EQ(linked, "fail") << "that Facebook identity belongs to the first account";
     EXPECT_FALSE(Gateway().isConnectedFacebook);
 
     linked = "none";
-    Gateway().LinkAccountToGoogle([&] { linked = "ok"; }, [&] { linked = "fail"; });
+    Gateway().LinkAccountToGoogle([&] { linked = "ok"; }, [&](const std::string&) { linked = "fail"; });
     ASSERT_TRUE(guest->RunUntil([&] { return linked != "none"; }, 30));
     EXPECT_EQ(linked, "ok");
     EXPECT_TRUE(Gateway().isConnectedGoogle);
@@ -162,8 +167,8 @@ TEST_F(SocialSignInTest, SharesAnswerTheirOwnCallbacksOnce) {
     int first = 0, second = 0;
     Sdk().Script().Next("ShareLink", Outcome::Ok());
     Sdk().Script().Next("ShareLink", Outcome::Cancelled());
-    fb.ShareLink("", "", "", "", [&] { ++first; }, [&] { ADD_FAILURE(); });
-    fb.ShareLink("", "", "", "", [&] { ADD_FAILURE(); }, [&] { ++second; });
+    fb.ShareLink("", "", "", "", [&] { ++first; }, [&](const std::string&) { ADD_FAILURE(); });
+    fb.ShareLink("", "", "", "", [&] { ADD_FAILURE(); }, [&](const std::string&) { ++second; });
     w->Step(10);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
@@ -188,13 +193,13 @@ TEST_F(SocialSignInTest, TheScreenshotUploadAnswersEvenWhenLoggedOut) {
     auto w = MakeWorld("shot");
     auto& fb = *FacebookController::Instance();
     bool failed = false;
-    fb.ShareScreenShot("My match", [&] { ADD_FAILURE(); }, [&] { failed = true; });
+    fb.ShareScreenShot("My match", [&] { ADD_FAILURE(); }, [&](const std::string&) { failed = true; });
     ASSERT_TRUE(w->RunUntil([&] { return failed; }, 30));
     EXPECT_TRUE(w->Log().Has("Finish Capture and upload screenshoot"));
 
     ASSERT_EQ(SignIn(*w, PlayFabManager::LoginType::Facebook), "ok");
     bool shared = false;
-    fb.ShareScreenShot("My match", [&] { shared = true; }, [&] { ADD_FAILURE(); });
+    fb.ShareScreenShot("My match", [&] { shared = true; }, [&](const std::string&) { ADD_FAILURE(); });
     ASSERT_TRUE(w->RunUntil([&] { return shared; }, 30));
     EXPECT_TRUE(w->Log().Has("Share screenshot success!"));
     bool photo = false;
@@ -215,7 +220,7 @@ TEST_F(SocialSignInTest, TheGameStandsStillUnderASocialScreenAndAPausedGameStays
 
     time.timeScale = 0;  // the player paused the game
     done = false;
-    FacebookController::Instance()->AppInvite([&] { done = true; }, [&] { done = true; });
+    FacebookController::Instance()->AppInvite([&] { done = true; }, [&](const std::string&) { done = true; });
     ASSERT_TRUE(w->RunUntil([&] { return done; }, 30));
     EXPECT_EQ(time.timeScale, 0.0f);
 }

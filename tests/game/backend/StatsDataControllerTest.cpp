@@ -128,7 +128,7 @@ TEST_F(StatsDataControllerTest, ServerTimeChangesOnlyWhenATimeReadReturns) {
 
     Client().AddFault("GetTime", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
     bool failed = false;
-    Stats().SetLastLoginTime([&] { ADD_FAILURE(); }, [&] { failed = true; });
+    Stats().SetLastLoginTime([&] { ADD_FAILURE(); }, [&](const std::string&) { failed = true; });
     ASSERT_TRUE(w->RunUntil([&] { return failed; }, 30));
     EXPECT_EQ(game::FormatServerTime(*Stats().serverTime), "03/14/2026 11:30:00");
 }

@@ -81,6 +81,14 @@ TEST_F(CurrencyFixture, ARefusedChangeIsUndoneSoTheBalanceMatchesTheBackend) {
     EXPECT_EQ(cc->Gem(), 40);
     EXPECT_TRUE(g->achievements.empty());
     EXPECT_EQ(g->Balances()["GE"], 40);
+
+    // The caller hears why the backend refused.
+    g->Client().AddFault("SubtractUserVirtualCurrency", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
+    std::string why;
+    cc->SetGem(15, nullptr, [&](const std::string& r) { why = r; });
+    ASSERT_TRUE(g->AwaitUntil([&] { return !why.empty(); }, 40, "the refusal"));
+    EXPECT_EQ(why, "ServiceUnavailable: down");
+    EXPECT_EQ(cc->Gem(), 40);
 }
 
 TEST_F(CurrencyFixture, TheLoaderFailsWhenTheInventoryOrThePackListCannotBeRead) {

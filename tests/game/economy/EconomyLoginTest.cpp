@@ -30,7 +30,7 @@ struct EconomyLogin : EconomyFixture {
         auto use = tw.Use();
         auto& s = UILoginController::S();
         s.signIn = [](UILoginController::LoginType type, std::function<void()> ok, UILoginController::OnFail fail) {
-            game::PlayFabManager::Instance()->Login(std::move(ok), [fail] { fail("sign-in refused"); }, type);
+            game::PlayFabManager::Instance()->Login(std::move(ok), [fail](const std::string&) { fail("sign-in refused"); }, type);
         };
         s.steps["PlayFabManager.GetAllData"] = [](std::function<void()> ok, UILoginController::OnFail fail) {
             game::PlayFabManager::Instance()->GetAllData(std::move(ok), std::move(fail));

@@ -69,7 +69,10 @@ protected:
     bool Run(std::optional<std::string> list = {}) {
         if (list) vtest::GameWorld::SetTitleData("AssetBundles_New", *list);
         completes = fails = 0;
-        AssetBundleManager::Instance()->GetBaseDataAndCheck([this] { ++completes; }, [this] { ++fails; });
+        AssetBundleManager::Instance()->GetBaseDataAndCheck([this] { ++completes; }, [this](const std::string& why) {
+            ++fails;
+            reason = why;
+        });
         s.W().RunUntil([&] { return completes > 0; }, 150);
         return completes == 1;
     }
@@ -94,6 +97,7 @@ protected:
     std::optional<engine::World::Scope> use;
     std::unique_ptr<LoginScreen> screen;
     int completes = 0, fails = 0, requests = 0;
+    std::string reason;  // of the last failure
 };
 
 TEST_F(BundleCheck, TheShippedBundlesDownloadThenLoadFromTheCache) {
@@ -226,15 +230,20 @@ TEST_F(BundleCheck, EntriesForTheOtherPlatformAreSkipped) {
 TEST_F(BundleCheck, AMissingOrMalformedListSaysSoInsteadOfWaiting) {
     vtest::GameWorld::SetTitleData("AssetBundles_New", std::nullopt);
     completes = fails = 0;
-    AssetBundleManager::Instance()->GetBaseDataAndCheck([this] { ++completes; }, [this] { ++fails; });
+    AssetBundleManager::Instance()->GetBaseDataAndCheck([this] { ++completes; }, [this](const std::string& why) {
+            ++fails;
+            reason = why;
+        });
     EXPECT_EQ(fails, 1);
     EXPECT_TRUE(s.W().Log().Has("AssetBundles: no list of asset bundles is published"));
+    EXPECT_EQ(reason, "no list of asset bundles is published") << "the caller hears why";
     s.W().StepSeconds(0.5f);
     EXPECT_EQ(s.ui.ShowingDialogs(), (std::vector<std::string>{"ConfirmAlertDialog"}));
 
     EXPECT_FALSE(Run(R"({"listAssetBundle":[{"version":"one"}]})"));
     EXPECT_EQ(fails, 1);
     EXPECT_TRUE(s.W().Log().HasPart("AssetBundles: the list of asset bundles cannot be read"));
+    EXPECT_EQ(reason.rfind("the list of asset bundles cannot be read: ", 0), 0u) << reason;
 }
 
 TEST_F(BundleCheck, ACachedCopyThatNoLongerMatchesIsFetchedAgain) {

@@ -24,11 +24,15 @@ namespace {
 
 struct Answers {
     int ok = 0, fail = 0;
+    std::string reason;  // of the failure
     int Total() const { return ok + fail; }
 };
 
 void Request(Answers& a) {
-    AdsController::Instance()->ShowRewardedVideo([&a] { ++a.ok; }, [&a] { ++a.fail; });
+    AdsController::Instance()->ShowRewardedVideo([&a] { ++a.ok; }, [&a](const std::string& r) {
+        ++a.fail;
+        a.reason = r;
+    });
 }
 
 }  // namespace
@@ -80,6 +84,7 @@ TEST_F(AdsFixture, RewardedVideoIsAnsweredExactlyOnceForEveryOutcome) {
         g->tw.StepSeconds(Sdk().showSeconds + 1);
         EXPECT_EQ(a.Total(), 1) << c.name;
         EXPECT_EQ(a.ok, c.paid ? 1 : 0) << c.name;
+        EXPECT_EQ(a.reason, c.paid ? "" : "the rewarded video was closed before its reward") << c.name;
         if (c.paid) ++views;
         // The attribution event comes with every paid video, before its completion.
         EXPECT_EQ(g->Events().Count("af_ad_view"), views) << c.name;
@@ -120,6 +125,8 @@ TEST_F(AdsFixture, VideoThatFailsToLoadOrNeverLoadsIsAnsweredWithTheFailure) {
     g->tw.StepSeconds(2);
     EXPECT_EQ(b.fail, 1);
     EXPECT_EQ(b.Total(), 1);
+    EXPECT_EQ(a.reason, "the rewarded video failed to load");
+    EXPECT_EQ(b.reason, "the rewarded video did not load in time");
 }
 
 TEST_F(AdsFixture, AnotherFeaturesLoadingAlertStaysUpThroughAVideo) {

@@ -77,18 +77,26 @@ TEST_F(ShopFixture, FailedCancelledAndUnavailablePurchasesChangeNothingAndAnswer
         const char* name;
         Outcome outcome;
         std::string product;
+        std::string reason;  // what the caller hears
     } cases[] = {
-        {"declined", Outcome::Failed("PaymentDeclined"), "com.vexmora.gems.small"},
-        {"cancelled", Outcome::Cancelled(), "com.vexmora.gems.small"},
-        {"not in the store", Outcome::Ok(), "com.vexmora.gems.unknown"},
+        {"declined", Outcome::Failed("PaymentDeclined"), "com.vexmora.gems.small",
+         "the store refused the purchase: PaymentDeclined"},
+        {"cancelled", Outcome::Cancelled(), "com.vexmora.gems.small", "the store refused the purchase: UserCancelled"},
+        {"not in the store", Outcome::Ok(), "com.vexmora.gems.unknown",
+         "the product com.vexmora.gems.unknown is not available for purchase"},
     };
     for (const auto& c : cases) {
         g->Store().Script().Next("Purchase", c.outcome);
         int ok = 0, fail = 0;
-        IAPController::Instance()->PurchaseProduct(c.product, [&] { ++ok; }, [&] { ++fail; });
+        std::string why;
+        IAPController::Instance()->PurchaseProduct(c.product, [&] { ++ok; }, [&](const std::string& r) {
+            ++fail;
+            why = r;
+        });
         g->tw.Step(20);
         EXPECT_EQ(ok, 0) << c.name;
         EXPECT_EQ(fail, 1) << c.name;
+        EXPECT_EQ(why, c.reason) << c.name;
         EXPECT_TRUE(IAPController::Instance()->lastPurchaseProductID.empty()) << c.name;
     }
     EXPECT_EQ(g->Gem(), 0);
@@ -112,7 +120,7 @@ TEST_F(ShopFixture, PurchaseBeforeTheStoreIsReadyFailsAtOnce) {
     EXPECT_FALSE(IAPController::Instance()->IsInitialized());
     EXPECT_TRUE(g->tw->GetLog().Has("OnInitializeFailed InitializationFailureReason:AppNotKnown"));
     int fail = 0;
-    IAPController::Instance()->PurchaseProduct("com.vexmora.gems.small", nullptr, [&] { ++fail; });
+    IAPController::Instance()->PurchaseProduct("com.vexmora.gems.small", nullptr, [&](const std::string&) { ++fail; });
     EXPECT_EQ(fail, 1);
     EXPECT_TRUE(g->tw->GetLog().Has("BuyProductID FAIL. Not initialized."));
 }
@@ -134,7 +142,7 @@ TEST_F(ShopFixture, ReplayedReceiptIsRefusedAndCreditsNothing) {
     // The same purchase handed in again, with a request waiting for that product.
     int replayOk = 0, replayFail = 0;
     g->Store().Script().Next("Purchase", Outcome::Dropped());  // the real purchase never answers
-    IAPController::Instance()->PurchaseProduct("com.vexmora.gems.small", [&] { ++replayOk; }, [&] { ++replayFail; });
+    IAPController::Instance()->PurchaseProduct("com.vexmora.gems.small", [&] { ++replayOk; }, [&](const std::string&) { ++replayFail; });
     IAPController::Instance()->ProcessPurchase(replay);
     g->tw.Step(20);
     EXPECT_EQ(replayOk, 0);
@@ -152,7 +160,7 @@ TEST_F(ShopFixture, PurchaseTheBackendCouldNotVerifyIsKeptAndCreditedLater) {
     g->FirstTopUpDone();
     g->Client().AddFault("RedeemStoreReceipt", Fault::Failing(ErrorCode::ServiceUnavailable, "no network"));
     int ok = 0, fail = 0;
-    IAPController::Instance()->PurchaseProduct("com.vexmora.gems.small", [&] { ++ok; }, [&] { ++fail; });
+    IAPController::Instance()->PurchaseProduct("com.vexmora.gems.small", [&] { ++ok; }, [&](const std::string&) { ++fail; });
     g->tw.Step(20);
     // The player is told, nothing is credited, and the store still holds the purchase.
     EXPECT_EQ(fail, 1);

@@ -104,7 +104,8 @@ TEST_F(OldWeaponRecordTest, EveryPathCallsBackOnce) {
     Client().AddFault("UpdateUserData", Fault::Failing(ErrorCode::InvalidRequest, "refused"));
     Calls refused;
     run(refused);
-    EXPECT_EQ(refused.reasons, std::vector<std::string>{"\"Guns_2.0\" could not be saved"});
+    EXPECT_EQ(refused.reasons, std::vector<std::string>{"\"Guns_2.0\" could not be saved: InvalidRequest: refused"})
+        << "the backend's error text reaches the caller";
 
     // The converted record lands, the removal does not.
     Calls kept;
@@ -112,7 +113,7 @@ TEST_F(OldWeaponRecordTest, EveryPathCallsBackOnce) {
     Client().AddFault("UpdateUserData", Fault::Failing(ErrorCode::InvalidRequest, "refused"));
     ASSERT_TRUE(s.W().RunUntil([&] { return kept.completes + int(kept.reasons.size()) > 0; }, 120));
     EXPECT_EQ(kept.completes, 0);
-    EXPECT_EQ(kept.reasons, std::vector<std::string>{"\"Guns\" could not be removed"});
+    EXPECT_EQ(kept.reasons, std::vector<std::string>{"\"Guns\" could not be removed: InvalidRequest: refused"});
     EXPECT_EQ(Stored("Guns_2.0")["EquippedGunID"], "Gun_02");
 
     // A malformed old record and none at all both let the load go on.
