@@ -273,7 +273,9 @@ TEST_F(FrameEdits, OnDestroyThatEndsItsOwnObjectRunsOnce) {
 
 TEST_F(FrameEdits, RunawayDestroyChainStopsWithAWarning) {
     // Every victim's OnDestroy makes and destroys a successor: a chain without end.
+    bool stop = false;
     std::function<void(Actor&)> breed = [&](Actor& a) {
+        if (stop) return;
         Actor* next = Spawn(a.GetWorld(), journal, "Link", {}, breed);
         a.GetWorld().Destroy(&next->GetGameObject());
     };
@@ -284,4 +286,8 @@ TEST_F(FrameEdits, RunawayDestroyChainStopsWithAWarning) {
     EXPECT_GT(firstFrame, 1);
     tw.Step();
     EXPECT_GT(journal.Count("Link.OnDestroy"), firstFrame) << "what is left goes on in the next frame";
+    // The chain ends while what it captures still lives (the world's closing would call it).
+    stop = true;
+    tw.Step();
+    EXPECT_EQ(tw->ObjectCount(), 0u);
 }
