@@ -1,20 +1,11 @@
 #include "game/foundation/ConfirmAlertDialog.h"
 
 #include "engine/ui/Graphic.h"
+#include "game/foundation/Extension.h"
 
 namespace game {
 
 namespace {
-
-engine::Text* TextOf(engine::GameObject* go) {
-    if (!go) return nullptr;
-    if (auto* t = go->GetComponent<engine::Text>()) return t;
-    return go->GetComponentInChildren<engine::Text>(true);
-}
-
-void SetText(engine::GameObject* go, const std::string& text) {
-    if (auto* t = TextOf(go)) t->SetText(text);
-}
 
 // Upper case in the fixed culture the game formats with: ASCII letters only, so multi-byte
 // characters pass unchanged.
@@ -34,10 +25,10 @@ void ConfirmAlertDialog::RegisterOps(engine::OpRegistrar<ConfirmAlertDialog>& op
 void ConfirmAlertDialog::Set(const std::string& title, const std::string& content, bool showYesButton,
                              bool showNoButton, std::function<void()> onYes, std::function<void()> onNo,
                              const std::string& yesButtonText, const std::string& noButtonText) {
-    SetText(assignObjects.title.Get(), UpperCase(title));
-    SetText(assignObjects.content.Get(), content);
-    SetText(assignObjects.yesButtonText.Get(), yesButtonText);
-    SetText(assignObjects.noButtonText.Get(), noButtonText);
+    Extension::SetText(assignObjects.title.Get(), UpperCase(title));
+    Extension::SetText(assignObjects.content.Get(), content);
+    Extension::SetText(assignObjects.yesButtonText.Get(), yesButtonText);
+    Extension::SetText(assignObjects.noButtonText.Get(), noButtonText);
     onClickYesButton = std::move(onYes);
     onClickNoButton = std::move(onNo);
     if (auto* b = assignObjects.yesButton.Get()) b->SetActive(showYesButton);

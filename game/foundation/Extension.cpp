@@ -1,5 +1,7 @@
 #include "game/foundation/Extension.h"
 
+#include "engine/ui/Graphic.h"
+
 #include <algorithm>
 
 #include "engine/Engine.h"
@@ -152,6 +154,16 @@ int Extension::PoolSize(const std::string& key) const {
     if (it == listObjectPool.end()) return 0;
     return int(std::count_if(it->second.ready.begin(), it->second.ready.end(),
                              [](const engine::Ref<GameObject>& r) { return bool(r); }));
+}
+
+engine::Text* Extension::TextOf(engine::GameObject* go) {
+    if (!go) return nullptr;
+    if (auto* t = go->GetComponent<engine::Text>()) return t;
+    return go->GetComponentInChildren<engine::Text>(true);
+}
+
+void Extension::SetText(engine::GameObject* go, const std::string& text) {
+    if (auto* t = TextOf(go)) t->SetText(text);
 }
 
 }  // namespace game

@@ -18,6 +18,10 @@
 #include "engine/Scheduler.h"
 #include "game/foundation/Record.h"
 
+namespace engine {
+class Text;
+}
+
 namespace game {
 
 class Extension : public engine::Component {
@@ -67,6 +71,9 @@ public:
                                         engine::Transform* position = nullptr);
     // Destroys every direct child (at the end of the frame, as every destroy).
     static void ClearAllChilds(engine::GameObject* go);
+    // The Text on `go` or under it (inactive children included); SetText writes it when there is one.
+    static engine::Text* TextOf(engine::GameObject* go);
+    static void SetText(engine::GameObject* go, const std::string& text);
     static void RemoveAllChild(engine::GameObject* parent) { ClearAllChilds(parent); }
 
     // Pools. A pool made again under the same key replaces the old list (its copies stay in the

@@ -1,5 +1,7 @@
 #include "game/shop/ShopUi.h"
 
+#include "game/foundation/Extension.h"
+
 #include "engine/Engine.h"
 #include "platform/i18n/Localization.h"
 
@@ -56,15 +58,9 @@ engine::GameObject* AddDialogFrame(engine::GameObject& root, engine::Vec2 mainSi
     return main;
 }
 
-engine::Text* TextOf(engine::GameObject* go) {
-    if (!go) return nullptr;
-    if (auto* t = go->GetComponent<engine::Text>()) return t;
-    return go->GetComponentInChildren<engine::Text>(true);
-}
+engine::Text* TextOf(engine::GameObject* go) { return Extension::TextOf(go); }
 
-void SetText(engine::GameObject* go, const std::string& text) {
-    if (auto* t = TextOf(go)) t->SetText(text);
-}
+void SetText(engine::GameObject* go, const std::string& text) { Extension::SetText(go, text); }
 
 std::string Term(const std::string& key) { return engine::CurrentWorld().Service<platform::Localization>().GetTerm(key); }
 
