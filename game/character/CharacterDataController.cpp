@@ -68,6 +68,8 @@ void CharacterDataController::SetData(bool /*isFromBegining*/) {
     c.CharacterSkinID = CharacterSkinDataController::Instance()->dataOnServer.UsedCharacterSkinID;
     c.EquippedGunID = weapons::GunDataController::Instance()->dataOnServer.EquippedWeaponID;
     c.EquippedSecondWeaponID = weapons::SecondWeaponDataController::Instance()->dataOnServer.EquippedWeaponID;
+    achievementBonus = AchievementBonus::Current();
+    c.AchievementRank = achievementBonus.rank;
     currentCharacterData = std::move(c);
     currentCharacterData.MaxEXP = GetMaxEXPAtLevel(-1);
     isSetData = true;
@@ -97,6 +99,7 @@ std::array<int, 2> CharacterDataController::GotEXP(int exp, int currentLevel, bo
     dataOnServer.EXP = total;
     SaveDataOnServer();
     SetData(true);
+    if (gained >= 1 && AchievementBonus::S().levelReached) AchievementBonus::S().levelReached(dataOnServer.Level);
     if (gained >= 1 && isShowLevelUpDialog) {
         L().Info("CongratulationDialog: True");
         rewards::CongratulationDialog::ShowNew(rewards::CongratulationDialog::Type::LevelUp, {});

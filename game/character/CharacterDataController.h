@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/backend/StatsDataController.h"
+#include "game/character/AchievementBonus.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/GameContrants.h"
 #include "game/foundation/Payload.h"
@@ -138,6 +139,8 @@ public:
     CharacterData currentCharacterData;
     // The player's own match record; its ID is the room player property "PlayerID".
     CharacterDataInMatch currentCharacterDataInMatch;
+    // The achievement rank's bonuses as the last SetData read them; the final stats add them.
+    AchievementBonus achievementBonus;
     bool isSetData = false;
 };
 

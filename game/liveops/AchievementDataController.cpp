@@ -1,5 +1,6 @@
 #include "game/liveops/AchievementDataController.h"
 
+#include <climits>
 #include <cmath>
 
 #include "game/backend/PlayFabManager.h"
@@ -16,7 +17,39 @@ PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 
 // Whether a published float was written as a whole number ("10", "10.0" read as 10).
 bool IsWhole(float v) { return std::floor(v) == v; }
+
+// A grown value as an int: out-of-range values stop at the bounds instead of wrapping.
+int ClampToInt(double v) {
+    if (std::isnan(v) || v <= 0) return 0;
+    if (v >= double(INT_MAX)) return INT_MAX;
+    return int(v);
+}
 }  // namespace
+
+const std::vector<std::string>& AchievementDataController::AchievementIDs() {
+    static const std::vector<std::string> ids = {
+        "Achievement_LevelUp",
+        "Achievement_KillEnemy",
+        "Achievement_CompleteMatch",
+        "Achievement_VictoryInMatch",
+        "Achievement_CompleteZombieLevelForest",
+        "Achievement_CompleteZombieLevelCity",
+        "Achievement_CompleteZombieLevelDesert",
+        "Achievement_UsingItem_Health",
+        "Achievement_UsingItem_Bomb",
+        "Achievement_UsingItem_Rocket",
+        "Achievement_UsingItem_Shield",
+        "Achievement_UsingItem_Magnet",
+        "Achievement_EarnGold",
+        "Achievement_EarnGem",
+        "Achievement_UpgradeGun",
+        "Achievement_UpgradeSecondWeapon",
+        "Achievement_CompleteDailyQuest",
+        "Achievement_OpenTreasureChest",
+        "Achievement_PlayMiniGame",
+    };
+    return ids;
+}
 
 void AchievementDataController::GetAndSetData(Action onComplete, OnFail onFail) {
     LoadTableThenRecord(*this, &AchievementDataController::GetBaseDataOnServer,
@@ -81,17 +114,35 @@ void AchievementDataController::SaveDataOnServer(Action onComplete, OnFail onFai
                             SaveFailed(KEYDATAONSERVER, std::move(onFail)));
 }
 
-int AchievementDataController::RequirementAt(const AchievementItemBaseData& base, int step) const {
-    const float f = float(base.FirstRequirementValue);
-    const float p = base.IncreaseValueAfterComplete;
-    if (IsWhole(p)) return int(f + float(step - 1) * p);
-    float r = f, previous = 0;
-    for (int i = 0; i < step - 1; ++i) {
-        const float next = r + p / 100.0f * (r - previous);
+int AchievementDataController::RequirementAt(const AchievementItemBaseData& base, int step) {
+    const double f = base.FirstRequirementValue;
+    const double p = base.IncreaseValueAfterComplete;
+    const int rounds = std::max(step, 1) - 1;
+    if (IsWhole(base.IncreaseValueAfterComplete)) return ClampToInt(f + double(rounds) * p);
+    // Each step adds p percent of the step before's increase. Below 100 % that converges, and
+    // progress that passed the limit would complete every later step at once, so a step always
+    // asks at least one more than the step before.
+    double r = f, previous = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const double next = std::max(r + p / 100.0 * (r - previous), r + 1.0);
         previous = r;
         r = next;
+        if (r >= double(INT_MAX)) break;
+        if (r - previous <= 1.0 && p < 100.0) {
+            // From here every step adds exactly one.
+            r += double(rounds - i - 1);
+            break;
+        }
     }
-    return int(r);
+    return ClampToInt(r);
+}
+
+int AchievementDataController::RewardQuantityAt(int quantity, int step, float percent) {
+    const int rounds = std::max(step, 1) - 1;
+    // Past an int the grant would wrap to a negative quantity; it stops at the bound instead.
+    const double estimate = double(quantity) * std::pow(1.0 + double(percent) / 100.0, double(rounds));
+    if (!(estimate < double(INT_MAX))) return INT_MAX;
+    return ClampToInt(Master::IncreaseValues(float(quantity), rounds, percent, true));
 }
 
 void AchievementDataController::SetData() {
@@ -114,8 +165,7 @@ void AchievementDataController::SetData() {
         }
         for (const auto& r : b.ListReward) {
             RewardData copy = r;
-            copy.Quantity = int(Master::IncreaseValues(float(r.Quantity), v.Step - 1,
-                                                       b.IncreaseRewardQuantityAfterComplete, true));
+            copy.Quantity = RewardQuantityAt(r.Quantity, v.Step, b.IncreaseRewardQuantityAfterComplete);
             v.ListReward.push_back(copy);
         }
         listAchievementItemData.push_back(std::move(v));
@@ -140,6 +190,69 @@ void AchievementDataController::IncreaseProgressAchievement(const std::string& a
     if (!found) dataOnServer.ListAchievementItem.push_back({achievementID, val, 1});
     SaveDataOnServer();
     SetData();
+}
+
+void AchievementDataController::IncreaseStepAchievement(const std::string& achievementID, int val) {
+    if (auto* e = FindEntry(achievementID))
+        e->Step += val;
+    else
+        dataOnServer.ListAchievementItem.push_back({achievementID, 0, 1 + val});
+    SaveDataOnServer();
+    SetData();
+}
+
+void AchievementDataController::SetLevelProgress(int level) {
+    auto* e = FindEntry("Achievement_LevelUp");
+    if (!e || e->ProgressValue == level) return;
+    e->ProgressValue = level;
+    SaveDataOnServer();
+    SetData();
+}
+
+bool AchievementDataController::ClaimAchievement(const std::string& achievementID) {
+    // Checked again here: a row shown before an earlier claim may still offer the step.
+    const auto* view = GetAchievementItemData(achievementID);
+    const auto* entry = GetAchievementItemDataOnServer(achievementID);
+    if (!view || !entry || entry->ProgressValue < view->RequirementValue) return false;
+    std::vector<RewardData> rewards = view->ListReward;
+    const int point = view->Point;
+    IncreaseStepAchievement(achievementID, 1);
+    GotEXP(point);
+    SetData();
+    rewards::RewardDataController::Instance()->GotRewards(std::move(rewards), true);
+    return true;
+}
+
+bool AchievementDataController::IsMaxRank() const {
+    return dataOnServer.CurrentAchievementRank >= int(baseData.RankBaseData.size());
+}
+
+int AchievementDataController::GetMaxEXP() const {
+    const auto& rows = baseData.RankBaseData;
+    if (rows.empty()) return 0;
+    const int next = std::max(dataOnServer.CurrentAchievementRank, 0);
+    return next < int(rows.size()) ? rows[size_t(next)].PointRequire : rows.back().PointRequire;
+}
+
+bool AchievementDataController::GotEXP(int exp) {
+    auto& d = dataOnServer;
+    d.CurrentAchievementEXP = ClampToInt(double(d.CurrentAchievementEXP) + double(exp));
+    if (IsMaxRank() || d.CurrentAchievementEXP < GetMaxEXP()) {
+        SaveDataOnServer();
+        SetData();
+        return false;
+    }
+    d.CurrentAchievementRank += 1;
+    SetBonusData();
+    character::CharacterDataController::Instance()->SetData(true);
+    SaveDataOnServer();
+    return true;
+}
+
+AchievementDataController::AchievementItemDataOnServer* AchievementDataController::FindEntry(const std::string& id) {
+    for (auto& e : dataOnServer.ListAchievementItem)
+        if (e.ID == id) return &e;
+    return nullptr;
 }
 
 int AchievementDataController::GetRequirementValueAchievementItem(const std::string& id) const {

@@ -1,8 +1,8 @@
 #pragma once
 // Achievements: the goals the operators publish (title data "AchievementBaseData") and the
-// player's progress, steps, rank and achievement EXP (player data "AchievementData"). This is
-// the start of the controller: loading with its seeding, the step requirements and rewards, the
-// rank bonuses and progress reports; claims, rank rises and the dialog come with the screens.
+// player's progress, steps, rank and achievement EXP (player data "AchievementData"): loading
+// with its seeding, the step requirements and rewards, progress reports, claims, the rank and
+// the four rank bonuses the character's final stats add.
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +23,10 @@ public:
 
     static constexpr const char* KEYBASEDATAONSERVER = "AchievementBaseData";
     static constexpr const char* KEYDATAONSERVER = "AchievementData";
+
+    // The member names of AchievementID, in order (Achievement_LevelUp is 0): the identifiers
+    // the title data, the records and the reporters use.
+    static const std::vector<std::string>& AchievementIDs();
 
     struct AchievementItemBaseData {
         std::string ID = "Achievement_LevelUp";
@@ -92,6 +96,19 @@ public:
     void SetBonusData();
 
     void IncreaseProgressAchievement(const std::string& achievementID, int val);
+    // Moves the entry `val` steps on (a missing one is added at step 1 + val), saves, rebuilds.
+    void IncreaseStepAchievement(const std::string& achievementID, int val);
+    // The level-up achievement follows the character's level; saved only when it changed.
+    void SetLevelProgress(int level);
+    // Claims the current step when it is complete: the step moves on, its Point is EXP, and the
+    // step's rewards are granted with the congratulation. False (nothing changes) otherwise.
+    bool ClaimAchievement(const std::string& achievementID);
+    // The EXP total that raises the rank: the next rank's PointRequire. At the top rank (no next
+    // row) the top row's, and the rank no longer rises.
+    int GetMaxEXP() const;
+    bool IsMaxRank() const;
+    // Adds achievement EXP; true when the rank rose (one rank per call).
+    bool GotEXP(int exp);
     int GetRequirementValueAchievementItem(const std::string& achievementItemID) const;
     bool HaveAchievementCompleted() const;
     const AchievementItemData* GetAchievementItemData(const std::string& id) const;
@@ -104,8 +121,12 @@ public:
     bool dataRead = false;
     std::vector<AchievementItemData> listAchievementItemData;
 
+    // The requirement of `step` and a reward quantity grown to it, both kept within an int.
+    static int RequirementAt(const AchievementItemBaseData& base, int step);
+    static int RewardQuantityAt(int quantity, int step, float percent);
+
 private:
-    int RequirementAt(const AchievementItemBaseData& base, int step) const;
+    AchievementItemDataOnServer* FindEntry(const std::string& id);
     void Finish(Action onComplete);
 };
 

@@ -3,7 +3,9 @@
 #include "engine/World.h"
 #include "game/backend/LoginSteps.h"
 #include "game/backend/UILoginController.h"
+#include "game/character/AchievementBonus.h"
 #include "game/liveops/AchievementDataController.h"
+#include "game/liveops/DailyQuestDataController.h"
 #include "game/liveops/MiniGameDataController.h"
 #include "game/liveops/TutorialDataController.h"
 
@@ -23,6 +25,12 @@ void LiveOpsSetup::Install(engine::World& world) {
                                                                                          std::move(fail));
                                  },
                                  true, "\"AchievementBaseData\" or \"AchievementData\" could not be read"});
+    LoginSteps::Register(world, {"DailyQuestDataController.GetAndSetData",
+                                 [](Done ok, OnFail fail) {
+                                     DailyQuestDataController::Instance()->GetAndSetData(std::move(ok),
+                                                                                        std::move(fail));
+                                 },
+                                 true, "\"DailyQuestBaseData\" or \"DailyQuestData\" could not be read"});
     LoginSteps::Register(world, {"TutorialDataController.GetDataOnServer",
                                  [](Done ok, OnFail fail) {
                                      TutorialDataController::Instance()->GetDataOnServer(std::move(ok), std::move(fail));
@@ -32,6 +40,16 @@ void LiveOpsSetup::Install(engine::World& world) {
     engine::World::Scope scope(world);
     // Rewards of mini-game tickets.
     rewards::RewardDataController::S().owners.addTicket = [](int q) { MiniGameDataController::Instance()->AddTicket(q); };
+    // The character's final stats take the achievement rank's bonuses; its level-ups move the
+    // level-up achievement.
+    auto& bonus = character::AchievementBonus::S();
+    bonus.provider = [] {
+        const auto* a = AchievementDataController::Instance();
+        const auto& b = a->baseData.BonusBaseData;
+        return character::AchievementBonus{a->dataOnServer.CurrentAchievementRank, b.Health.FinalValue,
+                                           b.Armor.FinalValue, b.MoveSpeed.FinalValue, b.Dodge.FinalValue};
+    };
+    bonus.levelReached = [](int level) { AchievementDataController::Instance()->SetLevelProgress(level); };
     // The login's first scene asks the tutorial record whether the training was done.
     UILoginController::S().tutorialDone = [](const std::string& tutorial) {
         auto id = TutorialDataController::ParseID(tutorial);

@@ -27,12 +27,13 @@ TEST(AchievementStartTest, ANewPlayerIsSeededAndAGoldGrantCountsOnePerIncrease) 
     EXPECT_EQ(stored["ListAchievementItem"][1]["Step"], 1);
     EXPECT_EQ(a->GetAchievementItemDataOnServer("Achievement_LevelUp")->ProgressValue, 1) << "the character's level";
 
-    // Requirements: whole increments add, fractional ones compound on the last increase.
+    // Requirements: whole increments add, fractional ones compound on the last increase but
+    // always ask at least one more than the step before.
     EXPECT_EQ(a->GetAchievementItemData("Achievement_LevelUp")->RequirementValue, 15);
     struct Step {
         int step, levelUp, earnGold, rewardQuantity;
     };
-    for (const auto& s : std::vector<Step>{{1, 15, 15, 100}, {2, 25, 16, 120}, {3, 35, 16, 144}, {4, 45, 16, 172}}) {
+    for (const auto& s : std::vector<Step>{{1, 15, 15, 100}, {2, 25, 16, 120}, {3, 35, 17, 144}, {4, 45, 18, 172}}) {
         for (auto& e : a->dataOnServer.ListAchievementItem) e.Step = s.step;
         a->SetData();
         EXPECT_EQ(a->GetRequirementValueAchievementItem("Achievement_LevelUp"), s.levelUp) << s.step;
