@@ -48,6 +48,8 @@ void TutorialController::Show(TutorialID tutorialID, float timeToHide, float del
 void TutorialController::Hide(TutorialID tutorialID, bool resetCurrentTutorialID, bool setToDone) {
     engine::GameObject* overlay = FindOverlay(tutorialID);
     if (!overlay) return;
+    // Renamed so that a show in the same frame makes a new overlay, not the one going away.
+    overlay->SetName(overlay->Name() + " (hidden)");
     W().Destroy(overlay);
     // Only the overlay being hidden clears the shown ID: a later overlay that is still up keeps
     // it, since the rating prompt and the item pickup read it.
