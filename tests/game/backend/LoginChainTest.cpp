@@ -129,6 +129,7 @@ TEST_F(LoginChain, ANewPlayerAgreesSignsInAsGuestNamesTheFighterAndALaterStartGo
         // The steps not built yet said so, and nothing else stood in for a built one.
         EXPECT_TRUE(w->Log().Has("RankingDataController.GetAndSetData: not built yet, completes at once"));
         EXPECT_FALSE(w->Log().HasPart("StatsDataController.GetDataOnServer: not built yet"));
+        EXPECT_FALSE(w->Log().HasPart("DailyQuestDataController.GetAndSetData: not built yet"));
         EXPECT_EQ(ErrorsFrom(*w, "UILoginController"), 0);
 
         // The first-time setup, typed and pressed.
