@@ -302,3 +302,28 @@ TEST_F(LoginChain, TheStoredTutorialRecordOpensTheTrainingMapUntilTheTrainingIsD
         EXPECT_EQ(ErrorsFrom(*w, "UILoginController"), 0) << Dump(*w);
     }
 }
+
+// An unreadable tutorial record is no sign of an unfinished training: the login stops in its
+// alert and the record stays as it was.
+TEST_F(LoginChain, AnUnreadableTutorialRecordStopsTheLoginAndIsKept) {
+    const char* stored = R"({"ListTutorialDone":"Tutorial_Training"})";
+    {
+        auto w = StartGame(true, "device-unreadable");
+        auto use = w->Use();
+        ASSERT_TRUE(w->RunUntil([&] { return Scene(*w) != "Login"; }, 600)) << Dump(*w);
+        bool named = false, saved = false;
+        PlayFabManager::Instance()->UpdateDisplayName("Kai", [&] { named = true; });
+        PlayFabManager::Instance()->SetPlayerData("TutorialData", stored, [&] { saved = true; });
+        ASSERT_TRUE(w->RunUntil([&] { return named && saved; }, 60));
+    }
+    auto w = StartGame(true, "device-unreadable");
+    vtest::Ui ui(*w);
+    auto use = w->Use();
+    w->StepSeconds(5);
+    EXPECT_EQ(Scene(*w), "Login");
+    EXPECT_TRUE(w->Log().HasPart("TutorialDataController.GetDataOnServer failed")) << Dump(*w);
+    ASSERT_EQ(ui.ShowingDialogs(), std::vector<std::string>{"ConfirmAlertDialog"}) << Dump(*w);
+    std::string now;
+    PlayFabManager::Instance()->GetPlayerData("TutorialData", [&](const std::string& t) { now = t; });
+    EXPECT_EQ(now, stored);
+}

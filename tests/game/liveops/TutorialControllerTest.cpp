@@ -137,3 +137,18 @@ TEST_F(TutorialOverlays, TheRootIsFoundOrMadeOnce) {
     EXPECT_EQ(root->Name(), "TutorialRoot");
     EXPECT_EQ(TutorialController::GetRoot(), root);
 }
+
+TEST(TutorialRecord, AnUnreadableRecordFailsTheLoaderAndIsNeverOverwritten) {
+    vtest::SignedInGame s;
+    {
+        auto use = s.Use();
+        s.StoreRecord("TutorialData", R"({"ListTutorialDone":["Tutorial_Flying"]})");
+    }
+    auto later = s.NextRun("player");
+    auto use = later->Use();
+    EXPECT_FALSE(later->Await([](auto ok, auto fail) { TutorialDataController::Instance()->GetDataOnServer(ok, fail); }));
+    // The training is not taken as undone and then written over the player's record.
+    TutorialController::DoneTutorial(TutorialID::Tutorial_Training);
+    later->Settle();
+    EXPECT_EQ(later->Stored("TutorialData"), R"({"ListTutorialDone":["Tutorial_Flying"]})");
+}
