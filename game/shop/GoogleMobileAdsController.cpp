@@ -171,6 +171,13 @@ void GoogleMobileAdsController::DetachRewardedHandlers() {
 
 void GoogleMobileAdsController::ShowRewardBasedVideo(Action onComplete, OnFail onFail) {
     engine::World* world = &GetWorld();
+    if (isWaitingForRewardedVideoClosed) {
+        // The video on screen answers the request that showed it; this one is refused, on the
+        // next frame as any other answer.
+        GetWorld().GetLog().Info("Reward based video ad is already on screen");
+        world->Post([onFail] { Fail(onFail, "a rewarded video is already on screen"); });
+        return;
+    }
     onRewardedVideoCompleted = [world, onComplete] {
         world->Service<platform::attribution::Attribution>().TrackEvent("af_ad_view");
         if (onComplete) onComplete();

@@ -39,6 +39,8 @@ void ShopSetup::RegisterTemplates(engine::Resources& resources) {
 
 void ShopSetup::Install(engine::World& world) {
     RegisterTemplates(world.GetResources());
+    // The congratulation of a VIP level-up shows the player's level, whichever comes first.
+    rewards::CongratulationDialog::S().currentVIPLevel = [] { return VIPDataController::Instance()->dataOnServer.CurrentVIP; };
     using Done = std::function<void()>;
     using OnFail = LoginSteps::OnFail;
     LoginSteps::Register(world, {"TopUpDataController.GetAndSetData",
