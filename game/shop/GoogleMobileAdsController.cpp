@@ -1,4 +1,5 @@
 #include "game/shop/GoogleMobileAdsController.h"
+#include "game/shop/ShopUi.h"
 
 #include "engine/Engine.h"
 #include "game/foundation/DialogController.h"
@@ -193,7 +194,7 @@ void GoogleMobileAdsController::ShowRewardBasedVideo(Action onComplete, OnFail o
         Sdk().RewardBasedVideo().Show();
         return;
     }
-    if (!loadingShown) DialogController::ShowLoadingAlertDialog("Loading Ads Video...", false);
+    if (!loadingShown) DialogController::ShowLoadingAlertDialog(Term("Ads/LoadingVideo"), false);
     loadingShown = true;
     showRewardedVideoAfterLoaded = true;
     InvokeRepeating("WaitingForLoadRewaredVideoFailed", 1, 1);
