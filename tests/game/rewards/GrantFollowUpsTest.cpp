@@ -2,6 +2,7 @@
 // gift pack opening with its own congratulation, one after another; and the dialog's types.
 #include "RewardTables.h"
 #include "engine/Scene.h"
+#include "platform/i18n/Localization.h"
 
 namespace rewardtest {
 namespace {
@@ -186,6 +187,34 @@ TEST_F(FollowUpTest, APackWhoseCongratulationASceneChangeClosedOpensInTheNextMen
     g.W()->Scenes().Load("Menu");
     g.W().Step(3);
     EXPECT_TRUE(ui().ShowingDialogs().empty()) << "nothing is left to open";
+}
+
+TEST_F(FollowUpTest, EachCongratulationIsTitledInThePlayersLanguage) {
+    struct Case {
+        CongratulationDialog::Type type;
+        const char* panel;
+        const char* english;
+        const char* french;
+    } cases[] = {
+        {CongratulationDialog::Type::GotReward, "RewardPanel", "Rewards received", "Récompenses reçues"},
+        {CongratulationDialog::Type::LevelUp, "LevelUpPanel", "Level up!", "Niveau supérieur !"},
+        {CongratulationDialog::Type::VIPLevelUp, "VIPLevelUpPanel", "VIP level up!", "Niveau VIP supérieur !"},
+        {CongratulationDialog::Type::GotWeaponFrags, "FragsPanel", "Weapon frags received", "Fragments d'arme reçus"},
+        {CongratulationDialog::Type::GotGemstone, "GemstonePanel", "Gemstone received", "Gemme reçue"},
+    };
+    auto& loc = g.W()->Service<platform::Localization>();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(loc.SetCurrentLanguage("English"));
+        ASSERT_NE(CongratulationDialog::ShowNew(c.type, {{"Gold", 1}}), nullptr);
+        g.W().StepSeconds(1);
+        const std::string title = std::string("DialogRoot/CongratulationDialog/Main/") + c.panel + "/Title";
+        EXPECT_EQ(ui().ReadText(title), c.english);
+        EXPECT_EQ(ui().ReadText(std::string(kClose) + "/Text"), "OK");
+        ASSERT_TRUE(loc.SetCurrentLanguage("French"));
+        EXPECT_EQ(ui().ReadText(title), c.french) << "a language switch re-reads it";
+        CloseCongratulation();
+    }
+    loc.SetCurrentLanguage("English");
 }
 
 TEST_F(FollowUpTest, TheBoxPanelShowsTheBoxPlaysItsStatesAndReportsTheOpening) {
