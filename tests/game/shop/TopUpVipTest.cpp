@@ -344,3 +344,17 @@ TEST_F(ShopFixture, FirstTopUpPanelLeadsToTheTopUpDialogAndGrantsNothing) {
     EXPECT_EQ(g->Balances(), (std::map<std::string, int>{{"GE", 0}, {"GO", 0}}));
     EXPECT_TRUE(TopUpDataController::Instance()->dataOnServer.IsFirstTopUp);
 }
+
+TEST_F(ShopFixture, TheVipCongratulationShowsTheLevelWhicheverControllerCameFirst) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    ASSERT_EQ(g->tw->FindObjectOfType<VIPDataController>(), nullptr);
+    auto* dialog = CongratulationDialog::ShowNew(CongratulationDialog::Type::VIPLevelUp, {});
+    ASSERT_NE(dialog, nullptr);
+    auto* vip = g->tw->FindObjectOfType<VIPDataController>();
+    ASSERT_NE(vip, nullptr) << "the level is asked of the VIP controller, not of a hook it may not have set yet";
+    g->tw.StepSeconds(1);
+    vip->dataOnServer.CurrentVIP = 4;
+    dialog->Set(CongratulationDialog::Type::VIPLevelUp, {});
+    EXPECT_EQ(g->ui.ReadText("DialogRoot/CongratulationDialog/Main/VIPLevelUpPanel/Level"), "4");
+}
