@@ -557,6 +557,24 @@ void PlayFabManager::PurchaseItem(const std::string& itemID, const std::string& 
                           });
 }
 
+void PlayFabManager::RedeemStoreReceipt(const std::string& catalog, const std::string& receipt,
+                                        ReplyAction<bk::Result<bk::ReceiptRedemption>> onReply) {
+    if (!IsSignedIn()) return;
+    GetWorld().GetLog().Info("PlayFab: Redeeming store receipt..");
+    engine::Ref<PlayFabManager> self(this);
+    Client().RedeemStoreReceipt(catalog, receipt, [self, onReply](const bk::Result<bk::ReceiptRedemption>& r) {
+        if (!self) return;
+        if (!r) {
+            auto& log = self->GetWorld().GetLog();
+            log.Error("PlayFab: Error");
+            log.Error(r.Err().Report());
+        } else {
+            self->GetWorld().GetLog().Info("PlayFab: Store receipt redeemed!");
+        }
+        if (onReply) onReply(r);
+    });
+}
+
 void PlayFabManager::GetCurrentInventory(ReplyAction<bk::Inventory> onComplete, OnFail onFail) {
     if (!IsSignedIn()) return;
     GetWorld().GetLog().Info("PlayFab: Getting Current Inventory..");

@@ -102,6 +102,10 @@ public:
                           bool isShowProgressingDialog = false, const std::string& progressingAlert = "");
     void PurchaseItem(const std::string& itemID, const std::string& catalog, int price, const std::string& currencyCode,
                       ReplyAction<platform::backend::PurchaseResult> onComplete = nullptr, OnFail onFail = nullptr);
+    // A store receipt redeemed against `catalog`; the reply carries the backend's error code,
+    // since the store purchase's fate depends on it (used before, invalid, not reached).
+    void RedeemStoreReceipt(const std::string& catalog, const std::string& receipt,
+                            ReplyAction<platform::backend::Result<platform::backend::ReceiptRedemption>> onReply);
     void GetCurrentInventory(ReplyAction<platform::backend::Inventory> onComplete = nullptr, OnFail onFail = nullptr);
     void GetCatalogItems(ReplyAction<std::vector<platform::backend::CatalogItem>> onComplete = nullptr,
                          OnFail onFail = nullptr, const std::string& catalogVersion = "");

@@ -1,6 +1,7 @@
 #include "game/rewards/CongratulationDialog.h"
 
 #include "engine/ui/Ui.h"
+#include "platform/i18n/Localization.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/foundation/AudioController.h"
 #include "game/foundation/Extension.h"
@@ -59,7 +60,7 @@ void CloseButton(engine::GameObject& main, engine::GameObject& dialog) {
     rect.SetSize({240, 80});
     go->AddComponent<engine::Image>()->SetColor(engine::Color(0.2f, 0.55f, 0.9f, 1));
     go->AddComponent<engine::Button>()->onClick.AddCall(&dialog, "Close");
-    SetTextOf(Label(*go, "Text"), "OK");
+    Label(*go, "Text")->AddComponent<platform::Localize>()->SetTerm("OK");
 }
 
 }  // namespace
@@ -156,30 +157,30 @@ void CongratulationDialog::RegisterTemplates(engine::Resources& resources) {
         // Each congratulation is its own object, so a chained one never reuses a closed one.
         d->dialogOption.actionAfterClose = DialogOption::ActionAfterClose::Destroy;
         engine::GameObject* main = Frame(root);
-        auto panel = [&](const char* name) {
+        auto panel = [&](const char* name, const char* title) {
             engine::GameObject* p = UiChild(*main, name);
             engine::RectOf(*p).Stretch();
-            SetTextOf(Label(*p, "Title"), name);
+            Label(*p, "Title")->AddComponent<platform::Localize>()->SetTerm(title);
             p->SetActive(false);
             return p;
         };
         auto& a = d->assignObjects;
-        a.rewardPanel.root = panel("RewardPanel");
+        a.rewardPanel.root = panel("RewardPanel", "Congratulation/Rewards");
         engine::GameObject* list = UiChild(*a.rewardPanel.root.Get(), "ListReward");
         engine::RectOf(*list).SetSize({900, 200});
         list->AddComponent<engine::HorizontalLayoutGroup>();
         a.rewardPanel.listRewardRoot = list;
-        a.fragsPanel.root = panel("FragsPanel");
+        a.fragsPanel.root = panel("FragsPanel", "Congratulation/Frags");
         engine::GameObject* frags = UiChild(*a.fragsPanel.root.Get(), "FragsIcon");
         RewardItem::BuildRow(*frags, frags->AddComponent<RewardItem>());
         a.fragsPanel.fragsIcon = frags;
-        a.gemstonePanel.root = panel("GemstonePanel");
+        a.gemstonePanel.root = panel("GemstonePanel", "Congratulation/Gemstone");
         engine::GameObject* gem = UiChild(*a.gemstonePanel.root.Get(), "GemstoneInDetail");
         RewardItem::BuildRow(*gem, gem->AddComponent<RewardItem>());
         a.gemstonePanel.gemstoneInDetail = gem;
-        a.levelUpPanel.root = panel("LevelUpPanel");
+        a.levelUpPanel.root = panel("LevelUpPanel", "Congratulation/LevelUp");
         a.levelUpPanel.level = Label(*a.levelUpPanel.root.Get(), "Level");
-        a.vipLevelUpPanel.root = panel("VIPLevelUpPanel");
+        a.vipLevelUpPanel.root = panel("VIPLevelUpPanel", "Congratulation/VIPLevelUp");
         a.vipLevelUpPanel.level = Label(*a.vipLevelUpPanel.root.Get(), "Level");
         CloseButton(*main, root);
     });

@@ -46,6 +46,7 @@ struct RewardDataController::FollowUps {
     int levelBefore = 0;
     std::deque<std::string> packs;
     Action onAllShown;
+    bool finished = false;
 };
 
 // ---- loading ----
@@ -305,7 +306,40 @@ CongratulationDialog* RewardDataController::GotRewards(RewardList& rewards, bool
     f->levelBefore = a.levelBefore;
     f->packs.assign(a.giftPacks.begin(), a.giftPacks.end());
     f->onAllShown = std::move(onAllShown);
-    ++activeFollowUps;
+    return Show(rewards, isShowCongratulationDialog, std::move(f));
+}
+
+std::function<void(Action)> RewardDataController::GotRewardsShownLater(RewardList rewards) {
+    Applied a = Apply(rewards);
+    auto f = std::make_shared<FollowUps>();
+    f->levelBefore = a.levelBefore;
+    f->packs.assign(a.giftPacks.begin(), a.giftPacks.end());
+    return [f, rewards](Action onAllShown) mutable {
+        auto* me = RewardDataController::Instance();
+        if (!me || f->finished) return;
+        f->onAllShown = std::move(onAllShown);
+        me->Show(rewards, true, f);
+    };
+}
+
+std::shared_ptr<RewardDataController::FollowUps> RewardDataController::Track(std::shared_ptr<FollowUps> f) {
+    followUps.push_back(f);
+    return f;
+}
+
+int RewardDataController::RunningFollowUps() {
+    // A chain lives in the close actions of its dialogs and in its timer; once those are gone
+    // (closed, or destroyed with their scene) nothing can carry it on.
+    std::erase_if(followUps, [](const std::weak_ptr<FollowUps>& w) {
+        auto f = w.lock();
+        return !f || f->finished;
+    });
+    return int(followUps.size());
+}
+
+CongratulationDialog* RewardDataController::Show(RewardList& rewards, bool isShowCongratulationDialog,
+                                                 std::shared_ptr<FollowUps> f) {
+    Track(f);
     if (isShowCongratulationDialog)
         return CongratulationDialog::ShowNew(CongratulationDialog::TypeFor(rewards), rewards, [f] {
             if (auto* me = RewardDataController::Instance()) me->Continue(f);
@@ -341,7 +375,7 @@ void RewardDataController::Continue(const std::shared_ptr<FollowUps>& f) {
         OpenGiftPack(pack, f);
         return;
     }
-    --activeFollowUps;
+    f->finished = true;
     if (f->onAllShown) {
         auto done = std::move(f->onAllShown);
         f->onAllShown = nullptr;
@@ -371,7 +405,7 @@ void RewardDataController::OpenGiftPack(const std::string& pack, const std::shar
 }
 
 void RewardDataController::OpenPendingGiftPacks(Action onAllShown) {
-    if (activeFollowUps > 0 || dataOnServer.listGiftPackUnopened.empty()) {
+    if (RunningFollowUps() > 0 || dataOnServer.listGiftPackUnopened.empty()) {
         if (onAllShown) onAllShown();
         return;
     }
@@ -379,7 +413,7 @@ void RewardDataController::OpenPendingGiftPacks(Action onAllShown) {
     f->levelBefore = StoredLevel();
     f->packs.assign(dataOnServer.listGiftPackUnopened.begin(), dataOnServer.listGiftPackUnopened.end());
     f->onAllShown = std::move(onAllShown);
-    ++activeFollowUps;
+    Track(f);
     Continue(f);
 }
 

@@ -179,8 +179,16 @@ public:
     void ResetRewardInMatch();
 
     // Opens the gift packs a player was granted and has not opened yet (from an earlier run or
-    // scene); nothing when there are none or a grant's follow-ups are running.
+    // scene); nothing when there are none or a grant's follow-ups are still on screen or due.
     void OpenPendingGiftPacks(Action onAllShown = nullptr);
+    // Follow-up chains still on screen or due: a chain whose dialog a scene change destroyed
+    // no longer counts.
+    int RunningFollowUps();
+
+    // Grants now, as `GotRewards` does, and returns what shows it: the congratulation and the
+    // follow-ups run when the returned action is called (so another dialog may come first).
+    // The rewards are the player's at once, whether or not it is ever called.
+    std::function<void(Action onAllShown)> GotRewardsShownLater(RewardList rewards);
 
     BaseData baseData;
     DataOnServer dataOnServer;
@@ -210,8 +218,12 @@ private:
     void RememberGiftPacks(const std::vector<std::string>& packs);
     void ForgetGiftPack(const std::string& pack);
 
+    // Started follow-up chains; each lives while a dialog or a timer still holds it.
+    std::shared_ptr<FollowUps> Track(std::shared_ptr<FollowUps> f);
+    CongratulationDialog* Show(RewardList& rewards, bool isShowCongratulationDialog, std::shared_ptr<FollowUps> f);
+
     int drawDepth = 0;
-    int activeFollowUps = 0;
+    std::vector<std::weak_ptr<FollowUps>> followUps;
 };
 
 }  // namespace game::rewards

@@ -103,10 +103,10 @@ void BuffItemItem::RegisterTemplate(engine::Resources& resources) {
         engine::GameObject* buy = AddButton(root, root, "BuyButton", "", "BuyButtonOnClick", {140, 50}, {220, 30});
         row->btnBuy = buy;
         row->txtPrice = TextOf(buy);
-        engine::GameObject* use = AddButton(root, root, "UseButton", "Use", "UseButtonOnClick", {140, 50}, {220, -35});
+        engine::GameObject* use = AddButton(root, root, "UseButton", "Shop/Use", "UseButtonOnClick", {140, 50}, {220, -35});
         AddImage(*use, "BG", {140, 50})->raycastTarget = false;
         row->btnUse = use;
-        row->btnUsing = AddButton(root, root, "UsingButton", "In use", "UnUseButtonOnClick", {140, 50}, {220, -35});
+        row->btnUsing = AddButton(root, root, "UsingButton", "Shop/InUse", "UnUseButtonOnClick", {140, 50}, {220, -35});
         row->btnUsing->SetActive(false);
     });
 }

@@ -40,7 +40,7 @@ void FirstTopUpPanel::RegisterTemplate(engine::Resources& resources) {
         engine::GameObject* list = UiObject(root, "ListReward", {640, 200}, {0, 10});
         list->AddComponent<engine::HorizontalLayoutGroup>();
         panel->assignObjects.listRewardRoot = list;
-        AddButton(root, root, "TopUpButton", "Top up", "DoTopUp", {220, 70}, {0, -150});
+        AddButton(root, root, "TopUpButton", "TopUp/TopUp", "DoTopUp", {220, 70}, {0, -150});
         AddButton(root, root, "CloseButton", "X", "Close", {60, 60}, {320, 180});
     });
 }

@@ -30,8 +30,8 @@ void GetFreeGemDialog::WatchVideoButtonOnClick() {
             rewards::RewardDataController::Instance()->GotRewards({{"Gem", DrawGemAmount()}}, true);
         },
         [](const std::string&) {
-            DialogController::ShowConfirmAlertDialog("Load Video Failed!", "Can not load video, please try again!",
-                                                     true, false, nullptr, nullptr, "Yes", "No");
+            DialogController::ShowConfirmAlertDialog(Term("FreeGem/LoadVideoFailed"), Term("FreeGem/LoadVideoFailedContent"),
+                                                     true, false, nullptr, nullptr, Term("Yes"), Term("No"));
         });
 }
 
@@ -43,11 +43,11 @@ void GetFreeGemDialog::RegisterTemplate(engine::Resources& resources) {
         auto* dialog = root.AddComponent<GetFreeGemDialog>();
         dialog->dialogOption.animationType = DialogOption::AnimationType::Scale;
         engine::GameObject* main = AddDialogFrame(root, {800, 480});
-        AddText(*main, "Title", 36, {700, 60}, {0, 180})->SetText("Free gems");
+        AddTermText(*main, "Title", 36, {700, 60}, {0, 180}, "FreeGem/Title");
         dialog->assignObjects.watchVideoGemValue = AddText(*main, "WatchVideoGemValue", 28, {300, 50}, {-180, 40});
         dialog->assignObjects.watchVideoGemValue->SetText("1-3");
-        AddButton(*main, root, "WatchVideoButton", "Watch video", "WatchVideoButtonOnClick", {300, 80}, {-180, -80});
-        AddButton(*main, root, "ViewTasksButton", "Tasks", "ViewTasksButtonOnClick", {300, 80}, {180, -80});
+        AddButton(*main, root, "WatchVideoButton", "FreeGem/WatchVideo", "WatchVideoButtonOnClick", {300, 80}, {-180, -80});
+        AddButton(*main, root, "ViewTasksButton", "FreeGem/Tasks", "ViewTasksButtonOnClick", {300, 80}, {180, -80});
         AddButton(*main, root, "CloseButton", "X", "Close", {70, 70}, {360, 200});
     });
 }

@@ -1,4 +1,5 @@
 #include "game/shop/GoogleMobileAdsController.h"
+#include "game/shop/ShopUi.h"
 
 #include "engine/Engine.h"
 #include "game/foundation/DialogController.h"
@@ -171,6 +172,13 @@ void GoogleMobileAdsController::DetachRewardedHandlers() {
 
 void GoogleMobileAdsController::ShowRewardBasedVideo(Action onComplete, OnFail onFail) {
     engine::World* world = &GetWorld();
+    if (isWaitingForRewardedVideoClosed) {
+        // The video on screen answers the request that showed it; this one is refused, on the
+        // next frame as any other answer.
+        GetWorld().GetLog().Info("Reward based video ad is already on screen");
+        world->Post([onFail] { Fail(onFail, "a rewarded video is already on screen"); });
+        return;
+    }
     onRewardedVideoCompleted = [world, onComplete] {
         world->Service<platform::attribution::Attribution>().TrackEvent("af_ad_view");
         if (onComplete) onComplete();
@@ -186,7 +194,7 @@ void GoogleMobileAdsController::ShowRewardBasedVideo(Action onComplete, OnFail o
         Sdk().RewardBasedVideo().Show();
         return;
     }
-    if (!loadingShown) DialogController::ShowLoadingAlertDialog("Loading Ads Video...", false);
+    if (!loadingShown) DialogController::ShowLoadingAlertDialog(Term("Ads/LoadingVideo"), false);
     loadingShown = true;
     showRewardedVideoAfterLoaded = true;
     InvokeRepeating("WaitingForLoadRewaredVideoFailed", 1, 1);

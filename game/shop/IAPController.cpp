@@ -1,5 +1,6 @@
 #include "game/shop/IAPController.h"
 
+#include "game/backend/PlayFabManager.h"
 #include "game/backend/RecordLoading.h"
 #include "game/economy/CurrencyController.h"
 #include "game/foundation/DialogController.h"
@@ -8,7 +9,6 @@
 #include "game/shop/TodayPackPanel.h"
 #include "game/shop/TopUpDataController.h"
 #include "game/shop/VIPDataController.h"
-#include "platform/backend/BackendClient.h"
 
 namespace game::shop {
 
@@ -127,9 +127,15 @@ PurchaseProcessingResult IAPController::ProcessPurchase(const PurchaseEvent& e) 
 }
 
 void IAPController::Verify(Verification v) {
-    engine::World& world = GetWorld();
-    auto& client = world.Service<backend::BackendClient>();
-    client.RedeemStoreReceipt(kCatalog, v.receipt, [v](const backend::Result<backend::ReceiptRedemption>& r) {
+    auto* gateway = PlayFabManager::Instance();
+    if (!gateway->IsSignedIn()) {
+        // The gateway sends nothing without a player: the purchase waits at the store as when
+        // the backend is not reached, and is sent again.
+        Verified(v, backend::Result<backend::ReceiptRedemption>(
+                        backend::Error{backend::ErrorCode::NotSignedIn, "no player is signed in"}));
+        return;
+    }
+    gateway->RedeemStoreReceipt(kCatalog, v.receipt, [v](const backend::Result<backend::ReceiptRedemption>& r) {
         if (auto* me = Instance()) me->Verified(v, r);
     });
 }

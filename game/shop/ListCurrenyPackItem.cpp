@@ -43,33 +43,46 @@ void ListCurrenyPackItem::Purchased(const CurrencyController::CurrencyPack& pack
                         {"af_quantity", value},
                         {"af_content_type", "Redurivezid"}});
     const bool gems = pack.CurrencyCode == CurrencyController::GEMCODE;
-    economy::Gateway().ShowDialog("PurchaseCompletedDialog", {gems ? "gem_icon" : "gold_icon", value});
-    if (gems) CountTopUp(pack.Value);
+    engine::GameObject* receipt =
+        economy::Gateway().ShowDialog("PurchaseCompletedDialog", {gems ? "gem_icon" : "gold_icon", value});
+    if (!gems) return;
+    auto afterReceipt = CountTopUp(pack.Value);
+    if (!afterReceipt) return;
+    // The receipt closes on any press: what follows opens once it has gone, never under it.
+    auto* dialog = receipt ? receipt->GetComponent<DialogController>() : nullptr;
+    if (dialog)
+        dialog->onCloseComplete = std::move(afterReceipt);
+    else
+        afterReceipt();
 }
 
-void ListCurrenyPackItem::CountTopUp(int value) {
+std::function<void()> ListCurrenyPackItem::CountTopUp(int value) {
     // Counted with the purchase itself, not when the player closes the receipt: a closed
     // application or a scene change never loses it, and no later close counts it twice.
     engine::World& world = engine::CurrentWorld();
     auto* topUp = TopUpDataController::Instance();
-    auto* vip = VIPDataController::Instance();
-    vip->levelUpDialog = nullptr;
-    topUp->AddTopUpValue(value, true);
+    VIPDataController::Instance()->levelUpDialog = nullptr;
+    const bool vipLevelUp = topUp->AddTopUpValue(value, false);
     for (auto* dialog : world.FindObjectsOfType<VIPDialog>())
         if (dialog->isShowing) dialog->Set();
-    if (!topUp->dataOnServer.IsFirstTopUp) return;
-    topUp->DoFirstTopUp();
-    auto list = topUp->baseData.FirstTopUp.ListReward;
-    auto* rewardsController = rewards::RewardDataController::Instance();
-    if (auto* levelUp = vip->levelUpDialog.Get()) {
-        // Granted now; shown once the level-up congratulation is closed.
-        rewardsController->GotRewards(list, false);
-        levelUp->onCloseComplete = [list] {
-            rewards::CongratulationDialog::ShowNew(rewards::CongratulationDialog::TypeFor(list), list);
-        };
-        return;
+    std::function<void(std::function<void()>)> firstTopUp;
+    if (topUp->dataOnServer.IsFirstTopUp) {
+        topUp->DoFirstTopUp();
+        firstTopUp = rewards::RewardDataController::Instance()->GotRewardsShownLater(
+            topUp->baseData.FirstTopUp.ListReward);
     }
-    rewardsController->GotRewards(list, true);
+    if (!vipLevelUp && !firstTopUp) return nullptr;
+    return [vipLevelUp, firstTopUp] {
+        auto showFirstTopUp = [firstTopUp] {
+            if (firstTopUp) firstTopUp(nullptr);
+        };
+        if (!vipLevelUp) {
+            showFirstTopUp();
+            return;
+        }
+        VIPDataController::Instance()->levelUpDialog = rewards::CongratulationDialog::ShowNew(
+            rewards::CongratulationDialog::Type::VIPLevelUp, {}, showFirstTopUp);
+    };
 }
 
 void ListCurrenyPackItem::RegisterTemplate(engine::Resources& resources) {

@@ -1,5 +1,6 @@
 #pragma once
 // A row of the top-up dialog: a gem pack for real money through the store.
+#include <functional>
 #include <string>
 
 #include "engine/Component.h"
@@ -31,8 +32,11 @@ public:
     // What a completed, backend-verified purchase of `pack` does (the balance already holds it):
     // the attribution event, the purchase result and, for gems, the top-up bookkeeping.
     static void Purchased(const economy::CurrencyController::CurrencyPack& pack);
-    // The gems of a purchase counted toward the top-up value, the VIP level and the first top-up.
-    static void CountTopUp(int value);
+    // The gems of a purchase counted toward the top-up value, the VIP level and the first top-up
+    // (granted at once). Returns what shows the outcome once the receipt has closed: the VIP
+    // level-up congratulation, then the first top-up's, each after the one before closes;
+    // null when there is nothing to show.
+    static std::function<void()> CountTopUp(int value);
 
     economy::CurrencyController::CurrencyPack currencyPack;
     AssignObjects assignObjects;

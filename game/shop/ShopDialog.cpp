@@ -78,11 +78,11 @@ void ShopDialog::RegisterTemplate(engine::Resources& resources) {
         AddDialogAnimator(root, DialogOption::AnimationType::TopToCenter);
         auto* dialog = root.AddComponent<ShopDialog>();
         engine::GameObject* main = AddDialogFrame(root, {1200, 680});
-        AddButton(*main, root, "BuffItemsTab", "Boosts", "ShowBuffItemsPanel", {200, 60}, {-400, 300});
-        AddButton(*main, root, "GoldTab", "Gold", "ShowGoldPanel", {200, 60}, {-190, 300});
-        AddButton(*main, root, "RezezuvadiTab", "Gems", "ShowRezezuvadiPanel", {200, 60}, {20, 300});
+        AddButton(*main, root, "BuffItemsTab", "Shop/Boosts", "ShowBuffItemsPanel", {200, 60}, {-400, 300});
+        AddButton(*main, root, "GoldTab", "Shop/Gold", "ShowGoldPanel", {200, 60}, {-190, 300});
+        AddButton(*main, root, "RezezuvadiTab", "Shop/Gems", "ShowRezezuvadiPanel", {200, 60}, {20, 300});
         AddButton(*main, root, "CloseButton", "X", "Close", {70, 70}, {560, 300});
-        dialog->goButton = AddButton(*main, root, "GoButton", "Go", "GoButtonOnClick", {200, 70}, {0, -300});
+        dialog->goButton = AddButton(*main, root, "GoButton", "Shop/Go", "GoButtonOnClick", {200, 70}, {0, -300});
         dialog->goButton->SetActive(false);
         auto panel = [&](const char* name, const char* row, AssignObjects::Objects& o) {
             engine::GameObject* p = UiObject(*main, name, {1160, 540}, {0, -20});
@@ -98,7 +98,7 @@ void ShopDialog::RegisterTemplate(engine::Resources& resources) {
         panel("RezezuvadiPanel", "", dialog->assignObjects.rezezuvadi);
         // The gem panel leads to the store's gem packs.
         engine::GameObject* topUp =
-            AddButton(*dialog->assignObjects.rezezuvadi.panel.Get(), root, "TopUpButton", "Buy gems", "", {300, 80});
+            AddButton(*dialog->assignObjects.rezezuvadi.panel.Get(), root, "TopUpButton", "Shop/BuyGems", "", {300, 80});
         topUp->GetComponent<engine::Button>()->onClick.AddListener([] { DialogController::Show("TopUpDialog"); });
     });
 }

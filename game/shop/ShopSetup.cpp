@@ -15,6 +15,7 @@
 #include "game/shop/ItemsDialog_1.h"
 #include "game/shop/ListCurrenyPackItem.h"
 #include "game/shop/ShopDialog.h"
+#include "game/shop/TapjoyController.h"
 #include "game/shop/TodayPackPanel.h"
 #include "game/shop/TopUpDialog.h"
 #include "game/shop/VIPDialog.h"
@@ -39,6 +40,8 @@ void ShopSetup::RegisterTemplates(engine::Resources& resources) {
 
 void ShopSetup::Install(engine::World& world) {
     RegisterTemplates(world.GetResources());
+    // The congratulation of a VIP level-up shows the player's level, whichever comes first.
+    rewards::CongratulationDialog::S().currentVIPLevel = [] { return VIPDataController::Instance()->dataOnServer.CurrentVIP; };
     using Done = std::function<void()>;
     using OnFail = LoginSteps::OnFail;
     LoginSteps::Register(world, {"TopUpDataController.GetAndSetData",
@@ -58,6 +61,9 @@ void ShopSetup::Install(engine::World& world) {
                                  true, "\"IAPBaseData\" could not be read"});
     LoginSteps::Register(world, {"AdsController.GetBaseDataOnServer",
                                  [](Done ok, OnFail fail) {
+                                     // The offer wall connects with the ads SDK, so the first
+                                     // "Tasks" press finds it connected or connecting.
+                                     TapjoyController::Instance();
                                      AdsController::Instance()->GetBaseDataOnServer(std::move(ok), std::move(fail));
                                  },
                                  true, "\"AdsSetting\" could not be read"});

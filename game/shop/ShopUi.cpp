@@ -42,8 +42,19 @@ engine::GameObject* AddButton(engine::GameObject& parent, engine::GameObject& ta
     text->fontSize = 26;
     text->alignment = engine::TextAnchor::MiddleCenter;
     text->raycastTarget = false;
-    text->SetText(label);
+    // The close glyph is no word; every other label is a term in the player's language.
+    if (label == "X")
+        text->SetText(label);
+    else if (!label.empty())
+        textObj->AddComponent<platform::Localize>()->SetTerm(label);
     return go;
+}
+
+engine::Text* AddTermText(engine::GameObject& parent, const std::string& name, int fontSize, engine::Vec2 size,
+                          engine::Vec2 position, const std::string& term) {
+    engine::Text* text = AddText(parent, name, fontSize, size, position);
+    text->GetGameObject().AddComponent<platform::Localize>()->SetTerm(term);
+    return text;
 }
 
 engine::GameObject* AddDialogFrame(engine::GameObject& root, engine::Vec2 mainSize) {

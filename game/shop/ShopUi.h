@@ -15,11 +15,14 @@ engine::Text* AddText(engine::GameObject& parent, const std::string& name, int f
                       engine::Vec2 position = {0, 0});
 engine::Image* AddImage(engine::GameObject& parent, const std::string& name, engine::Vec2 size,
                         engine::Vec2 position = {0, 0});
-// A button with an image and a label child "Text"; a click calls `operation` on `target`
-// (none when empty).
+// A button with an image and a label child "Text" showing the term `label` (the close glyph "X"
+// as it is); a click calls `operation` on `target` (none when empty).
 engine::GameObject* AddButton(engine::GameObject& parent, engine::GameObject& target, const std::string& name,
                               const std::string& label, const std::string& operation, engine::Vec2 size = {200, 70},
                               engine::Vec2 position = {0, 0});
+// A text showing `term` in the player's language, again whenever the language changes.
+engine::Text* AddTermText(engine::GameObject& parent, const std::string& name, int fontSize, engine::Vec2 size,
+                          engine::Vec2 position, const std::string& term);
 // The parts of every dialog: a backdrop "BlackPanel" and the content "Main", both hidden until shown.
 engine::GameObject* AddDialogFrame(engine::GameObject& root, engine::Vec2 mainSize);
 

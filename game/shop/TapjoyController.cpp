@@ -3,6 +3,7 @@
 #include "game/foundation/DebugLog.h"
 #include "game/foundation/DialogController.h"
 #include "game/rewards/RewardDataController.h"
+#include "game/shop/ShopUi.h"
 
 namespace game::shop {
 
@@ -14,7 +15,10 @@ void TapjoyController::Log(const std::string& line) { DebugLog::Log(line); }
 
 void TapjoyController::OnEnable() {
     Attach();
-    if (!Sdk().IsConnected()) Sdk().Connect();
+    if (!Sdk().IsConnected() && !isConnecting) {
+        isConnecting = true;
+        Sdk().Connect();
+    }
 }
 
 void TapjoyController::OnDisable() { Detach(); }
@@ -33,11 +37,17 @@ void TapjoyController::Attach() {
         auto* me = self.Get();
         if (!me) return;
         me->isConnected = true;
+        me->isConnecting = false;
         if (!me->offerwallPlacement) me->offerwallPlacement = me->Sdk().CreatePlacement(me->offerWallPlacementName);
         me->Log("Tapjoy: connected");
+        me->EndConnectWait(true);
     });
     add(sdk.OnConnectFailure, [self] {
-        if (auto* me = self.Get()) me->Log("Tapjoy: connection failed");
+        auto* me = self.Get();
+        if (!me) return;
+        me->isConnecting = false;
+        me->Log("Tapjoy: connection failed");
+        me->EndConnectWait(false);
     });
     add(sdk.OnRequestSuccess, [self](Placement& p) {
         auto* me = self.Get();
@@ -110,13 +120,49 @@ void TapjoyController::ShowOfferWall(Action onComplete, Action onFail) {
     onShowOfferWallCompleted = std::move(onComplete);
     onShowOfferWallFailed = std::move(onFail);
     if (offerwallPlacement) {
-        if (!loadingShown) DialogController::ShowLoadingAlertDialog("Loading Tasks...", false);
-        loadingShown = true;
-        offerwallPlacement->RequestContent();
+        RequestContent();
         return;
     }
-    DialogController::ShowConfirmAlertDialog("Load Tasks Failed!", "Can not load tasks, please try again!", true, false,
-                                             nullptr, nullptr, "Yes", "No");
+    if (!isConnecting) {
+        ShowLoadFailed();
+        return;
+    }
+    // Still connecting (the login started it): the press waits for it, within its limit.
+    if (!loadingShown) DialogController::ShowLoadingAlertDialog(Term("OfferWall/Loading"), false);
+    loadingShown = true;
+    const int mine = connectWait = ++connectWaits;
+    engine::Ref<TapjoyController> self(this);
+    Delay(
+        connectWaitSeconds,
+        [self, mine] {
+            auto* me = self.Get();
+            if (!me || me->connectWait != mine) return;
+            me->Log("Tapjoy: the connection did not come in time");
+            me->EndConnectWait(false);
+        },
+        true);
+}
+
+void TapjoyController::EndConnectWait(bool connected) {
+    if (connectWait == 0) return;
+    connectWait = 0;
+    if (connected && offerwallPlacement) {
+        RequestContent();
+        return;
+    }
+    CloseOwnLoadingAlert();
+    ShowLoadFailed();
+}
+
+void TapjoyController::RequestContent() {
+    if (!loadingShown) DialogController::ShowLoadingAlertDialog(Term("OfferWall/Loading"), false);
+    loadingShown = true;
+    offerwallPlacement->RequestContent();
+}
+
+void TapjoyController::ShowLoadFailed() {
+    DialogController::ShowConfirmAlertDialog(Term("OfferWall/LoadFailed"), Term("OfferWall/LoadFailedContent"), true,
+                                             false, nullptr, nullptr, Term("Yes"), Term("No"));
 }
 
 void TapjoyController::OnApplicationPause(bool paused) {

@@ -31,6 +31,10 @@ public:
     Action onShowOfferWallCompleted;
     Action onShowOfferWallFailed;
     bool isConnected = false;
+    // The connection this controller started has not answered yet.
+    bool isConnecting = false;
+    // Seconds of real time a press made while connecting waits for the connection.
+    float connectWaitSeconds = 10;
 
 private:
     platform::offerwall::Offerwall& Sdk();
@@ -38,10 +42,16 @@ private:
     void Detach();
     void Log(const std::string& line);
     void CloseOwnLoadingAlert();
+    void RequestContent();
+    void ShowLoadFailed();
+    // A press waiting for the connection: goes on with it, or fails when it fails or times out.
+    void EndConnectWait(bool connected);
     void EarnedCurrency(const std::string& currencyName, int amount);
 
     std::vector<std::function<void()>> detachers;
     bool loadingShown = false;
+    int connectWait = 0;  // numbers the presses waiting for the connection; 0: none waits
+    int connectWaits = 0;
 };
 
 }  // namespace game::shop

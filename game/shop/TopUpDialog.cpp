@@ -57,11 +57,11 @@ void TopUpDialog::RegisterTemplate(engine::Resources& resources) {
         list->AddComponent<engine::HorizontalLayoutGroup>();
         dialog->assignObjects.listPackRoot = list;
         engine::GameObject* des = UiObject(*main, "TopUpUsingMobileDes", {600, 60}, {0, -220});
-        AddText(*des, "Text", 22, {600, 60})->SetText("Top up with your mobile phone on our web page");
+        AddTermText(*des, "Text", 22, {600, 60}, {0, 0}, "TopUp/ByPhoneDes");
         dialog->assignObjects.topUpUsingMobileDes = des;
-        AddButton(*main, root, "TopUpUsingMobileButton", "Top up by phone", "GoToManualTopUpUsingMobile", {280, 70},
+        AddButton(*main, root, "TopUpUsingMobileButton", "TopUp/ByPhone", "GoToManualTopUpUsingMobile", {280, 70},
                   {-200, -290});
-        AddButton(*main, root, "FreeGemButton", "Free gems", "FreeGemButtonOnClick", {280, 70}, {200, -290});
+        AddButton(*main, root, "FreeGemButton", "FreeGem/Title", "FreeGemButtonOnClick", {280, 70}, {200, -290});
         AddButton(*main, root, "CloseButton", "X", "Close", {70, 70}, {560, 300});
     });
 }

@@ -14,11 +14,6 @@ namespace {
 engine::Log& L() { return engine::CurrentWorld().GetLog(); }
 }  // namespace
 
-void VIPDataController::Awake() {
-    // The congratulation of a VIP level-up shows the player's level.
-    rewards::CongratulationDialog::S().currentVIPLevel = [] { return VIPDataController::Instance()->dataOnServer.CurrentVIP; };
-}
-
 std::string VIPDataController::ShortDateText(ServerDateTime time) { return FormatServerTime(time).substr(0, 10); }
 
 void VIPDataController::GetAndSetData(Action onComplete, OnFail onFail) {

@@ -51,7 +51,6 @@ public:
         VEX_RECORD(DataOnServer, VEX_FIELD(CurrentVIP), VEX_FIELD(ClaimedRewardDay))
     };
 
-    void Awake() override;
 
     void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
     void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);

@@ -160,7 +160,7 @@ void VIPDialog::RegisterTemplate(engine::Resources& resources) {
         a.progressBar->type = engine::Image::Type::Filled;
         a.topUpValue = AddText(*progress, "TopUpValue", 24, {300, 40});
         a.maxVIP = UiObject(*main, "MaxVIP", {400, 80}, {0, 270});
-        AddText(*a.maxVIP, "Text", 30, {400, 80})->SetText("MAX VIP");
+        AddTermText(*a.maxVIP, "Text", 30, {400, 80}, {0, 0}, "VIP/Max");
         engine::GameObject* buttons = UiObject(*main, "VIPButtons", {200, 500}, {-480, -40});
         for (int level = 1; level <= 5; ++level) {
             std::string name = "VIP_" + std::to_string(level);
@@ -170,7 +170,7 @@ void VIPDialog::RegisterTemplate(engine::Resources& resources) {
             AddImage(*b, "Icon", {160, 60})->raycastTarget = false;
             auto* label = AddText(*b, "Text", 26, {160, 60});
             label->raycastTarget = false;
-            label->SetText("VIP " + std::to_string(level));
+            label->SetText(ReplaceAll(Term("VIP/Level"), "{0}", std::to_string(level)));
             a.vipButton.push_back(b);
         }
         engine::GameObject* list = UiObject(*main, "ListReward", {700, 180}, {80, 100});
@@ -179,10 +179,10 @@ void VIPDialog::RegisterTemplate(engine::Resources& resources) {
         for (int k = 0; k < 3; ++k)
             a.benefit.push_back(AddText(*main, "Benefit_" + std::to_string(k + 1), 24, {700, 40},
                                         {80, -40 - 50 * float(k)}));
-        a.claimButton = AddButton(*main, root, "ClaimButton", "Claim", "ClaimReward", {220, 70}, {80, -280});
-        a.claimedButton = AddButton(*main, root, "ClaimedButton", "Claimed", "", {220, 70}, {80, -280});
-        a.notReachButton = AddButton(*main, root, "NotReachButton", "Not reached", "", {220, 70}, {80, -280});
-        AddButton(*main, root, "TopUpButton", "Top up", "TopUpButtonOnClick", {220, 70}, {420, -280});
+        a.claimButton = AddButton(*main, root, "ClaimButton", "VIP/Claim", "ClaimReward", {220, 70}, {80, -280});
+        a.claimedButton = AddButton(*main, root, "ClaimedButton", "VIP/Claimed", "", {220, 70}, {80, -280});
+        a.notReachButton = AddButton(*main, root, "NotReachButton", "VIP/NotReached", "", {220, 70}, {80, -280});
+        AddButton(*main, root, "TopUpButton", "TopUp/TopUp", "TopUpButtonOnClick", {220, 70}, {420, -280});
         AddButton(*main, root, "CloseButton", "X", "Close", {70, 70}, {560, 300});
     });
 }

@@ -1,6 +1,8 @@
 // What follows a grant, as the player sees it: the congratulation, then a level-up, then each
 // gift pack opening with its own congratulation, one after another; and the dialog's types.
 #include "RewardTables.h"
+#include "engine/Scene.h"
+#include "platform/i18n/Localization.h"
 
 namespace rewardtest {
 namespace {
@@ -164,6 +166,55 @@ TEST_F(FollowUpTest, PacksNotOpenedBeforeTheGameClosesAreOpenedInTheNextRun) {
     rewards->OpenPendingGiftPacks([&] { ++done; });
     EXPECT_EQ(done, 2) << "nothing left to open answers at once";
     EXPECT_TRUE(next->ui.ShowingDialogs().empty());
+}
+
+TEST_F(FollowUpTest, APackWhoseCongratulationASceneChangeClosedOpensInTheNextMenu) {
+    g.rewards->GotRewards({{"Gold", 5}, {"GiftPack_01", 1}}, true);
+    ASSERT_NE(WaitForCongratulation(), nullptr);
+    g.W()->Scenes().Load("Empty");  // a match starts: the congratulation goes with its scene
+    g.W().Step(2);
+    EXPECT_TRUE(g.Congratulations().empty());
+    EXPECT_EQ(g.rewards->RunningFollowUps(), 0) << "a destroyed dialog carries no chain on";
+
+    g.W()->Scenes().Load("Menu");
+    g.W().Step(3);
+    EXPECT_EQ(ui().ShowingDialogs(), (std::vector<std::string>{"OpenGiftPackDialog"}));
+    auto* contents = WaitForCongratulation(4);
+    ASSERT_NE(contents, nullptr);
+    EXPECT_FALSE(Rows(contents).empty());
+    EXPECT_TRUE(Unopened().empty());
+    CloseCongratulation();
+    g.W()->Scenes().Load("Menu");
+    g.W().Step(3);
+    EXPECT_TRUE(ui().ShowingDialogs().empty()) << "nothing is left to open";
+}
+
+TEST_F(FollowUpTest, EachCongratulationIsTitledInThePlayersLanguage) {
+    struct Case {
+        CongratulationDialog::Type type;
+        const char* panel;
+        const char* english;
+        const char* french;
+    } cases[] = {
+        {CongratulationDialog::Type::GotReward, "RewardPanel", "Rewards received", "Récompenses reçues"},
+        {CongratulationDialog::Type::LevelUp, "LevelUpPanel", "Level up!", "Niveau supérieur !"},
+        {CongratulationDialog::Type::VIPLevelUp, "VIPLevelUpPanel", "VIP level up!", "Niveau VIP supérieur !"},
+        {CongratulationDialog::Type::GotWeaponFrags, "FragsPanel", "Weapon frags received", "Fragments d'arme reçus"},
+        {CongratulationDialog::Type::GotGemstone, "GemstonePanel", "Gemstone received", "Gemme reçue"},
+    };
+    auto& loc = g.W()->Service<platform::Localization>();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(loc.SetCurrentLanguage("English"));
+        ASSERT_NE(CongratulationDialog::ShowNew(c.type, {{"Gold", 1}}), nullptr);
+        g.W().StepSeconds(1);
+        const std::string title = std::string("DialogRoot/CongratulationDialog/Main/") + c.panel + "/Title";
+        EXPECT_EQ(ui().ReadText(title), c.english);
+        EXPECT_EQ(ui().ReadText(std::string(kClose) + "/Text"), "OK");
+        ASSERT_TRUE(loc.SetCurrentLanguage("French"));
+        EXPECT_EQ(ui().ReadText(title), c.french) << "a language switch re-reads it";
+        CloseCongratulation();
+    }
+    loc.SetCurrentLanguage("English");
 }
 
 TEST_F(FollowUpTest, TheBoxPanelShowsTheBoxPlaysItsStatesAndReportsTheOpening) {

@@ -158,6 +158,26 @@ TEST_F(AdsFixture, NewerRequestReplacesAnUnansweredOne) {
     EXPECT_EQ(b.Total(), 1);
 }
 
+TEST_F(AdsFixture, ASecondRequestWhileAVideoIsOnScreenNeverTakesItsOutcome) {
+    auto use = g->tw.Use();
+    for (Viewer viewer : {Viewer::WatchToEnd, Viewer::CloseEarly}) {
+        Sdk().viewer = viewer;
+        const bool paid = viewer == Viewer::WatchToEnd;
+        Answers first, second;
+        Request(first);
+        g->tw.Step(2);  // on screen now
+        Request(second);
+        g->tw.Step(2);
+        EXPECT_EQ(second.fail, 1);
+        EXPECT_EQ(second.reason, "a rewarded video is already on screen");
+        g->tw.StepSeconds(Sdk().showSeconds + 1);
+        EXPECT_EQ(first.ok, paid ? 1 : 0) << "the video answers the request that showed it";
+        EXPECT_EQ(first.Total(), 1);
+        EXPECT_EQ(second.Total(), 1);
+        g->tw.StepSeconds(3);
+    }
+}
+
 TEST_F(AdsFixture, MenuInterstitialFollowsSwitchFrequencyAndCountries) {
     auto use = g->tw.Use();
     auto* ads = AdsController::Instance();

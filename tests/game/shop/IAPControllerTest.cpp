@@ -67,6 +67,8 @@ TEST_F(ShopFixture, GemPackBoughtThroughTheStoreIsVerifiedThenCredited) {
                               {"af_currency", "USD"}, {"af_revenue", "4.99"}, {"af_quantity", "550"},
                               {"af_content_type", "Redurivezid"}}));
     EXPECT_TRUE(g->tw->GetLog().HasPart("Purchase Complete -SANDBOX."));
+    // Redeemed through the one gateway, as every backend call is.
+    EXPECT_TRUE(g->tw->GetLog().Has("PlayFab: Redeeming store receipt.."));
 }
 
 TEST_F(ShopFixture, FailedCancelledAndUnavailablePurchasesChangeNothingAndAnswerOnce) {
@@ -177,6 +179,28 @@ TEST_F(ShopFixture, PurchaseTheBackendCouldNotVerifyIsKeptAndCreditedLater) {
     EXPECT_TRUE(g->Showing({"PurchaseCompletedDialog", {"gem_icon", "100"}}));
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(fail, 1);
+}
+
+TEST_F(ShopFixture, PurchaseCompletedWhileSignedOutWaitsAtTheStoreUntilThePlayerIsBack) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    g->LoadShop();
+    g->FirstTopUpDone();
+    int ok = 0, fail = 0;
+    IAPController::Instance()->PurchaseProduct("com.vexmora.gems.small", [&] { ++ok; }, [&](const std::string&) { ++fail; });
+    g->Client().ForgetSession();  // the session ends while the store is paying
+    g->tw.Step(20);
+    EXPECT_EQ(fail, 1) << "answered, never left hanging";
+    EXPECT_FALSE(g->tw->GetLog().Has("PlayFab: Redeeming store receipt..")) << "no request without a player";
+    EXPECT_EQ(g->Gem(), 0);
+    EXPECT_EQ(g->Store().PendingTransactions().size(), 1u);
+    EXPECT_FALSE(g->Showing({"LoadingAlertDialog", {}}));
+
+    ASSERT_TRUE(g->SignIn());
+    g->tw.StepSeconds(IAPController::Instance()->verifyRetrySeconds + 1);
+    EXPECT_EQ(g->Balances().at("GE"), 100);
+    EXPECT_TRUE(g->Store().PendingTransactions().empty());
+    EXPECT_EQ(ok, 0);
 }
 
 TEST_F(ShopFixture, UnfinishedPurchaseFromAnEarlierRunIsCreditedAtTheNextStart) {

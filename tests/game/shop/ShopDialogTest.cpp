@@ -9,6 +9,7 @@
 #include "game/shop/GoldPackItem.h"
 #include "game/shop/ItemItem.h"
 #include "game/shop/ShopDialog.h"
+#include "platform/i18n/Localization.h"
 #include "support/GameFixture.h"
 
 using game::economy::CurrencyController;
@@ -184,4 +185,41 @@ TEST_F(ShopFixture, GoldIsNotAddedWhenTheGemsAreRefused) {
     EXPECT_EQ(g->Gem(), 60);
     EXPECT_EQ(g->Gold(), 0);
     EXPECT_EQ(g->Balances(), (std::map<std::string, int>{{"GE", 60}, {"GO", 0}}));
+}
+
+TEST_F(ShopFixture, TheShopsScreensReadTheirLabelsFromTermsInThePlayersLanguage) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    g->LoadShop();
+    struct Case {
+        const char* dialog;
+        const char* path;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {"ShopDialog", "ShopDialog/Main/BuffItemsTab/Text", "Boosts", "Boosts"},
+        {"ShopDialog", "ShopDialog/Main/GoldTab/Text", "Gold", "Gold"},
+        {"ShopDialog", "ShopDialog/Main/RezezuvadiTab/Text", "Gems", "Juwelen"},
+        {"GetFreeGemDialog", "GetFreeGemDialog/Main/Title", "Free gems", "Gratis-Juwelen"},
+        {"GetFreeGemDialog", "GetFreeGemDialog/Main/WatchVideoButton/Text", "Watch video", "Video ansehen"},
+        {"GetFreeGemDialog", "GetFreeGemDialog/Main/ViewTasksButton/Text", "Tasks", "Aufgaben"},
+        {"TopUpDialog", "TopUpDialog/Main/FreeGemButton/Text", "Free gems", "Gratis-Juwelen"},
+        {"TopUpDialog", "TopUpDialog/Main/TopUpUsingMobileButton/Text", "Top up by phone", "Per Telefon aufladen"},
+        {"VIPDialog", "VIPDialog/Main/TopUpButton/Text", "Top up", "Aufladen"},
+        {"VIPDialog", "VIPDialog/Main/VIPButtons/VIP_3/Text", "VIP 3", "VIP 3"},
+    };
+    auto& loc = g->tw->Service<platform::Localization>();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(loc.SetCurrentLanguage("English"));
+        ASSERT_NE(DialogController::Show(c.dialog), nullptr) << c.dialog;
+        g->tw.StepSeconds(1);
+        EXPECT_EQ(g->ui.ReadText(c.path), c.english) << c.path;
+        if (std::string(c.path).find("VIP_") == std::string::npos) {
+            ASSERT_TRUE(loc.SetCurrentLanguage("German"));
+            EXPECT_EQ(g->ui.ReadText(c.path), c.german) << c.path;
+        }
+        for (auto* d : DialogController::ShowingDialogs()) d->CloseImmediately();
+        g->tw.Step(2);
+    }
+    loc.SetCurrentLanguage("English");
 }

@@ -1,5 +1,7 @@
 // The offer wall: earned offer-wall currency becomes the same number of gems, granted with the
 // congratulation; requests before the connection, without content, and repeated ones.
+#include "game/backend/UILoginController.h"
+#include "game/foundation/DialogController.h"
 #include "game/shop/TapjoyController.h"
 #include "platform/offerwall/Offerwall.h"
 #include "support/GameFixture.h"
@@ -95,4 +97,66 @@ TEST_F(OfferwallFixture, SecondRequestKeepsOnlyItsOwnCallbacksAndNoContentCloses
     EXPECT_GE(secondFail, 1);
     g->tw.StepSeconds(1);
     EXPECT_TRUE(g->ui.ShowingDialogs().empty());
+}
+
+namespace {
+
+// The login's ads step, as the chain runs it.
+void RunAdsLoginStep(vtest::GameWorld& g) {
+    bool done = false;
+    game::UILoginController::RunNamedStep("AdsController.GetBaseDataOnServer", [&] { done = true; }, nullptr);
+    ASSERT_TRUE(g.tw.RunUntil([&] { return done; }, 30));
+}
+
+}  // namespace
+
+TEST_F(ShopFixture, TheFirstTasksPressAfterTheLoginOpensTheOfferWall) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    g->LoadShop();
+    RunAdsLoginStep(*g);
+    auto& sdk = g->tw->Service<Offerwall>();
+    sdk.autoDismissSeconds = 0;
+    game::DialogController::Show("GetFreeGemDialog");
+    g->tw.StepSeconds(1);
+    ASSERT_TRUE(g->ui.PressButton("GetFreeGemDialog/Main/ViewTasksButton"));
+    g->tw.Step(10);
+    EXPECT_TRUE(sdk.IsShowingContent()) << "connected with the login's SDKs, so the first press works";
+    EXPECT_FALSE(g->Showing({"ConfirmAlertDialog", {}}));
+}
+
+TEST_F(ShopFixture, APressWhileTheOfferWallConnectsWaitsForTheConnectionWithinItsLimit) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    g->LoadShop();
+    auto& sdk = g->tw->Service<Offerwall>();
+    sdk.autoDismissSeconds = 0;
+    // Pressed before the connection has answered: the press waits and then opens the wall.
+    auto* tapjoy = TapjoyController::Instance();
+    int shown = 0;
+    tapjoy->ShowOfferWall([&] { ++shown; });
+    g->tw.Step(10);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(sdk.IsShowingContent());
+    EXPECT_FALSE(g->Showing({"ConfirmAlertDialog", {}}));
+    sdk.DismissContent();
+    g->tw.Step(5);
+
+    // A connection that fails, or never answers, ends the wait with the failure alert.
+    for (bool answers : {true, false}) {
+        auto next = Start();
+        auto use2 = next->tw.Use();
+        next->LoadShop();
+        next->tw->Service<Offerwall>().Script().Next("Connect", answers ? Outcome::Failed("no network") : Outcome::Dropped());
+        auto* wall = TapjoyController::Instance();
+        wall->ShowOfferWall();
+        next->tw.Step(5);
+        if (!answers) {
+            EXPECT_EQ(next->ui.ShowingDialogs(), std::vector<std::string>{"LoadingAlertDialog"}) << "still waiting";
+            next->tw.StepSeconds(wall->connectWaitSeconds);
+        }
+        next->tw.StepSeconds(1);
+        EXPECT_EQ(next->ui.ShowingDialogs(), std::vector<std::string>{"ConfirmAlertDialog"}) << answers;
+        EXPECT_EQ(next->ui.ReadText("ConfirmAlertDialog/Main/Title"), "LOAD TASKS FAILED!");
+    }
 }

@@ -47,6 +47,19 @@ void CloseTopCongratulation(vtest::GameWorld& g) {
     g.tw.StepSeconds(1);
 }
 
+std::string Top(vtest::GameWorld& g) {
+    auto names = g.ui.ShowingDialogs();
+    return names.empty() ? "" : names.back();
+}
+
+// Taps the receipt away, as the player does (it closes on any press once open).
+void CloseReceipt(vtest::GameWorld& g) {
+    ASSERT_EQ(Top(g), "PurchaseCompletedDialog");
+    g.tw.StepSeconds(1);
+    g.ui.Tap({20, 20});
+    g.tw.StepSeconds(1);
+}
+
 CongratulationDialog* TopCongratulation() {
     auto dialogs = DialogController::ShowingDialogs();
     return dialogs.empty() ? nullptr : dynamic_cast<CongratulationDialog*>(dialogs.back());
@@ -92,7 +105,12 @@ TEST_F(ShopFixture, GemPacksCountTowardVipAndTheFirstTopUpOnce) {
     EXPECT_EQ(g->Balances(), (std::map<std::string, int>{{"GE", 200}, {"GO", 5000}}));
     EXPECT_EQ(ItemDataController::Instance()->GetBuffItemDataByID("BuffItem_Exp")->Quantity, 3);
 
-    // Shown in order: the VIP level-up first, the first top-up rewards once it is closed.
+    // Shown in order: the receipt, the VIP level-up once it has gone, the first top-up rewards
+    // once that is closed; none under another.
+    EXPECT_EQ(g->ui.ShowingDialogs(), (std::vector<std::string>{"TopUpDialog", "PurchaseCompletedDialog"}));
+    EXPECT_TRUE(g->Congratulations().empty());
+    CloseReceipt(*g);
+    EXPECT_EQ(g->ui.ShowingDialogs(), (std::vector<std::string>{"TopUpDialog", "CongratulationDialog"}));
     auto* top = TopCongratulation();
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->type, CongratulationDialog::Type::VIPLevelUp);
@@ -101,7 +119,10 @@ TEST_F(ShopFixture, GemPacksCountTowardVipAndTheFirstTopUpOnce) {
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->type, CongratulationDialog::Type::GotReward);
     EXPECT_EQ(top->listReward.size(), 4u);
+    EXPECT_EQ(g->ui.ShowingDialogs(), (std::vector<std::string>{"TopUpDialog", "CongratulationDialog"}));
     CloseTopCongratulation(*g);
+    g->tw.StepSeconds(3);
+    EXPECT_EQ(g->ui.ShowingDialogs(), std::vector<std::string>{"TopUpDialog"}) << "no follow-up left on a timer";
 
     // A second purchase counts toward VIP only.
     BuyFromTopUpDialog(*g, 1);  // 550 gems: 650 in all, VIP 2
@@ -109,6 +130,7 @@ TEST_F(ShopFixture, GemPacksCountTowardVipAndTheFirstTopUpOnce) {
     EXPECT_EQ(game::MatchDataController::Instance()->baseData.PlayerRespawnTime, 4);
     EXPECT_EQ(Record(*g, "TopUpData")["CurrentTopUpValue"], 650);
     EXPECT_EQ(g->Balances(), (std::map<std::string, int>{{"GE", 750}, {"GO", 5000}}));
+    CloseReceipt(*g);
     EXPECT_EQ(TopCongratulation()->type, CongratulationDialog::Type::VIPLevelUp);
     CloseTopCongratulation(*g);
     EXPECT_EQ(TopCongratulation(), nullptr);
@@ -321,4 +343,18 @@ TEST_F(ShopFixture, FirstTopUpPanelLeadsToTheTopUpDialogAndGrantsNothing) {
     EXPECT_TRUE(g->Showing({"TopUpDialog", {}}));
     EXPECT_EQ(g->Balances(), (std::map<std::string, int>{{"GE", 0}, {"GO", 0}}));
     EXPECT_TRUE(TopUpDataController::Instance()->dataOnServer.IsFirstTopUp);
+}
+
+TEST_F(ShopFixture, TheVipCongratulationShowsTheLevelWhicheverControllerCameFirst) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    ASSERT_EQ(g->tw->FindObjectOfType<VIPDataController>(), nullptr);
+    auto* dialog = CongratulationDialog::ShowNew(CongratulationDialog::Type::VIPLevelUp, {});
+    ASSERT_NE(dialog, nullptr);
+    auto* vip = g->tw->FindObjectOfType<VIPDataController>();
+    ASSERT_NE(vip, nullptr) << "the level is asked of the VIP controller, not of a hook it may not have set yet";
+    g->tw.StepSeconds(1);
+    vip->dataOnServer.CurrentVIP = 4;
+    dialog->Set(CongratulationDialog::Type::VIPLevelUp, {});
+    EXPECT_EQ(g->ui.ReadText("DialogRoot/CongratulationDialog/Main/VIPLevelUpPanel/Level"), "4");
 }
