@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/Scene.h"
 #include "support/GameFixture.h"
 #include "game/foundation/Extension.h"
 #include "game/weapons/GunDataController.h"
@@ -235,6 +236,27 @@ TEST_F(WeaponFormulasTest, StoredFormsKeepTheirDefaultsAndSpellings) {
     EXPECT_EQ(SecondWeaponDataController::FragsBoxData{}.ID, "SecondWeaponFragsBox_1");
     EXPECT_EQ(SecondWeaponDataController::BaseData::FragsData::FragsBox{}.ID, "SecondWeaponFragsBoxID_01");
     EXPECT_EQ(GunDataController::DateTimeToOpenFragsBoxFree{}.FragsBoxID, "GemstoneChest_01");
+}
+
+}  // namespace
+
+namespace {
+
+// Created while the menu is showing, the controllers rebuild at once; elsewhere they wait for
+// their load.
+TEST(WeaponControllerStartTest, OnlyACreationInTheMenuRebuilds) {
+    for (const char* scene : {"Empty", "Menu"}) {
+        SCOPED_TRACE(scene);
+        vtest::SignedInGame s;
+        auto use = s.W().Use();
+        s.W()->Scenes().Load(scene);
+        s.W().Step(2);
+        auto* guns = GunDataController::Instance();
+        guns->baseData.listWeapon.resize(1);
+        s.W().Step(2);
+        EXPECT_EQ(guns->isSetData, std::string(scene) == "Menu");
+        EXPECT_EQ(guns->ratingValuesOfGuns.size(), std::string(scene) == "Menu" ? 1u : 0u);
+    }
 }
 
 }  // namespace
