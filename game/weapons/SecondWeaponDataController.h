@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/foundation/OnFail.h"
+#include "game/foundation/Payload.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/weapons/WeaponRows.h"
@@ -121,3 +122,6 @@ public:
 };
 
 }  // namespace game::weapons
+
+// The weapon record of the networked fighter's weapon call.
+VEX_PAYLOAD(game::weapons::SecondWeaponDataController::SecondWeaponData, game::PayloadType::SecondWeaponData);

@@ -260,3 +260,22 @@ TEST(WeaponControllerStartTest, OnlyACreationInTheMenuRebuilds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WeaponPayloadTest, TheRuntimeRecordTravelsWholeAndOnlyAsItsOwnType) {
+    vtest::SignedInGame s;
+    auto use = s.W().Use();
+    auto* guns = GunDataController::Instance();
+    s.Load([&](auto ok, auto fail) { guns->GetAndSetData(ok, fail); });
+    auto gun = guns->GetGunDataByID("Gun_11");
+    ASSERT_TRUE(gun);
+    const auto bytes = game::EncodePayload(*gun);
+    std::string error;
+    auto back = game::DecodePayload<GunDataController::GunData>(bytes, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(Extension::SerializeObject(*back), Extension::SerializeObject(*gun));
+    EXPECT_FALSE(game::DecodePayload<SecondWeaponDataController::SecondWeaponData>(bytes, &error));
+}
+
+}  // namespace
