@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -261,11 +259,8 @@ struct WeaponDataOps {
     // A float as the log shows it: the shortest text that reads back as the same float.
     static std::string Number(float v) {
         char buf[32];
-        for (int precision = 1; precision <= 9; ++precision) {
-            std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
-            if (std::strtof(buf, nullptr) == v) break;
-        }
-        return buf;
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        return ec == std::errc() ? std::string(buf, end) : std::string();
     }
 
     static float GetMaximumPossible(const C& c, const std::string& id, int type) {

@@ -79,6 +79,10 @@ TEST_F(WeaponFormulasTest, TheBuildAddsTheGemstoneBonusAndRatesAgainstTheMaximum
     EXPECT_EQ(gun->Speed.Final, 81.6f) << "two breakthroughs of 1 % on 80; no upgrade, no gemstone";
 
     EXPECT_EQ(guns->GetMaximumPossible("Gun_01", GunType::Damage), 93.0f);
+    const auto& log = s.W().Log();
+    EXPECT_TRUE(log.Has(std::string(61, '-')));
+    EXPECT_TRUE(log.Has("DAMAGE--> Base:30, Final: 39.9, Breakthrough: 2.4, Final: 39.9"));
+    EXPECT_TRUE(log.Has("Damage Maximum Final: 93"));
     EXPECT_EQ(guns->GetMaximumPossible("Gun_02", GunType::Damage), 0.0f) << "not in the catalogue";
     EXPECT_EQ(guns->GetMaximumPossible("Gun_01", GunType(7)), 93.0f) << "any other type reads Damage";
     EXPECT_FLOAT_EQ(guns->GetRatingValueOfGun("Gun_01", GunType::Damage), (39.9f - 30.0f) / (93.0f - 30.0f));
