@@ -1,13 +1,12 @@
 #pragma once
 // The guns: the catalogue (title data "GunBaseData_2.0"), the player's guns (player data
 // "Guns_2.0", converted once from the older "Guns") and the runtime records built from both.
-// This is the start of the controller: loading, saving, frag boxes, frags and unlocking; the
-// stat formulas, upgrades and breakthroughs come with the weapon menus.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/foundation/OnFail.h"
+#include "game/foundation/Payload.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/weapons/WeaponRows.h"
@@ -26,7 +25,9 @@ struct GunRecordNames : WeaponNames<"Gun", "FireRate"> {
 class GunDataController : public Singleton<GunDataController>, public WeaponSchema<GunRecordNames> {
     VEX_COMPONENT(GunDataController, Singleton<GunDataController>)
 public:
-    static void RegisterOps(engine::OpRegistrar<GunDataController>&) {}
+    static void RegisterOps(engine::OpRegistrar<GunDataController>& ops) {
+        ops.Add("TimeRemainingToOpenFragsBox", &GunDataController::TimeRemainingToOpenFragsBox);
+    }
 
     static constexpr const char* KEYBASEDATAONSERVER = "GunBaseData_2.0";
     static constexpr const char* KEYDATAONSERVER = "Guns_2.0";
@@ -40,6 +41,7 @@ public:
     using GunDataOnServer = Schema::Row;
     using OldGunDataOnServer = Schema::Old;
     using GunData = Schema::Item;
+    using RatingValuesOfGun = Schema::RatingValues;
 
     void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
     void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
@@ -48,23 +50,64 @@ public:
     void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void SetData();
 
+    // Created while the menu is the active scene, it rebuilds at once.
+    void Start() override;
+
+    // --- Formulas.
+    static GunData::ValueDetail GetValueDetailUpgraded(float baseValue, float percentPerUpgrade, int upgradedTimes,
+                                                       float percentPerBreakthrough, float breakthroughTimes);
+    float GetMaximumPossible(const std::string& gunID, ValueType type) const;
+    void GetRatingOfValuesOfGuns();
+    RatingValuesOfGun* GetRatingValuesOfGun(const std::string& gunID);
+    float GetRatingValueOfGun(const std::string& gunID, ValueType type);
+    static float Remap(float value, float from1, float to1, float from2, float to2);
+    int GetPriceForNextUpgrade(const std::string& gunID, ValueType type);
+    int GetPriceBreakthrough(const std::string& gunID);
+    // A copy raised by `percent` (-1: the character table's power-up percent).
+    std::shared_ptr<GunData> GetDataPowerUp(const GunData& data, float percent = -1);
+    static GunData::ValueDetail* GetValueDetail(ValueType type, GunData& data);
+    int GetMaxOwnGunIndex() const;
+    std::vector<std::shared_ptr<GunData>> GetListGunAvaiableAtLevel(int level) const;
+
+    // --- Ownership.
+    // The gold is charged first; the upgrade lands once the backend took it.
+    void UpgradeGun(const std::string& gunID, ValueType type, Action onComplete = nullptr, OnFail onFail = nullptr);
+    void BreakthroughGun(const std::string& gunID, Action onComplete = nullptr, OnFail onFail = nullptr);
+    void BuyGun(const std::string& gunID, Action onComplete = nullptr, OnFail onFail = nullptr);
+    void EquipGun(const std::string& gunID, Action onComplete = nullptr, OnFail onFail = nullptr);
+    std::shared_ptr<GunBaseData> GetBaseDataByID(const std::string& id, bool cloneToNewObject = false);
     std::shared_ptr<GunData> GetGunDataByID(const std::string& id, bool cloneToNewObject = false);
-    const FragsBoxData* GetFragsBoxDataByID(const std::string& id) const;
+    std::vector<std::shared_ptr<GunData>> GetListGunDataBought() const;
+    std::vector<std::shared_ptr<GunData>> GetListGunDataNotBought() const;
     void UnlockGun(const std::string& gunID, bool saveOnServer);
     void AddGunFrags(const std::string& gunID, int amount, bool saveOnServer);
     void SubtractGunFrags(const std::string& gunID, int amount, bool saveOnServer);
     int GetGunFrags(const std::string& gunID);
+    bool IsCanUnlockAnyGun() const;
+    bool IsCanBreakthroughAnyGun();
+    bool IsCanUpgradeGun();
+
+    // --- Frag boxes.
+    const FragsBoxData* GetFragsBoxDataByID(const std::string& id) const;
+    void TimeRemainingToOpenFragsBox();
+    void SetDateTimeToOpenGunFragsBoxFree(const std::string& fragsBoxID);
+    bool IsCanOpenAnyFragsBox() const;
+    std::vector<std::string> GetListFragsInGunFragsBox(const std::string& fragsBoxID) const;
 
     DataOnServer dataOnServer;
     // The stored record has been read (or found missing): saves may replace it.
     bool dataRead = false;
     std::vector<std::shared_ptr<GunData>> listGunData;
     std::vector<FragsBoxData> listFragsBox;
+    std::vector<RatingValuesOfGun> ratingValuesOfGuns;
     BaseData baseData;
     bool isSetData = false;
-
-private:
-    void RefreshMenus();
+    // This login found the current record stored (not a new player's): the legacy rows are not
+    // converted over it.
+    bool storedRecordFound = false;
 };
 
 }  // namespace game::weapons
+
+// The weapon record of the networked fighter's weapon call.
+VEX_PAYLOAD(game::weapons::GunDataController::GunData, game::PayloadType::GunData);

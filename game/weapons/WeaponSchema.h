@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/foundation/Record.h"
@@ -53,7 +54,15 @@ struct WeaponNames {
     static constexpr const char* kDefaultBoxID = Joined<kind, "FragsBoxID_01">::value;
     static constexpr const char* kDefaultRuntimeBoxID = kDefaultBoxID;
     static constexpr const char* kDefaultBoxName = Joined<kind, " Frags Box Normal">::value;
+    static constexpr const char* kRatingRecord = Joined<"RatingValuesOf", kind>::value;
 };
+
+// A list of upgrade counts, one per stat; a player row and the runtime record built from it hold
+// the same list.
+using UpgradeCounts = std::shared_ptr<std::vector<int>>;
+inline UpgradeCounts NewUpgradeCounts(std::vector<int> counts = {0, 0, 0, 0}) {
+    return std::make_shared<std::vector<int>>(std::move(counts));
+}
 
 template <class N>
 struct WeaponSchema {
@@ -122,7 +131,7 @@ struct WeaponSchema {
     // One weapon of the player's record.
     struct Row {
         std::string WeaponID;
-        std::vector<int> UpgradedTimes{0, 0, 0, 0};
+        UpgradeCounts UpgradedTimes = NewUpgradeCounts();
         int BreakthroughTimes = 0;
         int Frags = 0;
         bool IsUnlocked = false;
@@ -154,7 +163,7 @@ struct WeaponSchema {
         VEX_RECORD_NAMED(Old, N::kOldRecord, VEX_FIELD_KEY(N::kEquippedKey, EquippedWeaponID),
                          VEX_FIELD_KEY(N::kListKey, ListWeapon))
     };
-    // A weapon as the player holds it. Until the stat formulas are in, each stat's Final is its Base.
+    // A weapon as the player holds it (built by SetData from the catalogue and the player's row).
     struct Item : N::Kind {
         struct ValueDetail {
             float Final = 0, Base = 0, Upgrade = 0, Breakthrough = 0;
@@ -167,7 +176,7 @@ struct WeaponSchema {
         std::shared_ptr<std::vector<float>> OtherParameters;
         int LevelRequire = 0;
         int Price = 0;
-        std::vector<int> UpgradedTimes = N::StartingUpgradedTimes();
+        UpgradeCounts UpgradedTimes = NewUpgradeCounts(N::StartingUpgradedTimes());
         int BreakthroughTimes = 0;
         int Frags = 0;
         bool RequireFragsToUnlock = true;
@@ -188,6 +197,13 @@ struct WeaponSchema {
                            VEX_FIELD(FirstPriceUpgrade), VEX_FIELD(FirstPriceBreakthrough),
                            VEX_FIELD(IncreasePricePerBreakthough), VEX_FIELD(IsUnlocked)});
         }
+    };
+    // One weapon's ratings, nominally 0 to 1 (the menus' bars).
+    struct RatingValues {
+        std::string WeaponID;
+        float Damage = 0, Speed = 0, Accuracy = 0, Critical = 0;
+        VEX_RECORD_NAMED(RatingValues, N::kRatingRecord, VEX_FIELD_KEY(N::kIDKey, WeaponID), VEX_FIELD(Damage),
+                         VEX_FIELD_KEY(N::kSpeedKey, Speed), VEX_FIELD(Accuracy), VEX_FIELD(Critical))
     };
     struct FragsBoxData {
         std::string ID = N::kDefaultRuntimeBoxID;

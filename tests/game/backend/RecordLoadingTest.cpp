@@ -354,7 +354,7 @@ TEST_F(RecordLoadingTest, EachControllersTableKeepsItsNeedAndItsLines) {
          std::nullopt, "", "CharacterDataController: no CharacterBaseData; an empty table is used",
          "CharacterDataController"},
         {"GunBaseData_2.0", [](auto ok, auto fail) { GunDataController::Instance()->GetBaseDataOnServer(ok, fail); },
-         std::nullopt, "", "GunDataController: no GunBaseData_2.0; an empty table is used", "GunDataController"},
+         std::nullopt, "\"GunBaseData_2.0\" is missing", "", "GunDataController"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

@@ -131,7 +131,7 @@ TEST(MatchRewardTest, KillsPayByTheLevelGapWithTheirCapsAndTheRunningRecordAddsU
 namespace rewardtest {
 namespace {
 
-TEST(StartedControllersTest, AMissingTableReadsEmptyAndNothingIsSavedBeforeTheStoredRecordIsRead) {
+TEST(StartedControllersTest, NothingIsSavedBeforeTheStoredRecordIsReadAndAMissingCatalogueFails) {
     vtest::SignedInGame s;
     auto use = s.W().Use();
     auto* guns = game::weapons::GunDataController::Instance();
@@ -140,14 +140,16 @@ TEST(StartedControllersTest, AMissingTableReadsEmptyAndNothingIsSavedBeforeTheSt
     s.W().StepSeconds(0.5f);
     EXPECT_TRUE(s.W().Log().HasPart("GunDataController: the player record is not loaded yet; nothing saved"));
 
-    vtest::GameWorld::SetTitleData("GunBaseData_2.0", std::nullopt);
     bool ok = false;
-    guns->GetAndSetData([&] { ok = true; }, [](const std::string&) { ADD_FAILURE() << "a missing catalogue stops nothing"; });
+    guns->GetAndSetData([&] { ok = true; }, [](const std::string&) { ADD_FAILURE() << "the shipped catalogue loads"; });
     ASSERT_TRUE(s.W().RunUntil([&] { return ok; }, 30));
-    EXPECT_TRUE(guns->baseData.listWeapon.empty());
-    EXPECT_TRUE(guns->listGunData.empty());
     ASSERT_EQ(guns->dataOnServer.ListWeapon.size(), 2u) << "the new player's guns, not the unsaved frags";
     EXPECT_EQ(guns->dataOnServer.EquippedWeaponID, "Gun_01");
+
+    vtest::GameWorld::SetTitleData("GunBaseData_2.0", std::nullopt);
+    std::string missing;
+    guns->GetBaseDataOnServer(nullptr, [&](const std::string& why) { missing = why; });
+    EXPECT_EQ(missing, "\"GunBaseData_2.0\" is missing");
 
     vtest::GameWorld::SetTitleData("GunBaseData_2.0", R"({"listGun":{}})");
     bool failed = false;

@@ -78,6 +78,21 @@ TEST_F(OldWeaponRecordTest, BothKindsConvertUnderTheirOwnKeysAndDropTheOldRecord
     EXPECT_TRUE(Stored("SecondWeapons").is_null());
 }
 
+TEST_F(OldWeaponRecordTest, ARecordStoredAlreadyIsKeptAndTheOldOneOnlyRemoved) {
+    const std::string current =
+        R"({"EquippedGunID":"Gun_05","ListGun":[{"GunID":"Gun_05","UpgradedTimes":[1,2,3,4],"BreakthroughTimes":3,"Frags":7,"IsUnlocked":true}],"ListDateTimeToOpenFragsBoxFree":[]})";
+    Store("Guns_2.0", current);
+    Store("Guns", R"({"EquippedGunID":"Gun_01","ListGun":[{"GunID":"Gun_01","UpgradedTimes":9}]})");
+    Calls guns;
+    GunDataController::Instance()->GetAndSetData(guns.Done(), guns.Failed());
+    ASSERT_TRUE(s.W().RunUntil([&] { return guns.completes == 1; }, 120));
+    Settle();
+    EXPECT_EQ(Stored("Guns_2.0"), nlohmann::json::parse(current)) << "progress made since is never replaced";
+    EXPECT_TRUE(Stored("Guns").is_null());
+    EXPECT_TRUE(s.W().Log().Has("GunDataController: Guns_2.0 is kept; the rows of Guns are dropped"));
+    EXPECT_EQ(GunDataController::Instance()->GetGunDataByID("Gun_05")->BreakthroughTimes, 3);
+}
+
 TEST_F(OldWeaponRecordTest, EveryPathCallsBackOnce) {
     auto* guns = GunDataController::Instance();
     const std::string old = R"({"EquippedGunID":"Gun_02","ListGun":[{"GunID":"Gun_02","UpgradedTimes":1}]})";
