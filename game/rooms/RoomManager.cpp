@@ -181,7 +181,9 @@ void RoomManager::JoinRoomWithRoomName(const std::string& roomName, const std::s
     std::optional<ListedRoom> room = ReadRoom(*found);
     if (!room) return fail(kServiceRefused);
     // A private room's password is the service's to check, and a wrong one is reported before a
-    // full room; a public room full of players (or bots) is full at once.
+    // full room; a password typed for a public room is as wrong as any other, and a public room
+    // full of players (or bots) is full at once.
+    if (!found->hasPassword && !password.empty()) return fail(kWrongPassword);
     if (!found->hasPassword && room->currentPlayers >= room->maxPlayers) return fail(kFull);
 
     knownPassword = password;
@@ -343,9 +345,12 @@ void RoomManager::RemovePlayer(const CharacterDataInMatch& characterData) {
 void RoomManager::SetTeam() {
     auto& own = character::CharacterDataController::Instance()->currentCharacterDataInMatch;
     int me = Client().LocalActorNumber();
-    std::vector<int> teams;
-    for (size_t i = 0; i < PlayersInThisRoom.size(); ++i)
+    std::vector<int> teams;  // the others'
+    std::vector<int> listed;  // every listed record's, the own one included
+    for (size_t i = 0; i < PlayersInThisRoom.size(); ++i) {
+        listed.push_back(PlayersInThisRoom[i].Team);
         if (playerActors[i] != me) teams.push_back(PlayersInThisRoom[i].Team);
+    }
     switch (MatchController::S().currentGameMode) {
         case MatchController::GameMode::FreeKilling: {
             // The smallest number nobody else holds: after a departure a newcomer never shares one.
@@ -355,12 +360,12 @@ void RoomManager::SetTeam() {
             break;
         }
         case MatchController::GameMode::TeamDeathmatch: {
-            if (teams.empty()) {
+            if (listed.empty()) {
                 own.Team = 1;
                 break;
             }
-            long ones = std::count(teams.begin(), teams.end(), 1);
-            long twos = std::count(teams.begin(), teams.end(), 2);
+            long ones = std::count(listed.begin(), listed.end(), 1);
+            long twos = std::count(listed.begin(), listed.end(), 2);
             own.Team = twos < ones ? 2 : 1;
             break;
         }

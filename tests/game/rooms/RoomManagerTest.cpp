@@ -168,6 +168,16 @@ TEST_F(RoomsGame, OnlyTheMasterPublishesRoomPropertiesAndTeamsNeverCollide) {
         rooms.PlayersInThisRoom[2].Team = 1;
         RoomManager::Instance()->SetTeam();
         EXPECT_EQ(character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team, 2);
+        // Team Deathmatch counts every listed record, the own one included: one on each side
+        // is no fewer on 2, so 1.
+        rooms.PlayersInThisRoom[0].Team = 2;
+        rooms.PlayersInThisRoom[1].Team = 1;
+        rooms.PlayersInThisRoom[2].Team = 3;
+        RoomManager::Instance()->SetTeam();
+        EXPECT_EQ(character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team, 1);
+        rooms.PlayersInThisRoom[0].Team = 1;
+        RoomManager::Instance()->SetTeam();
+        EXPECT_EQ(character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team, 2);
     }
 }
 
