@@ -399,9 +399,12 @@ std::optional<CharacterDataInMatch> SendersRecord(const rooms::RemoteCall& call,
     const rooms::MessageInfo& info = call.Info();
     rooms::RoomsClient& client = Client();
     actor = info.local ? client.LocalActorNumber() : info.senderActor;
-    const rooms::Player* sender = client.FindPlayer(actor);
-    std::string senderId = sender ? sender->properties.Text("PlayerID") : std::string();
-    if (senderId.empty() || senderId != record->ID) {
+    // A remote sender's identity is the one the service bound to its connection: a "PlayerID"
+    // property is the player's to rewrite, so it never decides whose record this is. This
+    // client's own calls carry its own record.
+    const rooms::Player* sender = info.local ? nullptr : client.FindPlayer(actor);
+    std::string senderId = sender ? sender->userId : std::string();
+    if (!info.local && (senderId.empty() || senderId != record->ID)) {
         L().Warning(std::string("RoomManager: ") + what + " ignored: the record is not the sender's own");
         return std::nullopt;
     }

@@ -118,6 +118,25 @@ TEST_F(RoomsGame, RoomCallsApplyOnlyToTheSendersOwnRecord) {
     Step(5);
     EXPECT_EQ(a.Roster(), (std::vector<std::string>{"Anna", "Bo the Second"}));
 
+    // Bo claims Anna's identifier as its "PlayerID" and announces a record under it: the
+    // identity that counts is the one the service bound to Bo's connection, so nothing changes.
+    EXPECT_EQ(a.Client().FindPlayer(b.Client().LocalActorNumber())->userId, "id-Bo");
+    {
+        auto use = b.Use();
+        platform::rooms::Properties claim;
+        claim.Set("PlayerID", std::string("id-Anna"));
+        ASSERT_TRUE(b.Client().SetLocalPlayerProperties(claim));
+    }
+    Step(5);
+    ASSERT_EQ(a.Client().FindPlayer(b.Client().LocalActorNumber())->properties.Text("PlayerID"), "id-Anna");
+    character::CharacterDataController::CharacterDataInMatch forged;
+    forged.ID = "id-Anna";
+    forged.Name = "Anna again";
+    send("PlayerJoinedRoom", Master::ObjectToByteArray(forged));
+    send("PlayerLeftRoom", Master::ObjectToByteArray(anna));
+    Step(5);
+    EXPECT_EQ(a.Roster(), (std::vector<std::string>{"Anna", "Bo the Second"}));
+
     // Leaving through the room layer: its record goes, on both sides.
     {
         auto use = b.Use();
