@@ -36,7 +36,12 @@ void StartGame(engine::World& world, const GameSettings& settings) {
     }
 
     // The in-process rooms service, shared by every world of the process.
-    platform::rooms::RoomsClient::Of(world).UseService(std::make_shared<platform::rooms::RoomsService>());
+    // A player's identity in a room is the backend account its world signed in to.
+    platform::rooms::ServiceSettings roomsSettings;
+    roomsSettings.identityOf = [](engine::World& w) {
+        return w.Service<platform::backend::BackendClient>().PlayFabId();
+    };
+    platform::rooms::RoomsClient::Of(world).UseService(std::make_shared<platform::rooms::RoomsService>(roomsSettings));
 
     // The maps first, so no subsystem registers a stand-in for one of them; then every
     // subsystem's templates, scenes, hooks and login steps, and the login scene.

@@ -51,6 +51,8 @@ public:
 
     // Text assets: registered texts first, then content/<path>, <path>.json or <path>.txt.
     void RegisterText(const std::string& path, std::string text);
+    // Whether a text was registered under `path` (content files are not looked at).
+    bool HasRegisteredText(const std::string& path) const { return texts.count(path) > 0; }
     std::optional<std::string> LoadText(const std::string& path);
 
     // Sprites: registered names, or files content/sprites/<path>.png.

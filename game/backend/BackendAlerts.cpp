@@ -1,7 +1,9 @@
 #include "game/backend/BackendAlerts.h"
 
 #include "engine/Engine.h"
+#include "game/foundation/DialogController.h"
 #include "game/foundation/Master.h"
+#include "platform/i18n/Localization.h"
 
 namespace game {
 
@@ -12,6 +14,13 @@ void BackendAlerts::ShowConnectFail(std::function<void()> onYes) {
         return;
     }
     alert("AlertDialog/Connect fail", "AlertDialog/Connect fail content", std::move(onYes));
+}
+
+void BackendAlerts::ShowSignInUnavailable() {
+    auto& terms = engine::CurrentWorld().Service<platform::Localization>();
+    DialogController::ShowConfirmAlertDialog(terms.GetTerm("AlertDialog/Sign in unavailable"),
+                                             terms.GetTerm("AlertDialog/Sign in unavailable content"), true, false,
+                                             nullptr, nullptr, terms.GetTerm("OK"), terms.GetTerm("No"));
 }
 
 BackendAlerts::ProgressHandle BackendAlerts::ShowProgressing() {

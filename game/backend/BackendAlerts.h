@@ -22,6 +22,9 @@ public:
 
     // "AlertDialog/Connect fail" with its content, the Yes button only; Yes runs `onYes`.
     static void ShowConnectFail(std::function<void()> onYes);
+    // "AlertDialog/Sign in unavailable" with its content and OK: this way of signing in is not
+    // set up on the service, whatever the connection.
+    static void ShowSignInUnavailable();
     static ProgressHandle ShowProgressing();
     static void CloseProgressing(const ProgressHandle& handle);
 };

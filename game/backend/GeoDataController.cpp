@@ -38,8 +38,11 @@ std::string GeoDataController::CountryOfLanguage(const std::string& languageCode
 
 void GeoDataController::GetCountries() {
     engine::World& world = engine::CurrentWorld();
-    std::optional<std::string> text = world.GetResources().LoadText("Countries");
-    if (!text) text = world.GetResources().LoadText("texts/Countries");
+    // A list registered under its name wins; else the content file. Only the one looked up is
+    // read, so a present list never logs a missing one.
+    engine::Resources& resources = world.GetResources();
+    std::optional<std::string> text =
+        resources.LoadText(resources.HasRegisteredText("Countries") ? "Countries" : "texts/Countries");
     if (!text) {
         world.GetLog().Error("GeoDataController: the text resource \"Countries\" is missing");
         countries = {};

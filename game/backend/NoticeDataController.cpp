@@ -17,34 +17,39 @@ bool NoticeDataController::IsWebLink(const std::string& url) {
 }
 
 void NoticeDataController::GetBaseDataOnServer(std::function<void()> onComplete,
-                                               std::function<void(const std::string&)> onFail) {
+                                               std::function<void(const std::string&)>) {
+    // The notices are optional: the login goes on whatever the table holds.
     engine::Ref<NoticeDataController> self(this);
-    auto fail = [this, self, onFail](const std::string& why) {
+    auto line = std::string("NoticeDataController: title data \"") + KEYDATAONSERVER + "\" ";
+    auto missing = [this, self, line, onComplete](const std::string& why) {
         if (!self.Get()) return;
-        GetWorld().GetLog().Error(std::string("NoticeDataController: title data \"") + KEYDATAONSERVER + "\" " + why);
-        if (onFail) onFail(why);
+        // Until the operators publish notices there are none to show; the list stays as it was.
+        GetWorld().GetLog().Warning(line + why);
+        if (onComplete) onComplete();
     };
     auto read = Master::S().getTitleData;
     if (!read) {
-        fail("cannot be read: no title-data source");
+        missing("cannot be read: no title-data source");
         return;
     }
     read(
         KEYDATAONSERVER,
-        [self, fail, onComplete](const std::string& text) {
+        [self, line, onComplete](const std::string& text) {
             NoticeDataController* me = self.Get();
             if (!me) return;
             std::string error;
             std::optional<Json> json = ParseJson(text, &error);
             std::optional<Notices> parsed = json ? FromJson<Notices>(*json, &error) : std::nullopt;
-            if (!parsed) {
-                fail("is malformed: " + error);
-                return;
+            if (parsed) {
+                me->notices = std::move(*parsed);
+            } else {
+                // A damaged table shows nothing rather than half of what the operators meant.
+                me->GetWorld().GetLog().Error(line + "is malformed: " + error);
+                me->notices = Notices{};
             }
-            me->notices = std::move(*parsed);
             if (onComplete) onComplete();
         },
-        [fail](const std::string& error) { fail("is missing: " + error); });
+        [missing](const std::string& error) { missing("is missing: " + error); });
 }
 
 }  // namespace game

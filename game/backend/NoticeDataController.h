@@ -33,8 +33,9 @@ public:
 
     static void RegisterOps(engine::OpRegistrar<NoticeDataController>&) {}
 
-    // Reads "Notices" through the gateway's title-data read. A missing or malformed table is
-    // named in the log and reported through onFail; `notices` then stays as it was.
+    // Reads "Notices" through the gateway's title-data read and always completes: a missing
+    // table leaves `notices` as it was (a warning), a malformed one is logged and read as no
+    // notices. `onFail` is never called.
     void GetBaseDataOnServer(std::function<void()> onComplete, std::function<void(const std::string&)> onFail);
 
     // Only http(s) addresses are downloaded or opened.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/device/Device.h"
 #include "game/backend/BackendAlerts.h"
 #include "game/backend/FacebookController.h"
 #include "game/backend/GoogleLoginController.h"
@@ -117,12 +118,69 @@ void PlayFabManager::LoginWithCustomID(Action onComplete, OnFail onFail) {
     int attempt = BeginAttempt(std::move(onComplete), std::move(onFail));
     // The identifier is the guest's only credential: it never goes to the log.
     GetWorld().GetLog().Info("PlayFab: Logining with Custom ID: ");
-    std::string device = deviceUniqueIdentifier;
-    if (device.empty()) device = "device:" + GetWorld().Options().dataDir + ":" + GetWorld().Name();
     engine::Ref<PlayFabManager> self(this);
-    Client().LoginWithCustomID(device + customeIDPlus, true, [self, attempt](const bk::Result<bk::SignInResult>& r) {
+    auto reply = [self, attempt](const bk::Result<bk::SignInResult>& r) {
         if (self) self->SignInReply(attempt, r);
+    };
+    if (!deviceUniqueIdentifier.empty()) {
+        Client().LoginWithCustomID(deviceUniqueIdentifier + customeIDPlus, true, reply);
+        return;
+    }
+    std::string id = GetWorld().Service<engine::Device>().UniqueIdentifier() + customeIDPlus;
+    // Earlier versions signed a guest in under the data folder's path; such an account moves to
+    // the device identifier once, the first time that identifier has no account of its own.
+    std::string legacy = "device:" + GetWorld().Options().dataDir + ":" + GetWorld().Name() + customeIDPlus;
+    auto current = [self, attempt]() -> PlayFabManager* {
+        PlayFabManager* me = self.Get();
+        return me && me->attemptPending && me->loginAttempt == attempt ? me : nullptr;
+    };
+    auto notFound = [](const bk::Result<bk::SignInResult>& r) {
+        return !r && r.Err().code == bk::ErrorCode::AccountNotFound;
+    };
+    Client().LoginWithCustomID(id, false, [current, notFound, reply, id, legacy](const bk::Result<bk::SignInResult>& r) {
+        PlayFabManager* me = current();
+        if (!me || !notFound(r)) return reply(r);
+        me->Client().LoginWithCustomID(legacy, false, [current, notFound, reply, id](const bk::Result<bk::SignInResult>& old) {
+            PlayFabManager* m = current();
+            if (!m) return reply(old);
+            if (notFound(old)) return m->Client().LoginWithCustomID(id, true, reply);
+            if (!old) return reply(old);
+            // Signed in under the old form: from now on only the device identifier opens it.
+            m->Client().LinkCustomID(id, true, [current, reply, old](const bk::Result<bk::Empty>& linked) {
+                if (PlayFabManager* p = current()) {
+                    if (linked) p->GetWorld().GetLog().Info("PlayFab: the guest account now signs in with the device identifier");
+                    else
+                        p->GetWorld().GetLog().Warning("PlayFab: the guest account keeps its old identifier for now: " +
+                                                       linked.Err().Report());
+                }
+                reply(old);
+            });
+        });
     });
+}
+
+void PlayFabManager::WaitForSocialSdk(int attempt, const char* network) {
+    sdkWaitAttempt = attempt;
+    engine::Ref<PlayFabManager> self(this);
+    std::string why = std::string("the ") + network + " sign-in gave no answer within " +
+                      std::to_string(int(socialSignInTimeout)) + " s";
+    Delay(
+        socialSignInTimeout,
+        [self, attempt, why] {
+            PlayFabManager* me = self.Get();
+            if (!me || me->sdkWaitAttempt != attempt) return;
+            me->sdkWaitAttempt = 0;
+            me->GetWorld().GetLog().Error("PlayFab: " + why);
+            me->EndAttemptWithoutRequest(attempt, why);
+        },
+        true);
+}
+
+bool PlayFabManager::SocialSdkAnswered(int attempt) {
+    // An answer after the wait gave up belongs to an attempt that has already failed.
+    if (sdkWaitAttempt != attempt) return false;
+    sdkWaitAttempt = 0;
+    return true;
 }
 
 void PlayFabManager::LoginWithFacebook(Action onComplete, OnFail onFail) {
@@ -140,19 +198,24 @@ void PlayFabManager::LoginWithFacebook(Action onComplete, OnFail onFail) {
         request(fb->CurrentAccessToken());
         return;
     }
-    fb->Login([request](const FacebookController::LoginResult& result) { request(result.accessToken); },
-              [self, attempt](const std::string& reason) {
-                  if (self) self->EndAttemptWithoutRequest(attempt, reason);
-              });
+    WaitForSocialSdk(attempt, "Facebook");
+    fb->Login(
+        [self, attempt, request](const FacebookController::LoginResult& result) {
+            if (self && self->SocialSdkAnswered(attempt)) request(result.accessToken);
+        },
+        [self, attempt](const std::string& reason) {
+            if (self && self->SocialSdkAnswered(attempt)) self->EndAttemptWithoutRequest(attempt, reason);
+        });
 }
 
 void PlayFabManager::LoginWithGoogle(Action onComplete, OnFail onFail) {
     int attempt = BeginAttempt(std::move(onComplete), std::move(onFail));
     GetWorld().GetLog().Info("PlayFab: Logining Google...");
     engine::Ref<PlayFabManager> self(this);
+    WaitForSocialSdk(attempt, "Google");
     GoogleLoginController::Instance()->Login(
         [self, attempt](const GoogleLoginController::SignInResult& result) {
-            if (!self) return;
+            if (!self || !self->SocialSdkAnswered(attempt)) return;
             if (result.cancelled || result.serverAuthCode.empty()) {
                 self->EndAttemptWithoutRequest(attempt, GoogleUnfinished(result));
                 return;
@@ -163,7 +226,7 @@ void PlayFabManager::LoginWithGoogle(Action onComplete, OnFail onFail) {
                                            });
         },
         [self, attempt] {
-            if (self) self->EndAttemptWithoutRequest(attempt, kGoogleSignInFailed);
+            if (self && self->SocialSdkAnswered(attempt)) self->EndAttemptWithoutRequest(attempt, kGoogleSignInFailed);
         });
 }
 
@@ -201,7 +264,10 @@ void PlayFabManager::OnLoginFailure(const bk::Error& error) {
     attemptPending = false;
     GetWorld().GetLog().Error(error.Report());
     RunAll(fail, error.Report());
-    BackendAlerts::ShowConnectFail([] { Master::Instance()->ReLogin(true); });
+    // A sign-in the service is not set up for would fail again after any reconnection: it
+    // says so instead of blaming the player's connection.
+    if (error.code == bk::ErrorCode::NotConfigured) BackendAlerts::ShowSignInUnavailable();
+    else BackendAlerts::ShowConnectFail([] { Master::Instance()->ReLogin(true); });
 }
 
 void PlayFabManager::LinkAccountToFacebook(Action onComplete, OnFail onFail) {

@@ -134,8 +134,13 @@ public:
     std::string playFabID;
     // Appended to the device identifier to form the custom sign-in identifier.
     std::string customeIDPlus;
-    // The device identifier of the guest sign-in; empty: the one the device keeps in its data folder.
+    // The device identifier of the guest sign-in; empty: the engine's `Device::UniqueIdentifier()`
+    // (random, kept in the data folder), to which an account made under the data folder's path by
+    // an earlier version is moved once.
     std::string deviceUniqueIdentifier;
+    // Seconds of real time a Facebook or Google sign-in waits for its SDK before it fails (the
+    // backend's own requests time out in the backend client).
+    float socialSignInTimeout = 30;
     // Segments of the title for the display-name check and the player listing.
     std::string nameTakenSegmentId = "3A5F0C9E21B7D468";
     std::string allPlayersSegmentId = "7C2E94B0D13A5F8";
@@ -163,6 +168,9 @@ private:
     // Starts a sign-in attempt: drops what an earlier, unfinished attempt registered.
     int BeginAttempt(Action onComplete, OnFail onFail);
     void EndAttemptWithoutRequest(int attempt, const std::string& reason);
+    // A social SDK's answer to a sign-in: awaited at most `socialSignInTimeout` seconds.
+    void WaitForSocialSdk(int attempt, const char* network);
+    bool SocialSdkAnswered(int attempt);
     void SignInReply(int attempt, const platform::backend::Result<platform::backend::SignInResult>& r);
     void SignedInAs(const std::string& id);
     void ChangeCurrency(bool add, const std::string& currencyCode, int amount,
@@ -173,6 +181,7 @@ private:
 
     PlayerDataWriteQueue writes{WriteHooks()};
     int loginAttempt = 0;
+    int sdkWaitAttempt = 0;  // the attempt waiting on a social SDK, 0: none
     bool attemptPending = false;
 };
 

@@ -134,7 +134,7 @@ void StatsDataController::StartNewDay() {
 void StatsDataController::GetDailyOnlineTimeOnServer(std::function<void(int)> onComplete, OnFail onFail) {
     engine::Ref<StatsDataController> self(this);
     PlayFabManager::Instance()->GetDateTime(
-        [self, onComplete](const ServerDateTime& now) {
+        [self, onComplete, onFail](const ServerDateTime& now) {
             if (!self) return;
             self->serverTime = now;
             const std::string& me = PlayFabManager::Instance()->playFabID;
@@ -142,17 +142,26 @@ void StatsDataController::GetDailyOnlineTimeOnServer(std::function<void(int)> on
             self->countedFor = me;
 
             std::optional<OnlineTime> stored;
+            std::optional<std::string> unreadable;
             PlayFabManager::Instance()->GetPlayerData(
                 KEY_ONLINE_TIME,
                 [&](const std::string& text) {
                     std::string error;
                     stored = Extension::DeserializeObject<OnlineTime>(text, &error);
-                    if (!stored)
-                        self->GetWorld().GetLog().Error("OnlineTime: unreadable record, starting the day anew: " +
-                                                        error);
+                    if (!stored) unreadable = error;
                 },
                 [](const std::string&) {});
 
+            if (unreadable) {
+                // A damaged record is refused like every other loader's, and kept: a fresh one
+                // saved over it would lose the day's online time for good.
+                self->onlineTimeRefused = true;
+                std::string why = std::string("malformed \"") + KEY_ONLINE_TIME + "\": " + *unreadable;
+                self->GetWorld().GetLog().Error("OnlineTime: unreadable record, kept as it is: " + *unreadable);
+                Fail(onFail, why);
+                return;
+            }
+            self->onlineTimeRefused = false;
             if (stored) {
                 self->onlineTime = *stored;
                 // Only seconds this record cannot hold yet: those counted since the last save.
@@ -178,7 +187,7 @@ void StatsDataController::GetDailyOnlineTimeOnServer(std::function<void(int)> on
                     if (onComplete) onComplete(seconds);
                 });
         },
-        std::move(onFail));
+        onFail);
 }
 
 void StatsDataController::StartCountDailyOnlineTime() {
@@ -196,6 +205,7 @@ void StatsDataController::doCountDailyOnlineTime() {
     dailyCountFromZero += 1;
     unsavedSeconds += 1;
     if (onlineTime.DailyOnlineTime % 30 != 0) return;
+    if (onlineTimeRefused) return;  // the stored record stays until it can be read
     engine::Ref<StatsDataController> self(this);
     CheckNewDay([self] {
         if (!self) return;

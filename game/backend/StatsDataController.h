@@ -64,6 +64,8 @@ public:
 
     DataOnServer dataOnServer;
     OnlineTime onlineTime;
+    // The stored "OnlineTime" could not be read at the last load: nothing is saved over it.
+    bool onlineTimeRefused = false;
     // The own fighter's match statistics; the player's match record holds this same object.
     std::shared_ptr<StatsInMatch> statsInMatch = std::make_shared<StatsInMatch>();
     std::optional<ServerDateTime> serverTime;  // never advanced between reads

@@ -1,18 +1,28 @@
 #include "game/foundation/ConfirmAlertDialog.h"
 
+#include "engine/GameObject.h"
+#include "engine/World.h"
 #include "engine/ui/Graphic.h"
 #include "game/foundation/Extension.h"
+#include "game/foundation/TextCase.h"
+#include "platform/i18n/Localization.h"
 
 namespace game {
 
 namespace {
 
-// Upper case in the fixed culture the game formats with: ASCII letters only, so multi-byte
-// characters pass unchanged.
-std::string UpperCase(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
+// A button's text: a term key is shown in the current language (and follows a switch), any
+// other text as given.
+void SetButtonText(engine::GameObject* go, const std::string& text) {
+    if (!go) return;
+    auto* localize = go->GetComponent<platform::Localize>();
+    if (go->GetWorld().Service<platform::Localization>().HasTerm(text)) {
+        if (!localize) localize = go->AddComponent<platform::Localize>();
+        localize->SetTerm(text);
+        return;
+    }
+    if (localize) localize->term.clear();
+    Extension::SetText(go, text);
 }
 
 }  // namespace
@@ -25,10 +35,11 @@ void ConfirmAlertDialog::RegisterOps(engine::OpRegistrar<ConfirmAlertDialog>& op
 void ConfirmAlertDialog::Set(const std::string& title, const std::string& content, bool showYesButton,
                              bool showNoButton, std::function<void()> onYes, std::function<void()> onNo,
                              const std::string& yesButtonText, const std::string& noButtonText) {
-    Extension::SetText(assignObjects.title.Get(), UpperCase(title));
+    // Titles read in capitals in every language, so the mapping is Unicode's, not ASCII's.
+    Extension::SetText(assignObjects.title.Get(), TextCase::Upper(title));
     Extension::SetText(assignObjects.content.Get(), content);
-    Extension::SetText(assignObjects.yesButtonText.Get(), yesButtonText);
-    Extension::SetText(assignObjects.noButtonText.Get(), noButtonText);
+    SetButtonText(assignObjects.yesButtonText.Get(), yesButtonText);
+    SetButtonText(assignObjects.noButtonText.Get(), noButtonText);
     onClickYesButton = std::move(onYes);
     onClickNoButton = std::move(onNo);
     if (auto* b = assignObjects.yesButton.Get()) b->SetActive(showYesButton);

@@ -369,7 +369,8 @@ engine::GameObject* AddButton(engine::GameObject& parent, engine::GameObject& di
     auto* text = textObj->AddComponent<engine::Text>();
     text->fontSize = 30;
     text->alignment = engine::TextAnchor::MiddleCenter;
-    text->SetText(label);
+    // The label is a term: it reads in the current language and follows a switch.
+    textObj->AddComponent<platform::Localize>()->SetTerm(label);
     return go;
 }
 

@@ -38,7 +38,7 @@ engine::GameObject* AddButton(engine::GameObject& parent, engine::GameObject& ta
     go->AddComponent<engine::Image>()->SetColor(engine::Color(0.2f, 0.55f, 0.9f, 1));
     go->AddComponent<engine::Button>()->onClick.AddCall(&target, operation);
     engine::Text* text = AddText(*go, "Text", {0.5f, 0.5f}, {240, 80});
-    text->SetText(label);
+    text->GetGameObject().AddComponent<platform::Localize>()->SetTerm(label);  // a term
     return go;
 }
 
@@ -121,7 +121,7 @@ void RegisterLanguageTemplates(engine::Resources& resources) {
         auto* dialog = root.AddComponent<LanguageDialog>();
         dialog->dialogOption.animationType = DialogController::DialogOption::AnimationType::Scale;
         engine::GameObject* main = Frame(root, {700, 420});
-        AddText(*main, "Title", {0.5f, 0.85f}, {640, 70})->SetText("Language");
+        AddText(*main, "Title", {0.5f, 0.85f}, {640, 70})->GetGameObject().AddComponent<platform::Localize>()->SetTerm("Language");
         engine::GameObject* drop = UiChild(*main, "Dropdown", {0.5f, 0.55f}, {500, 80});
         drop->AddComponent<engine::Image>();
         auto* dropdown = drop->AddComponent<engine::Dropdown>();
@@ -144,7 +144,7 @@ void RegisterLanguageTemplates(engine::Resources& resources) {
         grid->constraintCount = 3;
         dialog->listLanguageRoot = list;
         AddButton(*main, root, "OKButton", "OK", {0.3f, 0.08f}, "OKButtonOnClick");
-        AddButton(*main, root, "CloseButton", "X", {0.7f, 0.08f}, "CloseThis");
+        AddButton(*main, root, "CloseButton", "Close", {0.7f, 0.08f}, "CloseThis");
     });
 
     resources.RegisterTemplate("LanguageItem", [](engine::GameObject& root) {

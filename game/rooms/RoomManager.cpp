@@ -181,7 +181,9 @@ void RoomManager::JoinRoomWithRoomName(const std::string& roomName, const std::s
     std::optional<ListedRoom> room = ReadRoom(*found);
     if (!room) return fail(kServiceRefused);
     // A private room's password is the service's to check, and a wrong one is reported before a
-    // full room; a public room full of players (or bots) is full at once.
+    // full room; a password typed for a public room is as wrong as any other, and a public room
+    // full of players (or bots) is full at once.
+    if (!found->hasPassword && !password.empty()) return fail(kWrongPassword);
     if (!found->hasPassword && room->currentPlayers >= room->maxPlayers) return fail(kFull);
 
     knownPassword = password;
@@ -343,9 +345,12 @@ void RoomManager::RemovePlayer(const CharacterDataInMatch& characterData) {
 void RoomManager::SetTeam() {
     auto& own = character::CharacterDataController::Instance()->currentCharacterDataInMatch;
     int me = Client().LocalActorNumber();
-    std::vector<int> teams;
-    for (size_t i = 0; i < PlayersInThisRoom.size(); ++i)
+    std::vector<int> teams;  // the others'
+    std::vector<int> listed;  // every listed record's, the own one included
+    for (size_t i = 0; i < PlayersInThisRoom.size(); ++i) {
+        listed.push_back(PlayersInThisRoom[i].Team);
         if (playerActors[i] != me) teams.push_back(PlayersInThisRoom[i].Team);
+    }
     switch (MatchController::S().currentGameMode) {
         case MatchController::GameMode::FreeKilling: {
             // The smallest number nobody else holds: after a departure a newcomer never shares one.
@@ -355,12 +360,12 @@ void RoomManager::SetTeam() {
             break;
         }
         case MatchController::GameMode::TeamDeathmatch: {
-            if (teams.empty()) {
+            if (listed.empty()) {
                 own.Team = 1;
                 break;
             }
-            long ones = std::count(teams.begin(), teams.end(), 1);
-            long twos = std::count(teams.begin(), teams.end(), 2);
+            long ones = std::count(listed.begin(), listed.end(), 1);
+            long twos = std::count(listed.begin(), listed.end(), 2);
             own.Team = twos < ones ? 2 : 1;
             break;
         }
@@ -394,9 +399,12 @@ std::optional<CharacterDataInMatch> SendersRecord(const rooms::RemoteCall& call,
     const rooms::MessageInfo& info = call.Info();
     rooms::RoomsClient& client = Client();
     actor = info.local ? client.LocalActorNumber() : info.senderActor;
-    const rooms::Player* sender = client.FindPlayer(actor);
-    std::string senderId = sender ? sender->properties.Text("PlayerID") : std::string();
-    if (senderId.empty() || senderId != record->ID) {
+    // A remote sender's identity is the one the service bound to its connection: a "PlayerID"
+    // property is the player's to rewrite, so it never decides whose record this is. This
+    // client's own calls carry its own record.
+    const rooms::Player* sender = info.local ? nullptr : client.FindPlayer(actor);
+    std::string senderId = sender ? sender->userId : std::string();
+    if (!info.local && (senderId.empty() || senderId != record->ID)) {
         L().Warning(std::string("RoomManager: ") + what + " ignored: the record is not the sender's own");
         return std::nullopt;
     }

@@ -115,6 +115,10 @@ void BackendClient::LinkGoogleAccount(const std::string& serverAuthCode, bool fo
     VEX_SEND(Empty, "LinkGoogleAccount", true, LinkGoogleAccount(sessionTicket, serverAuthCode, forceLink));
 }
 
+void BackendClient::LinkCustomID(const std::string& customId, bool forceLink, Reply<Empty> reply) {
+    VEX_SEND(Empty, "LinkCustomID", true, LinkCustomID(sessionTicket, customId, forceLink));
+}
+
 void BackendClient::GetPlayerProfile(const std::string& id, Reply<PlayerProfile> reply) {
     VEX_SEND(PlayerProfile, "GetPlayerProfile", true, GetPlayerProfile(sessionTicket, id));
 }

@@ -75,6 +75,7 @@ public:
     void LoginWithGoogle(const std::string& serverAuthCode, bool createAccount, Reply<SignInResult> reply);
     void LinkFacebookAccount(const std::string& accessToken, bool forceLink, Reply<Empty> reply);
     void LinkGoogleAccount(const std::string& serverAuthCode, bool forceLink, Reply<Empty> reply);
+    void LinkCustomID(const std::string& customId, bool forceLink, Reply<Empty> reply);
     void GetPlayerProfile(const std::string& playFabId, Reply<PlayerProfile> reply);
     void GetUserAccountInfo(Reply<AccountInfo> reply);
     void UpdateUserTitleDisplayName(const std::string& displayName, Reply<std::string> reply);

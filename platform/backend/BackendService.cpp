@@ -33,6 +33,7 @@ const char* ErrorCodeName(ErrorCode code) {
         case ErrorCode::DatabaseError: return "DatabaseError";
         case ErrorCode::InvalidReceipt: return "InvalidReceipt";
         case ErrorCode::ReceiptAlreadyUsed: return "ReceiptAlreadyUsed";
+        case ErrorCode::NotConfigured: return "NotConfigured";
     }
     return "Unknown";
 }

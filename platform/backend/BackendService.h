@@ -63,6 +63,9 @@ public:
     // Links an identity to the caller's account; `forceLink` moves it from any other account.
     Result<Empty> LinkFacebookAccount(const std::string& ticket, const std::string& accessToken, bool forceLink);
     Result<Empty> LinkGoogleAccount(const std::string& ticket, const std::string& serverAuthCode, bool forceLink);
+    // Links a custom identifier (a device's) to the caller's account; an account keeps one, so
+    // `forceLink` replaces the account's earlier one and moves this one from any other account.
+    Result<Empty> LinkCustomID(const std::string& ticket, const std::string& customId, bool forceLink);
 
     // Empty `playFabId`: the caller.
     Result<PlayerProfile> GetPlayerProfile(const std::string& ticket, const std::string& playFabId);

@@ -136,7 +136,7 @@ Result<SignInResult> BackendService::LoginWithFacebook(const std::string& titleI
                                                        bool createAccount) {
     if (titleId != settings.titleId) return MakeError(ErrorCode::InvalidTitleId, "unknown title " + titleId);
     if (accessToken.empty()) return MakeError(ErrorCode::InvalidRequest, "empty access token");
-    if (!settings.verifier) return MakeError(ErrorCode::ServiceUnavailable, "no Facebook verifier configured");
+    if (!settings.verifier) return MakeError(ErrorCode::NotConfigured, "no Facebook verifier configured");
     return LoginWithVerified(titleId, kFacebook, settings.verifier->VerifyFacebookToken(accessToken), createAccount);
 }
 
@@ -144,7 +144,7 @@ Result<SignInResult> BackendService::LoginWithGoogle(const std::string& titleId,
                                                      bool createAccount) {
     if (titleId != settings.titleId) return MakeError(ErrorCode::InvalidTitleId, "unknown title " + titleId);
     if (serverAuthCode.empty()) return MakeError(ErrorCode::InvalidRequest, "empty server auth code");
-    if (!settings.verifier) return MakeError(ErrorCode::ServiceUnavailable, "no Google verifier configured");
+    if (!settings.verifier) return MakeError(ErrorCode::NotConfigured, "no Google verifier configured");
     return LoginWithVerified(titleId, kGoogle, settings.verifier->VerifyGoogleAuthCode(serverAuthCode), createAccount);
 }
 
@@ -166,7 +166,7 @@ Result<Empty> BackendService::LinkFacebookAccount(const std::string& ticket, con
         if (auto s = impl->SessionOf(ticket); !s) return s.Err();
     }
     if (accessToken.empty()) return MakeError(ErrorCode::InvalidRequest, "empty access token");
-    if (!settings.verifier) return MakeError(ErrorCode::ServiceUnavailable, "no Facebook verifier configured");
+    if (!settings.verifier) return MakeError(ErrorCode::NotConfigured, "no Facebook verifier configured");
     return LinkVerified(ticket, kFacebook, settings.verifier->VerifyFacebookToken(accessToken), forceLink);
 }
 
@@ -177,8 +177,18 @@ Result<Empty> BackendService::LinkGoogleAccount(const std::string& ticket, const
         if (auto s = impl->SessionOf(ticket); !s) return s.Err();
     }
     if (serverAuthCode.empty()) return MakeError(ErrorCode::InvalidRequest, "empty server auth code");
-    if (!settings.verifier) return MakeError(ErrorCode::ServiceUnavailable, "no Google verifier configured");
+    if (!settings.verifier) return MakeError(ErrorCode::NotConfigured, "no Google verifier configured");
     return LinkVerified(ticket, kGoogle, settings.verifier->VerifyGoogleAuthCode(serverAuthCode), forceLink);
+}
+
+Result<Empty> BackendService::LinkCustomID(const std::string& ticket, const std::string& customId, bool forceLink) {
+    if (customId.empty() || customId.size() > kMaxIdentityBytes)
+        return MakeError(ErrorCode::InvalidRequest, "custom id must have 1 to 512 bytes");
+    return Guarded([&]() -> Result<Empty> {
+        auto me = impl->SessionOf(ticket);
+        if (!me) return me.Err();
+        return impl->Link(me.Value(), kCustomId, customId, forceLink);
+    });
 }
 
 Result<PlayerProfile> BackendService::GetPlayerProfile(const std::string& ticket, const std::string& playFabId) {

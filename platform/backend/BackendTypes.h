@@ -32,6 +32,7 @@ enum class ErrorCode {
     DatabaseError,
     InvalidReceipt,      // a store receipt whose signature or form does not check out
     ReceiptAlreadyUsed,  // a store receipt the service has redeemed before
+    NotConfigured,       // the service lacks a setting the request needs (a social verifier)
 };
 
 const char* ErrorCodeName(ErrorCode code);

@@ -123,7 +123,10 @@ int RoomsService::Connect(RoomsClient* client, engine::World* world, uint64_t ep
                           const std::string& userId, const NetworkConditions& conditions) {
     std::lock_guard lock(mutex);
     ExpireInactive();
-    if (!available) {
+    // The identity comes from the backend the world signed in to, never from what the client
+    // claims.
+    std::string identity = settings.identityOf ? settings.identityOf(*world) : userId;
+    if (!available || (settings.identityOf && identity.empty())) {
         auto d = std::make_shared<Delivery>();
         d->epoch = epoch;
         d->sequence = 1;
@@ -138,7 +141,7 @@ int RoomsService::Connect(RoomsClient* client, engine::World* world, uint64_t ep
     p->world = world;
     p->epoch = epoch;
     p->version = version;
-    p->userId = userId.empty() ? "user" + std::to_string(nextUser++) : userId;
+    p->userId = identity.empty() ? "user" + std::to_string(nextUser++) : identity;
     p->conditions = conditions;
     Peer& ref = *p;
     peers.push_back(std::move(p));

@@ -27,6 +27,10 @@ struct ServiceSettings {
     size_t maxMessageBytes = 64 * 1024;  // a larger message is dropped
     int maxMessagesPerSecond = 500;      // per client; the rest of the second is dropped
     uint32_t seed = 1;                   // simulated jitter and loss
+    // The backend identity of a connecting client's world, which becomes its user id for as
+    // long as it stays connected (what its peers see as `Player::userId`); an empty answer
+    // refuses the connection. Unset: the service names its users itself ("user1", ...).
+    std::function<std::string(engine::World& world)> identityOf;
 };
 
 class RoomsService {

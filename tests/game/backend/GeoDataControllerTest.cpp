@@ -126,3 +126,22 @@ TEST(GeoDataController, LanguageCodesNameTheirOwnCountry) {
                                                          {"IW", "IL"}, {"DE", "DE"}, {"FR", "FR"}, {"", ""}};
     for (auto [language, country] : cases) EXPECT_EQ(GeoDataController::CountryOfLanguage(language), country) << language;
 }
+
+// The game's own list is the content file texts/Countries.json; reading it logs no error about
+// a missing list, and a list registered by name still wins.
+TEST(GeoDataController, TheContentCountryListIsReadWithoutAMissingLine) {
+    GeoFixture f(nullptr);
+    auto use = f.tw.Use();
+    GeoDataController* geo = GeoDataController::Instance();
+    geo->GetCountries();
+    EXPECT_GT(geo->countries.ListCountry.size(), 50u);
+    EXPECT_EQ(f.tw.Log().Count(engine::LogLevel::Error), 0);
+    EXPECT_FALSE(f.tw.Log().HasPart("Countries"));
+
+    GeoFixture g;
+    auto useG = g.tw.Use();
+    GeoDataController* other = GeoDataController::Instance();
+    other->GetCountries();
+    ASSERT_EQ(other->countries.ListCountry.size(), 2u);
+    EXPECT_EQ(other->countries.ListCountry[1].Code, "JP");
+}

@@ -23,6 +23,7 @@
 #include "platform/backend/BackendService.h"
 #include "platform/google/GoogleAccounts.h"
 #include "platform/google/GoogleSignIn.h"
+#include "platform/sandbox/Sandbox.h"
 #include "platform/sandbox/SandboxTokenVerifier.h"
 #include "platform/social/SocialNetwork.h"
 #include "platform/social/SocialSdk.h"
@@ -38,11 +39,11 @@ protected:
     void SetUp() override { OpenService(engine::DefaultContentDir()); }
 
     // The backend publishing the title data of `contentDir`.
-    void OpenService(const std::string& contentDir) {
+    void OpenService(const std::string& contentDir, bool socialVerifier = true) {
         platform::backend::BackendSettings s;
         s.databasePath = dir.File("backend.sqlite");
         s.contentDir = contentDir;
-        s.verifier = std::make_shared<platform::sandbox::SandboxTokenVerifier>(network, accounts);
+        if (socialVerifier) s.verifier = std::make_shared<platform::sandbox::SandboxTokenVerifier>(network, accounts);
         s.clock = [] { return platform::backend::TimePoint(std::chrono::seconds(1773482400)); };  // 2026-03-14 10:00
         auto r = platform::backend::BackendService::Open(s);
         ASSERT_TRUE(r.Ok()) << r.Err().Report();
@@ -181,8 +182,6 @@ TEST_F(LoginChain, PublishedDataThatStopsTheLoginEndsInItsAlert) {
         {"AssetBundles_New.json",
          R"({"listAssetBundle":[{"name":"Weapons","linkToAssetBundleOnServer":"https://cdn.vexmora.test/w","version":2,"type":"Asset"}]})",
          "CONNECTION FAILED", "Error: "},
-        {"Notices.json", R"({"listNotice":[{"Content":"x","IsActive":"yes"}]})", "CONNECTION FAILED",
-         "NoticeDataController.GetBaseDataOnServer failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -253,6 +252,58 @@ TEST_F(LoginChain, TheFacebookAndGoogleButtonsSignInThroughTheirSdksAndATakenNam
                   std::string(method) == "Facebook" ? "Ace" : "Bee");
     }
     EXPECT_EQ(service->PlayerCount(), 2u);
+}
+
+// A social sign-in never leaves the player under the loading alert: an SDK that never answers
+// is given up on, and a sign-in the service is not set up for says so instead of blaming the
+// connection. Either way the buttons work again.
+TEST_F(LoginChain, ASocialSignInThatCannotFinishReturnsToTheButtonsWithItsOwnMessage) {
+    auto consent = [](vtest::Ui& ui, vtest::TestWorld& w) {
+        ASSERT_TRUE(ui.PressButton("PrivacyPolicyDialog/Main/AgreeButton"));
+        w.StepSeconds(0.5f);
+        ASSERT_TRUE(ui.PressButton("LenguajeDialog/Main/OKButton"));
+        w.StepSeconds(0.5f);
+    };
+    {
+        auto w = StartGame(false, "silent");
+        vtest::Ui ui(*w);
+        auto use = w->Use();
+        consent(ui, *w);
+        (*w)->Service<platform::google::GoogleSignIn>().Script().Next("SignIn", platform::sandbox::Outcome::Dropped());
+        ASSERT_TRUE(ui.PressButton("LoginCanvas/LoginButtons/GoogleButton"));
+        w->StepSeconds(20);
+        EXPECT_EQ(ui.ShowingDialogs(), std::vector<std::string>{"LoadingAlertDialog"});
+        w->StepSeconds(12);
+        EXPECT_TRUE(ui.ShowingDialogs().empty()) << Dump(*w);
+        EXPECT_TRUE(w->Log().HasPart("the Google sign-in gave no answer within 30 s"));
+        EXPECT_EQ(w->W().Service<platform::backend::BackendClient>().CountRequests("LoginWithGoogle"), 0);
+        ASSERT_TRUE(ui.PressButton("LoginCanvas/LoginButtons/GuestButton"));
+        ASSERT_TRUE(w->RunUntil([&] { return Scene(*w) != "Login"; }, 600)) << Dump(*w);
+    }
+    service.reset();
+    std::filesystem::remove(dir.File("backend.sqlite"));
+    OpenService(engine::DefaultContentDir(), false);
+    for (const char* button : {"FacebookButton", "GoogleButton"}) {
+        SCOPED_TRACE(button);
+        auto w = StartGame(false, std::string("unset-") + button);
+        vtest::Ui ui(*w);
+        auto use = w->Use();
+        consent(ui, *w);
+        ASSERT_TRUE(ui.PressButton(std::string("LoginCanvas/LoginButtons/") + button));
+        ASSERT_TRUE(w->RunUntil([&] { return ui.ShowingDialogs() == std::vector<std::string>{"ConfirmAlertDialog"}; }, 300))
+            << Dump(*w);
+        EXPECT_EQ(ui.ReadText("ConfirmAlertDialog/Main/Title"), "SIGN-IN NOT AVAILABLE");
+        EXPECT_EQ(ui.ReadText("ConfirmAlertDialog/Main/Content"),
+                  "This way of signing in is not set up on the game server. Play as a guest or choose another way.");
+        EXPECT_EQ(ui.ReadText("ConfirmAlertDialog/Main/YesButton/Text"), "OK");
+        w->StepSeconds(0.6f);  // the alert has opened
+        ASSERT_TRUE(ui.PressButton("ConfirmAlertDialog/Main/YesButton"));
+        w->StepSeconds(1);
+        EXPECT_EQ(Scene(*w), "Login");
+        EXPECT_TRUE(ui.ShowingDialogs().empty());
+        ASSERT_TRUE(ui.PressButton("LoginCanvas/LoginButtons/GuestButton"));
+        ASSERT_TRUE(w->RunUntil([&] { return Scene(*w) != "Login"; }, 600)) << Dump(*w);
+    }
 }
 
 TEST_F(LoginChain, TheTwoStartUpCallsRegisterEveryScreenTheGameOpensByName) {

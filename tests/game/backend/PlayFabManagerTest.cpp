@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/device/Device.h"
 #include "support/GameFixture.h"
 #include "game/backend/BackendAlerts.h"
 #include "game/foundation/Master.h"
@@ -49,6 +50,71 @@ TEST_F(PlayFabManagerTest, DeviceSignInCreatesTheAccountOnceAndKeepsTheIdentifie
     Gateway().customeIDPlus = "-2";
     ASSERT_TRUE(SignIn(*w));
     EXPECT_NE(Gateway().playFabID, first);
+    EXPECT_EQ(service->PlayerCount(), 2u);
+}
+
+// The guest's credential is the device's stored random identifier, not the data folder's path;
+// an account an earlier version made under the path moves to it once, and then only the
+// identifier opens it.
+TEST_F(PlayFabManagerTest, TheGuestSignsInWithTheStoredDeviceIdentifierAndAnOldAccountMovesOnce) {
+    vtest::TempDir data;
+    engine::WorldOptions options = vtest::DefaultOptions("carol");
+    options.dataDir = data.File("data");
+    std::string legacy = "device:" + options.dataDir + ":" + options.name;
+    std::string oldId;
+    {
+        // An earlier version's guest account.
+        auto old = MakeWorld("carol-old");
+        auto use = old->Use();
+        bool done = false;
+        Client().LoginWithCustomID(legacy, true, [&](const auto& r) {
+            ASSERT_TRUE(r);
+            oldId = r.Value().playFabId;
+            done = true;
+        });
+        ASSERT_TRUE(old->RunUntil([&] { return done; }, 30));
+    }
+    {
+        TestWorld w(options);
+        auto use = w.Use();
+        vtest::Connect(w, service, "");
+        Gateway().deviceUniqueIdentifier.clear();  // the device's own identifier
+        ASSERT_TRUE(SignIn(w));
+        EXPECT_EQ(Gateway().playFabID, oldId);
+        EXPECT_EQ(service->PlayerCount(), 1u);
+        std::string device = w->Service<engine::Device>().UniqueIdentifier();
+        EXPECT_EQ(device.size(), 32u);
+        EXPECT_FALSE(w.Log().HasPart(device));
+        EXPECT_FALSE(w.Log().HasPart(legacy));
+        // The path no longer signs in; the identifier does, without a further carry-over.
+        EXPECT_EQ(service->LoginWithCustomID("VEXMORA", legacy, false).Err().code, ErrorCode::AccountNotFound);
+        EXPECT_EQ(service->LoginWithCustomID("VEXMORA", device, false).Value().playFabId, oldId);
+        int links = Client().CountRequests("LinkCustomID");
+        EXPECT_EQ(links, 1);
+        int logins = Client().CountRequests("LoginWithCustomID");
+        ASSERT_TRUE(SignIn(w));
+        EXPECT_EQ(Gateway().playFabID, oldId);
+        EXPECT_EQ(Client().CountRequests("LinkCustomID"), links);
+        EXPECT_EQ(Client().CountRequests("LoginWithCustomID"), logins + 1);
+    }
+    {
+        // The same data folder keeps the same identifier, so the same account.
+        TestWorld again(options);
+        auto use = again.Use();
+        vtest::Connect(again, service, "");
+        Gateway().deviceUniqueIdentifier.clear();
+        ASSERT_TRUE(SignIn(again));
+        EXPECT_EQ(Gateway().playFabID, oldId);
+    }
+    {
+        // Another folder is another device: a new account.
+        TestWorld moved(vtest::DefaultOptions("carol", data.File("moved")));
+        auto use = moved.Use();
+        vtest::Connect(moved, service, "");
+        Gateway().deviceUniqueIdentifier.clear();
+        ASSERT_TRUE(SignIn(moved));
+        EXPECT_NE(Gateway().playFabID, oldId);
+    }
     EXPECT_EQ(service->PlayerCount(), 2u);
 }
 

@@ -229,7 +229,7 @@ TEST_F(StatsDataControllerTest, AReLoginCountsNoSecondTwiceAndRunsOneCounter) {
     EXPECT_EQ(Stats().onlineTime.DailyOnlineTime, 50) << "one second per second, not two";
 }
 
-TEST_F(StatsDataControllerTest, AnUnreadableStampOrRecordNeverStopsTheLogin) {
+TEST_F(StatsDataControllerTest, AnUnreadableStampIsNoDayCheckAndADamagedRecordIsRefusedAndKept) {
     auto w = MakeWorld("rae");
     ASSERT_TRUE(SignIn(*w));
     Store(*w, R"({"LastDateTimeSaved":"yesterday","DailyOnlineTime":70})");
@@ -238,14 +238,32 @@ TEST_F(StatsDataControllerTest, AnUnreadableStampOrRecordNeverStopsTheLogin) {
     ASSERT_TRUE(LoadOnlineTime(*w, seconds));
     EXPECT_EQ(seconds, 70) << "no day check on an unreadable stamp";
 
-    Store(*w, R"({"DailyOnlineTime":"many"})");
-    ASSERT_TRUE(SignInAndLoad(*w));
-    ASSERT_TRUE(LoadOnlineTime(*w, seconds));
-    EXPECT_EQ(seconds, 0);
-    w->Step(3);
-    auto stored = StoredOnlineTime(*w);
-    ASSERT_TRUE(stored.has_value()) << "the record is written anew";
-    EXPECT_EQ(stored->LastDateTimeSaved, "03/14/2026 10:00:00");
+    // Cut short, trailing bytes, a field of the wrong type: refused with the reason, and the
+    // record the service keeps is the damaged one, untouched, also by the running counter.
+    const char* damaged[] = {R"({"LastDateTimeSaved":"03/14/2026 08:00:00","DailyOn)",
+                             R"({"LastDateTimeSaved":"03/14/2026 08:00:00","DailyOnlineTime":600}xx)",
+                             R"({"LastDateTimeSaved":"03/14/2026 08:00:00","DailyOnlineTime":"many"})",
+                             R"({"LastDateTimeSaved":"03/14/2026 08:00:00","DailyOnlineTime":[600]})"};
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        Store(*w, text);
+        ASSERT_TRUE(SignInAndLoad(*w));
+        w->W().GetLog().Clear();
+        bool completed = false;
+        std::string why;
+        Stats().GetDailyOnlineTimeOnServer([&](int) { completed = true; }, [&](const std::string& r) { why = r; });
+        ASSERT_TRUE(w->RunUntil([&] { return completed || !why.empty(); }, 30));
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(why.rfind("malformed \"OnlineTime\": ", 0), 0u) << why;
+        EXPECT_TRUE(w->Log().HasPart("OnlineTime: unreadable record, kept as it is"));
+        Stats().StartCountDailyOnlineTime();
+        w->StepSeconds(35);
+        ASSERT_TRUE(SignInAndLoad(*w));
+        std::string kept;
+        PlayFabManager::Instance()->GetPlayerData("OnlineTime", [&](const std::string& t) { kept = t; });
+        EXPECT_EQ(kept, text);
+        Stats().CancelInvoke("doCountDailyOnlineTime");
+    }
 }
 
 TEST_F(StatsDataControllerTest, AFailedFirstSaveStillLetsTheLoginGoOn) {

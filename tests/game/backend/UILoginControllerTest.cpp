@@ -432,7 +432,7 @@ TEST(UILoginController, PlaceholderStepsAreNamedInTheLog) {
     EXPECT_TRUE(f.tw.Log().Has("Scene \"Menu\" is a placeholder: not built yet"));
 }
 
-TEST(UILoginController, TheNoticesAreReadInTheChainAndAMalformedTableStopsItNamed) {
+TEST(UILoginController, TheNoticesAreReadInTheChainAndAMissingOrMalformedTableNeverStopsIt) {
     {
         LoginFixture f;
         f.titleData["Notices"] = R"({"listNotice":[{"Content":"Hi","ImageLink":"","AccessLink":"https://x.example","Region":"VN","IsActive":true}]})";
@@ -445,19 +445,38 @@ TEST(UILoginController, TheNoticesAreReadInTheChainAndAMalformedTableStopsItName
         EXPECT_EQ(list[0].Region, "VN");
         EXPECT_TRUE(list[0].IsActive);
     }
-    const char* bad[] = {"{not json", R"({"listNotice":[{"IsActive":"yes"}]})", nullptr};
-    for (const char* text : bad) {
-        SCOPED_TRACE(text ? text : "(missing)");
+    // The table is optional: whatever it holds, the login lands; a damaged one reads as no
+    // notices, a missing one keeps the list as it was.
+    struct Case {
+        const char* text;  // null: not published
+        const char* logged;
+        bool errorLine;
+    };
+    const Case cases[] = {{"{not json", "title data \"Notices\" is malformed", true},
+                          {R"({"listNotice":[{"IsActive":"yes"}]})", "title data \"Notices\" is malformed", true},
+                          {nullptr, "title data \"Notices\" is missing", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(missing)");
         LoginFixture f;
-        if (text) f.titleData["Notices"] = text;
+        if (c.text) f.titleData["Notices"] = c.text;
         else f.titleData.erase("Notices");
+        {
+            auto use = f.tw.Use();
+            NoticeDataController::Instance()->notices.listNotice.resize(2);
+        }
         f.Remember(1, "Google");
         f.Open();
-        f.tw.StepSeconds(3);
-        EXPECT_EQ(f.Scene(), "Login");
-        EXPECT_TRUE(f.connectFailYes);
-        EXPECT_TRUE(f.tw.Log().HasPart(text ? "title data \"Notices\" is malformed" : "title data \"Notices\" is missing"));
-        EXPECT_TRUE(f.tw.Log().HasPart("NoticeDataController.GetBaseDataOnServer failed"));
+        ASSERT_TRUE(f.Landed());
+        EXPECT_EQ(f.Scene(), "Menu");
+        EXPECT_FALSE(f.connectFailYes);
+        EXPECT_TRUE(f.tw.Log().HasPart(c.logged));
+        EXPECT_FALSE(f.tw.Log().HasPart("NoticeDataController.GetBaseDataOnServer failed"));
+        bool errorLine = false;
+        for (const auto& line : f.tw.Log().Lines())
+            errorLine = errorLine || (line.level == engine::LogLevel::Error && line.text.find("Notices") != std::string::npos);
+        EXPECT_EQ(errorLine, c.errorLine);
+        auto use = f.tw.Use();
+        EXPECT_EQ(NoticeDataController::Instance()->notices.listNotice.size(), c.errorLine ? 0u : 2u);
     }
 }
 

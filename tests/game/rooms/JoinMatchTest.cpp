@@ -110,6 +110,39 @@ TEST_F(JoinMatch, RefusedJoinsShowTheirMessage) {
     EXPECT_EQ(b.Scene(), "Empty");
 }
 
+// A public room has no password: one typed for it is wrong, not ignored, and a full public room
+// still reads as a wrong password when one was typed.
+TEST_F(JoinMatch, APasswordTypedForAPublicRoomIsWrong) {
+    Player& a = Add("Anna");
+    Player& b = Add("Bo");
+    Player& c = Add("Cy");
+    {
+        auto use = a.Use();
+        MatchController::S().currentMapID = "Map_City";
+        MatchController::S().currentGameMode = MatchController::GameMode::FreeKilling;
+        MatchMatchingManager::CreateMatch("", 2);
+    }
+    ASSERT_TRUE(RunUntil([&] { return a.Scene() == "Map_City"; }));
+    std::string number = a.Rooms().roomProperties.RoomName;
+    Join(b, number, "guess");
+    ASSERT_TRUE(RunUntil([&] { return LastDialog(b) == "ConfirmAlertDialog"; }));
+    EXPECT_EQ(b.Read("ConfirmAlertDialog/Main/Content"), "The password is wrong.");
+    EXPECT_FALSE(b.Client().InRoom());
+    ASSERT_TRUE(b.Press("ConfirmAlertDialog/Main/YesButton"));
+    Step(20);
+    Join(c, number, "");
+    ASSERT_TRUE(RunUntil([&] { return c.Scene() == "Map_City"; }));
+    for (const auto& [password, message] : std::vector<std::pair<std::string, std::string>>{
+             {"guess", "The password is wrong."}, {"", "The match is full."}}) {
+        SCOPED_TRACE(password);
+        Join(b, number, password);
+        ASSERT_TRUE(RunUntil([&] { return LastDialog(b) == "ConfirmAlertDialog"; }));
+        EXPECT_EQ(b.Read("ConfirmAlertDialog/Main/Content"), message);
+        ASSERT_TRUE(b.Press("ConfirmAlertDialog/Main/YesButton"));
+        Step(20);
+    }
+}
+
 TEST_F(JoinMatch, BlankNumberOnlyTintsTheField) {
     Player& b = Add("Bo");
     Join(b, "   ", "");

@@ -86,7 +86,7 @@ TEST_F(RoomsGame, QuickMatchWithNoFittingRoomPlaysOfflineAgainstBots) {
     for (int situation = 0; situation < 3; ++situation) {
         SCOPED_TRACE(situation);
         players.clear();
-        service = std::make_shared<platform::rooms::RoomsService>();
+        service = MakeService();
         Player& host = Add("Host");
         Player& b = Add("Bo");
         if (situation == 1) {

@@ -118,6 +118,25 @@ TEST_F(RoomsGame, RoomCallsApplyOnlyToTheSendersOwnRecord) {
     Step(5);
     EXPECT_EQ(a.Roster(), (std::vector<std::string>{"Anna", "Bo the Second"}));
 
+    // Bo claims Anna's identifier as its "PlayerID" and announces a record under it: the
+    // identity that counts is the one the service bound to Bo's connection, so nothing changes.
+    EXPECT_EQ(a.Client().FindPlayer(b.Client().LocalActorNumber())->userId, "id-Bo");
+    {
+        auto use = b.Use();
+        platform::rooms::Properties claim;
+        claim.Set("PlayerID", std::string("id-Anna"));
+        ASSERT_TRUE(b.Client().SetLocalPlayerProperties(claim));
+    }
+    Step(5);
+    ASSERT_EQ(a.Client().FindPlayer(b.Client().LocalActorNumber())->properties.Text("PlayerID"), "id-Anna");
+    character::CharacterDataController::CharacterDataInMatch forged;
+    forged.ID = "id-Anna";
+    forged.Name = "Anna again";
+    send("PlayerJoinedRoom", Master::ObjectToByteArray(forged));
+    send("PlayerLeftRoom", Master::ObjectToByteArray(anna));
+    Step(5);
+    EXPECT_EQ(a.Roster(), (std::vector<std::string>{"Anna", "Bo the Second"}));
+
     // Leaving through the room layer: its record goes, on both sides.
     {
         auto use = b.Use();
@@ -166,6 +185,16 @@ TEST_F(RoomsGame, OnlyTheMasterPublishesRoomPropertiesAndTeamsNeverCollide) {
         MatchController::S().currentGameMode = MatchController::GameMode::TeamDeathmatch;
         rooms.PlayersInThisRoom[1].Team = 1;
         rooms.PlayersInThisRoom[2].Team = 1;
+        RoomManager::Instance()->SetTeam();
+        EXPECT_EQ(character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team, 2);
+        // Team Deathmatch counts every listed record, the own one included: one on each side
+        // is no fewer on 2, so 1.
+        rooms.PlayersInThisRoom[0].Team = 2;
+        rooms.PlayersInThisRoom[1].Team = 1;
+        rooms.PlayersInThisRoom[2].Team = 3;
+        RoomManager::Instance()->SetTeam();
+        EXPECT_EQ(character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team, 1);
+        rooms.PlayersInThisRoom[0].Team = 1;
         RoomManager::Instance()->SetTeam();
         EXPECT_EQ(character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team, 2);
     }

@@ -76,8 +76,16 @@ struct Player {
 
 class RoomsGame : public ::testing::Test {
 protected:
-    RoomsGame() {
-        service = std::make_shared<platform::rooms::RoomsService>();
+    RoomsGame() { service = MakeService(); }
+    // The service as the game runs it: a player's identity in a room is its backend identity,
+    // here the ID of its match record (these players sign in to no backend).
+    static std::shared_ptr<platform::rooms::RoomsService> MakeService() {
+        platform::rooms::ServiceSettings settings;
+        settings.identityOf = [](engine::World& w) {
+            engine::World::Scope scope(w);
+            return game::character::CharacterDataController::Instance()->currentCharacterDataInMatch.ID;
+        };
+        return std::make_shared<platform::rooms::RoomsService>(settings);
     }
     ~RoomsGame() override {
         while (!players.empty()) players.pop_back();

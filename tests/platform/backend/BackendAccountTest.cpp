@@ -53,7 +53,9 @@ TEST_F(BackendAccounts, SocialSignInVerifiesTheTokenWithItsIssuer) {
     noVerifier.verifier = nullptr;
     noVerifier.databasePath = dir.File("other.sqlite");
     auto bare = OpenOrDie(noVerifier);
-    EXPECT_EQ(bare->LoginWithFacebook("VEXMORA", "fb-token-1", true).Err().code, ErrorCode::ServiceUnavailable);
+    // A missing verifier is the service's setting, not a network fault.
+    EXPECT_EQ(bare->LoginWithFacebook("VEXMORA", "fb-token-1", true).Err().code, ErrorCode::NotConfigured);
+    EXPECT_EQ(bare->LoginWithGoogle("VEXMORA", "g-code-1", true).Err().code, ErrorCode::NotConfigured);
 }
 
 TEST_F(BackendAccounts, LinkingAndForceLinking) {

@@ -332,7 +332,7 @@ TEST_F(RoomsTest, LatencyAndJitterDelayButNeverReorderAndLossDropsOnlyStreams) {
 }
 
 TEST_F(RoomsTest, OversizedAndTooFrequentMessagesAreDroppedWithAWarning) {
-    service = std::make_shared<RoomsService>(ServiceSettings{1024, 30, 1});
+    service = std::make_shared<RoomsService>(ServiceSettings{1024, 30, 1, {}});
     AddClients(2);
     AllInRoom();
     Pawn* mine = Spawn(W(0));
