@@ -336,7 +336,7 @@ void Skin(Canvas& c, const std::string& name) {
         return;
     }
     Tile(c, Shade(suit, 0.55f));
-    c.Ellipse(m, s * 0.86f, s * 0.32f, s * 0.22f, suit);
+    c.Ellipse(m, s * 0.8f, s * 0.3f, s * 0.13f, suit);
     c.Circle(m, s * 0.42f, s * 0.2f, Hex(0xf1c9a5));
     c.Ellipse(m, s * 0.29f, s * 0.21f, s * 0.09f, Shade(suit, 0.6f));
     c.Circle(m - s * 0.07f, s * 0.43f, s * 0.025f, kInk);
@@ -707,10 +707,9 @@ SpriteKind KindOf(const std::string& name) {
 
 Picture DrawSprite(const std::string& name) {
     SpriteKind kind = KindOf(name);
-    int w = 96, h = 96;
+    int w = 128, h = 128;
     if (kind == SpriteKind::Flag) w = 96, h = 64;
     if (kind == SpriteKind::MapBackground) w = 512, h = 288;
-    if (kind == SpriteKind::Skin && (Ends(name, "_BG_On") || Ends(name, "_BG_Off"))) w = 128, h = 128;
     Canvas c(w, h);
     c.Clear({0, 0, 0, 0});
     switch (kind) {
