@@ -229,7 +229,7 @@ std::vector<std::string> SpriteNames(const std::string& contentDir) {
     for (size_t open = header.find('['); open != std::string::npos; open = header.find('[', open + 1)) {
         size_t close = header.find(']', open);
         if (close == std::string::npos) break;
-        out.insert(Lower(header.substr(open + 1, close - open - 1)));
+        out.insert(header.substr(open + 1, close - open - 1));  // the language row names its flag as written
     }
     out.erase("");
     return {out.begin(), out.end()};
