@@ -76,8 +76,15 @@ TEST(GameArt, EveryClipResolvesToAWavTheMixerReads) {
         Uint8* buf = nullptr;
         Uint32 len = 0;
         ASSERT_NE(SDL_LoadWAV(clip->file.c_str(), &spec, &buf, &len), nullptr) << path << ": " << SDL_GetError();
-        EXPECT_GT(len, 1000u) << path << " is next to silent";
+        EXPECT_GT(len, 1000u) << path << " is too short to hear";
         SDL_FreeWAV(buf);
+        // Audible and not clipped: the loudest sample sits well inside the 16-bit range.
+        art::Clip clip16;
+        ASSERT_TRUE(art::DecodeWav(ReadAll(clip->file), clip16)) << path;
+        int peak = 0;
+        for (int16_t v : clip16.samples) peak = std::max(peak, std::abs(int(v)));
+        EXPECT_GT(peak, 32767 / 4) << path << " is next to silent";
+        EXPECT_LT(peak, 32767) << path << " clips";
     }
     EXPECT_EQ(tw->GetLog().Count(engine::LogLevel::Error), 0);
 }

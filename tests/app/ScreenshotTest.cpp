@@ -254,7 +254,8 @@ TEST(FrontendPictures, BrokenPngFilesAreRefusedWithAReason) {
     std::string badData = good;
     badData[good.size() - 20] = char(badData[good.size() - 20] ^ 0x5a);  // inside the image data: its checksum fails
     for (const Case& c : {Case{"empty", ""}, Case{"text", "hello, not a picture"}, Case{"cut", good.substr(0, good.size() / 2)},
-                          Case{"huge", bigSize}, Case{"damaged", badData}}) {
+                          Case{"huge", bigSize}, Case{"damaged", badData},
+                          Case{"wide", engine::EncodePng(9000, 1, 1, std::string(9000, '\0'))}}) {
         std::ofstream(dir.File(c.name), std::ios::binary) << c.bytes;
         error.clear();
         EXPECT_FALSE(frontend::ReadPng(dir.File(c.name), w, h, out, error)) << c.name;
