@@ -209,16 +209,19 @@ void Canvas::Star(float cx, float cy, float r, float inner, int points, float tu
 float Canvas::TextWidth(const std::string& text, float cell) { return text.empty() ? 0 : (float(text.size()) * 6 - 1) * cell; }
 
 void Canvas::Text(const std::string& text, float cx, float cy, float cell, Rgba c) {
-    float x = cx - TextWidth(text, cell) / 2, y = cy - 3.5f * cell;
-    for (char ch : text) {
-        if (const Glyph* g = FindGlyph(ch))
-            for (int row = 0; row < 7; ++row)
-                for (int col = 0; col < 5; ++col)
-                    if (g->rows[row][col] == '#')
-                        Rect(x + float(col) * cell, y + float(row) * cell, x + float(col + 1) * cell - 0.01f,
-                             y + float(row + 1) * cell - 0.01f, c);
-        x += 6 * cell;
-    }
+    if (text.empty() || cell <= 0) return;
+    const float x0 = cx - TextWidth(text, cell) / 2, y0 = cy - 3.5f * cell;
+    std::vector<const Glyph*> glyphs;
+    for (char ch : text) glyphs.push_back(FindGlyph(ch));
+    // One pass over the text's box, so neighbouring dots meet without seams.
+    Fill(x0, y0, x0 + TextWidth(text, cell), y0 + 7 * cell, c, [&](float x, float y) {
+        int col = int(std::floor((x - x0) / cell)), row = int(std::floor((y - y0) / cell));
+        if (col < 0 || row < 0 || row >= 7) return false;
+        size_t index = size_t(col / 6);
+        int inGlyph = col % 6;
+        if (index >= glyphs.size() || inGlyph == 5 || !glyphs[index]) return false;
+        return glyphs[index]->rows[row][inGlyph] == '#';
+    });
 }
 
 std::vector<uint8_t> Canvas::Pixels() const {

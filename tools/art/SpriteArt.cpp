@@ -276,12 +276,11 @@ void Buff(Canvas& c, const std::string& name) {
     Rgba liquid = it != kColours.end() ? Hex(it->second) : HashColour(stat);
     Tile(c, Hex(0x2b2f3a));
     // A flask: neck, round body, the liquid, a glint.
-    c.RoundRect(m - s * 0.08f, s * 0.18f, m + s * 0.08f, s * 0.42f, s * 0.03f, Hex(0xd7e3ec));
-    c.RoundRect(m - s * 0.1f, s * 0.14f, m + s * 0.1f, s * 0.2f, s * 0.02f, Hex(0x9c6b3c));
-    c.Circle(m, m + s * 0.12f, s * 0.27f, Hex(0xd7e3ec));
-    c.Circle(m, m + s * 0.12f, s * 0.23f, liquid);
-    c.Rect(m - s * 0.24f, m - s * 0.02f, m + s * 0.24f, m + s * 0.04f, Hex(0xd7e3ec, 0.0f));
-    c.Circle(m - s * 0.09f, m + s * 0.03f, s * 0.05f, Hex(0xffffff, 0.55f));
+    c.RoundRect(m - s * 0.07f, s * 0.14f, m + s * 0.07f, s * 0.34f, s * 0.03f, Hex(0xd7e3ec));
+    c.RoundRect(m - s * 0.09f, s * 0.1f, m + s * 0.09f, s * 0.16f, s * 0.02f, Hex(0x9c6b3c));
+    c.Circle(m, s * 0.5f, s * 0.22f, Hex(0xd7e3ec));
+    c.Circle(m, s * 0.5f, s * 0.185f, liquid);
+    c.Circle(m - s * 0.07f, s * 0.43f, s * 0.045f, Hex(0xffffff, 0.55f));
     std::string label = stat == "MoveSpeed" ? "SPD" : stat == "Health" ? "HP" : stat.substr(0, 3);
     c.RoundRect(m - s * 0.3f, s * 0.74f, m + s * 0.3f, s * 0.88f, s * 0.04f, Hex(0x000000, 0.45f));
     Label(c, label, s * 0.81f, kWhite);
@@ -544,7 +543,9 @@ void MapBackground(Canvas& c, const std::string& name) {
     for (const char* sfx : {"_Feature", "_SelectionButton"})
         if (Ends(core, sfx)) core.resize(core.size() - std::string(sfx).size());
     const bool zombie = Has(name, "Zombie");
-    Rgba ground = zombie ? Hex(0x3b3a2e) : Has(core, "Training") ? Hex(0x4f7a3a) : HashColour("ground" + core, 0.35f, 0.45f);
+    // Grass, sand, asphalt or earth, picked by the map's name; zombie levels are darker.
+    static const uint32_t kGrounds[] = {0x4f7a3a, 0x9c8a5a, 0x55595f, 0x6b5a3e};
+    Rgba ground = zombie ? Hex(0x3b3a2e) : Has(core, "Training") ? Hex(kGrounds[0]) : Hex(kGrounds[NameHash(core) % 4u]);
     c.VerticalGradient(Shade(ground, 1.2f), Shade(ground, 0.7f));
     // Seen from above: a grid of streets and blocks of buildings.
     uint32_t seed = NameHash(core);
@@ -553,7 +554,7 @@ void MapBackground(Canvas& c, const std::string& name) {
         for (float x = -cell / 3; x < w; x += cell * 1.2f) {
             seed = seed * 1664525u + 1013904223u;
             Rgba roof = zombie ? Mix(Hex(0x4a4034), Hex(0x6b5a45), float(seed >> 24) / 255.0f)
-                               : Mix(Hex(0x8d99a6), HashColour(std::to_string(seed >> 20), 0.35f, 0.8f), 0.5f);
+                               : Mix(Hex(0x9aa3ad), HashColour(std::to_string(seed >> 20), 0.3f, 0.75f), 0.35f);
             float inset = float((seed >> 8) % 8u) / 8.0f * street;
             c.Rect(x + street + inset, y + street, x + cell * 1.2f - inset, y + cell - inset / 2, Hex(0x000000, 0.25f));
             c.Rect(x + street + inset, y + street, x + cell * 1.2f - inset - street * 0.3f, y + cell - inset / 2 - street * 0.3f, roof);
@@ -563,7 +564,7 @@ void MapBackground(Canvas& c, const std::string& name) {
     c.Rect(0, h * 0.78f, w, h, Hex(0x000000, 0.35f));
     std::string title;
     for (char ch : core) title += ch == '_' ? ' ' : ch;
-    float cellSize = std::min(h * 0.035f, w * 0.9f / std::max(1.0f, Canvas::TextWidth(title, 1.0f)));
+    float cellSize = std::min(h * 0.022f, w * 0.9f / std::max(1.0f, Canvas::TextWidth(title, 1.0f)));
     c.Text(title, w / 2, h * 0.89f, cellSize, kWhite);
 }
 
