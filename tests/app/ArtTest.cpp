@@ -180,11 +180,15 @@ TEST(GameArt, NewContentRowsJoinTheLists) {
                return rows;
            }() << "]}";
     std::ofstream(root / "scenes" / "Map_Harbour.json") << "{}";
+    // A row whose identifier would lead out of the content folder names no resource.
+    std::ofstream(root / "titledata" / "ItemBaseData.json") << R"({"listItem":[{"ID":"../../outside"},{"ID":"/etc/x"},{"ID":"Item_New"}]})";
 
     const auto names = art::SpriteNames(root.string());
     for (const char* must : {"Gun_13_Icon", "GunFragsBox_01_Icon", "bg_square_icon_4", "Quest_KillEnemy_Icon",
                              "Quest_UsingItem_Bomb_Icon", "achievement_rank_12_icon", "BG_Map_Harbour"})
         EXPECT_TRUE(std::count(names.begin(), names.end(), must)) << must;
+    EXPECT_TRUE(std::count(names.begin(), names.end(), "Item_New_Icon"));
+    for (const auto& n : names) EXPECT_TRUE(engine::Resources::IsSafeRelativePath(n)) << n;
     const auto clips = art::ClipNames(root.string());
     EXPECT_TRUE(std::count(clips.begin(), clips.end(), "Audio/Sounds/GunShoot/snd_Gun_13"));
 }

@@ -1,5 +1,7 @@
 #include "tools/art/ArtNames.h"
 
+#include "engine/Resources.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -132,23 +134,27 @@ void RewardSprites(const std::string& id, std::set<std::string>& out) {
     }
 }
 
+bool AllDigits(const std::string& s) {
+    return !s.empty() && s.size() <= 4 && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// "Gun_07", "Sword_01", "Axe_03".
+bool IsWeaponId(const std::string& id) {
+    const auto parts = Split(id);
+    return parts.size() == 2 && (parts[0] == "Gun" || parts[0] == "Sword" || parts[0] == "Axe") && AllDigits(parts[1]);
+}
+
 // Weapon tier backgrounds: guns four numbers a tier, melee weapons two.
 void TierSprite(const std::string& id, std::set<std::string>& out) {
+    if (!IsWeaponId(id)) return;
     const auto parts = Split(id);
-    if (parts.size() != 2 || parts[1].empty() ||
-        !std::all_of(parts[1].begin(), parts[1].end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-        return;
     int n = std::stoi(parts[1]);
-    if (n < 1 || n > 999) return;
+    if (n < 1) return;
     if (parts[0] == "Gun") out.insert("bg_square_icon_" + std::to_string(n - 1 < 4 ? 1 : (n - 1) / 4 + 1));
     if (parts[0] == "Sword" || parts[0] == "Axe")
         out.insert("bg_square_icon_" + std::to_string(n - 1 < 2 ? 1 : (n - 1) / 2 + 1));
 }
 
-bool IsWeaponId(const std::string& id) {
-    const auto parts = Split(id);
-    return parts.size() == 2 && (parts[0] == "Gun" || parts[0] == "Sword" || parts[0] == "Axe");
-}
 
 void TitleDataSprites(const fs::path& file, std::set<std::string>& out) {
     json doc = json::parse(ReadFile(file), nullptr, false);
@@ -203,6 +209,15 @@ std::set<std::string> GunIds(const std::string& contentDir) {
     return ids;
 }
 
+// Names from the tables are operator data: one that could leave the content folder is no
+// resource the game loads, and no file is written for it.
+std::vector<std::string> Safe(const std::set<std::string>& names) {
+    std::vector<std::string> out;
+    for (const auto& n : names)
+        if (engine::Resources::IsSafeRelativePath(n)) out.push_back(n);
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::string> SpriteNames(const std::string& contentDir) {
@@ -231,8 +246,7 @@ std::vector<std::string> SpriteNames(const std::string& contentDir) {
         if (close == std::string::npos) break;
         out.insert(header.substr(open + 1, close - open - 1));  // the language row names its flag as written
     }
-    out.erase("");
-    return {out.begin(), out.end()};
+    return Safe(out);
 }
 
 std::vector<std::string> ClipNames(const std::string& contentDir) {
@@ -240,7 +254,7 @@ std::vector<std::string> ClipNames(const std::string& contentDir) {
     for (const char* s : kSounds) out.insert(std::string("Audio/Sounds/") + s);
     for (const char* m : kMusics) out.insert(std::string("Audio/Musics/") + m);
     for (const auto& gun : GunIds(contentDir)) out.insert("Audio/Sounds/GunShoot/snd_" + gun);
-    return {out.begin(), out.end()};
+    return Safe(out);
 }
 
 std::string ClipFile(const std::string& clipPath) { return "sounds/" + clipPath + ".wav"; }
