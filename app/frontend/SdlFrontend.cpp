@@ -500,6 +500,8 @@ SDL_Texture* SdlFrontend::Picture(const std::string& file) {
         if (t) {
             SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            // Pictures are drawn larger and smaller than they are: smooth, not blocky.
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         }
     } else {
         // Once per file: the sprite then shows as its placeholder.

@@ -51,8 +51,9 @@ private:
 
 // Hands an http(s) link to the desktop's opener (xdg-open) as one argument, without a shell.
 void OpenWithSystem(const std::string& url);
-// Encodes 8-bit pixels, rows top to bottom, as PNG bytes. `channels` is the bytes of a pixel:
-// 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA. Empty when the sizes do not match the pixels.
+// Encodes 8-bit pixels, rows top to bottom, as compressed PNG bytes (libpng). `channels` is the
+// bytes of a pixel: 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA. Empty when the sizes do not match
+// the pixels.
 std::string EncodePng(int width, int height, int channels, std::string_view pixels);
 // Writes RGBA pixels (rows top to bottom) as a PNG file; false when it can not be written.
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);

@@ -1,7 +1,6 @@
-// The engine's PNG encoder, read back by the front end's sprite reader: every channel count
-// gives the same pixels, images past one stored deflate block included.
+// The engine's PNG encoder, read back by the front end's sprite reader (both libpng): every
+// channel count gives the same pixels, and flat pictures come out much smaller than their pixels.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <fstream>
 
@@ -11,37 +10,14 @@
 
 namespace {
 
-uint32_t Be32(const std::string& s, size_t at) {
-    auto b = [&](size_t i) { return uint32_t(uint8_t(s[at + i])); };
-    return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
-}
-
-// Every chunk's checksum holds (the reader does not look at them).
-void ExpectChunkChecksums(const std::string& png) {
-    size_t pos = 8;
-    int chunks = 0;
-    while (pos + 12 <= png.size()) {
-        uint32_t len = Be32(png, pos);
-        ASSERT_LE(pos + 12 + len, png.size());
-        uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data() + pos + 4), uInt(len + 4)));
-        EXPECT_EQ(Be32(png, pos + 8 + len), crc) << "chunk " << png.substr(pos + 4, 4);
-        pos += 12 + len;
-        ++chunks;
-    }
-    EXPECT_EQ(pos, png.size());
-    EXPECT_EQ(chunks, 3);
-}
-
 TEST(EnginePng, EachChannelCountReadsBackAsTheSamePixels) {
     vtest::TempDir dir;
-    // 200 x 100 RGBA is 80 kB of rows: more than one stored block.
     struct Case { int width, height, channels; };
     for (const Case& c : {Case{3, 2, 1}, Case{5, 3, 2}, Case{7, 4, 3}, Case{200, 100, 4}, Case{1, 1, 4}}) {
         std::string pixels(size_t(c.width) * size_t(c.height) * size_t(c.channels), '\0');
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = char((i * 37 + i / 7) & 0xff);
         std::string png = engine::EncodePng(c.width, c.height, c.channels, pixels);
         ASSERT_FALSE(png.empty()) << c.channels;
-        ExpectChunkChecksums(png);
         std::string file = dir.File("c" + std::to_string(c.channels) + "_" + std::to_string(c.width) + ".png");
         std::ofstream(file, std::ios::binary) << png;
 
@@ -63,6 +39,22 @@ TEST(EnginePng, EachChannelCountReadsBackAsTheSamePixels) {
                 ASSERT_EQ(rgba[p * 4 + size_t(k)], expect[k]) << c.channels << " channels, pixel " << p << ", byte " << k;
         }
     }
+}
+
+TEST(EnginePng, FlatColoursCompress) {
+    // A screen-sized picture of two flat colours: stored uncompressed it would be 3.7 MB.
+    const int w = 1280, h = 720;
+    std::string pixels(size_t(w) * h * 4, '\0');
+    for (size_t p = 0; p < size_t(w) * h; ++p) {
+        bool top = p < size_t(w) * h / 2;
+        pixels[p * 4 + 0] = char(top ? 24 : 200);
+        pixels[p * 4 + 1] = char(top ? 26 : 60);
+        pixels[p * 4 + 2] = char(top ? 32 : 40);
+        pixels[p * 4 + 3] = char(255);
+    }
+    std::string png = engine::EncodePng(w, h, 4, pixels);
+    ASSERT_FALSE(png.empty());
+    EXPECT_LT(png.size(), pixels.size() / 100) << png.size() << " bytes";
 }
 
 TEST(EnginePng, PixelsThatDoNotMatchTheSizeGiveNothing) {

@@ -2,6 +2,7 @@
 // the layout puts them, and a mouse click reaches the button under it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -103,7 +104,7 @@ TEST_F(FrontendScreen, PictureIsNotBlankAndTheTitleIsWritten) {
     EXPECT_GT(light, 50);
 }
 
-TEST_F(FrontendScreen, ScreenshotIsAPng) {
+TEST_F(FrontendScreen, ScreenshotIsACompressedPngOfTheSamePixels) {
     vtest::TempDir dir;
     std::string file = dir.File("shot.png");
     ASSERT_TRUE(screen.Screenshot(file));
@@ -111,6 +112,20 @@ TEST_F(FrontendScreen, ScreenshotIsAPng) {
     char sig[8] = {};
     in.read(sig, 8);
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    // Stored uncompressed the picture took 3.7 MB; flat panels and buttons compress to a little.
+    const size_t raw = size_t(screen.width) * size_t(screen.height) * 4;
+    EXPECT_LT(std::filesystem::file_size(file), raw / 20);
+
+    int w = 0, h = 0;
+    std::vector<uint8_t> back;
+    std::string error;
+    ASSERT_TRUE(frontend::ReadPng(file, w, h, back, error)) << error;
+    ASSERT_EQ(w, screen.width);
+    ASSERT_EQ(h, screen.height);
+    ASSERT_EQ(back.size(), screen.rgba.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < back.size(); ++i) differ += (i % 4 != 3) && back[i] != screen.rgba[i];
+    EXPECT_EQ(differ, 0u) << "the file holds the picture that was drawn";
 }
 
 TEST_F(FrontendScreen, MouseClickPressesTheButtonUnderIt) {
@@ -236,8 +251,11 @@ TEST(FrontendPictures, BrokenPngFilesAreRefusedWithAReason) {
     struct Case { const char* name; std::string bytes; };
     std::string bigSize = good;
     bigSize[16] = char(0x7f);  // width far beyond any sprite
+    std::string badData = good;
+    badData[good.size() - 20] = char(badData[good.size() - 20] ^ 0x5a);  // inside the image data: its checksum fails
     for (const Case& c : {Case{"empty", ""}, Case{"text", "hello, not a picture"}, Case{"cut", good.substr(0, good.size() / 2)},
-                          Case{"huge", bigSize}}) {
+                          Case{"huge", bigSize}, Case{"damaged", badData},
+                          Case{"wide", engine::EncodePng(9000, 1, 1, std::string(9000, '\0'))}}) {
         std::ofstream(dir.File(c.name), std::ios::binary) << c.bytes;
         error.clear();
         EXPECT_FALSE(frontend::ReadPng(dir.File(c.name), w, h, out, error)) << c.name;
