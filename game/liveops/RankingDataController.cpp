@@ -203,8 +203,7 @@ const std::vector<std::string>& RankingDataController::Names() {
     if (names) return *names;
     names.emplace();
     auto& res = engine::CurrentWorld().GetResources();
-    std::optional<std::string> text = res.LoadText("Names");
-    if (!text) text = res.LoadText("texts/Names");
+    std::optional<std::string> text = res.LoadText("texts/Names");
     if (!text) {
         L().Error(std::string(kOwner) + ": the text resource \"Names\" is missing");
         names->push_back("Player");
