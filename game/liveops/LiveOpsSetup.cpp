@@ -6,7 +6,9 @@
 #include "game/character/AchievementBonus.h"
 #include "game/liveops/AchievementDataController.h"
 #include "game/liveops/DailyQuestDataController.h"
+#include "game/liveops/GiftCenterDataController.h"
 #include "game/liveops/MiniGameDataController.h"
+#include "game/liveops/RankingDataController.h"
 #include "game/liveops/TutorialDataController.h"
 
 namespace game::liveops {
@@ -31,6 +33,17 @@ void LiveOpsSetup::Install(engine::World& world) {
                                                                                         std::move(fail));
                                  },
                                  true, "\"DailyQuestBaseData\" or \"DailyQuestData\" could not be read"});
+    LoginSteps::Register(world, {"GiftCenterDataController.GetAndSetData",
+                                 [](Done ok, OnFail fail) {
+                                     GiftCenterDataController::Instance()->GetAndSetData(std::move(ok),
+                                                                                        std::move(fail));
+                                 },
+                                 true, "\"GiftCenterBaseData\" or \"GiftCenterData\" could not be read"});
+    LoginSteps::Register(world, {"RankingDataController.GetAndSetData",
+                                 [](Done ok, OnFail fail) {
+                                     RankingDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
+                                 },
+                                 true, "\"RankingBaseData_2.0\" or \"RankingData_2.0\" could not be read"});
     LoginSteps::Register(world, {"TutorialDataController.GetDataOnServer",
                                  [](Done ok, OnFail fail) {
                                      TutorialDataController::Instance()->GetDataOnServer(std::move(ok), std::move(fail));

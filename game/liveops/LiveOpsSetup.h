@@ -1,7 +1,7 @@
 #pragma once
-// The liveops folder's part of start-up: the mini games', daily quests', achievements' and
-// tutorial's login steps, and the hooks through which rewards, the character's stats and the
-// login's first scene reach them.
+// The liveops folder's part of start-up: the mini games', daily quests', achievements', gift
+// center's, rankings' and tutorial's login steps, and the hooks through which rewards, the
+// character's stats and the login's first scene reach them.
 namespace engine {
 class World;
 }

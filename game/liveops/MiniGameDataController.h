@@ -1,13 +1,16 @@
 #pragma once
 // The lucky wheel's data: its table (title data "MiniGamesBaseData") and the player's spins and
-// tickets (player data "MiniGamesData"). This is the start of the controller: loading, saving
-// and tickets; the wheel layout, the free-spin timer and video spins come with the wheel.
+// tickets (player data "MiniGamesData"): the wheel's layout, the free spin that returns 24 hours
+// of server time after it was used (counted down by a one-second timer), extra spins from
+// rewarded videos, and the tickets rewards grant.
 #include <string>
 #include <vector>
 
+#include "game/backend/ServerTime.h"
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
+#include "game/liveops/Listeners.h"
 #include "game/rewards/RewardDataController.h"
 
 namespace game::liveops {
@@ -18,7 +21,9 @@ public:
     using Action = std::function<void()>;
     using RewardData = rewards::RewardDataController::RewardData;
     using RandomRewardData = rewards::RewardDataController::RandomRewardData;
-    static void RegisterOps(engine::OpRegistrar<MiniGameDataController>&) {}
+    static void RegisterOps(engine::OpRegistrar<MiniGameDataController>& ops) {
+        ops.Add("CheckNewDay", &MiniGameDataController::CheckNewDay);
+    }
 
     static constexpr const char* KEYBASEDATAONSERVER = "MiniGamesBaseData";
     static constexpr const char* KEYDATAONSERVER = "MiniGamesData";
@@ -61,12 +66,37 @@ public:
                    VEX_FIELD(LastVideoDaySaved), VEX_FIELD(ExtraSpins))
     };
 
+    struct Statics {
+        // Heard whenever the spins change (a spin spent, the free spin back, an extra spin
+        // earned): the wheel panel, its spin button and the menu's wheel text refresh on it.
+        Listeners spinsListeners;
+    };
+    static Statics& S() { return StaticsOf<MiniGameDataController>(); }
+    static void ListenSpins(engine::Object& listener, Action onChanged) {
+        S().spinsListeners.Add(listener, std::move(onChanged));
+    }
+
+    // The login loader: the table, then the record with the free spin's rules. Nothing reads the
+    // record again later in the run, so changes made after the load are never undone.
     void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
     void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
-    void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    // Writes the record; `dataNull`: the free spin was just used, so its 24-hour wait starts
+    // (from the server's time, fetched; until it answers, from the last one read).
+    void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr, bool dataNull = false);
+    // The one-second timer: counts the free spin's wait down and gives it back one tick after 0.
+    void CheckNewDay();
     // Adds tickets and saves them at once, so a closed application does not lose them.
     void AddTicket(int quantiy);
+    // Spends one spin, extra spins first; false (nothing spent) when none is held.
+    bool ConsumeWheelOfPown(int quantity = 1);
+    // A rewarded video of the wheel paid out: every `videosForExtraSpin` videos give an extra spin.
+    void NewVideoWatched();
+    // Draws a layout of `TotalSlots` rewards; with `isSaveOnServer` it becomes the current one
+    // and is saved. A table outside the recipe's limits still gives a full layout.
+    std::vector<RewardData> GetLuckyWheelRewards(bool isSaveOnServer);
+
+    int SpinsAvailable() const { return dataOnServer.WheelOfPownTimes + dataOnServer.ExtraSpins; }
 
     BaseData baseData;
     DataOnServer dataOnServer;
@@ -74,6 +104,11 @@ public:
     bool dataRead = false;
     int secondsRemaining = 0;
     int secondsTime = 86400;
+
+private:
+    void RestartTimer();
+    // Stamps the free spin's return `secondsTime` after `from`.
+    void StartWaitFrom(ServerDateTime from);
 };
 
 }  // namespace game::liveops

@@ -128,8 +128,10 @@ TEST_F(LoginChain, ANewPlayerAgreesSignsInAsGuestNamesTheFighterAndALaterStartGo
         EXPECT_EQ((*w)->Prefs().GetString("loggedInType"), "CustomID");
         EXPECT_EQ((*w)->Prefs().GetInt("isLoggedInBefore"), 1);
         // The steps not built yet said so, and nothing else stood in for a built one.
-        EXPECT_TRUE(w->Log().Has("RankingDataController.GetAndSetData: not built yet, completes at once"));
+        EXPECT_TRUE(w->Log().Has("ZombieDataController.GetAndSetData: not built yet, completes at once"));
         EXPECT_FALSE(w->Log().HasPart("StatsDataController.GetDataOnServer: not built yet"));
+        EXPECT_FALSE(w->Log().HasPart("RankingDataController.GetAndSetData: not built yet"));
+        EXPECT_FALSE(w->Log().HasPart("GiftCenterDataController.GetAndSetData: not built yet"));
         EXPECT_FALSE(w->Log().HasPart("DailyQuestDataController.GetAndSetData: not built yet"));
         EXPECT_EQ(ErrorsFrom(*w, "UILoginController"), 0);
 

@@ -411,7 +411,8 @@ TEST(UILoginController, AfterStartUpEveryChainStepIsRegisteredOrAPlaceholderAndT
         "SecondWeaponDataController.GetAndSetData", "MiniGameDataController.GetAndSetData",
         "GemstoneDataController.GetAndSetData", "AchievementDataController.GetAndSetData",
         "CharacterDataController.GetAndSetData", "StatsDataController.StartCountDailyOnlineTime",
-        "TutorialDataController.GetDataOnServer", "DailyQuestDataController.GetAndSetData"};
+        "TutorialDataController.GetDataOnServer", "DailyQuestDataController.GetAndSetData",
+        "GiftCenterDataController.GetAndSetData", "RankingDataController.GetAndSetData"};
     std::set<std::string> registered;
     for (const std::string& step : UILoginController::ChainSteps()) {
         EXPECT_NE(LoginSteps::IsPlaceholder(step), UILoginController::HasLoader(step)) << step;
@@ -428,7 +429,7 @@ TEST(UILoginController, PlaceholderStepsAreNamedInTheLog) {
     f.Remember(1, "Google");
     f.Open();
     ASSERT_TRUE(f.Landed());
-    EXPECT_TRUE(f.tw.Log().Has("RankingDataController.GetAndSetData: not built yet, completes at once"));
+    EXPECT_TRUE(f.tw.Log().Has("ZombieDataController.GetAndSetData: not built yet, completes at once"));
     EXPECT_TRUE(f.tw.Log().Has("Scene \"Menu\" is a placeholder: not built yet"));
 }
 
