@@ -100,7 +100,7 @@ void Resources::RegisterSprite(const std::string& path) { sprites[path] = Asset{
 void Resources::RegisterClip(const std::string& path) { clips[path] = Asset{path, LastSegment(path), ""}; }
 
 const Asset* Resources::FindAsset(std::map<std::string, Asset>& table, const std::string& path,
-                                  const std::vector<std::string>& fileForms, const char* kind) {
+                                  const std::vector<std::string>& fileForms, const char* kind, bool quiet) {
     if (auto it = table.find(path); it != table.end()) return &it->second;
     if (IsSafeRelativePath(path)) {
         for (const auto& form : fileForms) {
@@ -115,13 +115,16 @@ const Asset* Resources::FindAsset(std::map<std::string, Asset>& table, const std
             }
         }
     }
-    world.GetLog().Error(std::string("Resources: no ") + kind + " at \"" + path + "\"");
+    if (!quiet) world.GetLog().Error(std::string("Resources: no ") + kind + " at \"" + path + "\"");
     return nullptr;
 }
 
 const Sprite* Resources::LoadSprite(const std::string& path) { return FindAsset(sprites, path, {"sprites/"}, "sprite"); }
 
 const AudioClip* Resources::LoadClip(const std::string& path) { return FindAsset(clips, path, {"", "sounds/"}, "audio clip"); }
+const AudioClip* Resources::FindClip(const std::string& path) {
+    return FindAsset(clips, path, {"", "sounds/"}, "audio clip", true);
+}
 
 std::vector<const Sprite*> Resources::LoadAllSprites(const std::string& folder) {
     std::vector<const Sprite*> out;

@@ -61,6 +61,8 @@ public:
     // Audio clips: registered names, or files content/<path>.wav / .ogg.
     void RegisterClip(const std::string& path);
     const AudioClip* LoadClip(const std::string& path);
+    // The same without the error line: for callers to whom a missing clip is ordinary.
+    const AudioClip* FindClip(const std::string& path);
 
     // Releases assets nobody holds (a counter here: nothing is cached beyond names).
     void UnloadUnusedAssets() { ++unloadCount; }
@@ -68,7 +70,7 @@ public:
 
 private:
     const Asset* FindAsset(std::map<std::string, Asset>& table, const std::string& path,
-                           const std::vector<std::string>& fileForms, const char* kind);
+                           const std::vector<std::string>& fileForms, const char* kind, bool quiet = false);
     World& world;
     std::string contentDir;
     std::map<std::string, Template> templates;

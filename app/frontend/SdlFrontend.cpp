@@ -730,7 +730,7 @@ void SdlFrontend::UpdateAudio() {
         std::string key = std::to_string(src ? src->InstanceId() : 0) + "|" + v.clip + "|" + std::to_string(v.startedAt);
         now.insert(key);
         if (sound->known.count(key)) continue;
-        const engine::AudioClip* clip = world.GetResources().LoadClip(v.clip);
+        const engine::AudioClip* clip = world.GetResources().FindClip(v.clip);
         if (!clip || clip->file.empty()) continue;  // no file: silent
         const bool tried = sound->clips.count(clip->file) != 0;
         auto samples = sound->Load(clip->file);
