@@ -2,6 +2,8 @@
 #include "app/frontend/PngImage.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -183,19 +185,7 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
     if (opts.fontFile.empty()) world.GetLog().Warning("frontend: no DejaVu font found; texts are not drawn");
     SDL_StartTextInput();
 
-    if (opts.sound && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        sound = std::make_unique<Sound>();
-        SDL_AudioSpec want{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = 1024;
-        want.callback = &Sound::Callback;
-        want.userdata = sound.get();
-        sound->device = SDL_OpenAudioDevice(nullptr, 0, &want, &sound->format, 0);
-        if (sound->device) SDL_PauseAudioDevice(sound->device, 0);
-        else sound.reset();  // silent: no output device
-    }
+    if (opts.sound) OpenSound();
 
     // The game lays out for a fixed landscape screen of the opening size; a resized window shows
     // it scaled to fit, letterboxed, as a phone of another size would (SDL maps the mouse too).
@@ -718,6 +708,61 @@ bool SdlFrontend::Screenshot(const std::string& path) {
     std::vector<uint8_t> rgba;
     if (!ReadPixels(w, h, rgba)) return false;
     return engine::WritePng(path, w, h, rgba);
+}
+
+namespace {
+// Keeps the sound libraries' own lines (ALSA's "cannot find card" and the like) off stderr while
+// SDL looks for a device; the game says in one line what came of it.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved >= 0) {
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved = -1;
+};
+}  // namespace
+
+void SdlFrontend::OpenSound() {
+    std::string why;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = SDL_GetError();
+        } else {
+            sound = std::make_unique<Sound>();
+            SDL_AudioSpec want{};
+            want.freq = 44100;
+            want.format = AUDIO_S16SYS;
+            want.channels = 2;
+            want.samples = 1024;
+            want.callback = &Sound::Callback;
+            want.userdata = sound.get();
+            sound->device = SDL_OpenAudioDevice(nullptr, 0, &want, &sound->format, 0);
+            if (sound->device) {
+                SDL_PauseAudioDevice(sound->device, 0);
+            } else {
+                why = SDL_GetError();
+                sound.reset();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
+    }
+    if (!sound) world.GetLog().Info("frontend: no sound device (" + (why.empty() ? std::string("none found") : why) + "); the game runs silent");
 }
 
 void SdlFrontend::UpdateAudio() {

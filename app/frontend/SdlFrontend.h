@@ -71,6 +71,7 @@ public:
     static constexpr int kSecondTouch = 1;
 
 private:
+    void OpenSound();  // a device, or silence with one line saying why
     struct TextKey;
     struct CachedText {
         SDL_Texture* texture = nullptr;

@@ -5,6 +5,7 @@
 #include "game/foundation/GameContrants.h"
 #include "game/foundation/Master.h"
 #include "game/foundation/Save.h"
+#include "support/GameFixture.h"
 #include "support/Harness.h"
 
 using namespace game;
@@ -251,3 +252,19 @@ TEST(Save, WritesToStorageAtOnce) {
         EXPECT_EQ(Save::GetString("loggedInType", "none"), "none");
     }
 }
+
+TEST(MasterOnLogin, RunsFromTheLoginScreenOnSoTheProbeWatchesTheConnectionThere) {
+    vtest::GameWorld f;
+    FakeServer server;
+    server.Install(f.tw.W());
+    server.up = false;
+    auto use = f.tw.Use();
+    f.tw->Scenes().Load("Login");
+    f.tw.Step();
+    EXPECT_EQ(f.tw->Scenes().ActiveName(), "Login");
+    EXPECT_EQ(f.tw->CountObjectsOfType<Master>(), 1) << "there before anything asks for it";
+    f.tw.StepSeconds(6);
+    EXPECT_GE(server.requests, 1);
+    EXPECT_GE(LostLines(f.tw.Log()), 1);
+}
+
