@@ -140,9 +140,19 @@ struct SdlFrontend::Sound {
     }
 };
 
-SdlFrontend::SdlFrontend(engine::World& w) : world(w) {}
+SdlFrontend::SdlFrontend(engine::World& w) : world(w) {
+    // Assets the game released are dropped from the picture and sample caches too.
+    releaseToken = world.GetResources().AddReleaseListener([this](const engine::Asset& asset) {
+        if (auto it = pictures.find(asset.file); it != pictures.end()) {
+            if (it->second) SDL_DestroyTexture(it->second);
+            pictures.erase(it);
+        }
+        if (sound) sound->clips.erase(asset.file);  // a voice still sounding keeps its own samples
+    });
+}
 
 SdlFrontend::~SdlFrontend() {
+    world.GetResources().RemoveReleaseListener(releaseToken);
     for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : pictures)
         if (t) SDL_DestroyTexture(t);
