@@ -11,46 +11,26 @@
 #include <string>
 #include <thread>
 
+#include "app/CommandLine.h"
 #include "app/GameStart.h"
 #include "app/frontend/SdlFrontend.h"
 #include "engine/Engine.h"
-#include "platform/backend/BackendPaths.h"
 
 int main(int argc, char** argv) {
-    long frames = -1;
-    std::string dataDir = engine::DefaultDataDir();
-    std::string backendDb;
-    std::string screenshot;
-    bool headless = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            frames = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || frames < 0) {
-                std::fprintf(stderr, "vexmora: --frames needs a whole number\n");
-                return 2;
-            }
-        } else if (a == "--data-dir" && i + 1 < argc) {
-            dataDir = argv[++i];
-        } else if (a == platform::backend::kDatabasePathFlag && i + 1 < argc) {
-            backendDb = argv[++i];
-        } else if (a == "--headless") {
-            headless = true;
-        } else if (a == "--screenshot" && i + 1 < argc) {
-            screenshot = argv[++i];
-        } else if (a == "--help") {
-            std::printf("usage: vexmora [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR] [--backend-db FILE]\n"
-                        "  --headless         run without a window (with --screenshot, drawn offscreen)\n"
-                        "  --frames N         stop after N frames\n"
-                        "  --screenshot FILE  write a PNG of the window after the last frame\n"
-                        "  --data-dir DIR     backend database, preferences and caches in DIR\n");
-            return 0;
-        } else {
-            std::fprintf(stderr, "vexmora: unknown argument %s\n", a.c_str());
-            return 2;
-        }
+    const app::CommandLine args = app::ParseCommandLine(argc, argv, engine::DefaultDataDir());
+    if (!args.error.empty()) {
+        std::fprintf(stderr, "vexmora: %s\n", args.error.c_str());
+        return 2;
     }
+    if (args.help) {
+        std::fputs(app::HelpText().c_str(), stdout);
+        return 0;
+    }
+    const long frames = args.frames;
+    const std::string& dataDir = args.dataDir;
+    const std::string& backendDb = args.backendDb;
+    const std::string& screenshot = args.screenshot;
+    const bool headless = args.headless;
 
     engine::WorldOptions opts;
     opts.name = "game";

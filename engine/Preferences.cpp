@@ -1,6 +1,9 @@
 #include "engine/Preferences.h"
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -38,13 +41,22 @@ Preferences::~Preferences() {
 int Preferences::GetInt(const std::string& key, int defaultValue) const {
     auto it = values->doc.find(key);
     if (it == values->doc.end() || !it->is_number_integer()) return defaultValue;
-    return it->get<int>();
+    // A hand-edited or damaged file may hold numbers an int cannot: those read as the default.
+    if (it->is_number_unsigned()) {
+        uint64_t u = it->get<uint64_t>();
+        return u <= uint64_t(std::numeric_limits<int>::max()) ? int(u) : defaultValue;
+    }
+    int64_t v = it->get<int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return defaultValue;
+    return int(v);
 }
 
 float Preferences::GetFloat(const std::string& key, float defaultValue) const {
     auto it = values->doc.find(key);
     if (it == values->doc.end() || !it->is_number_float()) return defaultValue;
-    return it->get<float>();
+    double v = it->get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return defaultValue;
+    return float(v);
 }
 
 std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {

@@ -1,5 +1,12 @@
 #include "engine/Resources.h"
 
+#include <set>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/ui/Graphic.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,8 +107,11 @@ void Resources::RegisterSprite(const std::string& path) { sprites[path] = Asset{
 void Resources::RegisterClip(const std::string& path) { clips[path] = Asset{path, LastSegment(path), ""}; }
 
 const Asset* Resources::FindAsset(std::map<std::string, Asset>& table, const std::string& path,
-                                  const std::vector<std::string>& fileForms, const char* kind) {
-    if (auto it = table.find(path); it != table.end()) return &it->second;
+                                  const std::vector<std::string>& fileForms, const char* kind, bool quiet) {
+    if (auto it = table.find(path); it != table.end()) {
+        it->second.loaded = !it->second.file.empty();
+        return &it->second;
+    }
     if (IsSafeRelativePath(path)) {
         for (const auto& form : fileForms) {
             fs::path file = fs::path(contentDir) / (form + path);
@@ -109,19 +119,22 @@ const Asset* Resources::FindAsset(std::map<std::string, Asset>& table, const std
             for (const char* ext : {".png", ".wav", ".ogg"}) {
                 std::error_code ec;
                 if (fs::is_regular_file(f + ext, ec)) {
-                    auto [it, _] = table.emplace(path, Asset{path, LastSegment(path), f + ext});
+                    auto [it, _] = table.emplace(path, Asset{path, LastSegment(path), f + ext, true});
                     return &it->second;
                 }
             }
         }
     }
-    world.GetLog().Error(std::string("Resources: no ") + kind + " at \"" + path + "\"");
+    if (!quiet) world.GetLog().Error(std::string("Resources: no ") + kind + " at \"" + path + "\"");
     return nullptr;
 }
 
 const Sprite* Resources::LoadSprite(const std::string& path) { return FindAsset(sprites, path, {"sprites/"}, "sprite"); }
 
 const AudioClip* Resources::LoadClip(const std::string& path) { return FindAsset(clips, path, {"", "sounds/"}, "audio clip"); }
+const AudioClip* Resources::FindClip(const std::string& path) {
+    return FindAsset(clips, path, {"", "sounds/"}, "audio clip", true);
+}
 
 std::vector<const Sprite*> Resources::LoadAllSprites(const std::string& folder) {
     std::vector<const Sprite*> out;
@@ -142,5 +155,45 @@ std::vector<const Sprite*> Resources::LoadAllSprites(const std::string& folder) 
             out.push_back(&a);
     return out;
 }
+
+void Resources::UnloadUnusedAssets() {
+    ++unloadCount;
+    std::set<const Asset*> held;
+    std::set<std::string> sounding;
+    world.ForEachObject(
+        [&](GameObject& go) {
+            for (const auto& c : go.Components()) {
+                if (!c->IsAlive()) continue;
+                if (auto* image = dynamic_cast<const Image*>(c.get())) held.insert(image->GetSprite());
+                else if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) held.insert(sr->sprite);
+                else if (auto* source = dynamic_cast<const AudioSource*>(c.get())) held.insert(source->clip);
+            }
+            return true;
+        },
+        true);
+    if (AudioRecorder* rec = world.FindService<AudioRecorder>())
+        for (const Voice& v : rec->Voices()) sounding.insert(v.clip);
+    for (auto* table : {&sprites, &clips})
+        for (auto& [path, asset] : *table) {
+            if (!asset.loaded || held.count(&asset) || sounding.count(path)) continue;
+            asset.loaded = false;
+            auto listeners = releaseListeners;  // a listener may remove itself
+            for (auto& [token, fn] : listeners) fn(asset);
+        }
+}
+
+bool Resources::IsLoaded(const std::string& path) const {
+    for (const auto* table : {&sprites, &clips})
+        if (auto it = table->find(path); it != table->end() && it->second.loaded) return true;
+    return false;
+}
+
+int Resources::AddReleaseListener(std::function<void(const Asset&)> onRelease) {
+    int token = nextListener++;
+    releaseListeners[token] = std::move(onRelease);
+    return token;
+}
+
+void Resources::RemoveReleaseListener(int token) { releaseListeners.erase(token); }
 
 }  // namespace engine

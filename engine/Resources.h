@@ -26,6 +26,7 @@ struct Asset {
     std::string path;
     std::string name;
     std::string file;
+    bool loaded = false;  // a file asset whose data has been asked for and not released since
 };
 using Sprite = Asset;
 using AudioClip = Asset;
@@ -63,14 +64,22 @@ public:
     // Audio clips: registered names, or files content/<path>.wav / .ogg.
     void RegisterClip(const std::string& path);
     const AudioClip* LoadClip(const std::string& path);
+    // The same without the error line: for callers to whom a missing clip is ordinary.
+    const AudioClip* FindClip(const std::string& path);
 
-    // Releases assets nobody holds (a counter here: nothing is cached beyond names).
-    void UnloadUnusedAssets() { ++unloadCount; }
+    // Releases the data of every loaded file asset that nothing holds (no live Image,
+    // SpriteRenderer or AudioSource, no sounding voice): each goes to the release listeners
+    // (the renderer's pictures, the mixer's samples) and reads as not loaded until asked for
+    // again. Its name entry stays, so a pointer handed out earlier never dangles.
+    void UnloadUnusedAssets();
     int UnloadCount() const { return unloadCount; }
+    bool IsLoaded(const std::string& path) const;
+    int AddReleaseListener(std::function<void(const Asset&)> onRelease);
+    void RemoveReleaseListener(int token);
 
 private:
     const Asset* FindAsset(std::map<std::string, Asset>& table, const std::string& path,
-                           const std::vector<std::string>& fileForms, const char* kind);
+                           const std::vector<std::string>& fileForms, const char* kind, bool quiet = false);
     World& world;
     std::string contentDir;
     std::map<std::string, Template> templates;
@@ -78,6 +87,8 @@ private:
     std::map<std::string, Asset> sprites;
     std::map<std::string, Asset> clips;
     int unloadCount = 0;
+    std::map<int, std::function<void(const Asset&)>> releaseListeners;
+    int nextListener = 1;
 };
 
 // The content folder: $VEXMORA_CONTENT_DIR, else the source tree's content/, else ./content.

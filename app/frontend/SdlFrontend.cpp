@@ -2,6 +2,8 @@
 #include "app/frontend/PngImage.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -138,9 +140,19 @@ struct SdlFrontend::Sound {
     }
 };
 
-SdlFrontend::SdlFrontend(engine::World& w) : world(w) {}
+SdlFrontend::SdlFrontend(engine::World& w) : world(w) {
+    // Assets the game released are dropped from the picture and sample caches too.
+    releaseToken = world.GetResources().AddReleaseListener([this](const engine::Asset& asset) {
+        if (auto it = pictures.find(asset.file); it != pictures.end()) {
+            if (it->second) SDL_DestroyTexture(it->second);
+            pictures.erase(it);
+        }
+        if (sound) sound->clips.erase(asset.file);  // a voice still sounding keeps its own samples
+    });
+}
 
 SdlFrontend::~SdlFrontend() {
+    world.GetResources().RemoveReleaseListener(releaseToken);
     for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : pictures)
         if (t) SDL_DestroyTexture(t);
@@ -183,19 +195,7 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
     if (opts.fontFile.empty()) world.GetLog().Warning("frontend: no DejaVu font found; texts are not drawn");
     SDL_StartTextInput();
 
-    if (opts.sound && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        sound = std::make_unique<Sound>();
-        SDL_AudioSpec want{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = 1024;
-        want.callback = &Sound::Callback;
-        want.userdata = sound.get();
-        sound->device = SDL_OpenAudioDevice(nullptr, 0, &want, &sound->format, 0);
-        if (sound->device) SDL_PauseAudioDevice(sound->device, 0);
-        else sound.reset();  // silent: no output device
-    }
+    if (opts.sound) OpenSound();
 
     // The game lays out for a fixed landscape screen of the opening size; a resized window shows
     // it scaled to fit, letterboxed, as a phone of another size would (SDL maps the mouse too).
@@ -722,6 +722,61 @@ bool SdlFrontend::Screenshot(const std::string& path) {
     return engine::WritePng(path, w, h, rgba);
 }
 
+namespace {
+// Keeps the sound libraries' own lines (ALSA's "cannot find card" and the like) off stderr while
+// SDL looks for a device; the game says in one line what came of it.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved >= 0) {
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved = -1;
+};
+}  // namespace
+
+void SdlFrontend::OpenSound() {
+    std::string why;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = SDL_GetError();
+        } else {
+            sound = std::make_unique<Sound>();
+            SDL_AudioSpec want{};
+            want.freq = 44100;
+            want.format = AUDIO_S16SYS;
+            want.channels = 2;
+            want.samples = 1024;
+            want.callback = &Sound::Callback;
+            want.userdata = sound.get();
+            sound->device = SDL_OpenAudioDevice(nullptr, 0, &want, &sound->format, 0);
+            if (sound->device) {
+                SDL_PauseAudioDevice(sound->device, 0);
+            } else {
+                why = SDL_GetError();
+                sound.reset();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
+    }
+    if (!sound) world.GetLog().Info("frontend: no sound device (" + (why.empty() ? std::string("none found") : why) + "); the game runs silent");
+}
+
 void SdlFrontend::UpdateAudio() {
     if (!sound) return;
     auto& rec = world.Service<engine::AudioRecorder>();
@@ -732,7 +787,7 @@ void SdlFrontend::UpdateAudio() {
         std::string key = std::to_string(src ? src->InstanceId() : 0) + "|" + v.clip + "|" + std::to_string(v.startedAt);
         now.insert(key);
         if (sound->known.count(key)) continue;
-        const engine::AudioClip* clip = world.GetResources().LoadClip(v.clip);
+        const engine::AudioClip* clip = world.GetResources().FindClip(v.clip);
         if (!clip || clip->file.empty()) continue;  // no file: silent
         const bool tried = sound->clips.count(clip->file) != 0;
         auto samples = sound->Load(clip->file);

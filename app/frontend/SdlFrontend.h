@@ -71,6 +71,7 @@ public:
     static constexpr int kSecondTouch = 1;
 
 private:
+    void OpenSound();  // a device, or silence with one line saying why
     struct TextKey;
     struct CachedText {
         SDL_Texture* texture = nullptr;
@@ -111,6 +112,7 @@ private:
     std::map<uint64_t, TTF_Font*> fonts;
     std::unordered_map<std::string, CachedText> texts;
     std::map<std::string, SDL_Texture*> pictures;  // sprite files
+    int releaseToken = 0;  // the resources' release listener
     uint64_t frame = 0;
     bool secondTouchDown = false;
     bool mouseTouchDown = false;

@@ -20,7 +20,13 @@ std::vector<PointerHit> PointerQueries::Raycast3D(const Ray& ray, float maxDista
 bool PointerQueries::Available() const { return raycast3D || raycast2D || world.FindService<Physics>(); }
 
 std::vector<PointerHit> PointerQueries::Raycast2D(Vec2 origin, Vec2 direction, float maxDistance) const {
-    return raycast2D ? raycast2D(origin, direction, maxDistance) : std::vector<PointerHit>{};
+    if (raycast2D) return raycast2D(origin, direction, maxDistance);
+    std::vector<PointerHit> out;
+    // Touch blockers are triggers: a pointer always sees them.
+    if (Physics* p = world.FindService<Physics>())
+        for (const RaycastHit& h : p->Raycast2DAll(origin, direction, maxDistance, kDefaultRaycastLayers, QueryTriggers::Collide))
+            out.push_back({h.gameObject, h.distance, h.point});
+    return out;
 }
 
 std::vector<GameObject*> PointerQueries::ObjectsAtScreenPoint(Vec2 screen, const std::vector<Camera*>& cameras) const {

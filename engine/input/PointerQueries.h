@@ -1,7 +1,7 @@
 #pragma once
 // What lies under a screen point outside the widget tree: objects with 3D or 2D colliders.
-// The physics module plugs its queries in. Without a 3D hook the world's Physics service answers
-// (when the world has one); without a 2D hook 2D queries answer nothing.
+// Without a hook the world's Physics service answers (when the world has one): its 3D rays and
+// its 2D rays over the 2D colliders. A hook replaces that answer (a test's, another module's).
 //
 //   auto& q = world.Service<engine::PointerQueries>();
 //   q.raycast3D = [&](const engine::Ray& ray, float maxDistance) { ... nearest first ... };

@@ -22,6 +22,13 @@ using json = nlohmann::ordered_json;
 
 // Graphs past this many nodes are refused rather than eating the memory.
 constexpr double kMaxNodes = 4'000'000;
+// Every number a map gives (coordinates, sizes, radius, angles) lies within this, so the grid's
+// integer thousandths and cell indices never overflow.
+constexpr double kMaxMapNumber = 100'000;
+// The graph build visits each obstacle's cells: the count and the cells covered in all are capped,
+// so a map builds in time that grows with its obstacles or is refused.
+constexpr size_t kMaxObstacles = 10'000;
+constexpr double kMaxObstacleCells = 50'000'000;
 
 class Reader {
 public:
@@ -46,6 +53,7 @@ public:
         const json* v = Get(parent, key, path, required);
         if (!v) return !required;
         if (!v->is_number() || !std::isfinite(v->get<double>())) return Fail(path, "must be a number");
+        if (std::fabs(v->get<double>()) > kMaxMapNumber) return Fail(path, "must be a number from -100000 to 100000");
         float f = v->get<float>();
         if (positive && !(f > 0)) return Fail(path, "must be a positive number");
         out = f;
@@ -72,6 +80,7 @@ public:
         for (int i = 0; i < N; ++i) {
             const json& e = v[size_t(i)];
             if (!e.is_number() || !std::isfinite(e.get<double>())) return Fail(path, "must be a list of " + std::to_string(N) + " numbers");
+            if (std::fabs(e.get<double>()) > kMaxMapNumber) return Fail(path, "must hold numbers from -100000 to 100000");
             out[i] = e.get<float>();
             if (positive && !(out[i] > 0)) return Fail(path, "must hold positive numbers");
         }
@@ -154,6 +163,8 @@ bool ParseMapDefinition(const std::string& text, const std::string& file, const 
 
     const json* obstacles = r.Get(j, "obstacles", "obstacles", true);
     if (!obstacles || !r.List(obstacles, "obstacles")) return false;
+    if (obstacles->size() > kMaxObstacles) return r.Fail("obstacles", "has more than " + std::to_string(kMaxObstacles) + " obstacles");
+    double cells = 0;
     for (size_t i = 0; i < obstacles->size(); ++i) {
         const json& o = (*obstacles)[i];
         if (!r.Object(&o, Indexed("obstacles", i))) return false;
@@ -165,8 +176,15 @@ bool ParseMapDefinition(const std::string& text, const std::string& file, const 
         if (!r.Number(o, "rotationY", Indexed("obstacles", i, "rotationY"), ob.rotationY, false)) return false;
         if (!r.Layer(o, "layer", Indexed("obstacles", i, "layer"), ob.layer)) return false;
         if (!r.Text(o, "tag", Indexed("obstacles", i, "tag"), ob.tag, true)) return false;
+        // Cells of the obstacle's widened bounds (at most the ground's), whatever its angle.
+        double reach = std::hypot(double(ob.size.x), double(ob.size.z)) + 2.0 * m.agentRadius + 2.0 * m.nodeSpacing;
+        double across = std::min(reach, double(m.groundSize.x)) / m.nodeSpacing + 3;
+        double along = std::min(reach, double(m.groundSize.y)) / m.nodeSpacing + 3;
+        cells += across * along;
         m.obstacles.push_back(std::move(ob));
     }
+    if (cells > kMaxObstacleCells)
+        return r.Fail("obstacles", "cover more than " + std::to_string(int64_t(kMaxObstacleCells)) + " grid cells in all");
 
     const json* points = r.Get(j, "points", "points", true);
     if (!points || !r.Object(points, "points")) return false;

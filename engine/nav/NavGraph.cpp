@@ -90,11 +90,13 @@ std::shared_ptr<NavGraph> NavGraph::Build(const NavGraphSettings& s, const std::
     g->walkable.assign(size_t(n), 1);
     g->edges.assign(size_t(n), 0);
     auto cellRange = [&](const Footprint& f, int& x0, int& x1, int& z0, int& z1) {
-        float sp = s.nodeSpacing;
-        x0 = std::max(0, int(std::floor((f.lo.x - g->origin.x) / sp)) - 1);
-        x1 = std::min(g->width - 1, int(std::ceil((f.hi.x - g->origin.x) / sp)) + 1);
-        z0 = std::max(0, int(std::floor((f.lo.y - g->origin.z) / sp)) - 1);
-        z1 = std::min(g->depth - 1, int(std::ceil((f.hi.y - g->origin.z) / sp)) + 1);
+        // In doubles, clamped to the grid before any integer is made, whatever the numbers.
+        const double sp = s.nodeSpacing;
+        auto cell = [](double v, int hiCell) { return int(std::clamp(v, -1.0, double(hiCell) + 1)); };
+        x0 = std::max(0, cell(std::floor((double(f.lo.x) - g->origin.x) / sp), g->width) - 1);
+        x1 = std::min(g->width - 1, cell(std::ceil((double(f.hi.x) - g->origin.x) / sp), g->width) + 1);
+        z0 = std::max(0, cell(std::floor((double(f.lo.y) - g->origin.z) / sp), g->depth) - 1);
+        z1 = std::min(g->depth - 1, cell(std::ceil((double(f.hi.y) - g->origin.z) / sp), g->depth) + 1);
     };
     auto at = [&](int x, int z) { return Vec2(g->origin.x + float(x) * s.nodeSpacing, g->origin.z + float(z) * s.nodeSpacing); };
     for (const Footprint& f : feet) {

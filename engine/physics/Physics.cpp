@@ -603,6 +603,69 @@ struct Physics::Impl {
         return glm::normalize(Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())));
     }
 
+    // Exact 2D ray tests in the x-y plane: the distance along the unit direction `d` to where
+    // the ray enters the shape, 0 when the origin lies inside. A zero `d` asks only whether the
+    // shape contains the origin.
+    static bool Ray2DShape(const WorldShape& s, Vec2 o, Vec2 d, float& t) {
+        const float inf = std::numeric_limits<float>::infinity();
+        if (s.kind == ShapeKind::Circle2D) {
+            Vec2 m = o - Vec2(s.position);
+            float c = glm::dot(m, m) - s.radius * s.radius;
+            if (c <= 0) {
+                t = 0;
+                return true;
+            }
+            float b = glm::dot(m, d), a = glm::dot(d, d);
+            if (a <= 0 || b >= 0) return false;
+            float disc = b * b - a * c;
+            if (disc < 0) return false;
+            t = (-b - std::sqrt(disc)) / a;
+            return t >= 0;
+        }
+        if (s.kind != ShapeKind::Box2D) return false;
+        Quat inv = glm::inverse(s.rotation);
+        Vec3 lo3 = inv * (Vec3(o, 0) - Vec3(Vec2(s.position), 0)), ld3 = inv * Vec3(d, 0);
+        Vec2 lo(lo3), ld(ld3), h(s.halfExtents);
+        if (std::fabs(lo.x) <= h.x && std::fabs(lo.y) <= h.y) {
+            t = 0;
+            return true;
+        }
+        float t0 = -inf, t1 = inf;
+        for (int i = 0; i < 2; ++i) {
+            if (ld[i] == 0) {
+                if (std::fabs(lo[i]) > h[i]) return false;
+                continue;
+            }
+            float a = (-h[i] - lo[i]) / ld[i], b = (h[i] - lo[i]) / ld[i];
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+        }
+        if (!(t0 <= t1) || t1 < 0) return false;
+        t = std::max(t0, 0.0f);
+        return true;
+    }
+
+    std::vector<RaycastHit> Ray2D(Vec2 origin, Vec2 direction, float maxDistance, LayerMask mask, QueryTriggers tr) {
+        EnsureSynced();
+        if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || std::isnan(maxDistance) || maxDistance < 0) return {};
+        float dl = glm::length(direction);
+        Vec2 dir = dl > 0 && std::isfinite(dl) ? direction / dl : Vec2(0, 0);
+        bool triggers = HitsTriggers(tr);
+        std::vector<RaycastHit> hits;
+        for (auto& e : entries) {
+            if (!e->twoD || !e->hasShape) continue;
+            if (!triggers && e->collider->isTrigger) continue;
+            if (!((mask >> (e->collider->GetGameObject().Layer() & 31)) & 1u)) continue;
+            float t = 0;
+            if (!Ray2DShape(e->shapeNow, origin, dir, t) || t > maxDistance) continue;
+            Vec2 p = origin + dir * t;
+            hits.push_back(MakeHit(*e, Vec3(p, 0), Vec3(-dir, 0), t));
+        }
+        SortHits(hits);
+        return hits;
+    }
+
     // Exact sphere tests on the synced shapes.
     static bool SphereTouches(const WorldShape& s, const Vec3& c, float r) {
         switch (s.kind) {
@@ -790,6 +853,17 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
 
 bool Physics::CheckSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
     return !OverlapSphere(center, radius, mask, triggers).empty();
+}
+
+std::vector<RaycastHit> Physics::Raycast2DAll(Vec2 origin, Vec2 direction, float maxDistance, LayerMask mask,
+                                              QueryTriggers triggers) {
+    return impl->Ray2D(origin, direction, maxDistance, mask, triggers);
+}
+
+std::vector<Collider*> Physics::OverlapPoint2DAll(Vec2 point, LayerMask mask, QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    for (const RaycastHit& h : impl->Ray2D(point, Vec2(0, 0), 0, mask, triggers)) out.push_back(h.collider);
+    return out;
 }
 
 }  // namespace engine

@@ -54,7 +54,7 @@ public:
     Vec3 gravity{0, -9.81f, 0};
     bool queriesHitTriggers = true;
 
-    // ---- queries (3D colliders only) ----
+    // ---- 3D queries (3D colliders only) ----
     // Rays: the nearest hit, or every hit sorted by distance. A ray that starts inside a
     // collider does not report it.
     std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfiniteDistance,
@@ -93,6 +93,15 @@ public:
                                          QueryTriggers triggers = QueryTriggers::UseGlobal);
     bool CheckSphere(const Vec3& center, float radius, LayerMask mask = kDefaultRaycastLayers,
                      QueryTriggers triggers = QueryTriggers::UseGlobal);
+
+    // ---- 2D queries (2D colliders only, exact on their shapes in the x-y plane) ----
+    // Every 2D collider the ray meets within maxDistance, nearest first, then by collider id;
+    // one that contains the origin counts at distance 0. A zero direction asks only for the
+    // colliders that contain the origin.
+    std::vector<RaycastHit> Raycast2DAll(Vec2 origin, Vec2 direction, float maxDistance = kInfiniteDistance,
+                                         LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
+    // The 2D colliders that contain the point, by collider id.
+    std::vector<Collider*> OverlapPoint2DAll(Vec2 point, LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
 
     // ---- stepping ----
     // Called by the world's physics phase with the frame's physics time.

@@ -95,7 +95,8 @@ void Dropdown::Show() {
     Vec2 rootSize = root->RootSize();
     lr.SetAnchoredPosition(Vec2(own.x / scale - rootSize.x * 0.5f, own.y / scale - rootSize.y * 0.5f));
     lr.SetSizeDelta({width, height});
-    l->AddComponent<Image>();
+    l->AddComponent<Image>()->SetColor(listColor);
+    const Text* caption = captionText.Get();
     for (size_t i = 0; i < options.size(); ++i) {
         GameObject* item = w.CreateObject("Item " + std::to_string(i) + ": " + options[i].text, &l->GetTransform());
         RectTransform& ir = RectOf(*item);
@@ -103,7 +104,7 @@ void Dropdown::Show() {
         ir.SetPivot({0.5f, 1});
         ir.SetSizeDelta({0, itemHeight});
         ir.SetAnchoredPosition({0, -itemHeight * float(i)});
-        item->AddComponent<Image>();
+        item->AddComponent<Image>()->SetColor(int(i) == value ? chosenItemColor : itemColor);
         int index = int(i);
         item->AddComponent<Button>()->onClick.AddListener([self, index] {
             if (Dropdown* d = self.Get()) {
@@ -115,6 +116,11 @@ void Dropdown::Show() {
         RectOf(*label).Stretch();
         Text* t = label->AddComponent<Text>();
         t->SetText(options[i].text);
+        t->SetColor(itemTextColor);
+        if (caption) {
+            t->fontSize = caption->fontSize;
+            t->alignment = caption->alignment;
+        }
         t->raycastTarget = false;
     }
     list = l;

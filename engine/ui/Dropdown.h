@@ -24,6 +24,12 @@ public:
     Ref<Image> captionImage;
     UiEvent<int> onValueChanged;
     float itemHeight = 60;
+    // The open list's look: dark rows with light text, the chosen row lighter, so the list reads
+    // on any screen (the default white image under white text showed nothing).
+    Color listColor{0.10f, 0.12f, 0.16f, 1};
+    Color itemColor{0.18f, 0.21f, 0.27f, 1};
+    Color chosenItemColor{0.26f, 0.42f, 0.66f, 1};
+    Color itemTextColor{1, 1, 1, 1};
 
     int Value() const { return value; }
     void SetValue(int v);  // clamped to the options

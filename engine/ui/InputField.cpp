@@ -2,9 +2,11 @@
 
 #include <cctype>
 
+#include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -111,6 +113,34 @@ void InputField::UpdateLabel() {
         }
     }
     if (Graphic* p = placeholder.Get()) p->crossFadeAlpha = text.empty() ? 1.0f : 0.0f;
+    UpdateCaret();
+}
+
+void InputField::UpdateCaret() {
+    Text* label = textComponent.Get();
+    if (!focused || !label) {
+        if (GameObject* c = caret.Get()) c->SetActive(false);
+        return;
+    }
+    GameObject* c = caret.Get();
+    if (!c) {
+        c = GetWorld().CreateObject("Caret", &label->GetTransform());
+        RectOf(*c).Stretch();
+        Text* t = c->AddComponent<Text>();
+        t->raycastTarget = false;
+        caret = c;
+    }
+    c->SetActive(true);
+    // The shown text again, invisible, then the bar: the bar lands right after the last
+    // character with the label's own font, size and alignment.
+    Text* t = c->GetComponent<Text>();
+    t->fontSize = label->fontSize;
+    t->alignment = label->alignment;
+    t->fontStyle = label->fontStyle;
+    t->font = label->font;
+    t->richText = true;
+    t->SetColor(label->GetColor());
+    t->SetText("<color=#00000000>" + label->PlainText() + "</color>|");
 }
 
 void InputField::OnEnable() {
@@ -133,6 +163,7 @@ void InputField::OnSelect() {
     if (focused || !IsInteractable() || readOnly) return;
     focused = true;
     textAtStart = text;
+    UpdateCaret();
 }
 
 void InputField::OnDeselect() { EndEdit(false); }
@@ -140,6 +171,7 @@ void InputField::OnDeselect() { EndEdit(false); }
 void InputField::EndEdit(bool restore) {
     if (!focused) return;
     focused = false;
+    UpdateCaret();
     if (restore) Changed(textAtStart, true);
     onEndEdit.Invoke(text);
     UiSystem& ui = GetWorld().Service<UiSystem>();

@@ -51,6 +51,9 @@ private:
     void Changed(const std::string& value, bool notify);
     void EndEdit(bool restore);
     void UpdateLabel();
+    // A bar after the text while the field has the focus ("Caret" under the text's object).
+    void UpdateCaret();
+    Ref<GameObject> caret;
 
     std::string text;
     std::string textAtStart;

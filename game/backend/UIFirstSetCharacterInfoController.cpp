@@ -80,10 +80,12 @@ void UIFirstSetCharacterInfoController::RegisterScene(engine::World& world) {
         engine::GameObject* bg = Widget(*canvas, "Background", {0.5f, 0.5f}, {0, 0});
         engine::RectOf(*bg).Stretch();
         bg->AddComponent<engine::Image>()->SetColor(engine::Color(0.07f, 0.09f, 0.13f, 1));
-        Label(*canvas, "Title", 56, {0.5f, 0.88f}, {1400, 100}, "FirstSetCharacterInfo/Title");
-        engine::GameObject* left = Button(*canvas, *ctlObj, "BtnLeftCharacter", "", {0.35f, 0.58f}, {360, 420},
+        // Laid out for the 720-pixel-high screen from the top down, each row clear of the next:
+        // title 630-710, looks 270-610, label 210-260, field 115-205, alerts 77-113, Go 5-75.
+        Label(*canvas, "Title", 56, {0.5f, 670.0f / 720}, {1240, 80}, "FirstSetCharacterInfo/Title");
+        engine::GameObject* left = Button(*canvas, *ctlObj, "BtnLeftCharacter", "", {0.35f, 440.0f / 720}, {340, 340},
                                           "ChangeCharacterFirstID", std::any(1));
-        engine::GameObject* right = Button(*canvas, *ctlObj, "BtnRightCharacter", "", {0.65f, 0.58f}, {360, 420},
+        engine::GameObject* right = Button(*canvas, *ctlObj, "BtnRightCharacter", "", {0.65f, 440.0f / 720}, {340, 340},
                                            "ChangeCharacterFirstID", std::any(2));
         ctl->btnLeftCharacter = left->GetComponent<engine::Image>();
         ctl->btnRightCharacter = right->GetComponent<engine::Image>();
@@ -91,16 +93,16 @@ void UIFirstSetCharacterInfoController::RegisterScene(engine::World& world) {
         left->GetComponent<engine::Image>()->SetSprite("CharacterSkin_01_Icon");
         right->GetComponent<engine::Image>()->SetSprite("CharacterSkin_02_Icon");
 
-        Label(*canvas, "NickNameLabel", 30, {0.5f, 0.27f}, {600, 50}, "FirstSetCharacterInfo/NickName");
-        engine::GameObject* field = Widget(*canvas, "NickNameInput", {0.5f, 0.2f}, {640, 90});
+        Label(*canvas, "NickNameLabel", 30, {0.5f, 235.0f / 720}, {600, 50}, "FirstSetCharacterInfo/NickName");
+        engine::GameObject* field = Widget(*canvas, "NickNameInput", {0.5f, 160.0f / 720}, {640, 90});
         field->AddComponent<engine::Image>()->SetColor(engine::Color(1, 1, 1, 1));
         auto* input = field->AddComponent<engine::InputField>();
         engine::Text* typed = Label(*field, "Text", 32, {0.5f, 0.5f}, {620, 90});
         typed->SetColor(engine::Color(0, 0, 0, 1));
         input->textComponent = typed;
         ctl->nickNameField = input;
-        Button(*canvas, *ctlObj, "GoButton", "FirstSetCharacterInfo/Go", {0.5f, 0.08f}, {300, 100}, "GoButtonOnClick");
-        ctl->alertLabel = Label(*canvas, "AlertText", 28, {0.5f, 0.135f}, {1200, 40});
+        Button(*canvas, *ctlObj, "GoButton", "FirstSetCharacterInfo/Go", {0.5f, 40.0f / 720}, {300, 70}, "GoButtonOnClick");
+        ctl->alertLabel = Label(*canvas, "AlertText", 28, {0.5f, 95.0f / 720}, {1200, 36});
         ctl->alertLabel->SetColor(engine::Color(1, 0.4f, 0.35f, 1));
     });
 }
@@ -157,14 +159,16 @@ void UIFirstSetCharacterInfoController::ShowAlert(const std::string& term) {
 }
 
 void UIFirstSetCharacterInfoController::ChangeCharacterFirstID(int id) {
+    // The chosen look stays bright and the other one is dimmed: a grey chosen look reads as
+    // disabled.
     if (id == 1) {
         firstCharacterID = "CharacterSkin_01";
-        leftTinted = true;
-        rightTinted = false;
-    } else if (id == 2) {
-        firstCharacterID = "CharacterSkin_02";
         leftTinted = false;
         rightTinted = true;
+    } else if (id == 2) {
+        firstCharacterID = "CharacterSkin_02";
+        leftTinted = true;
+        rightTinted = false;
     } else {
         return;
     }

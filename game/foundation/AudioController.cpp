@@ -28,7 +28,7 @@ void AudioController::PlaySound(const std::string& soundName, float thisVolumne,
     engine::AudioSource* source = audioSource_OneShot.Get();
     if (!source) return;
     std::string path = defaultPath ? kSoundPath + soundName : soundName;
-    const engine::AudioClip* clip = GetWorld().GetResources().LoadClip(path);
+    const engine::AudioClip* clip = FindClip(path);
     if (!clip) return;
     source->PlayOneShot(clip, thisVolumne == -1 ? volumne : thisVolumne);
 }
@@ -39,10 +39,17 @@ void AudioController::PlayBackgroundMusic(const std::string& musicName, float th
     if (!startAgainIfPlaying && source->IsPlaying() && source->ClipName() == musicName) return;
     // The old track ends here even when the new one is missing.
     if (source->IsPlaying()) source->Stop();
-    source->clip = GetWorld().GetResources().LoadClip(kMusicPath + musicName);
+    source->clip = FindClip(kMusicPath + musicName);
     source->loop = true;
     source->volume = thisVolumne == -1 ? volumne : thisVolumne;
     source->Play();
+}
+
+const engine::AudioClip* AudioController::FindClip(const std::string& path) {
+    const engine::AudioClip* clip = GetWorld().GetResources().FindClip(path);
+    // A game without its sound files is quiet; one line per name tells an operator why.
+    if (!clip && missingClips.insert(path).second) GetWorld().GetLog().Info("AudioController: no clip \"" + path + "\", it stays silent");
+    return clip;
 }
 
 void AudioController::StopBackgroundMusic() {

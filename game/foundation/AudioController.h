@@ -1,6 +1,7 @@
 #pragma once
 // The one app-wide sound component: a looping music source and a one-shot source for effects,
 // clips by resource name, and the two switches kept in the preferences.
+#include <set>
 #include <string>
 
 #include "engine/Component.h"
@@ -9,6 +10,7 @@
 
 namespace engine {
 class AudioSource;
+struct Asset;
 }
 
 namespace game {
@@ -47,6 +49,10 @@ public:
 
     void ReadSetting();
     void SetOnOff();
+
+private:
+    const engine::Asset* FindClip(const std::string& path);
+    std::set<std::string> missingClips;  // names already reported missing
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/ui/ObjectPath.h"
 #include "game/foundation/Master.h"
 
 namespace game {
@@ -34,6 +35,12 @@ void Extension::WaitAndDo(float time, std::function<void()> onComplete, engine::
                           bool ignoreTimeScale) {
     // A live owner carries the action even when no utility instance exists.
     engine::Component* owner = (behaviour && behaviour->IsAlive()) ? behaviour : Instance();
+    if (owner && owner == behaviour && !owner->GetGameObject().ActiveInHierarchy()) {
+        // An inactive object runs no routine: say whose action it was.
+        engine::LogWarning("Extension.WaitAndDo: the owner " + std::string(owner->TypeName()) + " on \"" +
+                           engine::PathOf(owner->GetGameObject()) + "\" is inactive; the action is dropped");
+        return;
+    }
     if (!owner) {
         engine::LogError("Extension.WaitAndDo: no live owner and no utility instance; the action is dropped");
         return;

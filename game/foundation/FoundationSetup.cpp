@@ -1,5 +1,6 @@
 #include "game/foundation/FoundationSetup.h"
 
+#include "engine/Scene.h"
 #include "engine/World.h"
 #include "engine/device/Device.h"
 #include "game/foundation/ConfirmAlertDialog.h"
@@ -43,6 +44,15 @@ void FoundationSetup::Install(engine::World& world) {
             alert->Set(Term(titleTerm), Term(contentTerm), true, false, std::move(onYes),
                        nullptr, "Yes", "No");
     };
+
+    // The app-wide object runs from the first scene (the login screen) on, so the connection
+    // probe and the asset release run there too, not only once something asks for it.
+    engine::World* w = &world;
+    world.Scenes().SubscribeLoaded([w](engine::Scene& scene) {
+        if (scene.Name() != "Login") return;
+        engine::World::Scope current(*w);
+        Master::Instance();
+    });
 
 }
 

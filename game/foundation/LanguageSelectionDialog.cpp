@@ -123,7 +123,8 @@ void RegisterLanguageTemplates(engine::Resources& resources) {
         engine::GameObject* main = Frame(root, {700, 420});
         AddText(*main, "Title", {0.5f, 0.85f}, {640, 70})->GetGameObject().AddComponent<platform::Localize>()->SetTerm("Language");
         engine::GameObject* drop = UiChild(*main, "Dropdown", {0.5f, 0.55f}, {500, 80});
-        drop->AddComponent<engine::Image>();
+        // Dark box under the light caption: the chosen language must be readable closed too.
+        drop->AddComponent<engine::Image>()->SetColor(engine::Color(0.18f, 0.21f, 0.27f, 1));
         auto* dropdown = drop->AddComponent<engine::Dropdown>();
         dropdown->captionText = AddText(*drop, "Label", {0.5f, 0.5f}, {480, 80});
         std::vector<std::string> names;

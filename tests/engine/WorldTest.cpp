@@ -134,6 +134,19 @@ TEST(Preferences, ReadBackAfterRestartAndCorruptFileFallsBack) {
     EXPECT_EQ(tw->Prefs().GetInt("isSoundOn", 1), 0);
 }
 
+TEST(Preferences, NumbersOutOfTheirTypesRangeReadAsTheDefault) {
+    vtest::TempDir dir;
+    std::ofstream(dir.File("prefs.json")) << R"({"big": 4294967295, "huge": 99999999999999999999, "low": -2147483649,
+        "max": 2147483647, "min": -2147483648, "farAway": 1e39, "tiny": -3.5e38, "fine": 0.5})";
+    vtest::TestWorld tw(vtest::DefaultOptions("p", dir.Path()));
+    auto& p = tw->Prefs();
+    for (const char* key : {"big", "huge", "low"}) EXPECT_EQ(p.GetInt(key, 7), 7) << key;
+    EXPECT_EQ(p.GetInt("max", 7), 2147483647);
+    EXPECT_EQ(p.GetInt("min", 7), -2147483647 - 1);
+    for (const char* key : {"farAway", "tiny"}) EXPECT_EQ(p.GetFloat(key, 0.75f), 0.75f) << key;
+    EXPECT_EQ(p.GetFloat("fine", 0.75f), 0.5f);
+}
+
 TEST(Random, RangesFollowTheirBounds) {
     Random r(7);
     EXPECT_EQ(r.Range(5, 5), 5);

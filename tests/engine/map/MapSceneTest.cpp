@@ -166,6 +166,29 @@ TEST(MapScene, BadOrMissingFieldsFailNamingTheFileAndTheField) {
         {"spawn area without name", [](Json& j) { j["spawnAreas"][0].erase("name"); }, "field 'spawnAreas[0].name' is missing"},
         {"no camera", [](Json& j) { j.erase("camera"); }, "field 'camera' is missing"},
         {"camera without position", [](Json& j) { j["camera"].erase("position"); }, "field 'camera.position' is missing"},
+        // Numbers that overflow what they become: a float, or the grid's integer thousandths.
+        {"huge agent radius", [](Json& j) { j["agentRadius"] = 1e30; }, "field 'agentRadius' must be a number from -100000 to 100000"},
+        {"radius past a float", [](Json& j) { j["agentRadius"] = 1e300; }, "field 'agentRadius' must be a number from"},
+        {"rotation near the largest double", [](Json& j) { j["obstacles"][0]["rotationY"] = 1.7e308; },
+         "field 'obstacles[0].rotationY' must be a number from"},
+        {"obstacle far away", [](Json& j) { j["obstacles"][0]["center"] = {3e9, 0, 0}; },
+         "field 'obstacles[0].center' must hold numbers from -100000 to 100000"},
+        {"ground past the range", [](Json& j) { j["ground"]["size"] = {1e12, 1e-12}; }, "field 'ground.size' must hold numbers from"},
+        {"too many obstacles", [](Json& j) {
+             Json box = j["obstacles"][0];
+             j["obstacles"] = Json::array();
+             for (int i = 0; i < 10001; ++i) j["obstacles"].push_back(box);
+         },
+         "field 'obstacles' has more than 10000 obstacles"},
+        {"obstacles covering too much", [](Json& j) {
+             j["ground"]["size"] = {2000, 2000};
+             j["nodeSpacing"] = 1;
+             Json big = MapFiles::Good()["obstacles"][0];
+             big["size"] = {1900, 2, 1900};
+             j["obstacles"] = Json::array();
+             for (int i = 0; i < 20; ++i) j["obstacles"].push_back(big);
+         },
+         "field 'obstacles' cover more than 50000000 grid cells in all"},
     };
     for (const Case& c : cases) {
         MapFiles files;

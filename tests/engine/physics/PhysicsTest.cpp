@@ -5,6 +5,9 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/RayPick.h"
+#include "engine/input/PointerQueries.h"
+#include "engine/GameObject.h"
+#include <cmath>
 #include "support/Harness.h"
 
 using namespace engine;
@@ -414,6 +417,69 @@ TEST_F(PhysicsFixture, RayPickGoesThroughThePhysicsOfTheWorld) {
     EXPECT_EQ(hits[0].gameObject->Name(), "Near");
     EXPECT_EQ(Pick(tw.W(), Ray{Vec3(0, 0, -10), Vec3(0, 0, 1)})->gameObject->Name(), "Near");
     EXPECT_FALSE(Pick(tw.W(), Ray{Vec3(0, 0, -10), Vec3(0, 0, 1)}, 5));
+}
+
+TEST_F(PhysicsFixture, TwoDimensionalRaysAndPointsAreExactOnTheShapes) {
+    auto* box = Add<BoxCollider2D>("Box", {4, 0, 7});
+    box->size = {2, 2};
+    box->GetTransform().SetEulerAngles({0, 0, 45});  // a diamond: its corner reaches x = 4 - sqrt 2
+    auto* circle = Add<CircleCollider2D>("Circle", {0, 3, -2});
+    circle->radius = 1;
+    auto* zone = Add<BoxCollider2D>("Zone", {0, 0, 0});
+    zone->size = {1, 1};
+    zone->isTrigger = true;
+    Add("Solid3D", {2, 0, 0});  // 3D colliders are not in the plane
+
+    struct Case {
+        Vec2 origin, direction;
+        float maxDistance;
+        QueryTriggers triggers;
+        std::vector<std::pair<std::string, float>> expected;
+    };
+    const float corner = 4 - std::sqrt(2.0f);
+    for (const Case& c : {
+             Case{{0, 0}, {1, 0}, 100, QueryTriggers::Collide, {{"Zone", 0}, {"Box", corner}}},
+             Case{{0, 0}, {5, 0}, 100, QueryTriggers::Ignore, {{"Box", corner}}},  // length of the direction is ignored
+             Case{{0, 0}, {1, 0}, 2, QueryTriggers::Ignore, {}},
+             Case{{0, 0}, {0, 1}, 100, QueryTriggers::Ignore, {{"Circle", 2}}},
+             Case{{0, 0}, {0, -1}, 100, QueryTriggers::Ignore, {}},
+             Case{{4, 1.3f}, {0, 0}, 0, QueryTriggers::Collide, {{"Box", 0}}},   // inside the diamond's upper corner
+             Case{{4.9f, 0.9f}, {0, 0}, 0, QueryTriggers::Collide, {}},         // inside the unturned box, outside the diamond
+             Case{{0.7f, 3.7f}, {0, 0}, 0, QueryTriggers::Collide, {{"Circle", 0}}},
+             Case{{0.8f, 3.8f}, {0, 0}, 0, QueryTriggers::Collide, {}},
+         }) {
+        std::vector<std::pair<std::string, float>> got;
+        for (const RaycastHit& h : physics.Raycast2DAll(c.origin, c.direction, c.maxDistance, kAllLayers, c.triggers))
+            got.emplace_back(h.gameObject->Name(), h.distance);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.origin.x << "," << c.origin.y;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, c.expected[i].first);
+            EXPECT_NEAR(got[i].second, c.expected[i].second, 1e-4f);
+        }
+    }
+
+    // A collider switched off or moved is seen as it is now.
+    EXPECT_EQ(physics.OverlapPoint2DAll({0, 0}).size(), 1u);
+    zone->SetEnabled(false);
+    EXPECT_TRUE(physics.OverlapPoint2DAll({0, 0}).empty());
+    circle->GetTransform().SetPosition({0, 0, 0});
+    ASSERT_EQ(physics.OverlapPoint2DAll({0.5f, 0.5f}).size(), 1u);
+    EXPECT_EQ(physics.OverlapPoint2DAll({0.5f, 0.5f})[0], circle);
+    // Bad numbers answer nothing rather than everything.
+    EXPECT_TRUE(physics.Raycast2DAll({std::nanf(""), 0}, {1, 0}).empty());
+    EXPECT_TRUE(physics.Raycast2DAll({0, 0}, {1, 0}, std::nanf("")).empty());
+}
+
+TEST_F(PhysicsFixture, PointerQueriesSeeTheTwoDimensionalColliders) {
+    auto* a = Add<BoxCollider2D>("A", {0, 0, 0});
+    auto* b = Add<CircleCollider2D>("B", {0, 0, 0});
+    b->radius = 3;
+    auto& q = tw->Service<PointerQueries>();
+    auto hits = q.Raycast2D({0.2f, 0.2f}, {0, 0}, kInfiniteDistance);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].object, &a->GetGameObject());
+    EXPECT_EQ(hits[1].object, &b->GetGameObject());
+    EXPECT_TRUE(q.Raycast2D({2.5f, 2.5f}, {0, 0}, kInfiniteDistance).empty());
 }
 
 }  // namespace

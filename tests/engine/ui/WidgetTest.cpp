@@ -59,6 +59,36 @@ TEST_F(Screen3, ScrollInertiaSettlesInsideTheContent) {
     EXPECT_NEAR(cr.AnchoredPosition().x, -1600, 1e-3);
 }
 
+TEST_F(Screen3, AFocusedFieldShowsACaretAfterItsText) {
+    auto s = tw.Use();
+    GameObject* go = ui.MakeWidget(canvas, "NameField", {400, 80});
+    go->AddComponent<Image>();
+    auto* field = go->AddComponent<InputField>();
+    GameObject* label = ui.MakeWidget(go, "Text", {400, 80});
+    field->textComponent = label->AddComponent<Text>();
+    field->textComponent->fontSize = 32;
+    field->textComponent->SetColor(Color(0.1f, 0.1f, 0.1f, 1));
+    EXPECT_EQ(ui.Find("Canvas/NameField/Text/Caret"), nullptr);
+
+    field->ActivateInputField();
+    tw.Step();
+    GameObject* caret = ui.Find("Canvas/NameField/Text/Caret");
+    ASSERT_NE(caret, nullptr) << "an empty focused field shows where typing goes";
+    Text* bar = caret->GetComponent<Text>();
+    EXPECT_EQ(bar->PlainText(), "|");
+    EXPECT_EQ(bar->fontSize, 32);
+    EXPECT_EQ(bar->GetColor(), Color(0.1f, 0.1f, 0.1f, 1));
+
+    tw->Service<Input>().TypeText("Mai");
+    tw.Step(2);
+    EXPECT_EQ(field->GetText(), "Mai");
+    EXPECT_EQ(bar->PlainText(), "Mai|") << "the bar follows the text";
+    EXPECT_EQ(ui.ReadText("Canvas/NameField/Text"), "Mai");
+
+    field->DeactivateInputField();
+    EXPECT_FALSE(caret->ActiveSelf());
+}
+
 TEST_F(Screen3, InputFieldLimitsAndContentTypes) {
     auto s = tw.Use();
     GameObject* go = ui.MakeWidget(canvas, "NameField", {400, 80});
@@ -181,6 +211,33 @@ TEST_F(Screen3, DropdownOpensAListAndChoosesAnOption) {
     EXPECT_EQ(dd->Value(), 2);
     dd->SetValue(99);
     EXPECT_EQ(dd->Value(), 2);
+}
+
+// Light text on a dark row: the open list is readable whatever the screen's own colours.
+TEST_F(Screen3, DropdownListRowsContrastWithTheirText) {
+    auto s = tw.Use();
+    GameObject* go = ui.MakeWidget(canvas, "LanguageDropdown", {300, 60}, {0, 200});
+    go->AddComponent<Image>();
+    auto* dd = go->AddComponent<Dropdown>();
+    GameObject* caption = ui.MakeWidget(go, "Label", {300, 60});
+    dd->captionText = caption->AddComponent<Text>();
+    dd->captionText->fontSize = 30;
+    dd->AddOptions({"English", "Français"});
+    dd->SetValue(1);
+    ui.PressButton("Canvas/LanguageDropdown");
+    ASSERT_TRUE(dd->IsExpanded());
+    auto luminance = [](const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+    for (const char* row : {"Canvas/Dropdown List/Item 0: English", "Canvas/Dropdown List/Item 1: Français"}) {
+        GameObject* item = ui.Find(row);
+        ASSERT_NE(item, nullptr) << row;
+        const Color back = item->GetComponent<Image>()->GetColor();
+        const Text* label = ui.Find(std::string(row) + "/Item Label")->GetComponent<Text>();
+        EXPECT_GT(luminance(label->GetColor()) - luminance(back), 0.5f) << row;
+        EXPECT_EQ(label->fontSize, 30) << "rows use the caption's size";
+    }
+    EXPECT_NE(ui.Find("Canvas/Dropdown List/Item 1: Français")->GetComponent<Image>()->GetColor(),
+              ui.Find("Canvas/Dropdown List/Item 0: English")->GetComponent<Image>()->GetColor())
+        << "the chosen row stands out";
 }
 
 TEST(Text, ColourMarkupSplitsIntoRuns) {

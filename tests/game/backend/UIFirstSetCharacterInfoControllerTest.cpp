@@ -84,14 +84,14 @@ TEST(UIFirstSetCharacterInfoController, ATakenNameIsRefusedThenAFreeOneGoesOnToT
     {
         auto use = f.tw.Use();
         EXPECT_EQ(f.C()->firstCharacterID, "CharacterSkin_01");
-        EXPECT_TRUE(f.C()->leftTinted);
-        EXPECT_FALSE(f.C()->rightTinted);
+        EXPECT_FALSE(f.C()->leftTinted) << "the chosen look is bright";
+        EXPECT_TRUE(f.C()->rightTinted);
         vtest::Ui ui(f.tw);
         ASSERT_TRUE(ui.PressButton("FirstSetCharacterInfoCanvas/BtnRightCharacter"));
         f.C()->ChangeCharacterFirstID(7);
         EXPECT_EQ(f.C()->firstCharacterID, "CharacterSkin_02");
-        EXPECT_EQ(f.C()->btnLeftCharacter->GetColor().r, 1.0f);
-        EXPECT_EQ(f.C()->btnRightCharacter->GetColor().r, f.C()->unselectedColor.r);
+        EXPECT_EQ(f.C()->btnRightCharacter->GetColor().r, 1.0f) << "the chosen look is bright";
+        EXPECT_EQ(f.C()->btnLeftCharacter->GetColor().r, f.C()->unselectedColor.r);
     }
     f.Press("Alice");
     {

@@ -111,6 +111,24 @@ TEST(AudioControllerTest, EffectsPlayOnTheMutedSourceWhileSoundIsOff) {
     EXPECT_EQ(records.back().clip, "Audio/Sounds/snd_click");
 }
 
+TEST(AudioControllerTest, MissingClipsAreQuietWithAtMostOneLinePerName) {
+    TestWorld tw;
+    Sounds s(tw);
+    AudioController* audio = AudioController::Instance();
+    tw->GetLog().Clear();
+    for (int i = 0; i < 3; ++i) {
+        audio->PlaySound("snd_popup");
+        audio->PlaySound("Audio/Sounds/snd_close", 1, false);
+        audio->PlayBackgroundMusic("msc_missing", -1, true);
+    }
+    EXPECT_EQ(tw->GetLog().Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(tw->GetLog().Count(engine::LogLevel::Warning), 0);
+    EXPECT_LE(tw->GetLog().Lines().size(), 3u) << "one line per missing name, not per call";
+    for (const char* name : {"snd_popup", "snd_close", "msc_missing"}) EXPECT_TRUE(tw->GetLog().HasPart(name)) << name;
+    EXPECT_FALSE(audio->audioSource_Background->IsPlaying() && audio->audioSource_Background->clip);
+    EXPECT_TRUE(tw->Service<engine::AudioRecorder>().Voices().empty());
+}
+
 TEST(AudioControllerTest, OnlySavedChangesSurviveARestart) {
     vtest::TempDir dir;
     {

@@ -71,6 +71,21 @@ TEST(WaitAndDo, IsTiedToItsOwnersLife) {
     EXPECT_EQ(runs, 100);
 }
 
+TEST(WaitAndDo, AnOwnerInactiveAtTheCallIsNamedInAWarning) {
+    vtest::TestWorld tw;
+    GameObject* menu = tw.Make("Menu");
+    Owner* hidden = tw.Make("Panel", &menu->GetTransform())->AddComponent<Owner>();
+    menu->SetActive(false);
+    bool ran = false;
+    Extension::WaitAndDo(0.1f, [&] { ran = true; }, hidden);
+    menu->SetActive(true);
+    tw.StepSeconds(1);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(tw->GetLog().Has(engine::LogLevel::Warning,
+                                 "Extension.WaitAndDo: the owner Owner on \"Menu/Panel\" is inactive; the action is dropped"));
+    EXPECT_EQ(tw->GetLog().Count(engine::LogLevel::Error), 0);
+}
+
 TEST(WaitAndDo, ALiveOwnerCarriesTheActionWithoutAUtilityInstance) {
     vtest::TestWorld tw;
     Owner* owner = tw.Make("Owner")->AddComponent<Owner>();

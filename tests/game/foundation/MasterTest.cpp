@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/Engine.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/GameContrants.h"
 #include "game/foundation/Master.h"
 #include "game/foundation/Save.h"
+#include "support/GameFixture.h"
 #include "support/Harness.h"
 
 using namespace game;
@@ -251,3 +255,44 @@ TEST(Save, WritesToStorageAtOnce) {
         EXPECT_EQ(Save::GetString("loggedInType", "none"), "none");
     }
 }
+
+TEST(MasterOnLogin, RunsFromTheLoginScreenOnSoTheProbeWatchesTheConnectionThere) {
+    vtest::GameWorld f;
+    FakeServer server;
+    server.Install(f.tw.W());
+    server.up = false;
+    auto use = f.tw.Use();
+    f.tw->Scenes().Load("Login");
+    f.tw.Step();
+    EXPECT_EQ(f.tw->Scenes().ActiveName(), "Login");
+    EXPECT_EQ(f.tw->CountObjectsOfType<Master>(), 1) << "there before anything asks for it";
+    f.tw.StepSeconds(6);
+    EXPECT_GE(server.requests, 1);
+    EXPECT_GE(LostLines(f.tw.Log()), 1);
+}
+
+TEST(MasterOnLogin, TheTimedReleaseDropsWhatNothingHoldsAndKeepsWhatIsShown) {
+    vtest::TempDir content;
+    std::filesystem::create_directories(content.Path() + "/sprites");
+    for (const char* name : {"shown", "gone"}) std::ofstream(content.Path() + "/sprites/" + name + ".png") << "png";
+    engine::WorldOptions o = vtest::DefaultOptions();
+    o.contentDir = content.Path();
+    vtest::TestWorld tw(o);
+    auto& res = tw->GetResources();
+    std::vector<std::string> released;
+    res.AddReleaseListener([&](const engine::Asset& a) { released.push_back(a.path); });
+    auto* image = tw.Make("Icon")->AddComponent<engine::Image>();
+    image->SetSprite(res.LoadSprite("shown"));
+    const engine::Sprite* gone = res.LoadSprite("gone");
+    ASSERT_NE(gone, nullptr);
+    EXPECT_TRUE(res.IsLoaded("gone"));
+    Master::Instance();
+    tw.StepSeconds(31);  // the app-wide object's release every 30 seconds
+    EXPECT_EQ(released, std::vector<std::string>{"gone"});
+    EXPECT_FALSE(res.IsLoaded("gone")) << "nothing held it";
+    EXPECT_TRUE(res.IsLoaded("shown")) << "the icon still shows it";
+    EXPECT_EQ(gone->name, "gone") << "a pointer handed out earlier stays valid";
+    EXPECT_EQ(res.LoadSprite("gone"), gone);
+    EXPECT_TRUE(res.IsLoaded("gone")) << "asked for again, it is loaded again";
+}
+

@@ -32,8 +32,9 @@ private:
     }
 };
 
-// A scene with a camera and a touch controller; `under` is what lies under the pointer, in
-// order, and every active blocker with a 2D box lies under it too.
+// A scene with a camera and a touch controller. Every thing made by `Thing` carries a 2D box
+// over the whole view, so the engine's own 2D query finds it under the pointer, in the order
+// the things were made.
 class TouchScene : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,19 +42,6 @@ protected:
         engine::GameObject* cam = f.tw.Make("Main Camera");
         cam->SetTag("MainCamera");
         cam->AddComponent<engine::Camera>()->orthographic = true;
-        f.tw->Service<engine::PointerQueries>().raycast2D = [this](engine::Vec2, engine::Vec2, float) {
-            std::vector<engine::PointerHit> hits;
-            for (auto& r : under)
-                if (r && r->ActiveInHierarchy()) hits.push_back({r.Get(), 0, {}});
-            f.tw->ForEachObject(
-                [&](engine::GameObject& go) {
-                    if (go.Name().find("BlockTouch") != std::string::npos && go.GetComponent<engine::BoxCollider2D>())
-                        hits.push_back({&go, 0, {}});
-                    return true;
-                },
-                false);
-            return hits;
-        };
         controller = f.tw.Make("Touch")->AddComponent<TouchController>();
     }
 
@@ -61,14 +49,13 @@ protected:
         engine::GameObject* go = f.tw.Make(name);
         go->SetTag(tag);
         go->AddComponent<TouchRecorder>()->log = &messages;
-        under.emplace_back(go);
+        go->AddComponent<engine::BoxCollider2D>()->size = {1.0e5f, 1.0e5f};
         return go;
     }
 
     ButtonController* ColliderButton(const std::string& name, int* clicks) {
         f.tw->BeginBatch();  // built as a template is: creation hooks see the whole object
         engine::GameObject* go = Thing(name);
-        go->AddComponent<engine::BoxCollider2D>();
         engine::GameObject* graphic = f.tw.Make("Graphic", &go->GetTransform());
         graphic->GetTransform().SetLocalScale({2, 2, 2});
         auto* sr = graphic->AddComponent<engine::SpriteRenderer>();
@@ -102,7 +89,6 @@ protected:
     }
 
     vtest::GameWorld f;
-    std::vector<engine::Ref<engine::GameObject>> under;
     std::vector<std::string> messages;
     TouchController* controller = nullptr;
 };
@@ -140,16 +126,20 @@ TEST_F(TouchScene, BlockersSwallowTouchesExceptForPriorityAndUnblockableObjects)
     controller->SendMessengerToObjectsAtMousePosition("OnTouchIn");
     EXPECT_EQ(messages, (std::vector<std::string>{"A:OnTouchIn", "C:OnTouchIn"}));
 
+    // A priority object before C: it receives the message and the walk ends there.
     messages.clear();
-    under.insert(under.begin() + 2, engine::Ref<engine::GameObject>(Thing("P", "PriorityTouch")));
-    under.pop_back();  // Thing appended P at the end as well
+    f.tw->DestroyImmediate(f.tw->Find("C"));
+    f.tw->DestroyImmediate(f.tw->Find("D"));
+    Thing("P", "PriorityTouch");
+    Thing("C", "CanNotBeBlockTouch");
+    Thing("D");
     controller->SendMessengerToObjectsAtMousePosition("OnTouchIn");
     EXPECT_EQ(messages, (std::vector<std::string>{"A:OnTouchIn", "P:OnTouchIn"})) << "the walk ends at P";
 
     // An inactive blocker blocks nothing (and is not under the pointer at all).
     messages.clear();
     blocker->SetActive(false);
-    under.erase(under.begin() + 2);
+    f.tw->DestroyImmediate(f.tw->Find("P"));
     controller->SendMessengerToObjectsAtMousePosition("OnTouchIn");
     EXPECT_EQ(messages, (std::vector<std::string>{"A:OnTouchIn", "C:OnTouchIn", "D:OnTouchIn"}));
 }
