@@ -3,6 +3,7 @@
 // records read and write.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -240,6 +241,59 @@ TEST_F(WeaponFormulasTest, StoredFormsKeepTheirDefaultsAndSpellings) {
     EXPECT_EQ(SecondWeaponDataController::FragsBoxData{}.ID, "SecondWeaponFragsBox_1");
     EXPECT_EQ(SecondWeaponDataController::BaseData::FragsData::FragsBox{}.ID, "SecondWeaponFragsBoxID_01");
     EXPECT_EQ(GunDataController::DateTimeToOpenFragsBoxFree{}.FragsBoxID, "GemstoneChest_01");
+}
+
+// A record's name and the keys of its default stored form, in order.
+template <class Record>
+std::string Spelling() {
+    std::string out(Record::kRecordName);
+    out += ":";
+    const auto json = nlohmann::ordered_json::parse(Extension::SerializeObject(Record{}));
+    for (auto it = json.begin(); it != json.end(); ++it) out += " " + it.key();
+    return out;
+}
+
+// Every record of both kinds keeps the name and the keys players' records and peers carry.
+TEST(WeaponRecordSpellings, EveryRecordOfBothKindsKeepsItsNameAndKeys) {
+    using G = GunDataController;
+    using M = SecondWeaponDataController;
+    const std::string base = "Damage FireRate Accuracy Critical Ability OtherParameters LevelRequire Price "
+                             "RequireFragsToUnlock FirstPriceUpgrade FirstPriceBreakthrough IncreasePricePerBreakthough";
+    const std::string table = " MaxUpgradeTimes MaxBreakthroughTimes percentIncreasePerUpgrade "
+                              "percentIncreasePerBreakthrough percentPriceIncreasePerUpgrade fragsData";
+    const std::string row = " UpgradedTimes BreakthroughTimes Frags IsUnlocked";
+    const std::string item = " Accuracy Critical Ability OtherParameters LevelRequire Price UpgradedTimes "
+                             "BreakthroughTimes Frags RequireFragsToUnlock FirstPriceUpgrade FirstPriceBreakthrough "
+                             "IncreasePricePerBreakthough IsUnlocked";
+    const std::pair<std::string, std::string> cases[] = {
+        {Spelling<G::GunBaseData>(), "GunBaseData: ID Name " + base},
+        {Spelling<G::BaseData>(), "BaseData: listGun" + table},
+        {Spelling<G::GunDataOnServer>(), "GunDataOnServer: GunID" + row},
+        {Spelling<G::DataOnServer>(), "DataOnServer: EquippedGunID ListGun ListDateTimeToOpenFragsBoxFree"},
+        {Spelling<G::OldGunDataOnServer>(), "OldGunDataOnServer: EquippedGunID ListGun"},
+        {Spelling<G::OldGunDataOnServer::Row>(), "GunData: GunID UpgradedTimes"},
+        {Spelling<G::GunData>(), "GunData: ID Name Damage FireRate" + item},
+        {Spelling<G::RatingValuesOfGun>(), "RatingValuesOfGun: GunID Damage FireRate Accuracy Critical"},
+        {Spelling<M::SecondWeaponBaseData>(), "SecondWeaponBaseData: ID Name " + base},
+        {Spelling<M::BaseData>(), "BaseData: listSecondWeapon" + table},
+        {Spelling<M::SecondWeaponDataOnServer>(), "SecondWeaponDataOnServer: SecondWeaponID" + row},
+        {Spelling<M::DataOnServer>(),
+         "DataOnServer: EquippedSecondWeaponID ListSecondWeapon ListDateTimeToOpenFragsBoxFree"},
+        {Spelling<M::OldSecondWeaponDataOnServer>(), "OldSecondWeaponDataOnServer: EquippedSecondWeaponID ListSecondWeapon"},
+        {Spelling<M::OldSecondWeaponDataOnServer::Row>(), "SecondWeaponData: SecondWeaponID UpgradedTimes"},
+        {Spelling<M::SecondWeaponData>(), "SecondWeaponData: ID Name Type Damage AttackSpeed" + item},
+        {Spelling<M::RatingValuesOfSecondWeapon>(),
+         "RatingValuesOfSecondWeapon: SecondWeaponID Damage AttackSpeed Accuracy Critical"},
+    };
+    for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
+
+    EXPECT_EQ(G::BaseData::FragsData::FragsBox{}.ID, "GunFragsBoxID_01");
+    EXPECT_EQ(G::BaseData::FragsData::FragsBox{}.Name, "Gun Frags Box Normal");
+    EXPECT_EQ(G::FragsBoxData{}.Name, "Gun Frags Box Normal");
+    EXPECT_EQ(M::BaseData::FragsData::FragsBox{}.Name, "SecondWeapon Frags Box Normal");
+    EXPECT_EQ(M::FragsBoxData{}.Name, "SecondWeapon Frags Box Normal");
+    EXPECT_EQ(G::GunBaseData{}.ID, "Gun_01");
+    EXPECT_EQ(M::SecondWeaponBaseData{}.Name, "Lase Sword");
 }
 
 }  // namespace
