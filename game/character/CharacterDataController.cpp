@@ -66,8 +66,8 @@ void CharacterDataController::SetData(bool /*isFromBegining*/) {
     c.DefaultWeapon = dataOnServer.DefaultWeapon;
     c.MaxEnergyToPowerUp = baseData.MaxEnergyToPowerUpInMatch;
     c.CharacterSkinID = CharacterSkinDataController::Instance()->dataOnServer.UsedCharacterSkinID;
-    c.EquippedGunID = weapons::GunDataController::Instance()->dataOnServer.EquippedWeaponID;
-    c.EquippedSecondWeaponID = weapons::SecondWeaponDataController::Instance()->dataOnServer.EquippedWeaponID;
+    c.EquippedGunID = weapons::GunDataController::Instance()->dataOnServer.EquippedGunID;
+    c.EquippedSecondWeaponID = weapons::SecondWeaponDataController::Instance()->dataOnServer.EquippedSecondWeaponID;
     achievementBonus = AchievementBonus::Current();
     c.AchievementRank = achievementBonus.rank;
     currentCharacterData = std::move(c);

@@ -14,15 +14,17 @@
 
 namespace game::weapons {
 
-// What the stored gun records name their own way.
-struct GunRecordNames : WeaponNames<"Gun", "FireRate"> {
+// The gun records' defaults.
+struct GunRecordNames {
     static constexpr const char *kDefaultID = "Gun_01", *kDefaultName = "Lase Gun", *kDefaultEquipped = "";
+    static constexpr const char* kDefaultRuntimeBoxID = "GunFragsBoxID_01";
     static std::vector<int> StartingUpgradedTimes() { return {0, 0, 0, 0}; }
     using Kind = NoKindFields;
 };
+VEX_WEAPON_SCHEMA(GunSchema, GunRecordNames, Gun, FireRate);
 
 // The records (BaseData, DataOnServer, FragsBoxData, ...) come with the schema.
-class GunDataController : public Singleton<GunDataController>, public WeaponSchema<GunRecordNames> {
+class GunDataController : public Singleton<GunDataController>, public GunSchema {
     VEX_COMPONENT(GunDataController, Singleton<GunDataController>)
 public:
     static void RegisterOps(engine::OpRegistrar<GunDataController>& ops) {
@@ -36,7 +38,7 @@ public:
     enum class ValueType { Damage = 0, FireRate = 1, Accuracy = 2, Critical = 3 };
     VEX_ENUM_RANGE(ValueType, Damage, Critical)
 
-    using Schema = WeaponSchema<GunRecordNames>;
+    using Schema = GunSchema;
     using GunBaseData = Schema::ItemBase;
     using GunDataOnServer = Schema::Row;
     using OldGunDataOnServer = Schema::Old;

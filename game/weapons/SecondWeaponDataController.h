@@ -17,8 +17,8 @@ namespace game::weapons {
 enum class SecondWeaponType { Sword = 0, Axe = 1 };
 VEX_ENUM_RANGE_NS(SecondWeaponType, Sword, Axe)
 
-// What the stored melee records name their own way.
-struct SecondWeaponRecordNames : WeaponNames<"SecondWeapon", "AttackSpeed"> {
+// The melee records' defaults and the field only a melee weapon has.
+struct SecondWeaponRecordNames {
     static constexpr const char *kDefaultID = "Sword_01", *kDefaultName = "Lase Sword";
     static constexpr const char* kDefaultEquipped = "Sword_01";
     static constexpr const char* kDefaultRuntimeBoxID = "SecondWeaponFragsBox_1";
@@ -32,10 +32,11 @@ struct SecondWeaponRecordNames : WeaponNames<"SecondWeapon", "AttackSpeed"> {
         }
     };
 };
+VEX_WEAPON_SCHEMA(SecondWeaponSchema, SecondWeaponRecordNames, SecondWeapon, AttackSpeed);
 
 // The records (BaseData, DataOnServer, FragsBoxData, ...) come with the schema.
 class SecondWeaponDataController : public Singleton<SecondWeaponDataController>,
-                                   public WeaponSchema<SecondWeaponRecordNames> {
+                                   public SecondWeaponSchema {
     VEX_COMPONENT(SecondWeaponDataController, Singleton<SecondWeaponDataController>)
 public:
     static void RegisterOps(engine::OpRegistrar<SecondWeaponDataController>& ops) {
@@ -50,7 +51,7 @@ public:
     VEX_ENUM_RANGE(ValueType, Damage, Critical)
     using Types = SecondWeaponType;
 
-    using Schema = WeaponSchema<SecondWeaponRecordNames>;
+    using Schema = SecondWeaponSchema;
     using SecondWeaponBaseData = Schema::ItemBase;
     using SecondWeaponDataOnServer = Schema::Row;
     using OldSecondWeaponDataOnServer = Schema::Old;

@@ -26,12 +26,16 @@ namespace game::weapons {
 template <class T>
 struct WeaponDataOps {
     using C = typename T::Controller;
-    using Row = typename C::Schema::Row;
-    using Item = typename C::Schema::Item;
-    using Old = typename C::Schema::Old;
+    using S = typename C::Schema;
+    using Row = typename S::Row;
+    using Item = typename S::Item;
+    using Old = typename S::Old;
     using DataOnServer = typename C::DataOnServer;
 
     static engine::Log& L() { return engine::CurrentWorld().GetLog(); }
+    // The player's rows. The members the two kinds name apart are reached through the schema's
+    // member pointers (S::kRows, S::kRowID, ...).
+    static auto& Rows(C& c) { return c.dataOnServer.*S::kRows; }
     static PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 
     static void GetAndSetData(C& c, Action onComplete, OnFail onFail) {
@@ -76,11 +80,11 @@ struct WeaponDataOps {
                 // A new account starts from the starting weapons, not from an earlier account's.
                 for (const char* id : T::kStarting) {
                     Row row;
-                    row.WeaponID = id;
+                    row.*S::kRowID = id;
                     row.IsUnlocked = true;
-                    me.dataOnServer.ListWeapon.push_back(row);
+                    Rows(me).push_back(row);
                 }
-                me.dataOnServer.EquippedWeaponID = T::kStarting[0];
+                me.dataOnServer.*S::kEquipped = T::kStarting[0];
                 engine::Ref<C> self(&me);
                 SaveDataOnServer(
                     me,
@@ -116,24 +120,25 @@ struct WeaponDataOps {
                         Fail(onFail, std::string("\"") + C::KEYOLDDATAONSERVER + "\" could not be removed: " + why);
                     });
                 };
-                if (!old.ListWeapon.empty() && me->storedRecordFound) {
+                const auto& oldRows = old.*S::kOldRows;
+                if (!oldRows.empty() && me->storedRecordFound) {
                     L().Warning(std::string(T::kName) + ": " + C::KEYDATAONSERVER + " is kept; the rows of " +
                                 C::KEYOLDDATAONSERVER + " are dropped");
                     remove();
                     return;
                 }
-                if (!old.ListWeapon.empty()) {
-                    auto& rows = me->dataOnServer.ListWeapon;
+                if (!oldRows.empty()) {
+                    auto& rows = Rows(*me);
                     rows.clear();
-                    for (const auto& o : old.ListWeapon) {
+                    for (const auto& o : oldRows) {
                         Row row;
-                        row.WeaponID = o.WeaponID;
+                        row.*S::kRowID = o.*S::kOldRowID;
                         row.UpgradedTimes =
                             NewUpgradeCounts({o.UpgradedTimes, o.UpgradedTimes, o.UpgradedTimes, o.UpgradedTimes});
                         row.IsUnlocked = true;
                         rows.push_back(row);
                     }
-                    me->dataOnServer.EquippedWeaponID = old.EquippedWeaponID;
+                    me->dataOnServer.*S::kEquipped = old.*S::kOldEquipped;
                 }
                 SaveDataOnServer(*me, remove, onFail);
             },
@@ -149,8 +154,8 @@ struct WeaponDataOps {
     }
 
     using ValueDetail = typename Item::ValueDetail;
-    using ItemBase = typename C::Schema::ItemBase;
-    using Ratings = typename C::Schema::RatingValues;
+    using ItemBase = typename S::ItemBase;
+    using Ratings = typename S::RatingValues;
     using Box = typename C::FragsBoxData;
 
     // The stats by their index (Damage, speed, Accuracy, Critical).
@@ -162,9 +167,11 @@ struct WeaponDataOps {
         return i == 0 ? p.Damage : i == 1 ? p.FireRate : i == 2 ? p.Accuracy : p.Critical;
     }
     static ValueDetail& Stat(Item& g, int i) {
-        return i == 0 ? g.Damage : i == 1 ? g.Speed : i == 2 ? g.Accuracy : g.Critical;
+        return i == 0 ? g.Damage : i == 1 ? g.*S::kSpeed : i == 2 ? g.Accuracy : g.Critical;
     }
-    static float& Rating(Ratings& r, int i) { return i == 0 ? r.Damage : i == 1 ? r.Speed : i == 2 ? r.Accuracy : r.Critical; }
+    static float& Rating(Ratings& r, int i) {
+        return i == 0 ? r.Damage : i == 1 ? r.*S::kRatingSpeed : i == 2 ? r.Accuracy : r.Critical;
+    }
     static float Gemstone(const WeaponSeams::StatTotals& t, int i) {
         return i == 0 ? t.Damage : i == 1 ? t.AttackSpeed : i == 2 ? t.Accuracy : t.Critical;
     }
@@ -195,13 +202,13 @@ struct WeaponDataOps {
         const auto& seams = WeaponSeams::S();
         const WeaponSeams::StatTotals gems = seams.gemstoneTotals ? seams.gemstoneTotals() : WeaponSeams::StatTotals{};
         const auto& bd = c.baseData;
-        for (const auto& b : bd.listWeapon) {
+        for (const auto& b : bd.*S::kCatalogue) {
             auto g = std::make_shared<Item>();
             UpgradeCounts counts = NewUpgradeCounts();
             int breakthroughs = 0;
             int frags = 0;
             bool unlocked = false;
-            if (auto* row = FindRow(c.dataOnServer.ListWeapon, &Row::WeaponID, b.ID)) {
+            if (auto* row = FindRow(Rows(c), S::kRowID, b.ID)) {
                 if (!row->UpgradedTimes) row->UpgradedTimes = NewUpgradeCounts();
                 row->UpgradedTimes->resize(4, 0);  // older rows may carry fewer counts
                 counts = row->UpgradedTimes;
@@ -265,7 +272,7 @@ struct WeaponDataOps {
 
     static float GetMaximumPossible(const C& c, const std::string& id, int type) {
         const auto& bd = c.baseData;
-        for (const auto& b : bd.listWeapon) {
+        for (const auto& b : bd.*S::kCatalogue) {
             if (b.ID != id) continue;
             const int i = type >= 1 && type <= 3 ? type : 0;
             return GetValueDetailUpgraded(BaseStat(b, i), Percent(bd.percentIncreasePerUpgrade, i), bd.MaxUpgradeTimes,
@@ -285,7 +292,7 @@ struct WeaponDataOps {
         ratings.clear();
         for (const auto& g : c.*T::items) {
             Ratings r;
-            r.WeaponID = g->ID;
+            r.*S::kRatingID = g->ID;
             for (int i = 0; i < 4; ++i) {
                 const ValueDetail& v = Stat(*g, i);
                 const float range = GetMaximumPossible(c, g->ID, i) - v.Base;
@@ -298,7 +305,7 @@ struct WeaponDataOps {
 
     static Ratings* GetRatingValues(C& c, const std::string& id) {
         for (auto& r : c.*T::ratings)
-            if (r.WeaponID == id) return &r;
+            if (r.*S::kRatingID == id) return &r;
         return nullptr;
     }
 
@@ -376,10 +383,11 @@ struct WeaponDataOps {
 
     static std::shared_ptr<ItemBase> GetBaseDataByID(C& c, const std::string& id, bool cloneToNewObject) {
         ItemBase* found = nullptr;
-        for (auto& b : c.baseData.listWeapon)
+        auto& catalogue = c.baseData.*S::kCatalogue;
+        for (auto& b : catalogue)
             if (!found && b.ID == id) found = &b;
         if constexpr (T::kBaseDataLines)
-            for (const auto& b : c.baseData.listWeapon) L().Info(std::string(T::kBaseDataLine) + b.ID + ". " + T::kBaseNameLine + b.Name);
+            for (const auto& b : catalogue) L().Info(std::string(T::kBaseDataLine) + b.ID + ". " + T::kBaseNameLine + b.Name);
         if (!found) return nullptr;
         if (cloneToNewObject) return std::make_shared<ItemBase>(Master::CloneObject(*found));
         return std::shared_ptr<ItemBase>(std::shared_ptr<void>(), found);  // the catalogue's own entry
@@ -404,7 +412,7 @@ struct WeaponDataOps {
     static void Upgrade(C& c, const std::string& id, int type, Action onComplete, OnFail onFail) {
         const int price = GetPriceForNextUpgrade(c, id, type);
         if constexpr (T::kUpgradePriceLine) L().Info("Price:" + std::to_string(price));
-        if (type < 0 || type > 3 || !FindRow(c.dataOnServer.ListWeapon, &Row::WeaponID, id)) {
+        if (type < 0 || type > 3 || !FindRow(Rows(c), S::kRowID, id)) {
             Fail(onFail, std::string(T::kName) + ": " + id + " has no player row to upgrade");
             return;
         }
@@ -417,7 +425,7 @@ struct WeaponDataOps {
             [self, id, type, onComplete] {
                 auto* me = self.Get();
                 if (!me) return;
-                auto* row = FindRow(me->dataOnServer.ListWeapon, &Row::WeaponID, id);
+                auto* row = FindRow(Rows(*me), S::kRowID, id);
                 if (!row) return;
                 if (!row->UpgradedTimes) row->UpgradedTimes = NewUpgradeCounts();
                 row->UpgradedTimes->resize(4, 0);
@@ -431,7 +439,7 @@ struct WeaponDataOps {
 
     static void Breakthrough(C& c, const std::string& id, Action onComplete, OnFail onFail) {
         auto g = GetDataByID(c, id, false);
-        auto* row = FindRow(c.dataOnServer.ListWeapon, &Row::WeaponID, id);
+        auto* row = FindRow(Rows(c), S::kRowID, id);
         if (!g || !row) {
             Fail(onFail, std::string(T::kName) + ": " + id + " has no player row to break through");
             return;
@@ -476,7 +484,7 @@ struct WeaponDataOps {
     }
 
     static void Equip(C& c, const std::string& id, Action onComplete, OnFail onFail) {
-        c.dataOnServer.EquippedWeaponID = id;
+        c.dataOnServer.*S::kEquipped = id;
         SaveDataOnServer(c, std::move(onComplete), std::move(onFail));
         if (const auto& set = WeaponSeams::S().setCharacterData) set(true);
     }
@@ -632,12 +640,12 @@ struct WeaponDataOps {
     // Applies `change` to the player's row for `id`, to a new row when there is none yet.
     template <class Change>
     static void ChangeOrAddRow(C& c, const std::string& id, Change change, bool saveOnServer) {
-        auto& rows = c.dataOnServer.ListWeapon;
-        if (auto* row = FindRow(rows, &Row::WeaponID, id)) {
+        auto& rows = Rows(c);
+        if (auto* row = FindRow(rows, S::kRowID, id)) {
             change(*row);
         } else {
             Row r;
-            r.WeaponID = id;
+            r.*S::kRowID = id;
             change(r);
             rows.push_back(r);
         }
@@ -655,7 +663,7 @@ struct WeaponDataOps {
 
     // False when the player has no row for `id`; nothing changes then.
     static bool SubtractFrags(C& c, const std::string& id, int amount, bool saveOnServer) {
-        auto* row = FindRow(c.dataOnServer.ListWeapon, &Row::WeaponID, id);
+        auto* row = FindRow(Rows(c), S::kRowID, id);
         if (!row) return false;
         row->Frags -= amount;
         SetData(c);
@@ -664,7 +672,7 @@ struct WeaponDataOps {
     }
 
     static int GetFrags(C& c, const std::string& id) {
-        auto* row = FindRow(c.dataOnServer.ListWeapon, &Row::WeaponID, id);
+        auto* row = FindRow(Rows(c), S::kRowID, id);
         return row ? row->Frags : 0;
     }
 };

@@ -143,8 +143,8 @@ TEST(StartedControllersTest, NothingIsSavedBeforeTheStoredRecordIsReadAndAMissin
     bool ok = false;
     guns->GetAndSetData([&] { ok = true; }, [](const std::string&) { ADD_FAILURE() << "the shipped catalogue loads"; });
     ASSERT_TRUE(s.W().RunUntil([&] { return ok; }, 30));
-    ASSERT_EQ(guns->dataOnServer.ListWeapon.size(), 2u) << "the new player's guns, not the unsaved frags";
-    EXPECT_EQ(guns->dataOnServer.EquippedWeaponID, "Gun_01");
+    ASSERT_EQ(guns->dataOnServer.ListGun.size(), 2u) << "the new player's guns, not the unsaved frags";
+    EXPECT_EQ(guns->dataOnServer.EquippedGunID, "Gun_01");
 
     vtest::GameWorld::SetTitleData("GunBaseData_2.0", std::nullopt);
     std::string missing;

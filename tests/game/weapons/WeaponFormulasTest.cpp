@@ -3,6 +3,7 @@
 // records read and write.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -35,14 +36,14 @@ protected:
         guns->baseData = {};
         GunDataController::GunBaseData entry;
         entry.Damage = damage;
-        guns->baseData.listWeapon = {entry};
+        guns->baseData.listGun = {entry};
         guns->dataOnServer = {};
         GunDataController::GunDataOnServer row;
-        row.WeaponID = "Gun_01";
+        row.GunID = "Gun_01";
         row.UpgradedTimes = game::weapons::NewUpgradeCounts(std::move(counts));
         row.BreakthroughTimes = breakthroughs;
         row.IsUnlocked = true;
-        guns->dataOnServer.ListWeapon = {row};
+        guns->dataOnServer.ListGun = {row};
         guns->SetData();
     }
     void Gemstones(float damage, float speed = 0) {
@@ -76,7 +77,7 @@ TEST_F(WeaponFormulasTest, TheBuildAddsTheGemstoneBonusAndRatesAgainstTheMaximum
     EXPECT_EQ(gun->Damage.Upgrade, 7.5f);
     EXPECT_EQ(gun->Damage.Breakthrough, 2.4f);
     EXPECT_EQ(gun->Damage.Final, 39.9f);
-    EXPECT_EQ(gun->Speed.Final, 81.6f) << "two breakthroughs of 1 % on 80; no upgrade, no gemstone";
+    EXPECT_EQ(gun->FireRate.Final, 81.6f) << "two breakthroughs of 1 % on 80; no upgrade, no gemstone";
 
     EXPECT_EQ(guns->GetMaximumPossible("Gun_01", GunType::Damage), 93.0f);
     const auto& log = s.W().Log();
@@ -93,7 +94,7 @@ TEST_F(WeaponFormulasTest, TheBuildAddsTheGemstoneBonusAndRatesAgainstTheMaximum
 
     // A gun without a row: the catalogue value plus the bonus.
     Gemstones(0);
-    guns->dataOnServer.ListWeapon.clear();
+    guns->dataOnServer.ListGun.clear();
     guns->SetData();
     gun = guns->GetGunDataByID("Gun_01");
     EXPECT_EQ(gun->Damage.Final, 30.0f);
@@ -122,10 +123,10 @@ TEST_F(WeaponFormulasTest, ThePowerUpCopyRaisesEveryFinalAndCapsTheSpeed) {
     Gemstones(10);
     OneGun(30, {5, 0, 0, 0}, 2);
     auto gun = guns->GetGunDataByID("Gun_01");
-    gun->Speed.Final = 90;
+    gun->FireRate.Final = 90;
     auto up = guns->GetDataPowerUp(*gun, 20);
     EXPECT_NEAR(up->Damage.Final, 47.88, 1e-4);
-    EXPECT_EQ(up->Speed.Final, 100.0f);
+    EXPECT_EQ(up->FireRate.Final, 100.0f);
     EXPECT_EQ(up->Damage.Base, 30.0f);
     EXPECT_EQ(up->Damage.Upgrade, 7.5f);
     EXPECT_EQ(gun->Damage.Final, 39.9f) << "the given record is not changed";
@@ -143,12 +144,12 @@ TEST_F(WeaponFormulasTest, ThePowerUpCopyRaisesEveryFinalAndCapsTheSpeed) {
 
 TEST_F(WeaponFormulasTest, OwnedIndexLevelListsAndTheSharedCountList) {
     OneGun(30, {0, 0, 0, 0}, 0);
-    guns->baseData.listWeapon.resize(3);
-    guns->baseData.listWeapon[1].ID = "Gun_02";
-    guns->baseData.listWeapon[1].LevelRequire = 5;
-    guns->baseData.listWeapon[2].ID = "Gun_10";
-    guns->baseData.listWeapon[2].LevelRequire = 12;
-    guns->dataOnServer.ListWeapon.clear();
+    guns->baseData.listGun.resize(3);
+    guns->baseData.listGun[1].ID = "Gun_02";
+    guns->baseData.listGun[1].LevelRequire = 5;
+    guns->baseData.listGun[2].ID = "Gun_10";
+    guns->baseData.listGun[2].LevelRequire = 12;
+    guns->dataOnServer.ListGun.clear();
     guns->SetData();
     EXPECT_EQ(guns->GetMaxOwnGunIndex(), 0);
     guns->UnlockGun("Gun_01", false);
@@ -161,7 +162,7 @@ TEST_F(WeaponFormulasTest, OwnedIndexLevelListsAndTheSharedCountList) {
 
     // The runtime record and its row hold one count list.
     auto gun = guns->GetGunDataByID("Gun_02");
-    (*guns->dataOnServer.ListWeapon[1].UpgradedTimes)[2] = 7;
+    (*guns->dataOnServer.ListGun[1].UpgradedTimes)[2] = 7;
     EXPECT_EQ((*gun->UpgradedTimes)[2], 7);
     EXPECT_EQ(guns->GetGunDataByID(""), nullptr);
     EXPECT_EQ(guns->GetGunDataByID("Gun_02", true)->UpgradedTimes == gun->UpgradedTimes, false);
@@ -169,8 +170,8 @@ TEST_F(WeaponFormulasTest, OwnedIndexLevelListsAndTheSharedCountList) {
     // The catalogue entry, itself or a copy.
     auto entry = guns->GetBaseDataByID("Gun_02");
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry.get(), &guns->baseData.listWeapon[1]);
-    EXPECT_NE(guns->GetBaseDataByID("Gun_02", true).get(), &guns->baseData.listWeapon[1]);
+    EXPECT_EQ(entry.get(), &guns->baseData.listGun[1]);
+    EXPECT_NE(guns->GetBaseDataByID("Gun_02", true).get(), &guns->baseData.listGun[1]);
     EXPECT_EQ(guns->GetBaseDataByID("Gun_99"), nullptr);
     EXPECT_TRUE(s.W().Log().Has("GunID: Gun_10. GunName: Lase Gun"));
 }
@@ -181,7 +182,7 @@ TEST_F(WeaponFormulasTest, MeleeKindsSpeedAndOwnedIndex) {
     for (const char* id : ids) {
         SecondWeaponDataController::SecondWeaponBaseData e;
         e.ID = id;
-        melee->baseData.listWeapon.push_back(e);
+        melee->baseData.listSecondWeapon.push_back(e);
     }
     melee->dataOnServer = {};
     melee->SetData();
@@ -195,11 +196,11 @@ TEST_F(WeaponFormulasTest, MeleeKindsSpeedAndOwnedIndex) {
     melee->UnlockSecondWeapon("Axe_05", false);
     EXPECT_EQ(melee->GetMaxOwnSecondWeaponIndex(), 5) << "swords and axes together";
 
-    (*melee->dataOnServer.ListWeapon[0].UpgradedTimes)[1] = 1;
+    (*melee->dataOnServer.ListSecondWeapon[0].UpgradedTimes)[1] = 1;
     melee->SetData();
     auto sword = melee->GetSecondWeaponDataByID("Sword_03");
-    EXPECT_EQ(sword->Speed.Upgrade, 0.4f) << "built from the entry's FireRate with the FireRate percents";
-    EXPECT_EQ(sword->Speed.Final, 80.4f);
+    EXPECT_EQ(sword->AttackSpeed.Upgrade, 0.4f) << "built from the entry's FireRate with the FireRate percents";
+    EXPECT_EQ(sword->AttackSpeed.Final, 80.4f);
 
     // The runtime record's stored form: Type after Name, the speed under its melee key.
     auto json = nlohmann::ordered_json::parse(Extension::SerializeObject(*sword));
@@ -227,9 +228,9 @@ TEST_F(WeaponFormulasTest, StoredFormsKeepTheirDefaultsAndSpellings) {
     EXPECT_EQ(table.percentIncreasePerUpgrade.FireRate, 0.5f);
     EXPECT_EQ(table.percentIncreasePerUpgrade.Accuracy, 1.0f);
     EXPECT_EQ(table.percentIncreasePerUpgrade.Critical, 2.0f);
-    ASSERT_EQ(table.listWeapon.size(), 1u);
-    EXPECT_EQ(table.listWeapon[0].IncreasePricePerBreakthough, 3);
-    EXPECT_EQ(table.listWeapon[0].Name, "Lase Gun");
+    ASSERT_EQ(table.listGun.size(), 1u);
+    EXPECT_EQ(table.listGun[0].IncreasePricePerBreakthough, 3);
+    EXPECT_EQ(table.listGun[0].Name, "Lase Gun");
 
     EXPECT_EQ(Extension::SerializeObject(GunDataController::DataOnServer{}),
               R"({"EquippedGunID":"","ListGun":[],"ListDateTimeToOpenFragsBoxFree":[]})");
@@ -240,6 +241,59 @@ TEST_F(WeaponFormulasTest, StoredFormsKeepTheirDefaultsAndSpellings) {
     EXPECT_EQ(SecondWeaponDataController::FragsBoxData{}.ID, "SecondWeaponFragsBox_1");
     EXPECT_EQ(SecondWeaponDataController::BaseData::FragsData::FragsBox{}.ID, "SecondWeaponFragsBoxID_01");
     EXPECT_EQ(GunDataController::DateTimeToOpenFragsBoxFree{}.FragsBoxID, "GemstoneChest_01");
+}
+
+// A record's name and the keys of its default stored form, in order.
+template <class Record>
+std::string Spelling() {
+    std::string out(Record::kRecordName);
+    out += ":";
+    const auto json = nlohmann::ordered_json::parse(Extension::SerializeObject(Record{}));
+    for (auto it = json.begin(); it != json.end(); ++it) out += " " + it.key();
+    return out;
+}
+
+// Every record of both kinds keeps the name and the keys players' records and peers carry.
+TEST(WeaponRecordSpellings, EveryRecordOfBothKindsKeepsItsNameAndKeys) {
+    using G = GunDataController;
+    using M = SecondWeaponDataController;
+    const std::string base = "Damage FireRate Accuracy Critical Ability OtherParameters LevelRequire Price "
+                             "RequireFragsToUnlock FirstPriceUpgrade FirstPriceBreakthrough IncreasePricePerBreakthough";
+    const std::string table = " MaxUpgradeTimes MaxBreakthroughTimes percentIncreasePerUpgrade "
+                              "percentIncreasePerBreakthrough percentPriceIncreasePerUpgrade fragsData";
+    const std::string row = " UpgradedTimes BreakthroughTimes Frags IsUnlocked";
+    const std::string item = " Accuracy Critical Ability OtherParameters LevelRequire Price UpgradedTimes "
+                             "BreakthroughTimes Frags RequireFragsToUnlock FirstPriceUpgrade FirstPriceBreakthrough "
+                             "IncreasePricePerBreakthough IsUnlocked";
+    const std::pair<std::string, std::string> cases[] = {
+        {Spelling<G::GunBaseData>(), "GunBaseData: ID Name " + base},
+        {Spelling<G::BaseData>(), "BaseData: listGun" + table},
+        {Spelling<G::GunDataOnServer>(), "GunDataOnServer: GunID" + row},
+        {Spelling<G::DataOnServer>(), "DataOnServer: EquippedGunID ListGun ListDateTimeToOpenFragsBoxFree"},
+        {Spelling<G::OldGunDataOnServer>(), "OldGunDataOnServer: EquippedGunID ListGun"},
+        {Spelling<G::OldGunDataOnServer::Row>(), "GunData: GunID UpgradedTimes"},
+        {Spelling<G::GunData>(), "GunData: ID Name Damage FireRate" + item},
+        {Spelling<G::RatingValuesOfGun>(), "RatingValuesOfGun: GunID Damage FireRate Accuracy Critical"},
+        {Spelling<M::SecondWeaponBaseData>(), "SecondWeaponBaseData: ID Name " + base},
+        {Spelling<M::BaseData>(), "BaseData: listSecondWeapon" + table},
+        {Spelling<M::SecondWeaponDataOnServer>(), "SecondWeaponDataOnServer: SecondWeaponID" + row},
+        {Spelling<M::DataOnServer>(),
+         "DataOnServer: EquippedSecondWeaponID ListSecondWeapon ListDateTimeToOpenFragsBoxFree"},
+        {Spelling<M::OldSecondWeaponDataOnServer>(), "OldSecondWeaponDataOnServer: EquippedSecondWeaponID ListSecondWeapon"},
+        {Spelling<M::OldSecondWeaponDataOnServer::Row>(), "SecondWeaponData: SecondWeaponID UpgradedTimes"},
+        {Spelling<M::SecondWeaponData>(), "SecondWeaponData: ID Name Type Damage AttackSpeed" + item},
+        {Spelling<M::RatingValuesOfSecondWeapon>(),
+         "RatingValuesOfSecondWeapon: SecondWeaponID Damage AttackSpeed Accuracy Critical"},
+    };
+    for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
+
+    EXPECT_EQ(G::BaseData::FragsData::FragsBox{}.ID, "GunFragsBoxID_01");
+    EXPECT_EQ(G::BaseData::FragsData::FragsBox{}.Name, "Gun Frags Box Normal");
+    EXPECT_EQ(G::FragsBoxData{}.Name, "Gun Frags Box Normal");
+    EXPECT_EQ(M::BaseData::FragsData::FragsBox{}.Name, "SecondWeapon Frags Box Normal");
+    EXPECT_EQ(M::FragsBoxData{}.Name, "SecondWeapon Frags Box Normal");
+    EXPECT_EQ(G::GunBaseData{}.ID, "Gun_01");
+    EXPECT_EQ(M::SecondWeaponBaseData{}.Name, "Lase Sword");
 }
 
 }  // namespace
@@ -256,7 +310,7 @@ TEST(WeaponControllerStartTest, OnlyACreationInTheMenuRebuilds) {
         s.W()->Scenes().Load(scene);
         s.W().Step(2);
         auto* guns = GunDataController::Instance();
-        guns->baseData.listWeapon.resize(1);
+        guns->baseData.listGun.resize(1);
         s.W().Step(2);
         EXPECT_EQ(guns->isSetData, std::string(scene) == "Menu");
         EXPECT_EQ(guns->ratingValuesOfGuns.size(), std::string(scene) == "Menu" ? 1u : 0u);

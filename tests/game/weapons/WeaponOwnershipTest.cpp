@@ -89,7 +89,7 @@ TEST_F(WeaponOwnershipTest, ANewPlayerGetsTheStartingWeaponsInOneWriteEach) {
 
 TEST_F(WeaponOwnershipTest, AnUpgradeCostsTheExactPriceAndOneGoldShortChangesNothing) {
     LoadWeapons();
-    (*guns->dataOnServer.ListWeapon[0].UpgradedTimes)[0] = 2;
+    (*guns->dataOnServer.ListGun[0].UpgradedTimes)[0] = 2;
     guns->SetData();
     ASSERT_EQ(guns->GetPriceForNextUpgrade("Gun_01", GunType::Damage), 169);
 
@@ -223,7 +223,7 @@ TEST_F(WeaponOwnershipTest, EquippingRebuildsTheFightingStatsBeforeTheWriteAnswe
     ASSERT_TRUE(s.W().RunUntil([&] { return !why.empty(); }, 60));
     EXPECT_EQ(why, "\"Guns_2.0\" could not be saved: InvalidRequest: refused");
     EXPECT_EQ(s.DialogNames(), std::vector<std::string>{"ConfirmAlertDialog"});
-    EXPECT_EQ(guns->dataOnServer.EquippedWeaponID, "Gun_01") << "the change stays in memory";
+    EXPECT_EQ(guns->dataOnServer.EquippedGunID, "Gun_01") << "the change stays in memory";
 }
 
 TEST_F(WeaponOwnershipTest, UpgradePredicateHonoursGoldAndCaps) {
