@@ -2,6 +2,7 @@
 
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/RecordLoading.h"
+#include "game/economy/CurrencyController.h"
 #include "game/foundation/Extension.h"
 
 namespace game::character {
@@ -67,6 +68,38 @@ void CharacterSkinDataController::UnlockCharacterSkin(const std::string& charact
     dataOnServer.ListCharacterSkin.push_back({characterSkinID});
     SetData();
     if (saveOnServer) SaveDataOnServer();
+}
+
+void CharacterSkinDataController::BuyCharacterSkin(const std::string& characterSkinID, Action onComplete,
+                                                   OnFail onFail) {
+    engine::Log& log = GetWorld().GetLog();
+    auto skin = GetDataByID(characterSkinID);
+    if (!skin) {
+        log.Error("CharacterSkinDataController: no skin " + characterSkinID + " to buy");
+        Fail(onFail, "no skin " + characterSkinID);
+        return;
+    }
+    if (skin->IsBought) {
+        Fail(onFail, "the skin " + characterSkinID + " is owned already");
+        return;
+    }
+    auto* currency = economy::CurrencyController::Instance();
+    const int price = skin->Price;
+    if (price < 0 || currency->Gem() < price) {
+        Fail(onFail, "not enough gems");
+        return;
+    }
+    // The skin becomes the player's only once the backend took the gems; a free skin is saved
+    // at once, as no gem change answers.
+    engine::Ref<CharacterSkinDataController> self(this);
+    auto own = [self, characterSkinID, onComplete] {
+        auto* me = self.Get();
+        if (!me) return;
+        me->UnlockCharacterSkin(characterSkinID, true);
+        if (onComplete) onComplete();
+    };
+    if (price == 0) return own();
+    currency->SetGem(currency->Gem() - price, own, [onFail](const std::string& reason) { Fail(onFail, reason); });
 }
 
 }  // namespace game::character

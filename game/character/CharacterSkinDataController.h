@@ -1,7 +1,7 @@
 #pragma once
 // The character's skins: the catalogue (title data "CharacterSkinBaseData"), the owned skins and
-// the skin in use (player data "CharacterSkins"). This is the start of the controller: loading,
-// saving, the first-character swap and unlocking; dressing and buying come with the skin menus.
+// the skin in use (player data "CharacterSkins"): loading, saving, the first-character swap,
+// unlocking and buying with gems.
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +60,9 @@ public:
     std::shared_ptr<CharacterSkinData> GetDataByID(const std::string& id, bool cloneToNewObject = false);
     std::string CheckFirstCharacterID(const std::string& skinID) const;
     void UnlockCharacterSkin(const std::string& characterSkinID, bool saveOnServer);
+    // Buys a skin with gems: the backend takes the gems first, then the skin is owned and saved.
+    // Refused (onFail) for an unknown or owned skin or too few gems.
+    void BuyCharacterSkin(const std::string& characterSkinID, Action onComplete = nullptr, OnFail onFail = nullptr);
 
     DataOnServer dataOnServer;
     // The stored record has been read (or found missing): saves may replace it.

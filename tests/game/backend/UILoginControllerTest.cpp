@@ -411,6 +411,7 @@ TEST(UILoginController, AfterStartUpEveryChainStepIsRegisteredOrAPlaceholderAndT
         "SecondWeaponDataController.GetAndSetData", "MiniGameDataController.GetAndSetData",
         "GemstoneDataController.GetAndSetData", "AchievementDataController.GetAndSetData",
         "CharacterDataController.GetAndSetData", "StatsDataController.StartCountDailyOnlineTime",
+        "CharacterDataController.SetPublisherData",
         "TutorialDataController.GetDataOnServer", "DailyQuestDataController.GetAndSetData"};
     std::set<std::string> registered;
     for (const std::string& step : UILoginController::ChainSteps()) {

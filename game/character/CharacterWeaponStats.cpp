@@ -1,0 +1,45 @@
+#include "game/character/CharacterWeaponStats.h"
+
+#include "game/foundation/Extension.h"
+#include "game/weapons/GunDataController.h"
+#include "game/weapons/SecondWeaponDataController.h"
+
+namespace game::character {
+
+using weapons::GunDataController;
+using weapons::SecondWeaponDataController;
+
+std::string EquippedGunID() { return GunDataController::Instance()->dataOnServer.EquippedWeaponID; }
+
+std::string EquippedSecondWeaponID() {
+    return SecondWeaponDataController::Instance()->dataOnServer.EquippedWeaponID;
+}
+
+int GunCatalogueSize() { return int(GunDataController::Instance()->baseData.listWeapon.size()); }
+
+WeaponAbility GunAbility(const std::string& gunID) {
+    WeaponAbility a;
+    if (auto row = GunDataController::Instance()->GetBaseDataByID(gunID)) {
+        a.found = true;
+        a.Ability = row->Ability;
+        a.OtherParameters = row->OtherParameters;
+    }
+    return a;
+}
+
+WeaponAbility SecondWeaponAbility(const std::string& secondWeaponID) {
+    WeaponAbility a;
+    if (auto row = SecondWeaponDataController::Instance()->GetBaseDataByID(secondWeaponID)) {
+        a.found = true;
+        a.Ability = row->Ability;
+        a.OtherParameters = row->OtherParameters;
+    }
+    return a;
+}
+
+std::string GunRowText(const std::string& gunID) {
+    auto row = GunDataController::Instance()->GetBaseDataByID(gunID);
+    return row ? Extension::SerializeObject(*row) : std::string("null");
+}
+
+}  // namespace game::character
