@@ -2,6 +2,7 @@
 
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/RecordLoading.h"
+#include "game/character/CharacterDataController.h"
 #include "game/economy/CurrencyController.h"
 #include "game/foundation/Extension.h"
 
@@ -10,6 +11,13 @@ namespace game::character {
 namespace {
 PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 }  // namespace
+
+void CharacterSkinDataController::Awake() {
+    for (int i = 1; i <= 7; ++i) {
+        const std::string n = "0" + std::to_string(i);
+        listCharacterSkinMeshAndMaterial["CharacterSkin_" + n] = {"Character_" + n, "Mat_Character_" + n};
+    }
+}
 
 void CharacterSkinDataController::GetAndSetData(Action onComplete, OnFail onFail) {
     LoadTableThenRecord(*this, &CharacterSkinDataController::GetBaseDataOnServer,
@@ -100,6 +108,20 @@ void CharacterSkinDataController::BuyCharacterSkin(const std::string& characterS
     };
     if (price == 0) return own();
     currency->SetGem(currency->Gem() - price, own, [onFail](const std::string& reason) { Fail(onFail, reason); });
+}
+
+std::string CharacterSkinDataController::SetCharacterSkin(engine::GameObject* /*character*/,
+                                                         const std::string& skinID, bool isSaveDataOnServer,
+                                                         bool /*isHighQuality*/) {
+    const std::string id = skinID.empty() ? dataOnServer.UsedCharacterSkinID : skinID;
+    if (isSaveDataOnServer) {
+        // The stored identifier, never the displayed one.
+        dataOnServer.UsedCharacterSkinID = id;
+        SetData();
+        CharacterDataController::Instance()->SetData(true);
+        SaveDataOnServer();
+    }
+    return id;
 }
 
 }  // namespace game::character

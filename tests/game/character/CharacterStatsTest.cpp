@@ -221,3 +221,22 @@ TEST_F(CharacterStats, ThePowerUpCopyAndTheDefaultWeaponSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharacterStats, WearingASkinKeepsTheStoredIdentifierAndTheSwapIsForDisplayOnly) {
+    WearSkin(10);
+    skins->dataOnServer.FirstCharacterID = "CharacterSkin_02";
+    EXPECT_EQ(skins->CheckFirstCharacterID("CharacterSkin_01"), "CharacterSkin_02");
+    EXPECT_EQ(skins->CheckFirstCharacterID("CharacterSkin_02"), "CharacterSkin_01");
+    EXPECT_EQ(skins->CheckFirstCharacterID("CharacterSkin_03"), "CharacterSkin_03");
+    EXPECT_EQ(skins->SetCharacterSkin(nullptr, "", false), "CharacterSkin_05") << "empty: the skin in use";
+    EXPECT_EQ(skins->SetCharacterSkin(nullptr, "CharacterSkin_01", true), "CharacterSkin_01");
+    EXPECT_EQ(skins->dataOnServer.UsedCharacterSkinID, "CharacterSkin_01") << "stored unswapped";
+    EXPECT_EQ(c->currentCharacterDataInMatch.CharacterSkinID, "CharacterSkin_01") << "the stats were rebuilt";
+    EXPECT_EQ(skins->listCharacterSkinMeshAndMaterial.size(), 7u);
+    skins->dataOnServer.FirstCharacterID = "CharacterSkin_01";
+    EXPECT_EQ(skins->CheckFirstCharacterID("CharacterSkin_01"), "CharacterSkin_01");
+}
+
+}  // namespace
