@@ -126,6 +126,19 @@ TEST_F(CharacterRecords, AnUpgradeSpendsAPointAndIsRefusedWithoutOne) {
     EXPECT_EQ(c->dataOnServer.Points, 0);
 }
 
+TEST_F(CharacterRecords, ARefusedSaveShowsTheAlertAndKeepsTheChangeForTheNextSave) {
+    c->dataOnServer.Points = 1;
+    s.Client().AddFault("UpdateUserData",
+                        platform::backend::Fault::Failing(platform::backend::ErrorCode::InvalidRequest, "refused"));
+    EXPECT_FALSE(s.Await([&](auto ok, auto fail) { c->UpgradeValue(CharacterDataController::UpgradeableTypes::Armor, ok, fail); }));
+    EXPECT_EQ(s.DialogNames(), std::vector<std::string>{"ConfirmAlertDialog"});
+    EXPECT_EQ(c->dataOnServer.UpgradedArmor, 1) << "kept in memory";
+    EXPECT_EQ(c->currentCharacterData.Armor, 203.0f);
+    EXPECT_EQ(Stored("Character")["UpgradedArmor"], 0);
+    ASSERT_TRUE(s.Await([&](auto ok, auto fail) { c->SaveDataOnServer(ok, fail); }));
+    EXPECT_EQ(Stored("Character")["UpgradedArmor"], 1);
+}
+
 TEST_F(CharacterRecords, AHealthBuffSwitchedOnRaisesTheMatchRecord) {
     auto* items = ItemDataController::Instance();
     s.Load([&](auto ok, auto fail) { CurrencyController::Instance()->GetAndSetData(ok, fail); });
