@@ -420,9 +420,11 @@ CharacterDataController::CharacterDataInMatch CharacterDataController::GetCharac
     const auto [meleeOffset, meleeWidth] = Pair(ai.SecondWeaponIndex, {-1, 2});
     const int meleeLow =
         std::max(1, weapons::SecondWeaponDataController::Instance()->GetMaxOwnSecondWeaponIndex() + meleeOffset);
-    const int meleeHigh = std::min(6, meleeLow + meleeWidth);
+    int meleeHigh = std::min(6, meleeLow + meleeWidth);
     const std::string kind = Draw(1, 2) == 1 ? "Sword" : "Axe";
-    bot.EquippedSecondWeaponID = kind + "_0" + std::to_string(Draw(meleeLow, meleeHigh));
+    // Never a number the catalogue lacks for the kind drawn, which no fighter could hold.
+    if (const int ofKind = SecondWeaponCountOfKind(kind); ofKind > 0) meleeHigh = std::min(meleeHigh, ofKind);
+    bot.EquippedSecondWeaponID = kind + "_0" + std::to_string(Draw(std::min(meleeLow, meleeHigh), meleeHigh));
 
     bot.DefaultWeapon = WeaponTypes::Gun;
     bot.ItemsHaving = std::make_shared<economy::ItemDataController::ItemList>();

@@ -17,6 +17,13 @@ std::string EquippedSecondWeaponID() {
 
 int GunCatalogueSize() { return int(GunDataController::Instance()->baseData.listWeapon.size()); }
 
+int SecondWeaponCountOfKind(const std::string& kind) {
+    int n = 0;
+    for (const auto& row : SecondWeaponDataController::Instance()->baseData.listWeapon)
+        if (row.ID.rfind(kind + "_", 0) == 0) ++n;
+    return n;
+}
+
 WeaponAbility GunAbility(const std::string& gunID) {
     WeaponAbility a;
     if (auto row = GunDataController::Instance()->GetBaseDataByID(gunID)) {

@@ -17,6 +17,8 @@ struct WeaponAbility {
 std::string EquippedGunID();
 std::string EquippedSecondWeaponID();
 int GunCatalogueSize();
+// How many melee weapons of a kind ("Sword", "Axe") the catalogue holds.
+int SecondWeaponCountOfKind(const std::string& kind);
 WeaponAbility GunAbility(const std::string& gunID);
 WeaponAbility SecondWeaponAbility(const std::string& secondWeaponID);
 // The catalogue row of a gun as text, for the diagnostic line.

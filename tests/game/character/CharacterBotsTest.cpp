@@ -9,6 +9,7 @@
 #include "game/character/CharacterDataController.h"
 #include "game/character/CharacterSkinDataController.h"
 #include "game/weapons/GunDataController.h"
+#include "game/weapons/SecondWeaponDataController.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -115,6 +116,24 @@ TEST_F(CharacterBots, TheGunWindowFollowsTheCatalogueAndALevelOnePlayerMeetsTheF
     EXPECT_EQ(draws[6], std::make_pair(1, 3));
     EXPECT_EQ(bot.Level, 4);
     EXPECT_EQ(bot.CountryCode, "VN") << "an empty player country draws from the list";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharacterBots, TheMeleeWindowNeverNamesANumberTheCatalogueLacks) {
+    Guns(12);
+    auto* melee = game::weapons::SecondWeaponDataController::Instance();
+    melee->baseData.listWeapon.resize(3);
+    melee->baseData.listWeapon[0].ID = "Sword_01";
+    melee->baseData.listWeapon[1].ID = "Sword_02";
+    melee->baseData.listWeapon[2].ID = "Axe_01";
+    c->baseData.AIBaseData.SecondWeaponIndex = {4, 4};  // 4 to 6 before the catalogue's bound
+    script = {100, 0, 0, 1, 0, 1, 1, 2, 0, 0};
+    auto bot = c->GetCharacterDataForAI();
+    EXPECT_EQ(draws[7], std::make_pair(2, 2));
+    EXPECT_EQ(bot.EquippedSecondWeaponID, "Sword_02");
 }
 
 }  // namespace

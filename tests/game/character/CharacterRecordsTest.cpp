@@ -63,12 +63,15 @@ TEST_F(CharacterRecords, TheShippedTablesLoadAndANewPlayerIsSavedWithTheDefaults
     EXPECT_FALSE(s.tw.Log().HasPart("is not in the catalogue"));
 
     // A bot drawn from the shipped tables and names wears a catalogue skin and a known gun.
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 40; ++i) {
         auto bot = c->GetCharacterDataForAI();
         EXPECT_FALSE(bot.Name.empty());
         EXPECT_TRUE(skins->GetDataByID(bot.CharacterSkinID)) << bot.CharacterSkinID;
         EXPECT_TRUE(game::weapons::GunDataController::Instance()->GetBaseDataByID(bot.EquippedGunID))
             << bot.EquippedGunID;
+        EXPECT_TRUE(game::weapons::SecondWeaponDataController::Instance()->GetBaseDataByID(
+            bot.EquippedSecondWeaponID))
+            << bot.EquippedSecondWeaponID;
         EXPECT_FALSE(bot.CountryCode.empty());
     }
     EXPECT_EQ(s.tw.Log().Count(engine::LogLevel::Error), errors);
