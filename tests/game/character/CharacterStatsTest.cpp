@@ -1,6 +1,8 @@
 // The final fighting stats: base and upgrades, every bonus in its order and shape, the match
 // record refilled in place (its lists and statistics the very objects of their owners), the
 // in-match rebuild and the power-up copy.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
@@ -237,6 +239,19 @@ TEST_F(CharacterStats, WearingASkinKeepsTheStoredIdentifierAndTheSwapIsForDispla
     EXPECT_EQ(skins->listCharacterSkinMeshAndMaterial.size(), 7u);
     skins->dataOnServer.FirstCharacterID = "CharacterSkin_01";
     EXPECT_EQ(skins->CheckFirstCharacterID("CharacterSkin_01"), "CharacterSkin_01");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharacterStats, ASteepCurveStopsAtTheLargestNeedInsteadOfOverflowing) {
+    c->baseData.IncreasePercentEXPPerLevel = 100;
+    EXPECT_EQ(c->GetMaxEXPAtLevel(2), 200);
+    EXPECT_EQ(c->GetMaxEXPAtLevel(200), std::numeric_limits<int>::max());
+    c->dataOnServer.Level = 200;
+    c->SetData(true);
+    EXPECT_EQ(c->currentCharacterData.MaxEXP, std::numeric_limits<int>::max());
 }
 
 }  // namespace
