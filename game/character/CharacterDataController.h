@@ -1,8 +1,7 @@
 #pragma once
 // The character's stored progress (player data "Character"), its tuning table (title data
-// "CharacterBaseData") and the runtime character record. This is the start of the controller:
-// loading, saving, the experience curve and level-ups; the final fighting stats, the match
-// record, the bots and the published profile come with the character screens.
+// "CharacterBaseData"), the runtime character record with its final fighting stats, the match
+// record peers receive, the bots' records and the published profile.
 #include <array>
 #include <string>
 #include <vector>
@@ -112,25 +111,81 @@ public:
     struct CharacterDataInMatch : CharacterData {
         int Team = 1;
         int RankPosition = 0;
-        // Absent for records that carry none; for the player, the very lists the item component keeps.
-        std::shared_ptr<std::vector<economy::ItemDataController::BuffItemData>> BuffItemsUsing;
-        std::shared_ptr<std::vector<economy::ItemDataController::ItemData>> ItemsHaving;
+        // Absent for records that carry none. For the player, BuffItemsUsing is the very list the
+        // item component keeps; ItemsHaving is a copy of its match items taken at the rebuild.
+        std::shared_ptr<economy::ItemDataController::BuffItemList> BuffItemsUsing;
+        std::shared_ptr<economy::ItemDataController::ItemList> ItemsHaving;
         std::shared_ptr<StatsDataController::StatsInMatch> Stats = std::make_shared<StatsDataController::StatsInMatch>();
         VEX_RECORD_EXTENDS(CharacterDataInMatch, CharacterData, VEX_FIELD(Team), VEX_FIELD(RankPosition),
                            VEX_FIELD(BuffItemsUsing), VEX_FIELD(ItemsHaving), VEX_FIELD(Stats))
     };
 
+    // A ranking row: a player's public profile.
+    struct PublisherData {
+        int RankPosition = 0;
+        std::string PlayerID;
+        std::string DisplayName;
+        std::string CountryCode;
+        int Level = 0;
+        int AchievementRank = 0;
+        int Kills = 0;
+        int Dead = 0;
+        int Wins = 0;
+        int Losses = 0;
+        int Scores = 0;
+        VEX_RECORD(PublisherData, VEX_FIELD(RankPosition), VEX_FIELD(PlayerID), VEX_FIELD(DisplayName),
+                   VEX_FIELD(CountryCode), VEX_FIELD(Level), VEX_FIELD(AchievementRank), VEX_FIELD(Kills),
+                   VEX_FIELD(Dead), VEX_FIELD(Wins), VEX_FIELD(Losses), VEX_FIELD(Scores))
+    };
+
+    // A slotted gemstone as the final stats read it: its catalogue identifier and its value at
+    // its level.
+    struct SlottedGemstone {
+        std::string BaseID;
+        float Value = 0;
+    };
+
+    struct Statics {
+        // The slotted gemstones with their values; unset: none. The gemstone rebuild installs it.
+        std::function<std::vector<SlottedGemstone>()> slottedGemstones;
+        // The battle match's own fighter record, when a match with an own fighter runs; unset or
+        // null: no match. The fighter keeps the match record it is handed.
+        std::function<CharacterDataInMatch*()> ownFighterRecord;
+        // Inclusive integer draws for the bots; unset: the world's random generator. Tests script it.
+        std::function<int(int min, int max)> drawInclusive;
+    };
+    static Statics& S() { return StaticsOf<CharacterDataController>(); }
+
     void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
     void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
-    // Rebuilds the runtime character from the stored progress. For now the level, experience
-    // and equipment; the final stats join with the stat build.
+    // Rebuilds the final fighting stats and refills the match record: from the beginning (full
+    // health, the lists and the match statistics) or during a match (health and lists kept).
     void SetData(bool isFromBegining);
+    void SetBonusByGun();
+    void SetBonusBySecondWeapon();
+    void SetBonusByGemstone();
+    void SetCharacterDataInMatchByItem(bool isFromBegining);
+    // A raised copy of a match record for a power-up; -1 takes the table's percent.
+    CharacterDataInMatch GetDataPowerUp(const CharacterDataInMatch& currentData, float increasePercent = -1) const;
+    WeaponTypes ChangeDefaultWeapon(bool isSaveOnServer, bool isFromBregining);
+    void ChangeDefaultWeaponTo(WeaponTypes weaponType, bool isSaveOnServer, bool isFromBregining);
 
     int GetMaxEXPAtLevel(int level = -1) const;
     // Adds experience and converts it into levels; returns {levels gained, experience left}.
     std::array<int, 2> GotEXP(int exp, int currentLevel = -1, bool isShowLevelUpDialog = false);
+    // Spends one point on one stat; refused (onFail) without a point to spend.
+    void UpgradeValue(UpgradeableTypes type, Action onComplete = nullptr, OnFail onFail = nullptr);
+
+    // A bot's match record drawn around the player's own.
+    CharacterDataInMatch GetCharacterDataForAI();
+    // The player names of the text resource "Names", one a line; blank lines give no name.
+    static std::vector<std::string> NameList();
+
+    // The nine public profile texts, in the order they are written.
+    std::vector<std::pair<std::string, std::string>> PublisherProfile() const;
+    void SetPublisherData(Action onComplete = nullptr, OnFail onFail = nullptr);
 
     DataOnServer dataOnServer;
     // The stored record has been read (or found missing): saves may replace it.

@@ -6,6 +6,8 @@
 #include "game/character/CharacterDataController.h"
 #include "game/character/CharacterSkinDataController.h"
 #include "game/character/GemstoneDataController.h"
+#include "game/economy/EconomyGateway.h"
+#include "game/weapons/WeaponRows.h"
 
 namespace game::character {
 
@@ -28,8 +30,28 @@ void CharacterSetup::Install(engine::World& world) {
                                      CharacterDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "\"Character\" could not be read"});
+    // The profile is published after the character load and after the first naming. A failed
+    // write does not hold the player at the login: the next experience gain writes it again.
+    LoginSteps::Register(world, {"CharacterDataController.SetPublisherData",
+                                 [](Done ok, OnFail fail) {
+                                     CharacterDataController::Instance()->SetPublisherData(std::move(ok),
+                                                                                           std::move(fail));
+                                 },
+                                 false, "the public profile could not be written"});
 
     engine::World::Scope scope(world);
+    // Everything that moves a stat rebuilds the final stats: buff items switched on or off and
+    // reset items (economy), equipped weapons (weapons).
+    world.Service<economy::EconomyGateway>().rebuildCharacter = [] {
+        CharacterDataController::Instance()->SetData(true);
+    };
+    auto& weaponSeams = weapons::WeaponSeams::S();
+    weaponSeams.setCharacterData = [](bool isFromBegining) {
+        CharacterDataController::Instance()->SetData(isFromBegining);
+    };
+    weaponSeams.increasePercentPowerUp = [] {
+        return CharacterDataController::Instance()->baseData.IncreasePercentPowerUp;
+    };
     // The first-time setup stores the chosen look and rebuilds the record with the new name.
     auto& firstSet = UIFirstSetCharacterInfoController::S();
     firstSet.storeFirstCharacter = [](const std::string& id, std::function<void()> ok,

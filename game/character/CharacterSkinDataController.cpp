@@ -2,6 +2,8 @@
 
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/RecordLoading.h"
+#include "game/character/CharacterDataController.h"
+#include "game/economy/CurrencyController.h"
 #include "game/foundation/Extension.h"
 
 namespace game::character {
@@ -9,6 +11,13 @@ namespace game::character {
 namespace {
 PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 }  // namespace
+
+void CharacterSkinDataController::Awake() {
+    for (int i = 1; i <= 7; ++i) {
+        const std::string n = "0" + std::to_string(i);
+        listCharacterSkinMeshAndMaterial["CharacterSkin_" + n] = {"Character_" + n, "Mat_Character_" + n};
+    }
+}
 
 void CharacterSkinDataController::GetAndSetData(Action onComplete, OnFail onFail) {
     LoadTableThenRecord(*this, &CharacterSkinDataController::GetBaseDataOnServer,
@@ -67,6 +76,52 @@ void CharacterSkinDataController::UnlockCharacterSkin(const std::string& charact
     dataOnServer.ListCharacterSkin.push_back({characterSkinID});
     SetData();
     if (saveOnServer) SaveDataOnServer();
+}
+
+void CharacterSkinDataController::BuyCharacterSkin(const std::string& characterSkinID, Action onComplete,
+                                                   OnFail onFail) {
+    engine::Log& log = GetWorld().GetLog();
+    auto skin = GetDataByID(characterSkinID);
+    if (!skin) {
+        log.Error("CharacterSkinDataController: no skin " + characterSkinID + " to buy");
+        Fail(onFail, "no skin " + characterSkinID);
+        return;
+    }
+    if (skin->IsBought) {
+        Fail(onFail, "the skin " + characterSkinID + " is owned already");
+        return;
+    }
+    auto* currency = economy::CurrencyController::Instance();
+    const int price = skin->Price;
+    if (price < 0 || currency->Gem() < price) {
+        Fail(onFail, "not enough gems");
+        return;
+    }
+    // The skin becomes the player's only once the backend took the gems; a free skin is saved
+    // at once, as no gem change answers.
+    engine::Ref<CharacterSkinDataController> self(this);
+    auto own = [self, characterSkinID, onComplete] {
+        auto* me = self.Get();
+        if (!me) return;
+        me->UnlockCharacterSkin(characterSkinID, true);
+        if (onComplete) onComplete();
+    };
+    if (price == 0) return own();
+    currency->SetGem(currency->Gem() - price, own, [onFail](const std::string& reason) { Fail(onFail, reason); });
+}
+
+std::string CharacterSkinDataController::SetCharacterSkin(engine::GameObject* /*character*/,
+                                                         const std::string& skinID, bool isSaveDataOnServer,
+                                                         bool /*isHighQuality*/) {
+    const std::string id = skinID.empty() ? dataOnServer.UsedCharacterSkinID : skinID;
+    if (isSaveDataOnServer) {
+        // The stored identifier, never the displayed one.
+        dataOnServer.UsedCharacterSkinID = id;
+        SetData();
+        CharacterDataController::Instance()->SetData(true);
+        SaveDataOnServer();
+    }
+    return id;
 }
 
 }  // namespace game::character

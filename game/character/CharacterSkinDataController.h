@@ -1,7 +1,8 @@
 #pragma once
 // The character's skins: the catalogue (title data "CharacterSkinBaseData"), the owned skins and
-// the skin in use (player data "CharacterSkins"). This is the start of the controller: loading,
-// saving, the first-character swap and unlocking; dressing and buying come with the skin menus.
+// the skin in use (player data "CharacterSkins"): loading, saving, the first-character swap,
+// unlocking and buying with gems.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,13 @@ public:
                    VEX_FIELD(ListCharacterSkin))
     };
 
+    // Which child of the mesh resource "CharacterMeshPrefab" holds a skin's meshes.
+    struct CharacterSkinMeshAndMaterial {
+        std::string MeshName;
+        std::string MaterialName;
+    };
+
+    void Awake() override;
     void GetAndSetData(Action onComplete = nullptr, OnFail onFail = nullptr);
     void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
@@ -60,12 +68,21 @@ public:
     std::shared_ptr<CharacterSkinData> GetDataByID(const std::string& id, bool cloneToNewObject = false);
     std::string CheckFirstCharacterID(const std::string& skinID) const;
     void UnlockCharacterSkin(const std::string& characterSkinID, bool saveOnServer);
+    // Puts a skin on (empty: the skin in use) and returns its stored identifier; with
+    // isSaveDataOnServer it becomes the skin in use, the stats are rebuilt and the record saved.
+    // The mesh swap of the character object comes with the skinned meshes of the engine.
+    std::string SetCharacterSkin(engine::GameObject* character, const std::string& skinID, bool isSaveDataOnServer,
+                                 bool isHighQuality = false);
+    // Buys a skin with gems: the backend takes the gems first, then the skin is owned and saved.
+    // Refused (onFail) for an unknown or owned skin or too few gems.
+    void BuyCharacterSkin(const std::string& characterSkinID, Action onComplete = nullptr, OnFail onFail = nullptr);
 
     DataOnServer dataOnServer;
     // The stored record has been read (or found missing): saves may replace it.
     bool dataRead = false;
     BaseData baseData;
     std::vector<std::shared_ptr<CharacterSkinData>> listCharacterSkinData;
+    std::map<std::string, CharacterSkinMeshAndMaterial> listCharacterSkinMeshAndMaterial;
 };
 
 }  // namespace game::character

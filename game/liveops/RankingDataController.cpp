@@ -201,23 +201,7 @@ RankingDataController::PublisherData RankingDataController::MadeUpRow(const std:
 
 const std::vector<std::string>& RankingDataController::Names() {
     if (names) return *names;
-    names.emplace();
-    auto& res = engine::CurrentWorld().GetResources();
-    std::optional<std::string> text = res.LoadText("texts/Names");
-    if (!text) {
-        L().Error(std::string(kOwner) + ": the text resource \"Names\" is missing");
-        names->push_back("Player");
-        return *names;
-    }
-    size_t at = 0;
-    while (at <= text->size()) {
-        size_t end = text->find('\n', at);
-        if (end == std::string::npos) end = text->size();
-        std::string line = text->substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) names->push_back(std::move(line));
-        at = end + 1;
-    }
+    names = character::CharacterDataController::NameList();
     if (names->empty()) names->push_back("Player");
     return *names;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/character/CharacterDataController.h"
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
 #include "game/foundation/Singleton.h"
@@ -58,22 +59,7 @@ public:
     };
     // A ranking row: one player's public profile with a board's position and value. `Kills`
     // holds the board's statistic (a score on "TotalScores"); `Scores` the career score.
-    struct PublisherData {
-        int RankPosition = 0;
-        std::string PlayerID;
-        std::string DisplayName;
-        std::string CountryCode;
-        int Level = 0;
-        int AchievementRank = 0;
-        int Kills = 0;
-        int Dead = 0;
-        int Wins = 0;
-        int Losses = 0;
-        int Scores = 0;
-        VEX_RECORD(PublisherData, VEX_FIELD(RankPosition), VEX_FIELD(PlayerID), VEX_FIELD(DisplayName),
-                   VEX_FIELD(CountryCode), VEX_FIELD(Level), VEX_FIELD(AchievementRank), VEX_FIELD(Kills),
-                   VEX_FIELD(Dead), VEX_FIELD(Wins), VEX_FIELD(Losses), VEX_FIELD(Scores))
-    };
+    using PublisherData = character::CharacterDataController::PublisherData;
     using Rows = std::vector<PublisherData>;
 
     // The login loader: table, record, the claim state (which reads both own positions).

@@ -411,6 +411,7 @@ TEST(UILoginController, AfterStartUpEveryChainStepIsRegisteredOrAPlaceholderAndT
         "SecondWeaponDataController.GetAndSetData", "MiniGameDataController.GetAndSetData",
         "GemstoneDataController.GetAndSetData", "AchievementDataController.GetAndSetData",
         "CharacterDataController.GetAndSetData", "StatsDataController.StartCountDailyOnlineTime",
+        "CharacterDataController.SetPublisherData",
         "TutorialDataController.GetDataOnServer", "DailyQuestDataController.GetAndSetData",
         "GiftCenterDataController.GetAndSetData", "RankingDataController.GetAndSetData"};
     std::set<std::string> registered;
