@@ -4,6 +4,7 @@
 #include "game/backend/LoginSteps.h"
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 #include "game/character/CharacterDataController.h"
+#include "game/character/CharacterMeshTemplates.h"
 #include "game/character/CharacterSkinDataController.h"
 #include "game/character/GemstoneDataController.h"
 #include "game/economy/EconomyGateway.h"
@@ -40,6 +41,7 @@ void CharacterSetup::Install(engine::World& world) {
                                  false, "the public profile could not be written"});
 
     engine::World::Scope scope(world);
+    CharacterMeshTemplates::Register(world.GetResources());
     // Everything that moves a stat rebuilds the final stats: buff items switched on or off and
     // reset items (economy), equipped weapons (weapons).
     world.Service<economy::EconomyGateway>().rebuildCharacter = [] {

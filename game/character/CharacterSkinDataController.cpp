@@ -1,8 +1,13 @@
 #include "game/character/CharacterSkinDataController.h"
 
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/RecordLoading.h"
 #include "game/character/CharacterDataController.h"
+#include "game/character/CharacterMeshTemplates.h"
 #include "game/economy/CurrencyController.h"
 #include "game/foundation/Extension.h"
 
@@ -110,10 +115,10 @@ void CharacterSkinDataController::BuyCharacterSkin(const std::string& characterS
     currency->SetGem(currency->Gem() - price, own, [onFail](const std::string& reason) { Fail(onFail, reason); });
 }
 
-std::string CharacterSkinDataController::SetCharacterSkin(engine::GameObject* /*character*/,
-                                                         const std::string& skinID, bool isSaveDataOnServer,
-                                                         bool /*isHighQuality*/) {
+std::string CharacterSkinDataController::SetCharacterSkin(engine::GameObject* character, const std::string& skinID,
+                                                         bool isSaveDataOnServer, bool /*isHighQuality*/) {
     const std::string id = skinID.empty() ? dataOnServer.UsedCharacterSkinID : skinID;
+    if (character) DressCharacter(*character, CheckFirstCharacterID(id));
     if (isSaveDataOnServer) {
         // The stored identifier, never the displayed one.
         dataOnServer.UsedCharacterSkinID = id;
@@ -122,6 +127,53 @@ std::string CharacterSkinDataController::SetCharacterSkin(engine::GameObject* /*
         SaveDataOnServer();
     }
     return id;
+}
+
+bool CharacterSkinDataController::DressCharacter(engine::GameObject& character, const std::string& displayID) {
+    engine::Log& log = GetWorld().GetLog();
+    auto entry = listCharacterSkinMeshAndMaterial.find(displayID);
+    if (entry == listCharacterSkinMeshAndMaterial.end()) {
+        log.Error("CharacterSkinDataController: no mesh for skin \"" + displayID + "\"; \"" + character.Name() +
+                  "\" keeps its look");
+        return false;
+    }
+    auto& resources = GetWorld().GetResources();
+    const engine::Template* prefab = resources.LoadTemplate(CharacterMeshTemplates::kMeshPrefab);
+    if (!prefab) {
+        log.Error("CharacterSkinDataController: no mesh resource for skin \"" + displayID + "\"; \"" +
+                  character.Name() + "\" keeps its look");
+        return false;
+    }
+    // The names are copied out of a passing copy of the resource: renderers share meshes by name.
+    struct Look {
+        std::string mesh;
+        std::vector<std::string> materials;
+    };
+    std::vector<Look> sources;
+    bool found = false;
+    engine::GameObject* copy = resources.Instantiate(*prefab, &GetGameObject().GetTransform());
+    if (engine::Transform* child = copy ? copy->GetTransform().Find(entry->second.MeshName) : nullptr) {
+        found = true;
+        for (auto* r : child->GetGameObject().GetComponentsInChildren<engine::SkinnedMeshRenderer>())
+            sources.push_back({r->sharedMesh, r->sharedMaterials});
+    }
+    if (copy) GetWorld().DestroyImmediate(copy);
+    if (!found) {
+        log.Error("CharacterSkinDataController: the mesh resource has no \"" + entry->second.MeshName +
+                  "\" for skin \"" + displayID + "\"; \"" + character.Name() + "\" keeps its look");
+        return false;
+    }
+    auto targets = character.GetComponentsInChildren<engine::SkinnedMeshRenderer>(true);
+    for (size_t i = 0; i < targets.size(); ++i) {
+        if (i < sources.size()) {
+            targets[i]->sharedMesh = sources[i].mesh;
+            targets[i]->sharedMaterials = sources[i].materials;
+            targets[i]->GetGameObject().SetActive(true);
+        } else {
+            targets[i]->GetGameObject().SetActive(false);
+        }
+    }
+    return true;
 }
 
 }  // namespace game::character

@@ -68,9 +68,11 @@ public:
     std::shared_ptr<CharacterSkinData> GetDataByID(const std::string& id, bool cloneToNewObject = false);
     std::string CheckFirstCharacterID(const std::string& skinID) const;
     void UnlockCharacterSkin(const std::string& characterSkinID, bool saveOnServer);
-    // Puts a skin on (empty: the skin in use) and returns its stored identifier; with
-    // isSaveDataOnServer it becomes the skin in use, the stats are rebuilt and the record saved.
-    // The mesh swap of the character object comes with the skinned meshes of the engine.
+    // Puts a skin on (empty: the skin in use) and returns its stored identifier. The character's
+    // skinned-mesh renderers (inactive ones included, in hierarchy order) take the meshes and
+    // materials of the displayed skin's child of "CharacterMeshPrefab"; renderers beyond the
+    // skin's parts are switched off. A skin without meshes logs and leaves the object as it was.
+    // With isSaveDataOnServer it becomes the skin in use, the stats are rebuilt and the record saved.
     std::string SetCharacterSkin(engine::GameObject* character, const std::string& skinID, bool isSaveDataOnServer,
                                  bool isHighQuality = false);
     // Buys a skin with gems: the backend takes the gems first, then the skin is owned and saved.
@@ -83,6 +85,10 @@ public:
     BaseData baseData;
     std::vector<std::shared_ptr<CharacterSkinData>> listCharacterSkinData;
     std::map<std::string, CharacterSkinMeshAndMaterial> listCharacterSkinMeshAndMaterial;
+
+private:
+    // Copies the displayed skin's meshes onto the character; false (logged) when it has none.
+    bool DressCharacter(engine::GameObject& character, const std::string& displayID);
 };
 
 }  // namespace game::character
