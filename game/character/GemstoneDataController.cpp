@@ -273,7 +273,10 @@ std::vector<GemstoneDataController::GemstoneData> GemstoneDataController::GetLis
 
 // --- Chests.
 
-int GemstoneDataController::SecondsUntil(const std::string& text) const {
+// Seconds from the last backend time known until `text`, at least 0; 0 without a moment. A
+// moment that does not read is an error line and counts as none. Unknown backend time: a whole
+// period rather than a free opening on a guess.
+int GemstoneDataController::SecondsUntil(const std::string& text, int period) const {
     if (text.empty()) return 0;
     const auto moment = ParseServerTime(text);
     if (!moment) {
@@ -281,7 +284,7 @@ int GemstoneDataController::SecondsUntil(const std::string& text) const {
         return 0;
     }
     const auto& now = StatsDataController::Instance()->serverTime;
-    if (!now) return 0;
+    if (!now) return std::max(period, 0);
     const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(*moment - *now).count();
     return static_cast<int>(std::clamp<long long>(seconds, 0, std::numeric_limits<int>::max()));
 }
@@ -302,7 +305,7 @@ void GemstoneDataController::SetChests() {
                 c.DateTimeToOpenFree = e.DateTimeToOpenFree;
                 break;
             }
-        c.TimeRemainingToFreeOpen = SecondsUntil(c.DateTimeToOpenFree);
+        c.TimeRemainingToFreeOpen = SecondsUntil(c.DateTimeToOpenFree, c.TimeToFree);
         // Opened free and still waiting for its next free time: not free again meanwhile.
         if (std::find(_awaitingFreeTime.begin(), _awaitingFreeTime.end(), c.ID) != _awaitingFreeTime.end())
             c.TimeRemainingToFreeOpen = std::max(c.TimeToFree, 1);

@@ -201,7 +201,7 @@ private:
     void Changed();
     void Grant(const std::vector<RewardData>& rewards, const std::string& chestID, bool restartFree,
                const std::function<void(const std::vector<RewardData>&)>& onOpened);
-    int SecondsUntil(const std::string& text) const;
+    int SecondsUntil(const std::string& text, int period) const;
     bool _cascading = false;
     std::vector<std::string> _awaitingFreeTime;  // chests opened free whose next free time is not stored yet
 };
