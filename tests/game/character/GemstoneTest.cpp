@@ -283,6 +283,16 @@ TEST_F(GemstoneChestTest, APaidOpeningIsChargedByTheBackendBeforeTheGemstoneIsGr
     EXPECT_EQ(s.Gem(), 99);
     EXPECT_EQ(s.DialogNames(), std::vector<std::string>{"NotEnoughCurrencyDialog"});
 
+    // The backend holds less than the game thought: it refuses the charge and nothing is granted.
+    s.SetBalance("GE", 100);
+    s.LoadBalances();
+    s.SetBalance("GE", 50);
+    EXPECT_EQ(gems->OpenChest("GemstoneChest_05", false), Gem::OpenResult::Opened);
+    s.Settle();
+    EXPECT_EQ(Copies(), 0);
+    EXPECT_EQ(s.Gem(), 100) << "the local balance is given back";
+    EXPECT_LE(Chest().TimeRemainingToFreeOpen, 0) << "the free opening is still ready";
+
     // Exactly the price: charged, then two copies of the drawn gemstone.
     s.SetBalance("GE", 100);
     s.LoadBalances();
