@@ -400,6 +400,22 @@ GemstoneDataController::OpenResult GemstoneDataController::OpenChest(
     return OpenResult::Opened;
 }
 
+void GemstoneDataController::OpenChestFree(const std::string& chestID,
+                                           std::function<void(const std::vector<RewardData>&)> onOpened) {
+    const auto* chest = GetGemstoneChestData(chestID);
+    if (!chest || chest->TimeToFree == -1 || chest->TimeRemainingToFreeOpen > 0) return;
+    engine::Ref<GemstoneDataController> self(this);
+    auto watched = [self, chestID, onOpened] {
+        if (auto* me = self.Get()) me->OpenChest(chestID, true, onOpened);
+    };
+    auto notWatched = [] {
+        DialogController::ShowConfirmAlertDialog("WatchVideoFailed", "WatchVideoFailedToOpenBox", true, false, nullptr,
+                                                 nullptr, "Yes", "No");
+    };
+    if (S().videoToOpenBox) S().videoToOpenBox(watched, notWatched);
+    else watched();
+}
+
 void GemstoneDataController::Grant(const std::vector<RewardData>& rewards, const std::string& chestID,
                                    bool restartFree, const std::function<void(const std::vector<RewardData>&)>& onOpened) {
     // Not free again while the backend time is asked, nor after that request fails.

@@ -175,6 +175,9 @@ public:
     enum class OpenResult { Opened, NotReady, NotEnoughCurrency, UnknownChest };
     OpenResult OpenChest(const std::string& chestID, bool isOpenFree,
                          std::function<void(const std::vector<RewardData>&)> onOpened = nullptr);
+    // The free-open button: the video gate, then a free opening; a video not watched shows the
+    // "WatchVideoFailed" alert and opens nothing.
+    void OpenChestFree(const std::string& chestID, std::function<void(const std::vector<RewardData>&)> onOpened = nullptr);
     void SetDateTimeToOpenGemstoneChestFree(const std::string& chestID);
     void TimeRemainingToOpenChestManager();
     bool IsCanOpenAnyGemstoneChest() const;
@@ -183,6 +186,9 @@ public:
         // The gemstone dialog's CheckAlert and the main menu's gemstone badge; unset: nothing.
         std::function<void()> checkDialogAlert;
         std::function<void()> checkMenuBadge;
+        // Shows a rewarded video before a free chest opening when the ads setting asks for one,
+        // then answers exactly one of the two; unset: watched at once.
+        std::function<void(std::function<void()> watched, std::function<void()> notWatched)> videoToOpenBox;
         // The character panel's Set; unset: nothing.
         std::function<void()> refreshCharacterPanel;
     };

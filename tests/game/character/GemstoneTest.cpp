@@ -361,6 +361,23 @@ TEST_F(GemstoneChestTest, AReadyChestIsAnnouncedOnceAndANeverFreeChestIsNeverRea
     EXPECT_EQ(gems->OpenChest("GemstoneChest_05", true), Gem::OpenResult::NotReady);
 }
 
+TEST_F(GemstoneChestTest, AFreeOpeningBehindAVideoOpensOnlyWhenTheVideoWasWatched) {
+    bool watch = false;
+    Gem::S().videoToOpenBox = [&](std::function<void()> watched, std::function<void()> notWatched) {
+        watch ? watched() : notWatched();
+    };
+    gems->OpenChestFree("GemstoneChest_05");
+    s.Settle();
+    EXPECT_EQ(Copies(), 0);
+    EXPECT_EQ(s.DialogNames(), std::vector<std::string>{"ConfirmAlertDialog"});
+    EXPECT_TRUE(gems->IsCanOpenAnyGemstoneChest());
+    watch = true;
+    gems->OpenChestFree("GemstoneChest_05");
+    s.Settle();
+    EXPECT_EQ(Copies(), 2);
+    EXPECT_FALSE(gems->IsCanOpenAnyGemstoneChest());
+}
+
 TEST(GemstoneContentTest, TheShippedCatalogueLoadsAndHoldsEveryStatAChestCanGive) {
     vtest::SignedInGame s;
     auto use = s.W().Use();
