@@ -79,6 +79,10 @@ void CharacterSetup::Install(engine::World& world) {
         return GemstoneDataController::Instance()->GetGemstoneFromChest(id);
     };
     owners.addGemstone = [](const std::string& id, int q) { GemstoneDataController::Instance()->AddGemstone(id, q); };
+
+    // The gemstones exist before any stat rebuild reads their totals, so no rebuild creates
+    // them (and runs into its own rebuild) halfway.
+    GemstoneDataController::Instance();
 }
 
 }  // namespace game::character

@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "game/backend/LoginSteps.h"
+#include "game/character/GemstoneDataController.h"
 #include "game/rewards/CongratulationDialog.h"
 #include "game/shop/AdsController.h"
 #include "game/shop/IAPController.h"
@@ -42,6 +43,13 @@ void ShopSetup::Install(engine::World& world) {
     RegisterTemplates(world.GetResources());
     // The congratulation of a VIP level-up shows the player's level, whichever comes first.
     rewards::CongratulationDialog::S().currentVIPLevel = [] { return VIPDataController::Instance()->dataOnServer.CurrentVIP; };
+    // A free gemstone chest waits for a rewarded video when the ads setting asks for one.
+    character::GemstoneDataController::S().videoToOpenBox = [](std::function<void()> watched,
+                                                              std::function<void()> notWatched) {
+        auto* ads = AdsController::Instance();
+        if (!ads->baseData.ShowAdsWhenOpenBox) return watched();
+        ads->ShowRewardedVideo(std::move(watched), [notWatched](const std::string&) { notWatched(); });
+    };
     using Done = std::function<void()>;
     using OnFail = LoginSteps::OnFail;
     LoginSteps::Register(world, {"TopUpDataController.GetAndSetData",
