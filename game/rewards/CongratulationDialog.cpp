@@ -160,7 +160,9 @@ void CongratulationDialog::RegisterTemplates(engine::Resources& resources) {
         auto panel = [&](const char* name, const char* title) {
             engine::GameObject* p = UiChild(*main, name);
             engine::RectOf(*p).Stretch();
-            Label(*p, "Title")->AddComponent<platform::Localize>()->SetTerm(title);
+            engine::GameObject* t = Label(*p, "Title");
+            engine::RectOf(*t).SetAnchors({0.5f, 0.87f}, {0.5f, 0.87f});  // above the rewards, not across them
+            t->AddComponent<platform::Localize>()->SetTerm(title);
             p->SetActive(false);
             return p;
         };
@@ -168,7 +170,9 @@ void CongratulationDialog::RegisterTemplates(engine::Resources& resources) {
         a.rewardPanel.root = panel("RewardPanel", "Congratulation/Rewards");
         engine::GameObject* list = UiChild(*a.rewardPanel.root.Get(), "ListReward");
         engine::RectOf(*list).SetSize({900, 200});
-        list->AddComponent<engine::HorizontalLayoutGroup>();
+        auto* row = list->AddComponent<engine::HorizontalLayoutGroup>();
+        row->childAlignment = engine::TextAnchor::MiddleCenter;
+        row->spacing = 40;
         a.rewardPanel.listRewardRoot = list;
         a.fragsPanel.root = panel("FragsPanel", "Congratulation/Frags");
         engine::GameObject* frags = UiChild(*a.fragsPanel.root.Get(), "FragsIcon");

@@ -119,8 +119,14 @@ void RewardItem::BuildRow(engine::GameObject& root, RewardItem* item) {
         variant->SetActive(false);
     }
     engine::GameObject* qty = w.CreateObject("Quantity", &root.GetTransform());
-    engine::RectOf(*qty).SetSize({160, 40});
-    qty->AddComponent<engine::Text>();
+    // Under the icon, so the count never sits on the picture.
+    auto& qtyRect = engine::RectOf(*qty);
+    qtyRect.SetAnchors({0.5f, 0}, {0.5f, 0});
+    qtyRect.SetPivot({0.5f, 1});
+    qtyRect.SetSize({160, 40});
+    auto* qtyText = qty->AddComponent<engine::Text>();
+    qtyText->fontSize = 30;
+    qtyText->alignment = engine::TextAnchor::MiddleCenter;
     item->bg = bgObj;
     item->txtQuantity = qty;
 }
