@@ -72,10 +72,10 @@ TEST(GameArt, EveryClipResolvesToAWavTheMixerReads) {
         const engine::AudioClip* clip = resources.LoadClip(path);
         ASSERT_NE(clip, nullptr) << "no sound for \"" << path << "\"" << kRegenerate;
         ASSERT_EQ(fs::path(clip->file).extension(), ".wav") << path;
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        ASSERT_NE(SDL_LoadWAV(clip->file.c_str(), &spec, &buf, &len), nullptr) << path << ": " << SDL_GetError();
+        ASSERT_NE(SDL_LoadWAV(clip->file.c_str(), &format, &buf, &len), nullptr) << path << ": " << SDL_GetError();
         EXPECT_GT(len, 1000u) << path << " is too short to hear";
         SDL_FreeWAV(buf);
         // Audible and not clipped: the loudest sample sits well inside the 16-bit range.
