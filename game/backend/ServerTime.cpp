@@ -1,6 +1,8 @@
 #include "game/backend/ServerTime.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace game {
 
@@ -48,6 +50,13 @@ std::optional<ServerDateTime> ParseServerTime(std::string_view text) {
 
 bool IsSameServerDay(ServerDateTime a, ServerDateTime b) {
     return floor<days>(a) == floor<days>(b);
+}
+
+int SecondsUntilFreeOpen(ServerDateTime moment, const std::optional<ServerDateTime>& now, int period) {
+    if (!now) return std::max(period, 0);
+    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(moment - *now).count();
+    return static_cast<int>(
+        std::clamp<long long>(seconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace game

@@ -283,10 +283,7 @@ int GemstoneDataController::SecondsUntil(const std::string& text, int period) co
         L().Error("GemstoneDataController: unreadable free-open moment \"" + text + "\"");
         return 0;
     }
-    const auto& now = StatsDataController::Instance()->serverTime;
-    if (!now) return std::max(period, 0);
-    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(*moment - *now).count();
-    return static_cast<int>(std::clamp<long long>(seconds, 0, std::numeric_limits<int>::max()));
+    return std::max(SecondsUntilFreeOpen(*moment, StatsDataController::Instance()->serverTime, period), 0);
 }
 
 void GemstoneDataController::SetChests() {

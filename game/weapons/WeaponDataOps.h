@@ -528,10 +528,7 @@ struct WeaponDataOps {
             L().Error(std::string(T::kName) + ": frag box " + box.ID + ": unreadable free-open moment \"" + text + "\"");
             return 0;
         }
-        const auto& now = StatsDataController::Instance()->serverTime;
-        if (!now) return std::max(box.TimeToFree, 0);
-        const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(*moment - *now).count();
-        return static_cast<int>(std::clamp<long long>(seconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        return SecondsUntilFreeOpen(*moment, StatsDataController::Instance()->serverTime, box.TimeToFree);
     }
 
     static void SetFragsBoxes(C& c) {
