@@ -358,11 +358,12 @@ std::pair<int, int> Pair(const std::vector<int>& v, std::pair<int, int> fallback
 }  // namespace
 
 // Blank lines (and a line feed at the end) give no name.
-std::vector<std::string> CharacterDataController::NameList() {
+const std::vector<std::string>& CharacterDataController::NameList() {
+    if (nameList) return *nameList;
     engine::Resources& resources = engine::CurrentWorld().GetResources();
     std::optional<std::string> text =
         resources.LoadText(resources.HasRegisteredText("Names") ? "Names" : "texts/Names");
-    std::vector<std::string> names;
+    std::vector<std::string>& names = nameList.emplace();
     if (!text) {
         L().Error("CharacterDataController: the text resource \"Names\" is missing");
         return names;
@@ -393,7 +394,7 @@ CharacterDataController::CharacterDataInMatch CharacterDataController::GetCharac
     CharacterDataInMatch bot;
 
     bot.ID = std::to_string(Draw(100, 99998));
-    const std::vector<std::string> names = NameList();
+    const std::vector<std::string>& names = NameList();
     if (names.empty()) bot.Name = "Player";
     else bot.Name = names[size_t(std::clamp(Draw(0, int(names.size()) - 1), 0, int(names.size()) - 1))];
 

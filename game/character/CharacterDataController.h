@@ -3,6 +3,7 @@
 // "CharacterBaseData"), the runtime character record with its final fighting stats, the match
 // record peers receive, the bots' records and the published profile.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,7 +182,8 @@ public:
     // A bot's match record drawn around the player's own.
     CharacterDataInMatch GetCharacterDataForAI();
     // The player names of the text resource "Names", one a line; blank lines give no name.
-    static std::vector<std::string> NameList();
+    // Read once a run.
+    const std::vector<std::string>& NameList();
 
     // The nine public profile texts, in the order they are written.
     std::vector<std::pair<std::string, std::string>> PublisherProfile() const;
@@ -197,6 +199,9 @@ public:
     // The achievement rank's bonuses as the last SetData read them; the final stats add them.
     AchievementBonus achievementBonus;
     bool isSetData = false;
+
+private:
+    std::optional<std::vector<std::string>> nameList;
 };
 
 }  // namespace game::character

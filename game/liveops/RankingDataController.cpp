@@ -201,7 +201,7 @@ RankingDataController::PublisherData RankingDataController::MadeUpRow(const std:
 
 const std::vector<std::string>& RankingDataController::Names() {
     if (names) return *names;
-    names = character::CharacterDataController::NameList();
+    names = character::CharacterDataController::Instance()->NameList();
     if (names->empty()) names->push_back("Player");
     return *names;
 }
