@@ -187,8 +187,8 @@ RankingDataController::PublisherData RankingDataController::MadeUpRow(const std:
     auto& random = engine::CurrentWorld().GetRandom();
     PublisherData row;
     row.PlayerID = userID;
-    const auto& list = Names();
-    if (!list.empty()) row.DisplayName = list[size_t(random.Range(0, int(list.size())))];
+    const auto& list = character::CharacterDataController::Instance()->NameList();
+    row.DisplayName = list.empty() ? "Player" : list[size_t(random.Range(0, int(list.size())))];
     auto* geo = GeoDataController::Instance();
     if (geo->countries.ListCountry.empty()) geo->GetCountries();
     const auto& countries = geo->countries.ListCountry;
@@ -197,13 +197,6 @@ RankingDataController::PublisherData RankingDataController::MadeUpRow(const std:
     row.Level = random.Range(5, 15);
     row.AchievementRank = random.Range(1, 5);
     return row;
-}
-
-const std::vector<std::string>& RankingDataController::Names() {
-    if (names) return *names;
-    names = character::CharacterDataController::Instance()->NameList();
-    if (names->empty()) names->push_back("Player");
-    return *names;
 }
 
 // ---------------------------------------------------------------- own rows and the rank reward

@@ -117,9 +117,6 @@ public:
 private:
     // The can-claim flag of a board from its stored own row.
     void DecideCanClaim(RankingType rankingType);
-    // The lines of the text resource "Names", read once.
-    const std::vector<std::string>& Names();
-    std::optional<std::vector<std::string>> names;
 };
 
 }  // namespace game::liveops
