@@ -15,6 +15,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/google/GoogleSignIn.h"
 #include "platform/i18n/Localization.h"
+#include "platform/rooms/RoomsClient.h"
 #include "platform/social/SocialSdk.h"
 
 namespace game {
@@ -164,6 +165,9 @@ void SettingsDialog::FinishLogout(float waitedForWrites) {
 
 void SettingsDialog::EndPlayerSession(engine::World& world) {
     world.Service<platform::backend::BackendClient>().ForgetSession();
+    // The rooms connection carries this player's identity for as long as it lasts.
+    auto& rooms = platform::rooms::RoomsClient::Of(world);
+    if (rooms.IsConnected()) rooms.Disconnect();
     // Every survivor is the app-wide object or a per-player controller; destroying them ends
     // their timers too, and the login scene makes fresh ones.
     std::vector<engine::GameObject*> roots = world.Scenes().Survivors().Roots();

@@ -48,8 +48,8 @@ public:
 
     static void RegisterOps(engine::OpRegistrar<SettingsDialog>& ops);
 
-    // Ends the signed-in player's session in this world: the backend session is forgotten and
-    // every object that outlives scene loads (the app-wide object and every per-player
+    // Ends the signed-in player's session in this world: the backend session is forgotten, the
+    // rooms connection closed, and every object that outlives scene loads (the app-wide object and every per-player
     // controller, with their timers) is destroyed, so nothing of this player reaches the next.
     static void EndPlayerSession(engine::World& world);
 

@@ -21,6 +21,8 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/google/GoogleSignIn.h"
 #include "platform/i18n/Localization.h"
+#include "platform/rooms/RoomsClient.h"
+#include "platform/rooms/RoomsService.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/social/SocialSdk.h"
 #include "support/RealLoginFixture.h"
@@ -215,6 +217,13 @@ TEST_F(SettingsDialogTest, LogOutThenAnotherAccountShowsThatAccountAndNothingOfT
     for (engine::GameObject* root : (*w)->Scenes().Survivors().Roots()) before.emplace_back(root);
     ASSERT_FALSE(before.empty());
 
+    // Connected to the rooms under this player's identity.
+    auto rooms = std::make_shared<platform::rooms::RoomsService>();
+    auto& roomsClient = platform::rooms::RoomsClient::Of(w->W());
+    roomsClient.UseService(rooms);
+    ASSERT_TRUE(roomsClient.Connect("1.0"));
+    ASSERT_TRUE(w->RunUntil([&] { return roomsClient.IsConnected(); }, 60));
+
     OpenSettings(*w);
     // A write the player just made is still on its way when the second passes.
     auto& client = (*w)->Service<platform::backend::BackendClient>();
@@ -242,6 +251,7 @@ TEST_F(SettingsDialogTest, LogOutThenAnotherAccountShowsThatAccountAndNothingOfT
     for (auto& ref : before) EXPECT_FALSE(ref.Get()) << "an object of the first session lives on";
     EXPECT_TRUE((*w)->FindObjectOfType<Master>()) << "the login scene runs a fresh app-wide object";
     EXPECT_FALSE(client.IsClientLoggedIn());
+    EXPECT_FALSE(roomsClient.IsConnected());
     // The buttons, not the automatic sign-in.
     EXPECT_TRUE(ui.Find("LoginCanvas/LoginButtons")->ActiveInHierarchy());
     EXPECT_FALSE(PlayFabManager::Instance()->IsSignedIn());
