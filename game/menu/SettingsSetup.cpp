@@ -88,7 +88,7 @@ void BuildSettingsDialog(engine::GameObject& root) {
     AddButton(*main, root, "CloseButton", "Close", {0.9f, 0.93f}, {150, 60}, kOff, "Close");
 
     Label(*main, "MusicLabel", "Settings/Music", {0.14f, 0.78f}, {200, 64});
-    AddSwitch(*main, root, "MusicButton", {0.33f, 0.78f}, "ToggleMusic", a.musicOnIcon, a.musicOffIcon);
+    AddSwitch(*main, root, "MusicButton", {0.35f, 0.78f}, "ToggleMusic", a.musicOnIcon, a.musicOffIcon);
     Label(*main, "SoundLabel", "Settings/Sound", {0.6f, 0.78f}, {200, 64});
     AddSwitch(*main, root, "SoundButton", {0.8f, 0.78f}, "ToggleSound", a.soundOnIcon, a.soundOffIcon);
 
@@ -107,16 +107,18 @@ void BuildSettingsDialog(engine::GameObject& root) {
     });
     a.languageDropdown = dropdown;
 
-    const engine::Vec2 wide{300, 64};
-    a.facebookNotConnectButton =
-        AddButton(*main, root, "FacebookNotConnectButton", "Settings/LinkFacebook", {0.3f, 0.45f}, wide, kFacebook,
-                  "FacebookButton");
+    // Room for the longest caption ("Mit Facebook verknüpfen").
+    const engine::Vec2 link{390, 64};
+    a.facebookNotConnectButton = AddButton(*main, root, "FacebookNotConnectButton", "Settings/LinkFacebook",
+                                           {0.28f, 0.45f}, link, kFacebook, "FacebookButton");
     a.facebookConnectedButton = AddButton(*main, root, "FacebookConnectedButton", "Settings/FacebookLinked",
-                                          {0.3f, 0.45f}, wide, kLinked, "FacebookButton");
-    a.googleNotConnectButton = AddButton(*main, root, "GoogleNotConnectButton", "Settings/LinkGoogle", {0.7f, 0.45f},
-                                         wide, kGoogle, "GoogleButton");
-    a.googleConnectedButton = AddButton(*main, root, "GoogleConnectedButton", "Settings/GoogleLinked", {0.7f, 0.45f},
-                                        wide, kLinked, "GoogleButton");
+                                          {0.28f, 0.45f}, link, kLinked, "FacebookButton");
+    a.googleNotConnectButton = AddButton(*main, root, "GoogleNotConnectButton", "Settings/LinkGoogle",
+                                         {0.72f, 0.45f}, link, kGoogle, "GoogleButton");
+    a.googleConnectedButton = AddButton(*main, root, "GoogleConnectedButton", "Settings/GoogleLinked",
+                                        {0.72f, 0.45f}, link, kLinked, "GoogleButton");
+
+    const engine::Vec2 wide{300, 64};
 
     const engine::Vec2 small{260, 64};
     AddButton(*main, root, "AboutButton", "Settings/About", {0.2f, 0.28f}, small, kButton, "AboutButton");
