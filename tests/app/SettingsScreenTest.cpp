@@ -95,6 +95,17 @@ TEST_F(SettingsScreen, TheSwitchesTurnWithTheMouseAndLogOutReturnsToTheLoginButt
         ASSERT_TRUE(game::DialogController::Show("SettingsDialog"));
     }
     screen.Seconds(0.8f);
+    // The language from its drop-down: the dialog reads in it at once, and back.
+    screen.Click(kDialog + "LanguageDropdown");
+    screen.Frames(2);
+    screen.Click("DialogRoot/Dropdown List/Item 1: French");
+    screen.Frames(2);
+    EXPECT_EQ(screen.ui.ReadText(kDialog + "Title"), "Paramètres");
+    screen.Click(kDialog + "LanguageDropdown");
+    screen.Frames(2);
+    screen.Click("DialogRoot/Dropdown List/Item 0: English");
+    screen.Frames(2);
+    EXPECT_EQ(screen.ui.ReadText(kDialog + "Title"), "Settings");
     screen.Click(kDialog + "MusicButton");
     screen.Click(kDialog + "SoundButton");
     screen.Seconds(0.3f);
