@@ -15,6 +15,7 @@
 #include "app/GameStart.h"
 #include "app/frontend/SdlFrontend.h"
 #include "engine/Engine.h"
+#include "game/menu/SettingsDialog.h"
 
 int main(int argc, char** argv) {
     const app::CommandLine args = app::ParseCommandLine(argc, argv, engine::DefaultDataDir());
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
     world.GetTime().targetFrameRate = 30;
 
     app::StartGame(world, {dataDir, backendDb});
+    // The settings dialog's quit button ends the loop below.
+    bool quitAsked = false;
+    world.StaticsOf<game::SettingsDialog>().quitApplication = [&quitAsked] { quitAsked = true; };
 
     // A window unless headless; a headless screenshot is drawn on SDL's offscreen driver.
     std::unique_ptr<frontend::SdlFrontend> view;
@@ -64,7 +68,7 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
-    for (long f = 0; frames < 0 || f < frames; ++f) {
+    for (long f = 0; (frames < 0 || f < frames) && !quitAsked; ++f) {
         if (view && !view->PumpEvents()) break;
         world.Tick(dt);
         if (view) {

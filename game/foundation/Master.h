@@ -135,8 +135,10 @@ public:
     // True while this object was found to be a second Master and is going away.
     bool IsDuplicate() const { return duplicate; }
 
-private:
+    // Opens a link of the game information record; `what` names it in the log lines.
     void OpenLink(const std::string& url, const char* what);
+
+private:
     engine::Routine InternetProbe();
     bool StartProbeRequest();
     bool ProbeAnswered() const;
