@@ -183,8 +183,8 @@ void MenuScene::Build(engine::World& w) {
     engine::GameObject* gemButton = SceneButton(*upper, *canvas, "GemButton", "", "GemButtonOnClick", {190, 56}, {385, 0});
     AddImage(*gemButton, "Icon", {36, 36}, {-70, 0})->SetSprite("gem_icon");
     a.gem = shop::TextOf(gemButton);
-    SceneButton(*upper, *canvas, "VIPButton", "Menu/VIP", "ShowVIPDialog", {80, 56}, {530, 0});
-    SceneButton(*upper, *canvas, "SettingsButton", "Menu/Settings", "ShowSettingsDialog", {80, 56}, {605, -70});
+    SceneButton(*upper, *canvas, "VIPButton", "Menu/VIP", "ShowVIPDialog", {70, 56}, {525, 0});
+    SceneButton(*upper, *canvas, "SettingsButton", "Menu/SettingsShort", "ShowSettingsDialog", {70, 56}, {600, 0});
 
     // Left: the live events.
     engine::GameObject* left = UiObject(*canvas, "Left", {220, 560}, {-520, -10});
