@@ -187,7 +187,7 @@ void MenuScene::Build(engine::World& w) {
     SceneButton(*upper, *canvas, "SettingsButton", "Menu/SettingsShort", "ShowSettingsDialog", {70, 56}, {600, 0});
 
     // Left: the live events.
-    engine::GameObject* left = UiObject(*canvas, "Left", {220, 560}, {-520, -10});
+    engine::GameObject* left = UiObject(*canvas, "Left", {220, 560}, {-520, 0});
     engine::GameObject* giftCenter =
         SceneButton(*left, *canvas, "GiftCenterButton", "Menu/GiftCenter", "GiftCenterButtonOnClick", {200, 60}, {0, 225});
     SceneButton(*left, *canvas, "DailyQuestButton", "Menu/DailyQuests", "DailyQuestButtonOnClick", {200, 60}, {0, 150});
@@ -205,7 +205,7 @@ void MenuScene::Build(engine::World& w) {
                 {0, -225});
 
     // Right: offers and the shop.
-    engine::GameObject* right = UiObject(*canvas, "Right", {220, 560}, {520, -10});
+    engine::GameObject* right = UiObject(*canvas, "Right", {220, 560}, {520, 0});
     SceneButton(*right, *canvas, "FirstTopUpButton", "Menu/FirstTopUp", "ShowFirstTopUpPanel", {200, 60}, {0, 225});
     SceneButton(*right, *canvas, "TodayPackButton", "Menu/TodayPack", "ShowTodayPackPanel", {200, 60}, {0, 150});
     SceneButton(*right, *canvas, "ShopButton", "Menu/Shop", "ShopButtonOnClick", {200, 60}, {0, 75});
@@ -217,7 +217,7 @@ void MenuScene::Build(engine::World& w) {
                 {0, -225});
 
     // Bottom: the stands' panels and the matches.
-    engine::GameObject* bottom = UiObject(*canvas, "Bottom", {1280, 110}, {0, -300});
+    engine::GameObject* bottom = UiObject(*canvas, "Bottom", {1280, 100}, {0, -305});
     SceneButton(*bottom, *canvas, "GunButton", "Menu/Guns", "HomeToGunPanel", {170, 70}, {-390, 0});
     SceneButton(*bottom, *canvas, "SecondWeaponButton", "Menu/SecondWeapon", "HomeToSecondWeaponPanel", {170, 70},
                 {-210, 0});
@@ -225,7 +225,7 @@ void MenuScene::Build(engine::World& w) {
     SceneButton(*bottom, *canvas, "ChangeWeaponButton", "Menu/ChangeWeapon", "ChangeDefaultWeapon", {150, 70}, {140, 0});
     SceneButton(*bottom, *canvas, "ZombieButton", "Menu/Zombie", "ShowZombieMatchDialog", {170, 70}, {310, 0});
     engine::GameObject* battle =
-        SceneButton(*bottom, *canvas, "BattleButton", "Menu/Battle", "ShowMatchSettings", {200, 86}, {505, 0});
+        SceneButton(*bottom, *canvas, "BattleButton", "Menu/Battle", "ShowMatchSettings", {200, 80}, {505, 0});
     battle->GetComponent<engine::Image>()->SetColor(engine::Color(0.9f, 0.45f, 0.1f, 1));
 
     // The title of an open detail panel.
