@@ -312,10 +312,12 @@ void UIMenuController::ShowUI(bool isShow, UIPart part, bool usingAnimation) {
             a->Play(verb + "BottomUIMenu", 2);
             a->Play(verb + "RightUIMenu", 3);
             break;
-        case UIPart::Upper: a->Play(verb + "UpperUIMenu", 0); break;
-        case UIPart::Left: a->Play(verb + "LeftUIMenu", 1); break;
-        case UIPart::Right: a->Play(verb + "RightUIMenu", 2); break;
-        case UIPart::Bottom: a->Play(verb + "BottomUIMenu", 3); break;
+        // One part alone plays on whichever layer holds its states: the part numbers (Right 2,
+        // Bottom 3) and the layers of the four-part show (Bottom 2, Right 3) disagree.
+        case UIPart::Upper: a->Play(verb + "UpperUIMenu"); break;
+        case UIPart::Left: a->Play(verb + "LeftUIMenu"); break;
+        case UIPart::Right: a->Play(verb + "RightUIMenu"); break;
+        case UIPart::Bottom: a->Play(verb + "BottomUIMenu"); break;
     }
 }
 
