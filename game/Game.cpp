@@ -8,6 +8,7 @@
 #include "game/economy/EconomySetup.h"
 #include "game/foundation/FoundationSetup.h"
 #include "game/liveops/LiveOpsSetup.h"
+#include "game/menu/MenuSetup.h"
 #include "game/menu/SettingsSetup.h"
 #include "game/rewards/RewardsSetup.h"
 #include "game/rooms/MatchScreens.h"
@@ -28,6 +29,7 @@ void Game::Install(engine::World& world) {
     MatchScreens::Install(world);
     shop::ShopSetup::Install(world);
     SettingsSetup::Install(world);
+    menu::MenuSetup::Install(world);
     // Last, so a subsystem that builds one of these scenes keeps its own.
     UILoginController::RegisterPlaceholderScenes(world);
 }

@@ -1,6 +1,5 @@
 #include "game/rewards/RewardsSetup.h"
 
-#include "engine/Scene.h"
 #include "engine/World.h"
 #include "game/backend/LoginSteps.h"
 #include "game/rewards/CongratulationDialog.h"
@@ -15,19 +14,6 @@ void RewardsSetup::Install(engine::World& world) {
                                      RewardDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "\"RewardBaseData_2.0\" or \"RewardData_2.0\" could not be read"});
-    OpenPendingGiftPacksWhenMenuOpens(world);
-}
-
-void RewardsSetup::OpenPendingGiftPacksWhenMenuOpens(engine::World& world) {
-    engine::World* w = &world;
-    world.Scenes().SubscribeLoaded([w](engine::Scene& scene) {
-        if (scene.Name() != "Menu") return;
-        // Once the menu's objects have started, so the packs open over it.
-        w->Post([] {
-            auto* rewards = RewardDataController::Instance();
-            if (rewards && rewards->dataRead) rewards->OpenPendingGiftPacks();
-        });
-    });
 }
 
 }  // namespace game::rewards

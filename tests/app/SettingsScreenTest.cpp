@@ -89,11 +89,14 @@ TEST_F(SettingsScreen, TheSwitchesTurnWithTheMouseAndLogOutReturnsToTheLoginButt
     screen.Click("FirstSetCharacterInfoCanvas/GoButton");
     ASSERT_TRUE(screen.FramesUntil([&] { return scene() == "Map_Training"; }, 600, "the training map"));
     screen.tw->Scenes().Load("Menu");
-    screen.Frames(3);
+    screen.Seconds(1.0f);
     {
+        // The dialogs the menu opens by itself on its first showing.
         auto use = screen.tw.Use();
-        ASSERT_TRUE(game::DialogController::Show("SettingsDialog"));
+        game::DialogController::CloseAllDialogs();
     }
+    screen.Seconds(0.6f);
+    screen.Click("MenuCanvas/Upper/SettingsButton");
     screen.Seconds(0.8f);
     // The language from its drop-down: the dialog reads in it at once, and back.
     screen.Click(kDialog + "LanguageDropdown");

@@ -431,7 +431,8 @@ TEST(UILoginController, PlaceholderStepsAreNamedInTheLog) {
     f.Open();
     ASSERT_TRUE(f.Landed());
     EXPECT_TRUE(f.tw.Log().Has("ZombieDataController.GetAndSetData: not built yet, completes at once"));
-    EXPECT_TRUE(f.tw.Log().Has("Scene \"Menu\" is a placeholder: not built yet"));
+    // The menu is built: the login lands in it, not in a stand-in.
+    EXPECT_FALSE(f.tw.Log().Has("Scene \"Menu\" is a placeholder: not built yet"));
 }
 
 TEST(UILoginController, TheNoticesAreReadInTheChainAndAMissingOrMalformedTableNeverStopsIt) {

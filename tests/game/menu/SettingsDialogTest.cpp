@@ -65,8 +65,11 @@ protected:
         return w;
     }
 
+    // From the menu's settings button, once the dialogs the menu opens by itself are closed.
     static void OpenSettings(vtest::TestWorld& w) {
-        ASSERT_TRUE(DialogController::Show("SettingsDialog"));
+        DialogController::CloseAllDialogs();
+        w.StepSeconds(0.6f);
+        ASSERT_TRUE(vtest::Ui(w).PressButton("MenuCanvas/Upper/SettingsButton"));
         w.StepSeconds(0.6f);
     }
     static bool Active(vtest::Ui& ui, const std::string& path) {

@@ -307,8 +307,9 @@ TEST(WeaponControllerStartTest, OnlyACreationInTheMenuRebuilds) {
         SCOPED_TRACE(scene);
         vtest::SignedInGame s;
         auto use = s.W().Use();
+        // Between frames the scene loads at once; the controller is asked for before any of
+        // its objects start (the menu's badges ask for it too).
         s.W()->Scenes().Load(scene);
-        s.W().Step(2);
         auto* guns = GunDataController::Instance();
         guns->baseData.listGun.resize(1);
         s.W().Step(2);

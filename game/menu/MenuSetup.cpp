@@ -1,0 +1,45 @@
+#include "game/menu/MenuSetup.h"
+
+#include "engine/Engine.h"
+#include "game/character/GemstoneDataController.h"
+#include "game/economy/EconomyGateway.h"
+#include "game/menu/AlertController.h"
+#include "game/menu/MenuScene.h"
+#include "game/menu/TournamentsDialog.h"
+#include "game/menu/UIMenuController.h"
+#include "game/rewards/RewardDataController.h"
+#include "game/weapons/WeaponRows.h"
+
+namespace game::menu {
+
+void MenuSetup::Install(engine::World& world) {
+    engine::World::Scope scope(world);
+    TournamentsDialog::RegisterTemplate(world.GetResources());
+    world.Scenes().Register("Menu", [](engine::World& w, engine::Scene&) { MenuScene::Build(w); });
+
+    // The badges other code refreshes only count while the menu is at home.
+    auto& weapons = weapons::WeaponSeams::S();
+    weapons.gun.checkMenuBadge = [] {
+        if (UIMenuController::AtHome())
+            if (auto* alerts = AlertController::Current()) alerts->CheckGun();
+    };
+    weapons.secondWeapon.checkMenuBadge = [] {
+        if (UIMenuController::AtHome())
+            if (auto* alerts = AlertController::Current()) alerts->CheckSecondWeapon();
+    };
+    character::GemstoneDataController::S().checkMenuBadge = [] {
+        if (UIMenuController::AtHome())
+            if (auto* alerts = AlertController::Current()) alerts->CheckGemstone();
+    };
+    world.Service<economy::EconomyGateway>().refreshMenuCurrency = [] {
+        if (auto* menu = UIMenuController::Current()) menu->SetCurrency();
+    };
+    // Experience granted as a reward shows in the character box at once.
+    auto& owners = rewards::RewardDataController::S().owners;
+    owners.gotEXP = [previous = owners.gotEXP](int exp) {
+        if (previous) previous(exp);
+        if (auto* menu = UIMenuController::Current()) menu->SetCharacterBaseInfo();
+    };
+}
+
+}  // namespace game::menu
