@@ -121,7 +121,10 @@ DailyQuestDialog* DailyQuestDialog::Build(engine::GameObject& parent) {
         engine::GameObject* slot = shop::UiObject(*area, kGiftPackNames[i], {72, 72}, {x, 18});
         slot->AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0));
         slot->AddComponent<engine::Button>()->onClick.AddCall(&parent, "ClaimGiftPackReward", slot);
-        slot->AddComponent<engine::Animator>()->SetController(SlotAnimator());
+        auto* animator = slot->AddComponent<engine::Animator>();
+        animator->SetController(SlotAnimator());
+        // The state is set by the fill that runs as the screen shows, before the slot wakes.
+        animator->keepStateOnDisable = true;
         engine::Image* icon = AddImage(*slot, "Icon", {72, 72});
         icon->SetSprite(std::string(kGiftPackNames[i]) + "_Icon");
         icon->raycastTarget = false;
