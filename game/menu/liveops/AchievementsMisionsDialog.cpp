@@ -41,9 +41,10 @@ void AchievementsMisionsDialog::RegisterTemplate(engine::Resources& resources) {
         shop::AddButton(*main, root, "AchievementsTab", "Menu/Achievements", "OpenAchievements", {240, 56}, {-260, 295});
         shop::AddButton(*main, root, "DailyMissionsTab", "Menu/DailyQuests", "OpenDailyMision", {240, 56}, {0, 295});
         shop::AddButton(*main, root, "CloseButton", "X", "Close", {64, 64}, {455, 295});
-        engine::GameObject* achievements = shop::UiObject(*main, "AchievementDialog", {980, 600}, {0, -20});
+        // Not named after the dialogs: a dialog is found by name anywhere under the dialog root.
+        engine::GameObject* achievements = shop::UiObject(*main, "AchievementsContent", {980, 600}, {0, -20});
         game::menu::AchievementDialog::Build(*achievements);
-        engine::GameObject* missions = shop::UiObject(*main, "DailyMisionsDialog", {980, 600}, {0, -20});
+        engine::GameObject* missions = shop::UiObject(*main, "DailyMissionsContent", {980, 600}, {0, -20});
         DailyQuestDialog::Build(*missions);
         missions->SetActive(false);
         dialog->AchievementDialog = achievements;

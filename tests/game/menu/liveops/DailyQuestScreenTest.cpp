@@ -57,7 +57,7 @@ TEST_F(DailyQuestScreen, AQuestIsClaimedOnceAndItsPointsOpenTheFirstGiftPackOnce
     Open("Right/AchievementsMisionsButton");
     ASSERT_TRUE(s.Press("DialogRoot/AchievementsMisionsDialog/Main/DailyMissionsTab"));
     s.tw.Step(2);
-    const std::string tabRows = "DialogRoot/AchievementsMisionsDialog/Main/DailyMisionsDialog/ListDailyQuest/Content";
+    const std::string tabRows = "DialogRoot/AchievementsMisionsDialog/Main/DailyMissionsContent/ListDailyQuest/Content";
     engine::GameObject* staleRow = Row(tabRows, "DailyQuest_CompleteMatch");
     ASSERT_EQ(State(staleRow), "ClaimButton");
     Close("AchievementsMisionsDialog");
