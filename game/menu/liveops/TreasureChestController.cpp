@@ -1,5 +1,7 @@
 #include "game/menu/liveops/TreasureChestController.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "game/backend/ServerTime.h"
@@ -39,8 +41,9 @@ int TreasureChestController::GetTimeRemaining() {
         return 0;
     }
     // Without a server time read yet a stamped chest waits a whole interval, never opens early.
-    return SecondsUntilFreeOpen(*moment, StatsDataController::Instance()->serverTime,
-                                gifts->baseData.treasureChest.MinutesToGet * 60);
+    // A moment in the past is a ready chest, never a negative countdown.
+    return std::max(0, SecondsUntilFreeOpen(*moment, StatsDataController::Instance()->serverTime,
+                                            gifts->baseData.treasureChest.MinutesToGet * 60));
 }
 
 int TreasureChestController::getTimeRemaining() {
