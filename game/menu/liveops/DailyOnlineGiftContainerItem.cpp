@@ -66,14 +66,14 @@ void DailyOnlineGiftContainerItem::ClaimGift() {
 
 void DailyOnlineGiftContainerItem::RegisterTemplate(engine::Resources& resources) {
     resources.RegisterTemplate(kTemplate, [](engine::GameObject& root) {
-        engine::RectOf(root).SetSize({800, 84});
+        engine::RectOf(root).SetSize({800, 100});
         auto* item = root.AddComponent<DailyOnlineGiftContainerItem>();
         auto& a = item->assignObjects;
         engine::Image* bg = root.AddComponent<engine::Image>();
         bg->SetColor(engine::Color(0.18f, 0.21f, 0.3f, 1));
         a.bg = bg;
         a.onlineTimeRequire = shop::AddText(root, "OnlineTimeRequire", 30, {140, 60}, {-320, 0});
-        engine::GameObject* rewards = shop::UiObject(root, "RewardRoot", {600, 160}, {-20, 0});
+        engine::GameObject* rewards = shop::UiObject(root, "RewardRoot", {600, 160}, {-20, 8});
         rewards->GetTransform().SetLocalScale({0.45f, 0.45f, 1});
         auto* row = rewards->AddComponent<engine::HorizontalLayoutGroup>();
         row->spacing = 14;

@@ -15,7 +15,7 @@ namespace game::menu {
 using liveops::GiftCenterDataController;
 
 namespace {
-constexpr float kRowHeight = 84, kRowSpacing = 8;
+constexpr float kRowHeight = 100, kRowSpacing = 8;
 
 std::string D2(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 }  // namespace

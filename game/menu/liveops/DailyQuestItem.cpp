@@ -107,8 +107,8 @@ void DailyQuestItem::RegisterTemplate(engine::Resources& resources) {
         root.AddComponent<engine::Image>()->SetColor(engine::Color(0.18f, 0.21f, 0.3f, 1));
         auto* item = root.AddComponent<DailyQuestItem>();
         auto& a = item->assignObjects;
-        a.icon = AddImage(root, "Icon", {84, 84}, {-395, 0});
-        engine::Text* point = AddText(root, "Point", 24, {70, 30}, {-395, -40});
+        a.icon = AddImage(root, "Icon", {70, 70}, {-395, 12});
+        engine::Text* point = AddText(root, "Point", 22, {80, 28}, {-395, -38});
         point->SetColor(engine::Color(1, 0.85f, 0.2f, 1));
         a.point = point;
         engine::Text* name = AddText(root, "Name", 24, {330, 34}, {-160, 30});
