@@ -79,6 +79,7 @@ TEST_F(AchievementScreen, AStepClaimedTwiceInARowGrantsOnceAndTheRowMovesToTheNe
     stale->ClaimQuestReward();
     s.tw.StepSeconds(1);
     EXPECT_EQ(s.Gold(), gold + 100);
+    EXPECT_EQ(s.Balances()["GO"], gold + 100);
     auto stored = s.StoredJson("AchievementData");
     EXPECT_EQ(stored["ListAchievementItem"][0]["Step"], 2);
     EXPECT_EQ(stored["ListAchievementItem"][0]["ProgressValue"], 12);

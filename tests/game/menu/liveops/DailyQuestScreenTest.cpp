@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/anim/Animator.h"
+#include "game/menu/UIMenuController.h"
 #include "game/menu/liveops/DailyQuestDialog.h"
 #include "game/menu/liveops/DailyQuestItem.h"
 #include "game/rewards/OpenGiftPackDialog.h"
@@ -90,6 +91,7 @@ TEST_F(DailyQuestScreen, AQuestIsClaimedOnceAndItsPointsOpenTheFirstGiftPackOnce
     staleRow->GetComponent<DailyQuestItem>()->ClaimQuestReward();
     s.tw.StepSeconds(1);
     EXPECT_EQ(s.Gold(), gold + 300);
+    EXPECT_EQ(s.Balances()["GO"], gold + 300);
     EXPECT_EQ(s.StoredJson("DailyQuestData")["CurrentPoint"], 20);
     EXPECT_EQ(AchievementDataController::Instance()->GetAchievementItemDataOnServer("Achievement_CompleteDailyQuest")->ProgressValue, 1);
     EXPECT_EQ(State(staleRow), "CompleteButton") << "the stale row shows what is true now";
@@ -135,13 +137,13 @@ TEST_F(DailyQuestScreen, GoLeadsToTheScreenWhereTheQuestIsPlayed) {
     auto* item = row->GetComponent<DailyQuestItem>();
     struct Case {
         const char* id;
-        const char* dialog;  // opened, or empty
-        const char* logLine;  // said instead, or empty
+        const char* dialog;     // the screen that opens, with its parameter
+        const char* parameter;
     } cases[] = {
         {"DailyQuest_KillEnemy", "GoToBattleDialog", ""},
         {"DailyQuest_UsingItem_Rocket", "GoToBattleDialog", ""},
-        {"DailyQuest_CompleteZombieLevelCity", "", "UIMenuController: \"ZombieMatchSelectionDialog\" is not built yet"},
-        {"DailyQuest_PlayMiniGame", "", "UIMenuController: \"MiniGamePanel\" is not built yet"},
+        {"DailyQuest_CompleteZombieLevelCity", "ZombieMatchSelectionDialog", "Zombie_Level_City"},
+        {"DailyQuest_CompleteZombieLevelDesert", "ZombieMatchSelectionDialog", "Zombie_Level_Desert"},
     };
     for (const Case& c : cases) {
         game::DialogController::CloseAllDialogs();
@@ -149,9 +151,23 @@ TEST_F(DailyQuestScreen, GoLeadsToTheScreenWhereTheQuestIsPlayed) {
         item->dailyQuestID = c.id;
         item->GoButton();
         s.tw.StepSeconds(1);
-        if (*c.dialog) EXPECT_TRUE(s.Showing({c.dialog, {}})) << c.id;
-        if (*c.logLine) EXPECT_TRUE(s.W().Log().Has(c.logLine)) << c.id;
+        // A screen not built yet is named by the menu instead.
+        if (s.tw->GetResources().HasTemplate(c.dialog)) {
+            std::vector<std::string> parameters;
+            if (*c.parameter) parameters.push_back(c.parameter);
+            EXPECT_TRUE(s.Showing({c.dialog, parameters})) << c.id;
+        } else {
+            EXPECT_TRUE(s.W().Log().Has(std::string("UIMenuController: \"") + c.dialog + "\" is not built yet")) << c.id;
+        }
     }
+    // The wheel quest shows the menu's wheel panel.
+    item->dailyQuestID = "DailyQuest_PlayMiniGame";
+    item->GoButton();
+    s.tw.StepSeconds(1);
+    if (auto* wheel = game::menu::UIMenuController::Current()->assignObjects.miniGamePanel.Get())
+        EXPECT_TRUE(wheel->ActiveInHierarchy());
+    else
+        EXPECT_TRUE(s.W().Log().Has("UIMenuController: \"MiniGamePanel\" is not built yet"));
     // The chest quest shows the menu's chest panel.
     item->dailyQuestID = "DailyQuest_OpenTreasurechest";
     item->GoButton();

@@ -118,6 +118,7 @@ TEST_F(GiftCenterScreen, AnOnlineGiftIsPaidOnceAndRowsFollowTheMinutes) {
     rows[0]->ClaimGift();  // again, as a stale row would
     s.tw.StepSeconds(1);
     EXPECT_EQ(s.Gold(), gold + 500);
+    EXPECT_EQ(s.Balances()["GO"], gold + 500) << "as the backend holds it";
     EXPECT_EQ(State(rows[0]), "ClaimedButton");
     EXPECT_EQ(s.StoredJson("GiftCenterData")["listDailyOnlineGiftClaimedID"], nlohmann::json::parse(R"(["DailyGift_01"])"));
     EXPECT_FALSE(Badge("DailyOnline")) << "no other gift is claimable";
@@ -164,6 +165,8 @@ TEST_F(GiftCenterScreen, CheckInsOnConsecutiveDaysPayTheStreakOncePerDay) {
     }
     EXPECT_EQ(s.Gold(), gold + 300);
     EXPECT_EQ(s.Gem(), gem + 3);
+    EXPECT_EQ(s.Balances()["GO"], gold + 300);
+    EXPECT_EQ(s.Balances()["GE"], gem + 3);
     EXPECT_EQ(G()->GetDaysClaimed(), 3);
 
     // A whole day missed: the streak starts again at day 1.
