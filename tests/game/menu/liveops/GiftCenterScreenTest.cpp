@@ -272,3 +272,20 @@ TEST_F(GiftCenterScreen, TheLikeGiftIsPaidOnTheFirstReturnToTheGameOnly) {
     EXPECT_TRUE(Shows("SocialPanel/LikedAlert"));
     EXPECT_TRUE(Shows("SocialPanel/LikeButton"));
 }
+
+TEST_F(GiftCenterScreen, BadgesRefreshWhileTheDialogShowsAndStopWhenItCloses) {
+    for (int showing = 0; showing < 3; ++showing) {
+        OpenGiftCenter();
+        Close("GiftCenterDialog");
+    }
+    // Closed: a gift that becomes claimable does not light a badge nobody sees.
+    StatsDataController::Instance()->onlineTime.DailyOnlineTime = 900;
+    s.tw.StepSeconds(2.5f);
+    EXPECT_FALSE(Badge("DailyOnline"));
+    OpenGiftCenter();
+    EXPECT_TRUE(Badge("DailyOnline"));
+    EXPECT_TRUE(Badge("Social"));
+    G()->dataOnServer.likedUseOnFacebook = true;
+    s.tw.StepSeconds(1.1f);
+    EXPECT_FALSE(Badge("Social")) << "within a second while it shows";
+}
