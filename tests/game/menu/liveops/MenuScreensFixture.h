@@ -22,7 +22,7 @@ struct MenuScreens : ::testing::Test {
     engine::World::Scope use = s.Use();
 
     struct Tables {
-        std::optional<std::string> quests, achievements, gifts;
+        std::optional<std::string> quests = std::nullopt, achievements = std::nullopt, gifts = std::nullopt;
     };
 
     void Enter(const Tables& t, const char* now = "03/10/2026 09:00:00") {
