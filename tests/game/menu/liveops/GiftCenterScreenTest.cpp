@@ -169,8 +169,20 @@ TEST_F(GiftCenterScreen, CheckInsOnConsecutiveDaysPayTheStreakOncePerDay) {
     EXPECT_EQ(s.Balances()["GE"], gem + 3);
     EXPECT_EQ(G()->GetDaysClaimed(), 3);
 
+    // Past the end of the list the streak goes round it again, from its first reward.
+    Today("03/13/2026 10:00:00");
+    OpenGiftCenter();
+    Tab("DailyLogin");
+    EXPECT_EQ(Ticks(), (std::vector<bool>{false, false, false}));
+    ASSERT_TRUE(s.Press(std::string(kMain) + "DailyLoginPanel/CheckInButton"));
+    s.tw.StepSeconds(1);
+    EXPECT_EQ(s.Balances()["GO"], gold + 400);
+    EXPECT_EQ(Ticks(), (std::vector<bool>{true, false, false}));
+    game::DialogController::CloseAllDialogs();
+    s.tw.StepSeconds(1);
+
     // A whole day missed: the streak starts again at day 1.
-    Today("03/14/2026 10:00:00");
+    Today("03/15/2026 10:00:00");
     OpenGiftCenter();
     Tab("DailyLogin");
     EXPECT_EQ(Ticks(), (std::vector<bool>{false, false, false}));

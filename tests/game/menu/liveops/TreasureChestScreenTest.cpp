@@ -71,6 +71,7 @@ TEST_F(TreasureChestScreen, TheChestOpensOnlyAfterTheVideosRewardAndThenCountsDo
     EXPECT_EQ(AchievementDataController::Instance()->GetAchievementItemDataOnServer("Achievement_OpenTreasureChest")->ProgressValue, 1);
     EXPECT_EQ(s.StoredJson("GiftCenterData")["timeToGetTreasureChest"], "03/10/2026 09:30:00");
     EXPECT_TRUE(s.Congratulations().empty()) << "shown once the chest has opened";
+    EXPECT_EQ(s.Balances()["GO"], gold + 250) << "paid at once; only the showing waits";
     s.tw.StepSeconds(2.2f);
     EXPECT_EQ(s.Gold(), gold + 250) << "one draw, paid once";
     ASSERT_EQ(s.Congratulations().size(), 1u);
@@ -130,4 +131,17 @@ TEST_F(TreasureChestScreen, TheStoredNextOpeningGivesTheSecondsLeft) {
         GiftCenterDataController::Instance()->dataOnServer.timeToGetTreasureChest = c.stored;
         EXPECT_EQ(TreasureChestController::GetTimeRemaining(), c.seconds) << c.stored;
     }
+}
+
+TEST_F(TreasureChestScreen, LeavingTheMenuWhileTheChestOpensKeepsItsReward) {
+    const int gold = s.Gold();
+    ASSERT_TRUE(s.Press("MenuCanvas/Left/TreasureChestButton"));
+    s.tw.StepSeconds(0.5f);
+    ASSERT_TRUE(s.Press(PanelPath() + "/OpenButton"));
+    s.tw.StepSeconds(float(Ads().showSeconds) + 0.5f);
+    ASSERT_EQ(QuestProgress(), 1) << "the video has paid out";
+    s.tw->Scenes().Load("Empty");
+    s.tw.StepSeconds(3);
+    EXPECT_EQ(s.Balances()["GO"], gold + 250);
+    EXPECT_EQ(s.StoredJson("GiftCenterData")["timeToGetTreasureChest"], "03/10/2026 09:30:00");
 }
