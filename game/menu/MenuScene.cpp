@@ -201,8 +201,9 @@ void MenuScene::Build(engine::World& w) {
     a.wheelText = AddText(*wheel, "WheelText", 18, {200, 24}, {0, -16});
     a.wheelText->raycastTarget = false;
     SceneButton(*left, *canvas, "MiniGamesButton", "Menu/MiniGames", "MinigamesButtonOnClick", {200, 60}, {0, -150});
-    SceneButton(*left, *canvas, "TreasureChestButton", "Menu/TreasureChest", "ShowTreasureChestPanel", {200, 60},
-                {0, -225});
+    engine::GameObject* chest = SceneButton(*left, *canvas, "TreasureChestButton", "Menu/TreasureChest",
+                                            "ShowTreasureChestPanel", {200, 60}, {0, -225});
+    ScenePanel(w, *chest, "TreasureChestCountdown");
 
     // Right: offers and the shop.
     engine::GameObject* right = UiObject(*canvas, "Right", {220, 560}, {520, 0});

@@ -7,6 +7,7 @@
 #include "game/menu/MenuScene.h"
 #include "game/menu/TournamentsDialog.h"
 #include "game/menu/UIMenuController.h"
+#include "game/menu/liveops/LiveOpsScreensSetup.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/weapons/WeaponRows.h"
 
@@ -15,6 +16,7 @@ namespace game::menu {
 void MenuSetup::Install(engine::World& world) {
     engine::World::Scope scope(world);
     TournamentsDialog::RegisterTemplate(world.GetResources());
+    LiveOpsScreensSetup::Install(world);
     world.Scenes().Register("Menu", [](engine::World& w, engine::Scene&) { MenuScene::Build(w); });
 
     // The badges other code refreshes only count while the menu is at home.

@@ -97,8 +97,10 @@ TEST_F(MenuTest, EveryButtonOpensItsScreenByNameOrSaysItIsNotBuiltYet) {
     auto use = g.Use();
     struct Case {
         const char* button;
-        vtest::Shown opens;  // empty name: a screen not built yet
+        vtest::Shown opens;  // empty name: a screen not built yet, or a panel of the menu
         const char* notBuilt;
+        const char* panel = nullptr;       // a panel of the menu canvas shown in place of a dialog
+        const char* panelClose = nullptr;  // its close button
     } cases[] = {
         {"Bottom/BattleButton", {"GoToBattleDialog", {}}, nullptr},
         {"Upper/GemButton", {"TopUpDialog", {}}, nullptr},
@@ -107,21 +109,28 @@ TEST_F(MenuTest, EveryButtonOpensItsScreenByNameOrSaysItIsNotBuiltYet) {
         {"Upper/VIPButton", {"VIPDialog", {}}, nullptr},
         {"Right/FreeGemButton", {"GetFreeGemDialog", {}}, nullptr},
         {"Bottom/ZombieButton", {}, "ZombieMatchSelectionDialog"},
-        {"Left/GiftCenterButton", {}, "GiftCenterDialog"},
-        {"Left/DailyQuestButton", {}, "DailyQuestsDialog"},
-        {"Left/AchievementButton", {}, "AchievementDialog"},
-        {"Right/AchievementsMisionsButton", {}, "AchievementsMisionsDialog"},
+        {"Left/GiftCenterButton", {"GiftCenterDialog", {}}, nullptr},
+        {"Left/DailyQuestButton", {"DailyQuestsDialog", {}}, nullptr},
+        {"Left/AchievementButton", {"AchievementDialog", {}}, nullptr},
+        {"Right/AchievementsMisionsButton", {"AchievementsMisionsDialog", {}}, nullptr},
         {"Left/RankingButton", {}, "RankingDialog"},
         {"Left/WheelButton", {}, "WheelDialog"},
         {"Left/MiniGamesButton", {}, "MiniGamePanel"},
-        {"Left/TreasureChestButton", {}, "OpenTreasureChestPanel"},
+        {"Left/TreasureChestButton", {}, nullptr, "OpenTreasureChestPanel(Clone)", "OpenTreasureChestPanel(Clone)/CloseButton"},
         {"Right/GemstoneButton", {}, "GemstoneDialog"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(g.Press(std::string("MenuCanvas/") + c.button));
         g.W().StepSeconds(0.5f);
-        if (c.notBuilt) {
+        if (c.panel) {
+            EXPECT_TRUE(g.DialogNames().empty());
+            engine::GameObject* panel = vtest::Ui(g.W()).Find(std::string("MenuCanvas/") + c.panel);
+            ASSERT_TRUE(panel && panel->ActiveInHierarchy());
+            // Shown, it covers the buttons below it.
+            ASSERT_TRUE(g.Press(std::string("MenuCanvas/") + c.panelClose));
+            g.W().StepSeconds(0.5f);
+        } else if (c.notBuilt) {
             EXPECT_TRUE(g.DialogNames().empty());
             const std::string line = std::string("UIMenuController: \"") + c.notBuilt + "\" is not built yet";
             int lines = 0;

@@ -1,0 +1,74 @@
+// The treasure chest as the player sees it in the window: the menu's chest button opens the
+// panel, and its open button, after the rewarded video, opens the chest and starts the countdown
+// shown on both.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/Engine.h"
+#include "game/menu/liveops/OpenTreasureChestPanel.h"
+#include "game/shop/TopUpDataController.h"
+#include "OffscreenView.h"
+
+using TreasureChestScreen = vtest::OffscreenFixture;
+
+namespace {
+
+void EnterMenu(vtest::OffscreenView& screen) {
+    screen.Frames(2);
+    screen.Click("PrivacyPolicyDialog/Main/AgreeButton");
+    screen.Seconds(0.5f);
+    screen.Click("LenguajeDialog/Main/OKButton");
+    screen.Seconds(0.5f);
+    screen.Click("LoginCanvas/LoginButtons/GuestButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() != "Login"; }, 600, "the sign-in"));
+    {
+        auto use = screen.tw.Use();
+        game::shop::TopUpDataController::Instance()->MainMenuFirstTime = false;
+        screen.tw->Scenes().Load("Menu");
+    }
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 60, "the menu"));
+    screen.Seconds(1.5f);
+    while (!screen.ui.ShowingDialogs().empty() && screen.ui.ShowingDialogs().back() == "NoticeDialog") {
+        screen.Click("DialogRoot/NoticeDialog/Main/CloseButton");
+        screen.Seconds(1);
+    }
+}
+
+void Keep(vtest::OffscreenView& screen, const std::string& dir, const char* name) {
+    ASSERT_TRUE(screen.Snap());
+    ASSERT_TRUE(screen.Screenshot(dir + "/" + name));
+    if (const char* keep = std::getenv("VEXMORA_KEEP_SCREENSHOTS")) screen.Screenshot(std::string(keep) + "/" + name);
+}
+
+}  // namespace
+
+TEST_F(TreasureChestScreen, TheChestOpensFromTheMenusPanelAfterTheVideo) {
+    screen.StartGame(dir.Path());
+    EnterMenu(screen);
+    const std::string button = "MenuCanvas/Left/TreasureChestButton";
+    ASSERT_TRUE(screen.ui.Find(button + "/TreasureChestCountdown(Clone)/Open"));
+    EXPECT_TRUE(screen.ui.Find(button + "/TreasureChestCountdown(Clone)/Open")->ActiveSelf());
+    screen.Click(button);
+    screen.Seconds(0.5f);
+    std::string panel;
+    {
+        auto use = screen.tw.Use();
+        auto* p = screen.tw->FindObjectOfType<game::menu::OpenTreasureChestPanel>();
+        ASSERT_TRUE(p);
+        panel = "MenuCanvas/" + p->GetGameObject().Name();
+    }
+    EXPECT_EQ(screen.ui.ReadText(panel + "/OpenButton/Text"), "Open");
+    Keep(screen, dir.Path(), "treasure-chest.png");
+
+    screen.Click(panel + "/OpenButton");
+    ASSERT_TRUE(screen.FramesUntil(
+        [&] { return !screen.ui.ShowingDialogs().empty() && screen.ui.ShowingDialogs().back() == "CongratulationDialog"; },
+        400, "the chest's rewards"));
+    screen.Click("DialogRoot/CongratulationDialog/Main/CloseButton");
+    screen.Seconds(1.5f);
+    EXPECT_EQ(screen.ui.ReadText(panel + "/OpenButton/Text").substr(0, 4), "00:5");
+    EXPECT_TRUE(screen.ui.Find(button + "/TreasureChestCountdown(Clone)/TimeRemaining")->ActiveSelf());
+    EXPECT_FALSE(screen.ui.Find(button + "/TreasureChestCountdown(Clone)/Open")->ActiveSelf());
+    Keep(screen, dir.Path(), "treasure-chest-counting.png");
+}
