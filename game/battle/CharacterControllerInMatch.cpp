@@ -1,0 +1,612 @@
+#include "game/battle/CharacterControllerInMatch.h"
+
+#include <cctype>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
+#include "engine/camera/Camera.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/battle/CharacterAIController.h"
+#include "game/battle/JoystickController.h"
+#include "game/battle/MatchContext.h"
+#include "game/character/CharacterSkinDataController.h"
+#include "game/economy/ItemDataController.h"
+#include "game/foundation/AudioController.h"
+#include "game/foundation/CameraPlayerController.h"
+#include "game/foundation/Extension.h"
+#include "platform/rooms/NetworkView.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Quat;
+using engine::Vec3;
+using character::CharacterDataController;
+
+namespace {
+
+constexpr int kLayers = 5;
+
+bool IsZero(const Vec3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+
+bool ContainsNoCase(const std::string& text, const char* part) {
+    std::string lower;
+    for (char c : text) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(part) != std::string::npos;
+}
+
+GameObject* Child(GameObject* root, const char* name) {
+    return root ? Extension::GetChildByName(root, name, true) : nullptr;
+}
+
+// Replaces a record's values, keeping the lists and statistics it shares with the player's
+// controllers: the own fighter's kills stay the match statistics' kills.
+void ReplaceKeepingShared(CharacterControllerInMatch::CharacterDataInMatch& target,
+                          CharacterControllerInMatch::CharacterDataInMatch incoming) {
+    auto stats = target.Stats;
+    auto items = target.ItemsHaving;
+    auto buffs = target.BuffItemsUsing;
+    if (stats && incoming.Stats) *stats = *incoming.Stats;
+    if (items && incoming.ItemsHaving) *items = *incoming.ItemsHaving;
+    if (buffs && incoming.BuffItemsUsing) *buffs = *incoming.BuffItemsUsing;
+    target = std::move(incoming);
+    if (stats) target.Stats = stats;
+    if (items) target.ItemsHaving = items;
+    if (buffs) target.BuffItemsUsing = buffs;
+}
+
+}  // namespace
+
+const char* CharacterControllerInMatch::ActionName(Actions a) {
+    switch (a) {
+        case Actions::Idle: return "Idle";
+        case Actions::Run: return "Run";
+        case Actions::Attack: return "Attack";
+        case Actions::GetHit: return "GetHit";
+        case Actions::Dead: return "Dead";
+        default: return "NoAction";
+    }
+}
+
+std::optional<CharacterControllerInMatch::Actions> CharacterControllerInMatch::ParseAction(std::string_view name) {
+    for (Actions a : {Actions::NoAction, Actions::Idle, Actions::Run, Actions::Attack, Actions::GetHit, Actions::Dead})
+        if (name == ActionName(a)) return a;
+    return std::nullopt;
+}
+
+void CharacterControllerInMatch::RegisterOps(engine::OpRegistrar<CharacterControllerInMatch>& ops) {
+    ops.Add("FootStep", &CharacterControllerInMatch::FootStep);
+    ops.Add("DoneAnimation", &CharacterControllerInMatch::DoneAnimation);
+    ops.Add("EnableColliderSecondWeapon", &CharacterControllerInMatch::EnableColliderSecondWeapon);
+    ops.Add("ToNormalMoveSpeed", &CharacterControllerInMatch::ToNormalMoveSpeed);
+    ops.Add("UnUseMagnet", &CharacterControllerInMatch::UnUseMagnet);
+    ops.Add("HitByPlayerBullet", &CharacterControllerInMatch::HitByPlayerBullet);
+    ops.Add("LockedTarget", &CharacterControllerInMatch::LockedTarget);
+}
+
+void CharacterControllerInMatch::SetOwnedData(const CharacterDataInMatch& record) {
+    ownedData = std::make_shared<CharacterDataInMatch>(record);
+    data = ownedData.get();
+}
+
+void CharacterControllerInMatch::NotBuiltYet(const char* operation) {
+    if (notBuiltLogged.insert(operation).second)
+        GetWorld().GetLog().Info(std::string("CharacterControllerInMatch.") + operation + ": not built yet");
+}
+
+// ---- creation and frame ----
+
+void CharacterControllerInMatch::OnAwake() {
+    changedHealthIndex = 0;
+    AssignObjects();
+    const bool hasBrain = GetComponent<CharacterAIController>() != nullptr;
+    if (auto* view = photonView.Get()) {
+        isMine = view->IsMine();
+        const auto& inst = view->InstantiationData();
+        if (!inst.empty()) {
+            if (const auto* bytes = std::get_if<platform::rooms::Bytes>(&inst[0])) {
+                std::string error;
+                if (auto record = DecodePayload<CharacterDataInMatch>(*bytes, &error)) SetOwnedData(*record);
+                else GetWorld().GetLog().Error("CharacterControllerInMatch: creation data dropped: " + error);
+            } else {
+                GetWorld().GetLog().Error("CharacterControllerInMatch: creation data is not a record");
+            }
+        }
+        if (hasBrain) isMine = false, useAI = true;
+    } else if (hasBrain) {
+        isMine = false;
+        useAI = true;
+    } else {
+        isMine = true;
+        useAI = false;
+    }
+    if (isMine) {
+        auto* characters = CharacterDataController::Instance();
+        CharacterDataInMatch& own = characters->currentCharacterDataInMatch;
+        if (data && data != &own) ReplaceKeepingShared(own, *data);
+        ownedData.reset();
+        data = &own;
+        if (own.ItemsHaving) economy::ItemDataController::Instance()->listItem = own.ItemsHaving;
+        if (auto* name = playerNameTxt.Get()) {
+            name->SetText(characters->currentCharacterData.Name);
+            name->SetColor(GameContrants::Colors::Yellow);
+        }
+        if (auto* bar = healthBar.Get()) bar->SetColor(GameContrants::Colors::Green);
+    }
+    if (auto* agent = navMeshAgent.Get(); agent && data) agent->speed = data->MoveSpeed / 10;
+    SetInfoByData();
+}
+
+void CharacterControllerInMatch::AssignObjects() {
+    GameObject& go = GetGameObject();
+    animator = GetComponent<engine::Animator>();
+    audioSource = GetComponent<engine::AudioSource>();
+    photonView = GetComponent<platform::rooms::NetworkView>();
+    navMeshAgent = GetComponent<engine::NavMeshAgent>();
+
+    GameObject* head = nullptr;
+    if (MatchContext* match = MatchContext::Current()) head = match->AddUIGameplayElement(kHeadElement, go);
+    if (head) uiRoot = &engine::RectOf(*head);
+    playerInfoUI = Child(head, "PlayerInfo");
+    if (GameObject* bar = Child(head, "HealthBarForceground")) healthBar = bar->GetComponent<engine::Image>();
+    if (GameObject* name = Child(head, "PlayerName")) playerNameTxt = Extension::TextOf(name);
+    emojiRoot = Child(head, "Emoji");
+    alertRoot = Child(head, "Alert");
+    itemRoot = Child(&go, "ItemRoot");
+    effectRoot = Child(&go, "EffectRoot");
+    lockedTarget = Child(&go, "LockedTarget");
+    secondWeaponCollider = Child(&go, "SecondWeaponCollider");
+    weaponRoot.Root = Child(&go, "WeaponRoot");
+    weaponRoot.Gun = Child(&go, "GunRoot");
+    weaponRoot.Sword = Child(&go, "SwordRoot");
+    weaponRoot.Axe = Child(&go, "AxeRoot");
+    if (GameObject* marker = Child(&go, "MapMarker")) mapMarker = marker->GetComponent<engine::Image>();
+    for (GameObject* off : {emojiRoot.Get(), lockedTarget.Get(), secondWeaponCollider.Get()})
+        if (off) off->SetActive(false);
+
+    GetAnimationClipInfo();
+
+    const std::string poolKey = std::to_string(go.InstanceId()) + kBloodEffect;
+    if (GetWorld().GetResources().HasTemplate(kBloodEffect))
+        Extension::Instance()->CreateObjectPool(poolKey, kBloodEffect, 10, &go, go.GetTransform().Position() + Vec3(0, 1, 0),
+                                                1.5f);
+    SetAllEmojis();
+    SetAllAlerts();
+    RemoveAllRigidbody();
+}
+
+void CharacterControllerInMatch::GetAnimationClipInfo() {
+    listAnimationClipInfo.clear();
+    engine::Animator* a = animator.Get();
+    if (!a) return;
+    for (const engine::ClipInfo& clip : a->Clips())
+        listAnimationClipInfo[clip.name] = AnimationClipInfo{clip.name, clip.length, clip.isLooping};
+}
+
+void CharacterControllerInMatch::SetAllEmojis() {
+    emojis.clear();
+    GameObject* root = emojiRoot.Get();
+    if (!root) return;
+    Extension::ClearAllChilds(root);
+    std::vector<std::string> names = emojisWhenWereKilled;
+    names.insert(names.end(), emojisWhenKilledEnemy.begin(), emojisWhenKilledEnemy.end());
+    for (const std::string& name : names) {
+        GameObject* emoji = Extension::AddChild(root, kEmojiTemplate);
+        if (!emoji) return;
+        if (auto* image = emoji->GetComponent<engine::Image>()) image->SetSprite(name);
+        emoji->SetName(name);
+        emoji->SetActive(false);
+        emojis[name] = emoji;
+    }
+}
+
+void CharacterControllerInMatch::SetAllAlerts() {
+    alerts.clear();
+    GameObject* root = alertRoot.Get();
+    if (!root) return;
+    for (engine::Transform* child : root->GetTransform().Children()) {
+        GameObject& alert = child->GetGameObject();
+        alerts[alert.Name()] = &alert;
+        alert.SetActive(false);
+    }
+}
+
+void CharacterControllerInMatch::RemoveAllRigidbody() {
+    // The model's ragdoll parts would fall on their own: the fighter moves as one body.
+    GameObject* armature = Child(&GetGameObject(), "Armature");
+    if (!armature) return;
+    for (engine::Rigidbody* body : armature->GetComponentsInChildren<engine::Rigidbody>(true))
+        GetWorld().DestroyImmediate(body);
+}
+
+void CharacterControllerInMatch::SetInfoByData() {
+    // A bot's creator hands the record over after creation and applies it then.
+    if (!data) return;
+    SetHeadInfo();
+    SetWeapon(data->DefaultWeapon);
+    SetCharacterSkin();
+    CheckHealth();
+    if (MatchContext* match = MatchContext::Current()) match->RefreshPlayers();
+}
+
+void CharacterControllerInMatch::SetHeadInfo() {
+    if (auto* info = playerInfoUI.Get()) info->SetActive(true);
+    engine::Color bar = GameContrants::Colors::Red, name = GameContrants::Colors::Red;
+    const int ownTeam = CharacterDataController::Instance()->currentCharacterDataInMatch.Team;
+    if (isMine) {
+        bar = GameContrants::Colors::Green;
+        name = GameContrants::Colors::Yellow;
+    } else if (data && data->Team == ownTeam) {
+        bar = GameContrants::Colors::Green;
+        name = GameContrants::Colors::Green;
+    }
+    if (auto* b = healthBar.Get()) {
+        b->SetColor(bar);
+        b->SetFillAmount(1);
+    }
+    if (auto* t = playerNameTxt.Get()) {
+        t->SetColor(name);
+        if (data) t->SetText(data->Name);
+    }
+}
+
+void CharacterControllerInMatch::SetCharacterSkin() {
+    if (!data) return;
+    character::CharacterSkinDataController::Instance()->SetCharacterSkin(&GetGameObject(), data->CharacterSkinID, false,
+                                                                          false);
+}
+
+void CharacterControllerInMatch::OnStart() {
+    if (!isMine) return;
+    if (MatchContext* match = MatchContext::Current()) match->OwnFighterStarted(*this);
+    if (JoystickController* sticks = JoystickController::Current()) {
+        engine::Ref<CharacterControllerInMatch> self(this);
+        sticks->AddAttackPointerDownEvent([self] {
+            if (auto* f = self.Get()) f->StartAttack();
+        });
+        sticks->AddAttackPointerUpEvent([self] {
+            if (auto* f = self.Get()) f->EndAttack();
+        });
+    }
+    economy::ItemDataController::Instance()->ConsumeBuffItemUsing(1);
+}
+
+void CharacterControllerInMatch::OnUpdate() {
+    MovementController();
+    AttackRotateController();
+}
+
+void CharacterControllerInMatch::MovementController() {
+    if (!isMine || MatchContext::IsOver() || IsDead()) return;
+    const JoystickController::Statics& sticks = JoystickController::S();
+    engine::NavMeshAgent* agent = navMeshAgent.Get();
+    if (!sticks.isPressingMovement) {
+        if (agent) agent->SetEnabled(false);
+        Idle(false);
+    } else {
+        if (agent) agent->SetEnabled(true);
+        Move(sticks.joystickDirection_Movement, true);
+    }
+}
+
+void CharacterControllerInMatch::AttackRotateController() {
+    if (!isMine || MatchContext::IsOver()) return;
+    const JoystickController::Statics& sticks = JoystickController::S();
+    const Vec3& d = sticks.joystickDirection_Shoot;
+    // The dead zone is not symmetric: exactly +0.5 does not aim, exactly -0.5 does.
+    const bool beyond = d.x > 0.5f || d.x <= -0.5f || d.z > 0.5f || d.z <= -0.5f;
+    if (sticks.isPressingAttack && !IsZero(d) && beyond) {
+        isPressingAttack = true;
+        Rotate(sticks.targetRotation_Shoot);
+    } else {
+        isPressingAttack = false;
+    }
+}
+
+void CharacterControllerInMatch::OnLateUpdate() {
+    engine::RectTransform* rect = uiRoot.Get();
+    if (!rect) return;
+    GameObject& element = rect->GetGameObject();
+    if (MatchContext::IsOver()) {
+        element.SetActive(false);
+        return;
+    }
+    MatchContext* match = MatchContext::Current();
+    if (!match) return;
+    if (match->IsTraining()) {
+        rect->SetAnchoredPosition({0, 0});
+        return;
+    }
+    auto* rig = GetWorld().FindObjectOfType<CameraPlayerController>();
+    engine::Camera* cam = rig ? rig->camera.Get() : nullptr;
+    if (!cam) return;
+    const Vec3 vp = cam->WorldToViewportPoint(GetTransform().Position());
+    const engine::Vec2 size = match->GameplayUiSize();
+    rect->SetAnchoredPosition({size.x * vp.x - size.x * 0.5f, size.y * vp.y - size.y * 0.5f});
+}
+
+// ---- moving, turning, idling ----
+
+bool CharacterControllerInMatch::MeleeIsDefault() const {
+    return data && data->DefaultWeapon == WeaponTypes::SecondWeapon;
+}
+
+void CharacterControllerInMatch::PlayUpperIdle() {
+    if (status.ThrowingItem) return;
+    if (status.HoldingItem) PlayAnimation("Upper-Idle-ThrowItem", 1, true, false);
+    else if (status.GunShooting) return;
+    else if (MeleeIsDefault()) PlayAnimation(kNoAnimation, 1, true, false);
+    else PlayAnimation(Actions::Idle, 1, true, false);
+}
+
+void CharacterControllerInMatch::Move(Vec3 direction, bool isRotate) {
+    if (lockedMove) Idle(true);
+    if (IsDead() || !MatchContext::IsStarted() || status.SecondWeaponAttacking || status.ThrowingItem ||
+        status.GettingHit || lockedMove)
+        return;
+    if (isRotate && !isPressingAttack && !status.HoldingItem)
+        GetTransform().SetRotation(JoystickController::S().targetRotation_Movement);
+    if (!IsZero(direction) && data) {
+        if (engine::NavMeshAgent* agent = navMeshAgent.Get()) {
+            agent->SetEnabled(true);
+            const float dt = GetWorld().GetTime().deltaTime;
+            agent->Move(direction * data->MoveSpeed * offerMoveSpeed * dt * 0.1f);
+        }
+    }
+    SetAction(ActionName(Actions::Run), true);
+    PlayAnimation(Actions::Run, 0, true, false);
+    PlayUpperIdle();
+}
+
+void CharacterControllerInMatch::Idle(bool doThisEvenDoing) {
+    if (IsDead() || status.SecondWeaponAttacking || status.GettingHit) return;
+    if (action == Actions::Idle && !doThisEvenDoing) return;
+    SetAction(ActionName(Actions::Idle), true);
+    PlayAnimation(Actions::Idle, 0, true, false);
+    PlayUpperIdle();
+}
+
+void CharacterControllerInMatch::Rotate(Quat rotation) {
+    if (IsDead() || MatchContext::IsOver()) return;
+    GetTransform().SetRotation(rotation);
+}
+
+void CharacterControllerInMatch::LockMove() {
+    if (auto* agent = navMeshAgent.Get()) agent->SetEnabled(false);
+    lockedMove = true;
+    Idle(true);
+}
+
+bool CharacterControllerInMatch::SetAction(const std::string& actionName, bool) {
+    std::optional<Actions> next = ParseAction(actionName);
+    if (!next) {
+        GetWorld().GetLog().Warning("CharacterControllerInMatch: no action named \"" + actionName + "\"");
+        return false;
+    }
+    if (*next == action) return false;
+    action = *next;
+    return true;
+}
+
+// ---- animations ----
+
+std::string CharacterControllerInMatch::GetAnimationName(Actions actionToPlay, int layer) const {
+    const char* prefix = layer == 1 ? "Upper-" : layer == 0 ? "Base-" : nullptr;
+    if (!prefix) return "";
+    // One kind test for mounting and playing: an ID's case never splits the two.
+    const char* weaponPart = !data || data->DefaultWeapon == WeaponTypes::Gun ? "Gun"
+                             : ContainsNoCase(data->EquippedSecondWeaponID, "sword") ? "Sword"
+                                                                                      : "Axe";
+    return std::string(prefix) + weaponPart + "-" + ActionName(actionToPlay);
+}
+
+bool CharacterControllerInMatch::CheckAnimationIsRunning(const std::string& animationName, int layer) const {
+    engine::Animator* a = animator.Get();
+    if (!a || layer < 0 || layer >= a->LayerCount()) return false;
+    return a->GetCurrentStateInfo(layer).IsName(animationName);
+}
+
+void CharacterControllerInMatch::PlayAnimation(Actions actionToPlay, int layer, bool crossFade, bool playEvenPlaying,
+                                               float normalizedTime, std::function<void()> onComplete) {
+    PlayAnimation(GetAnimationName(actionToPlay, layer), layer, crossFade, playEvenPlaying, normalizedTime,
+                  std::move(onComplete));
+}
+
+void CharacterControllerInMatch::PlayAnimation(const std::string& animationName, int layer, bool crossFade,
+                                               bool playEvenPlaying, float normalizedTime,
+                                               std::function<void()> onComplete) {
+    if (layer < 0 || layer >= kLayers) return;
+    if (!playEvenPlaying && CheckAnimationIsRunning(animationName, layer)) return;
+    // Only a state that starts takes the completion: the run and idle states asked for every
+    // frame leave a pending shot's completion alone.
+    layerCompletion[size_t(layer)] = std::move(onComplete);
+    onAnimationComplete = layerCompletion[size_t(layer)];
+    RPC_PlayAnimation(animationName, layer, crossFade, playEvenPlaying, normalizedTime);
+}
+
+void CharacterControllerInMatch::RPC_PlayAnimation(const std::string& animationName, int layer, bool crossFade,
+                                                   bool playEvenPlaying, float normalizedTime) {
+    doPlayAnimation(animationName, layer, crossFade, playEvenPlaying, normalizedTime);
+}
+
+void CharacterControllerInMatch::doPlayAnimation(const std::string& animationName, int layer, bool crossFade,
+                                                 bool playEvenPlaying, float normalizedTime) {
+    if (layer < 0 || layer >= kLayers) return;
+    if (!playEvenPlaying && CheckAnimationIsRunning(animationName, layer)) return;
+    currentAnimationName[size_t(layer)] = animationName;
+    currentAnimatorLayerIndex = layer;
+    auto info = listAnimationClipInfo.find(animationName);
+    if (engine::Animator* a = animator.Get()) {
+        if (crossFade) {
+            const float length = info != listAnimationClipInfo.end() && info->second.Length > 0 ? info->second.Length : 1;
+            a->CrossFade(animationName, kCrossFadeSeconds / length, layer, normalizedTime);
+        } else {
+            a->Play(animationName, layer, normalizedTime);
+        }
+    }
+    engine::Ref<CharacterControllerInMatch> self(this);
+    Extension::WaitAndDo(crossFade ? kCrossFadeSeconds : 0, [self, animationName, layer] {
+        CharacterControllerInMatch* f = self.Get();
+        if (!f || animationName == kNoAnimation) return;
+        // A newer state on the layer owns its completion now.
+        if (f->currentAnimationName[size_t(layer)] != animationName) return;
+        auto it = f->listAnimationClipInfo.find(animationName);
+        if (it == f->listAnimationClipInfo.end() || it->second.IsLoop) return;
+        engine::TaskId& pending = f->pendingDone[size_t(layer)];
+        if (pending) f->CancelDelay(pending);
+        pending = f->Delay(it->second.Length, [self, layer] {
+            if (auto* g = self.Get()) {
+                g->pendingDone[size_t(layer)] = {};
+                g->DoneAnimationOnLayer(layer);
+            }
+        });
+    }, this);
+}
+
+void CharacterControllerInMatch::DoneAnimation() { DoneAnimationOnLayer(currentAnimatorLayerIndex); }
+
+void CharacterControllerInMatch::DoneAnimationOnLayer(int layer) {
+    if (layer < 0 || layer >= kLayers) return;
+    currentAnimationName[size_t(layer)].clear();
+    currentAnimatorLayerIndex = 0;
+    std::function<void()> done = std::move(layerCompletion[size_t(layer)]);
+    layerCompletion[size_t(layer)] = nullptr;
+    onAnimationComplete = nullptr;
+    if (done) done();
+}
+
+// ---- sounds ----
+
+void CharacterControllerInMatch::PlaySound(const std::string& soundName, float volume) {
+    if (!AudioController::Instance()->isSoundOn) return;
+    PlaySound(GetWorld().GetResources().FindClip(AudioController::kSoundPath + soundName), volume);
+}
+
+void CharacterControllerInMatch::PlaySound(const engine::AudioClip* clip, float volume) {
+    if (!AudioController::Instance()->isSoundOn || !clip) return;
+    if (engine::AudioSource* source = audioSource.Get()) source->PlayOneShot(clip, volume);
+}
+
+void CharacterControllerInMatch::FootStep() {
+    if (action == Actions::Run) PlaySound("snd_footStep_1", 15);
+}
+
+// ---- emojis ----
+
+void CharacterControllerInMatch::AddEmoji(const std::string& emojiName, float timeToDestroy) {
+    RPC_AddEmoji(emojiName, timeToDestroy);
+}
+
+void CharacterControllerInMatch::RPC_AddEmoji(const std::string& emojiName, float timeToDestroy) {
+    auto it = emojis.find(emojiName);
+    GameObject* emoji = it != emojis.end() ? it->second.Get() : nullptr;
+    if (!emoji) return;  // a name from elsewhere that names no emoji of this fighter
+    emoji->SetActive(true);
+    if (auto* a = emoji->GetComponent<engine::Animation>()) a->Play();
+    if (GameObject* root = emojiRoot.Get()) root->SetActive(true);
+    if (!(timeToDestroy >= 0)) return;  // negative (or not a number): it stays
+    if (timeToDestroy == 0) timeToDestroy = 3;
+    engine::Ref<GameObject> shown(emoji);
+    engine::Ref<GameObject> root(emojiRoot.Get());
+    Extension::WaitAndDo(timeToDestroy, [shown, root] {
+        if (auto* e = shown.Get()) e->SetActive(false);
+        if (auto* r = root.Get()) r->SetActive(false);
+    }, this);
+}
+
+// ---- state for peers ----
+
+void CharacterControllerInMatch::SendChangeFullData() {
+    if (!data) return;
+    ChangeFullData(EncodePayload(FullData{*data, status, action}));
+}
+
+void CharacterControllerInMatch::ChangeFullData(const Bytes& fullData) {
+    std::string error;
+    std::optional<FullData> full = DecodePayload<FullData>(fullData, &error);
+    if (!full) {
+        GetWorld().GetLog().Warning("CharacterControllerInMatch: full data dropped: " + error);
+        return;
+    }
+    if (data) ReplaceKeepingShared(*data, std::move(full->Data));
+    else SetOwnedData(full->Data);
+    status = std::move(full->FighterStatus);
+    action = full->Action;
+    if (MatchContext* match = MatchContext::Current()) match->RefreshPlayers();
+    if (status.HoldingItem) HoldItem(status.HoldingItemID);
+}
+
+void CharacterControllerInMatch::SendChangeStatus() { ChangeStatus(EncodePayload(status)); }
+
+void CharacterControllerInMatch::ChangeStatus(const Bytes& statusData) {
+    std::string error;
+    std::optional<Status> next = DecodePayload<Status>(statusData, &error);
+    if (!next) {
+        GetWorld().GetLog().Warning("CharacterControllerInMatch: status dropped: " + error);
+        return;
+    }
+    status = std::move(*next);
+    if (status.HoldingItem) HoldItem(status.HoldingItemID);
+}
+
+void CharacterControllerInMatch::CheckHealth() {
+    if (!data) return;
+    if (auto* bar = healthBar.Get(); bar && data->MaxHealth > 0) bar->SetFillAmount(data->CurrentHealth / data->MaxHealth);
+    if (data->CurrentHealth <= 0 && !IsDead()) Dead("");
+}
+
+// ---- bodies that come with the attack, damage and item work ----
+
+void CharacterControllerInMatch::SetWeapon(WeaponTypes) {
+    NotBuiltYet("SetWeapon");
+    // Equipping ends in the idle of the new weapon.
+    Idle(true);
+}
+void CharacterControllerInMatch::RPC_SetWeapon(int, const Bytes&) { NotBuiltYet("RPC_SetWeapon"); }
+void CharacterControllerInMatch::ChangeDefaultWeapon() { NotBuiltYet("ChangeDefaultWeapon"); }
+void CharacterControllerInMatch::StartAttack() { NotBuiltYet("StartAttack"); }
+void CharacterControllerInMatch::EndAttack() { NotBuiltYet("EndAttack"); }
+void CharacterControllerInMatch::GunShoot() { NotBuiltYet("GunShoot"); }
+void CharacterControllerInMatch::doShoot(Vec3, Quat, std::vector<Vec3>, float, float) { NotBuiltYet("doShoot"); }
+void CharacterControllerInMatch::SecondWeaponAttack() { NotBuiltYet("SecondWeaponAttack"); }
+void CharacterControllerInMatch::doSecondWeaponAttack(Vec3, Quat, float, float) { NotBuiltYet("doSecondWeaponAttack"); }
+void CharacterControllerInMatch::PowerUp() { NotBuiltYet("PowerUp"); }
+void CharacterControllerInMatch::UnPowerUp() { NotBuiltYet("UnPowerUp"); }
+void CharacterControllerInMatch::Dead(const std::string&) { NotBuiltYet("Dead"); }
+void CharacterControllerInMatch::KilledEnemy(const std::string&) { NotBuiltYet("KilledEnemy"); }
+void CharacterControllerInMatch::DropGold(Vec3) { NotBuiltYet("DropGold"); }
+void CharacterControllerInMatch::HoldItem(const std::string&) { NotBuiltYet("HoldItem"); }
+void CharacterControllerInMatch::ThrowItem(Vec3) { NotBuiltYet("ThrowItem"); }
+void CharacterControllerInMatch::ItemOutHand() { NotBuiltYet("ItemOutHand"); }
+void CharacterControllerInMatch::doThrowItem(Vec3) { NotBuiltYet("doThrowItem"); }
+void CharacterControllerInMatch::FinishThrow() { NotBuiltYet("FinishThrow"); }
+void CharacterControllerInMatch::FireRocket(GameObject*) { NotBuiltYet("FireRocket"); }
+void CharacterControllerInMatch::FireRocket(const std::string&) { NotBuiltYet("FireRocket"); }
+void CharacterControllerInMatch::GetHit(float, const std::string&, bool) { NotBuiltYet("GetHit"); }
+void CharacterControllerInMatch::HitByPlayerBullet(const BulletData&) { NotBuiltYet("HitByPlayerBullet"); }
+void CharacterControllerInMatch::GetHeal(float) { NotBuiltYet("GetHeal"); }
+void CharacterControllerInMatch::GetShield(float) { NotBuiltYet("GetShield"); }
+void CharacterControllerInMatch::UseMagnet(float) { NotBuiltYet("UseMagnet"); }
+void CharacterControllerInMatch::UnUseMagnet() { NotBuiltYet("UnUseMagnet"); }
+void CharacterControllerInMatch::LockedTarget(const std::string&) { NotBuiltYet("LockedTarget"); }
+void CharacterControllerInMatch::UnlockedTarget(const std::string&) { NotBuiltYet("UnlockedTarget"); }
+void CharacterControllerInMatch::SlowMovement(float, float) { NotBuiltYet("SlowMovement"); }
+void CharacterControllerInMatch::ShowAlert(const std::string&, bool) { NotBuiltYet("ShowAlert"); }
+void CharacterControllerInMatch::HideAllAlerts() { NotBuiltYet("HideAllAlerts"); }
+void CharacterControllerInMatch::Respawn(Vec3) { NotBuiltYet("Respawn"); }
+void CharacterControllerInMatch::StartRespawning() { NotBuiltYet("StartRespawning"); }
+void CharacterControllerInMatch::ChangeHealth(float) { NotBuiltYet("ChangeHealth"); }
+void CharacterControllerInMatch::SendChangeHealth(float) { NotBuiltYet("SendChangeHealth"); }
+void CharacterControllerInMatch::ChangeDeadCount(int) { NotBuiltYet("ChangeDeadCount"); }
+void CharacterControllerInMatch::ChangeKillCount(int) { NotBuiltYet("ChangeKillCount"); }
+void CharacterControllerInMatch::ChangeRotation(Quat) { NotBuiltYet("ChangeRotation"); }
+void CharacterControllerInMatch::ChangePosition(Vec3) { NotBuiltYet("ChangePosition"); }
+void CharacterControllerInMatch::ToNormalMoveSpeed() { NotBuiltYet("ToNormalMoveSpeed"); }
+
+}  // namespace game
