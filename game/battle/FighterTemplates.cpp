@@ -87,7 +87,9 @@ std::shared_ptr<const engine::AnimatorController> FighterAnimator() {
     return ctl;
 }
 
-void Fighter(GameObject& root, bool bot) {
+}  // namespace
+
+void FighterTemplates::BuildFighter(GameObject& root, bool bot) {
     engine::World& w = root.GetWorld();
     root.SetTag(FighterTemplates::kTag);
     root.SetLayer(LayerOf(w, FighterTemplates::kLayer));
@@ -123,6 +125,8 @@ void Fighter(GameObject& root, bool bot) {
     root.AddComponent<CharacterControllerInMatchOffline>();
 }
 
+namespace {
+
 void HeadElement(GameObject& root) {
     auto& rect = engine::RectOf(root);
     rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -153,8 +157,8 @@ void HeadElement(GameObject& root) {
 }  // namespace
 
 void FighterTemplates::Register(engine::Resources& resources) {
-    resources.RegisterTemplate(MatchController::kOwnFighterOffline, [](GameObject& root) { Fighter(root, false); });
-    resources.RegisterTemplate(MatchController::kBotOffline, [](GameObject& root) { Fighter(root, true); });
+    resources.RegisterTemplate(MatchController::kOwnFighterOffline, [](GameObject& root) { BuildFighter(root, false); });
+    resources.RegisterTemplate(MatchController::kBotOffline, [](GameObject& root) { BuildFighter(root, true); });
     resources.RegisterTemplate(CharacterControllerInMatch::kHeadElement, HeadElement);
     resources.RegisterTemplate(CharacterControllerInMatch::kEmojiTemplate, [](GameObject& root) {
         auto& rect = engine::RectOf(root);

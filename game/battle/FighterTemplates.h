@@ -9,6 +9,7 @@
 #include "engine/anim/Animator.h"
 
 namespace engine {
+class GameObject;
 class Resources;
 }
 
@@ -29,6 +30,8 @@ struct FighterTemplates {
     static const std::vector<Clip>& FighterClips();
 
     static void Register(engine::Resources& resources);
+    // A fighter's parts on `root`: the networked templates add their view to the same body.
+    static void BuildFighter(engine::GameObject& root, bool bot);
 };
 
 }  // namespace game
