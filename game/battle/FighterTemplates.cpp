@@ -131,7 +131,7 @@ void HeadElement(GameObject& root) {
     auto& rect = engine::RectOf(root);
     rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rect.SetSize({160, 60});
-    GameObject* info = UiChild(root, "PlayerInfo", {160, 60}, {0, 110});
+    GameObject* info = UiChild(root, "PlayerInfo", {160, 60}, {0, 70});
     GameObject* back = UiChild(*info, "HealthBarBackground", {120, 12}, {0, -12});
     back->AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0.6f));
     GameObject* fill = UiChild(*back, "HealthBarForceground", {120, 12}, {0, 0});
@@ -144,8 +144,8 @@ void HeadElement(GameObject& root) {
     text->fontSize = 20;
     text->alignment = engine::TextAnchor::MiddleCenter;
     text->raycastTarget = false;
-    UiChild(root, "Emoji", {64, 64}, {0, 180});
-    GameObject* alerts = UiChild(root, "Alert", {150, 40}, {0, 150});
+    UiChild(root, "Emoji", {64, 64}, {0, 140});
+    GameObject* alerts = UiChild(root, "Alert", {150, 40}, {0, 110});
     float x = -45;
     for (const char* icon : {"UsingMagnetAlert", "SlowMovementAlert", "LockedTargetByRocket"}) {
         GameObject* a = UiChild(*alerts, icon, {36, 36}, {x, 0});
