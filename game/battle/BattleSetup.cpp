@@ -4,6 +4,7 @@
 #include "engine/map/MapScene.h"
 #include "game/backend/LoginSteps.h"
 #include "game/battle/FighterTemplates.h"
+#include "game/battle/WeaponTemplates.h"
 #include "game/battle/MatchController.h"
 #include "game/battle/MatchDataController.h"
 #include "game/battle/CharacterControllerInMatch.h"
@@ -18,6 +19,7 @@ void BattleSetup::Install(engine::World& world) {
                                  },
                                  true, "MatchBaseData_2.0"});
     FighterTemplates::Register(world.GetResources());
+    WeaponTemplates::Register(world.GetResources());
 
     // The battle maps: the map file's ground and walls, then what a match needs on them.
     auto& maps = world.Service<engine::MapScenes>();

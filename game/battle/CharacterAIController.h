@@ -11,6 +11,8 @@ class CharacterAIController : public engine::Component {
 public:
     // The bot aims at its target offset by up to this much on both ground axes.
     float deflectionValue = 2;
+    // The brain wants to keep attacking: the fighter's attack repeat goes on while it is set.
+    bool isStartAttack = false;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/battle/CharacterControllerInMatch.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/Engine.h"
@@ -13,6 +14,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/CharacterAIController.h"
+#include "game/battle/GunController.h"
+#include "game/battle/SecondWeaponController.h"
 #include "game/battle/JoystickController.h"
 #include "game/battle/MatchContext.h"
 #include "game/character/CharacterSkinDataController.h"
@@ -20,6 +23,8 @@
 #include "game/foundation/AudioController.h"
 #include "game/foundation/CameraPlayerController.h"
 #include "game/foundation/Extension.h"
+#include "game/weapons/GunDataController.h"
+#include "game/weapons/SecondWeaponDataController.h"
 #include "platform/rooms/NetworkView.h"
 
 namespace game {
@@ -563,19 +568,228 @@ void CharacterControllerInMatch::CheckHealth() {
 
 // ---- bodies that come with the attack, damage and item work ----
 
-void CharacterControllerInMatch::SetWeapon(WeaponTypes) {
-    NotBuiltYet("SetWeapon");
-    // Equipping ends in the idle of the new weapon.
-    Idle(true);
+// ---- attacks and weapons ----
+
+namespace {
+
+float AttackInterval(float rate) {
+    // (110 - rate) / 100 s; a rate above 100 (upgrades and gemstones can reach it) counts as 100,
+    // as the power-up copy caps it, so the interval never falls to every frame.
+    return (110 - std::min(rate, 100.0f)) / 100;
 }
-void CharacterControllerInMatch::RPC_SetWeapon(int, const Bytes&) { NotBuiltYet("RPC_SetWeapon"); }
-void CharacterControllerInMatch::ChangeDefaultWeapon() { NotBuiltYet("ChangeDefaultWeapon"); }
-void CharacterControllerInMatch::StartAttack() { NotBuiltYet("StartAttack"); }
-void CharacterControllerInMatch::EndAttack() { NotBuiltYet("EndAttack"); }
-void CharacterControllerInMatch::GunShoot() { NotBuiltYet("GunShoot"); }
-void CharacterControllerInMatch::doShoot(Vec3, Quat, std::vector<Vec3>, float, float) { NotBuiltYet("doShoot"); }
-void CharacterControllerInMatch::SecondWeaponAttack() { NotBuiltYet("SecondWeaponAttack"); }
-void CharacterControllerInMatch::doSecondWeaponAttack(Vec3, Quat, float, float) { NotBuiltYet("doSecondWeaponAttack"); }
+
+}  // namespace
+
+bool CharacterControllerInMatch::AttackBlocked() const {
+    return status.HoldingItem || status.ThrowingItem || status.SecondWeaponAttacking || status.GettingHit;
+}
+
+void CharacterControllerInMatch::StartAttack() {
+    if (AttackBlocked() || !isCanAttack || !data) return;
+    if (data->DefaultWeapon == WeaponTypes::Gun) {
+        GunController* gun = weapon.Gun.Get();
+        if (!gun) return;
+        attackSpeedTime = AttackInterval(gun->gunData.FireRate.Final);
+        GunShoot();
+    } else {
+        SecondWeaponController* melee = weapon.SecondWeapon.Get();
+        if (!melee) return;
+        attackSpeedTime = AttackInterval(melee->secondWeaponData.AttackSpeed.Final);
+        SecondWeaponAttack();
+    }
+}
+
+void CharacterControllerInMatch::ScheduleAttackRepeat() {
+    isCanAttack = false;
+    engine::Ref<CharacterControllerInMatch> self(this);
+    Delay(attackSpeedTime, [self] {
+        if (auto* f = self.Get()) f->AttackRepeat();
+    });
+}
+
+void CharacterControllerInMatch::AttackRepeat() {
+    isCanAttack = true;
+    if (!IsOwned() || !data) return;
+    bool wanted = false;
+    if (isMine) {
+        wanted = JoystickController::S().isPressingAttack;
+    } else if (MatchContext* match = MatchContext::Current(); match && match->IsTraining()) {
+        wanted = true;
+    } else if (auto* brain = GetComponent<CharacterAIController>()) {
+        wanted = brain->isStartAttack;
+    }
+    if (!wanted) return;
+    if (data->DefaultWeapon == WeaponTypes::Gun) GunShoot();
+    else SecondWeaponAttack();
+}
+
+void CharacterControllerInMatch::GunShoot() {
+    if (IsDead() || MatchContext::IsOver() || AttackBlocked() || !isCanAttack || lockedAttack || !data ||
+        data->DefaultWeapon == WeaponTypes::SecondWeapon)
+        return;
+    GunController* gun = weapon.Gun.Get();
+    if (!gun) return;
+    AttackRotateController();
+    if (data->EquippedGunID != "Gun_11") {
+        engine::Ref<CharacterControllerInMatch> self(this);
+        PlayAnimation(Actions::Attack, 1, false, true, 0, [self] {
+            if (auto* f = self.Get()) {
+                f->status.GunShooting = false;
+                f->Idle(true);
+            }
+        });
+    }
+    ScheduleAttackRepeat();
+    auto& random = GetWorld().GetRandom();
+    const float critical = random.Range(0.0f, 100.0f);
+    const float dodge = random.Range(0.0f, 100.0f);
+    bulletSpawnPositions.clear();
+    for (auto& spawn : gun->bulletSpawns)
+        if (GameObject* s = spawn.Get()) bulletSpawnPositions.push_back(s->GetTransform().Position());
+    doShoot(GetTransform().Position(), GetTransform().Rotation(), bulletSpawnPositions, critical, dodge);
+}
+
+void CharacterControllerInMatch::doShoot(Vec3 position, Quat rotation, std::vector<Vec3> spawnPositions,
+                                         float randomNumberForCritical, float randomNumberForDodge) {
+    // A replayed shot is refused only by death and match over: a stagger or a swing that this
+    // client alone simulated would make its copy miss the shot the owner fired.
+    if (IsDead() || MatchContext::IsOver()) return;
+    GetTransform().SetPosition(position);
+    GetTransform().SetRotation(rotation);
+    if (GunController* gun = weapon.Gun.Get()) {
+        gun->Shoot(std::move(spawnPositions), randomNumberForCritical, randomNumberForDodge);
+        status.GunShooting = true;
+    }
+}
+
+void CharacterControllerInMatch::SecondWeaponAttack() {
+    if (IsDead() || MatchContext::IsOver() || AttackBlocked() || lockedAttack || !data ||
+        data->DefaultWeapon == WeaponTypes::Gun)
+        return;
+    AttackRotateController();
+    ScheduleAttackRepeat();
+    auto& random = GetWorld().GetRandom();
+    const float critical = random.Range(0.0f, 100.0f);
+    const float dodge = random.Range(0.0f, 100.0f);
+    doSecondWeaponAttack(GetTransform().Position(), GetTransform().Rotation(), critical, dodge);
+    const int n = random.Range(1, 6);
+    PlayAnimation(GetAnimationName(Actions::Attack, 0) + "-" + std::to_string(n), 0, true, false);
+}
+
+void CharacterControllerInMatch::doSecondWeaponAttack(Vec3 position, Quat rotation, float randomNumberForCritical,
+                                                      float randomNumberForDodge) {
+    if (IsDead() || MatchContext::IsOver()) return;
+    status.SecondWeaponAttacking = true;
+    GetTransform().SetPosition(position);
+    GetTransform().SetRotation(rotation);
+    if (SecondWeaponController* melee = weapon.SecondWeapon.Get()) melee->Attack(randomNumberForCritical, randomNumberForDodge);
+    engine::Ref<CharacterControllerInMatch> self(this);
+    Delay(SecondWeaponController::kWindowCloses, [self] {
+        CharacterControllerInMatch* f = self.Get();
+        if (!f) return;
+        if (GameObject* v = f->secondWeaponCollider.Get()) v->SetActive(false);
+        f->status.SecondWeaponAttacking = false;
+        f->Idle(true);
+    });
+}
+
+void CharacterControllerInMatch::EndAttack() {
+    if (status.HoldingItem || status.ThrowingItem) return;
+    if (status.GunShooting) {
+        status.GunShooting = false;
+        if (GunController* gun = weapon.Gun.Get()) gun->EndShoot();
+    } else if (status.SecondWeaponAttacking) {
+        if (SecondWeaponController* melee = weapon.SecondWeapon.Get()) melee->EndAttack();
+    }
+}
+
+void CharacterControllerInMatch::SetWeapon(WeaponTypes weaponType) {
+    if (!data) return;
+    Bytes bytes;
+    if (weaponType == WeaponTypes::Gun) {
+        if (auto gun = weapons::GunDataController::Instance()->GetGunDataByID(data->EquippedGunID)) bytes = EncodePayload(*gun);
+    } else if (auto melee = weapons::SecondWeaponDataController::Instance()->GetSecondWeaponDataByID(
+                   data->EquippedSecondWeaponID)) {
+        bytes = EncodePayload(*melee);
+    }
+    if (bytes.empty()) {
+        // Unarmed, it still stands and moves.
+        GetWorld().GetLog().Warning("CharacterControllerInMatch: no weapon record for " +
+                                    (weaponType == WeaponTypes::Gun ? data->EquippedGunID : data->EquippedSecondWeaponID));
+        Idle(true);
+        return;
+    }
+    RPC_SetWeapon(int(weaponType), bytes);
+}
+
+void CharacterControllerInMatch::RPC_SetWeapon(int weaponType, const Bytes& weaponData) {
+    if (weaponType != int(WeaponTypes::Gun) && weaponType != int(WeaponTypes::SecondWeapon)) {
+        GetWorld().GetLog().Warning("CharacterControllerInMatch: no weapon type " + std::to_string(weaponType));
+        return;
+    }
+    auto& res = GetWorld().GetResources();
+    std::string error;
+    auto mount = [&](engine::Ref<GameObject>& root, const std::string& id) -> GameObject* {
+        GameObject* r = root.Get();
+        if (!r) return nullptr;
+        Extension::ClearAllChilds(r);
+        // Identifiers name registered weapon templates only, never files.
+        if (!res.HasTemplate(id)) {
+            GetWorld().GetLog().Warning("CharacterControllerInMatch: no weapon template <" + id + ">");
+            return nullptr;
+        }
+        GameObject* model = res.Instantiate(id, &r->GetTransform());
+        if (model) model->GetTransform().SetLocalPosition({0, 0, 0});
+        return model;
+    };
+    auto showOnly = [&](GameObject* shown) {
+        for (GameObject* m : {weaponRoot.Gun.Get(), weaponRoot.Sword.Get(), weaponRoot.Axe.Get()})
+            if (m) m->SetActive(m == shown);
+    };
+    if (weaponType == int(WeaponTypes::Gun)) {
+        auto gun = DecodePayload<weapons::GunDataController::GunData>(weaponData, &error);
+        if (!gun) {
+            GetWorld().GetLog().Warning("CharacterControllerInMatch: gun record dropped: " + error);
+            return;
+        }
+        if (GameObject* model = mount(weaponRoot.Gun, gun->ID))
+            if (auto* g = model->GetComponent<GunController>()) {
+                weapon.Gun = g;
+                g->Set(*gun, &GetGameObject());
+            }
+        showOnly(weaponRoot.Gun.Get());
+    } else {
+        auto melee = DecodePayload<weapons::SecondWeaponDataController::SecondWeaponData>(weaponData, &error);
+        if (!melee) {
+            GetWorld().GetLog().Warning("CharacterControllerInMatch: melee record dropped: " + error);
+            return;
+        }
+        const bool sword = ContainsNoCase(melee->ID, "sword");
+        const bool axe = !sword && ContainsNoCase(melee->ID, "axe");
+        if (sword || axe) {
+            engine::Ref<GameObject>& root = sword ? weaponRoot.Sword : weaponRoot.Axe;
+            if (GameObject* model = mount(root, melee->ID)) {
+                if (axe) model->GetTransform().SetLocalEulerAngles({90, 0, 0});
+                if (auto* m = model->GetComponent<SecondWeaponController>()) {
+                    weapon.SecondWeapon = m;
+                    m->Set(*melee, &GetGameObject());
+                }
+            }
+            showOnly(root.Get());
+        }
+    }
+    if (data) data->DefaultWeapon = WeaponTypes(weaponType);
+    Idle(true);
+    if (isMine) SendChangeFullData();
+}
+
+void CharacterControllerInMatch::ChangeDefaultWeapon() {
+    if (!data) return;
+    const WeaponTypes next = CharacterDataController::Instance()->ChangeDefaultWeapon(false, false);
+    data->DefaultWeapon = next;
+    SetWeapon(next);
+}
+
 void CharacterControllerInMatch::PowerUp() { NotBuiltYet("PowerUp"); }
 void CharacterControllerInMatch::UnPowerUp() { NotBuiltYet("UnPowerUp"); }
 void CharacterControllerInMatch::Dead(const std::string&) { NotBuiltYet("Dead"); }

@@ -276,6 +276,10 @@ protected:
 
 private:
     void DoneAnimationOnLayer(int layer);
+    bool AttackBlocked() const;
+    // isCanAttack is false for attackSpeedTime, then the attack repeat runs.
+    void ScheduleAttackRepeat();
+    void AttackRepeat();
 
     std::shared_ptr<CharacterDataInMatch> ownedData;
     std::array<std::function<void()>, 5> layerCompletion;
