@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -572,6 +573,15 @@ void CharacterControllerInMatch::CheckHealth() {
 
 namespace {
 
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quat& q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
+
+// A roll replayed from elsewhere stays a roll: 0 to 100 (not a number counts as a miss of both).
+float Roll(float r) {
+    if (!std::isfinite(r)) return 100;
+    return std::clamp(r, 0.0f, 100.0f);
+}
+
 float AttackInterval(float rate) {
     // (110 - rate) / 100 s; a rate above 100 (upgrades and gemstones can reach it) counts as 100,
     // as the power-up copy caps it, so the interval never falls to every frame.
@@ -654,8 +664,13 @@ void CharacterControllerInMatch::doShoot(Vec3 position, Quat rotation, std::vect
     // A replayed shot is refused only by death and match over: a stagger or a swing that this
     // client alone simulated would make its copy miss the shot the owner fired.
     if (IsDead() || MatchContext::IsOver()) return;
+    if (!Finite(position) || !Finite(rotation)) return;
+    for (const Vec3& p : spawnPositions)
+        if (!Finite(p)) return;
     GetTransform().SetPosition(position);
     GetTransform().SetRotation(rotation);
+    randomNumberForCritical = Roll(randomNumberForCritical);
+    randomNumberForDodge = Roll(randomNumberForDodge);
     if (GunController* gun = weapon.Gun.Get()) {
         gun->Shoot(std::move(spawnPositions), randomNumberForCritical, randomNumberForDodge);
         status.GunShooting = true;
@@ -679,6 +694,9 @@ void CharacterControllerInMatch::SecondWeaponAttack() {
 void CharacterControllerInMatch::doSecondWeaponAttack(Vec3 position, Quat rotation, float randomNumberForCritical,
                                                       float randomNumberForDodge) {
     if (IsDead() || MatchContext::IsOver()) return;
+    if (!Finite(position) || !Finite(rotation)) return;
+    randomNumberForCritical = Roll(randomNumberForCritical);
+    randomNumberForDodge = Roll(randomNumberForDodge);
     status.SecondWeaponAttacking = true;
     GetTransform().SetPosition(position);
     GetTransform().SetRotation(rotation);

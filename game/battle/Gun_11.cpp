@@ -33,6 +33,15 @@ void Gun_11::OnAwake() {
 
 void Gun_11::OnStart() {
     GunController::OnStart();
+    FillRecord();
+}
+
+void Gun_11::Set(const GunData& data, GameObject* characterObject) {
+    GunController::Set(data, characterObject);
+    FillRecord();
+}
+
+void Gun_11::FillRecord() {
     CharacterControllerInMatch* f = characterController.Get();
     if (isInMenu || !f || !f->data) return;
     bulletData.BulletID = "Bullet_11";

@@ -32,6 +32,7 @@ public:
 
     void OnAwake() override;
     void OnStart() override;
+    void Set(const GunData& data, engine::GameObject* characterObject) override;
     void Shoot(std::vector<engine::Vec3> positions, float randomNumberForCritical, float randomNumberForDodge) override;
     void EndShoot() override;
     void Update() override;
@@ -42,6 +43,9 @@ public:
 
 private:
     void ShowBeam(bool on);
+    // The beam's record from the gun and its holder; filled when bound, so a shot in the frame
+    // of the binding already carries it.
+    void FillRecord();
 };
 
 }  // namespace game

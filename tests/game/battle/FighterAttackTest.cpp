@@ -158,3 +158,49 @@ TEST_F(WeaponsInMatch, NothingFiresWhileHoldingAnItemLockedOrAfterTheMatch) {
 
 }  // namespace
 }  // namespace fightertest
+
+namespace fightertest {
+namespace {
+
+TEST_F(WeaponsInMatch, AReplayedShotIsRefusedOnlyByDeathOrTheMatchsEnd) {
+    ArmGun(*own, Gun("Gun_01", 60, 40));
+    HitTarget* ahead = Target({0.3f, 0, -8});
+    const Vec3 at = own->GetTransform().Position();
+    const engine::Quat facing = own->GetTransform().Rotation();
+    // A stagger only this client saw would otherwise make its copy miss the owner's shot.
+    own->status.GettingHit = true;
+    own->doShoot(at, facing, {}, 50, 50);
+    tw.StepSeconds(0.4f);
+    EXPECT_EQ(ahead->hits.size(), 1u);
+    own->status.GettingHit = false;
+    // Rolls from elsewhere are kept within 0..100; numbers that are no numbers fire nothing.
+    own->doShoot(at, facing, {}, -20, 250);
+    tw.StepSeconds(0.4f);
+    ASSERT_EQ(ahead->hits.size(), 2u);
+    EXPECT_FLOAT_EQ(ahead->hits[1].RandomNumberForCritical, 0);
+    EXPECT_FLOAT_EQ(ahead->hits[1].RandomNumberForDodge, 100);
+    own->doShoot({NAN, 0, 0}, facing, {}, 50, 50);
+    tw.StepSeconds(0.4f);
+    EXPECT_EQ(ahead->hits.size(), 2u);
+    own->action = Actions::Dead;
+    own->doShoot(at, facing, {}, 50, 50);
+    tw.StepSeconds(0.4f);
+    EXPECT_EQ(ahead->hits.size(), 2u);
+}
+
+TEST_F(WeaponsInMatch, RatesAboveAHundredKeepTheTenthOfASecondAndTeamMatesNeverSetOffABlast) {
+    ArmGun(*own, Gun("Gun_12", 150, 40));
+    own->StartAttack();
+    EXPECT_FLOAT_EQ(own->attackSpeedTime, 0.1f) << "(110 - 150) / 100 would fire every frame";
+
+    auto* mate = Bot(own->data->Team, "Mate");
+    Place(*mate, {0.3f, 0, -11});
+    HitTarget* beside = Target({1.6f, 0, -11});
+    tw.StepSeconds(0.05f);
+    own->EndAttack();
+    tw.StepSeconds(0.5f);
+    EXPECT_TRUE(beside->hits.empty()) << "a bullet passing the team-mate does not burst on it";
+}
+
+}  // namespace
+}  // namespace fightertest
