@@ -23,6 +23,9 @@
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/AudioController.h"
 #include "game/foundation/CameraPlayerController.h"
+#include "game/foundation/EffectController.h"
+#include "game/foundation/Master.h"
+#include "game/rewards/RewardDataController.h"
 #include "game/foundation/Extension.h"
 #include "game/weapons/GunDataController.h"
 #include "game/weapons/SecondWeaponDataController.h"
@@ -40,6 +43,8 @@ namespace {
 constexpr int kLayers = 5;
 
 bool IsZero(const Vec3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quat& q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
 
 bool ContainsNoCase(const std::string& text, const char* part) {
     std::string lower;
@@ -567,14 +572,332 @@ void CharacterControllerInMatch::CheckHealth() {
     if (data->CurrentHealth <= 0 && !IsDead()) Dead("");
 }
 
-// ---- bodies that come with the attack, damage and item work ----
+// ---- damage, death and respawn ----
+
+std::optional<float> CharacterControllerInMatch::DamageOf(const BulletData& hit, const std::string& id, int team,
+                                                          float dodge, bool shielded) {
+    if (hit.PlayerTeam == team || hit.PlayerShotID == id || shielded) return std::nullopt;
+    float damage = hit.Damage;
+    if (hit.RandomNumberForCritical <= hit.Critical) damage = damage * 2;
+    if (hit.RandomNumberForDodge <= 100 - hit.Accuracy + dodge) damage = damage * 0.5f;
+    return damage;
+}
+
+void CharacterControllerInMatch::HitByPlayerBullet(const BulletData& bulletData) {
+    if (!data) return;
+    // The damage is this fighter's own: the record goes on unchanged to whoever else it reaches.
+    if (auto damage = DamageOf(bulletData, data->ID, data->Team, data->Dodge, status.UsingShield))
+        GetHit(*damage, bulletData.PlayerShotID, bulletData.PlayHitAnimationWhenHit);
+}
+
+void CharacterControllerInMatch::GetHit(float damage, const std::string& playerHitID, bool playGetHitAnimation) {
+    if (!data || IsDead() || MatchContext::IsOver() || status.UsingShield) return;
+    if (!std::isfinite(damage)) return;
+    const std::string poolKey = std::to_string(GetGameObject().InstanceId()) + kBloodEffect;
+    Extension::Instance()->GetObjectInPool(poolKey, 0.7f, true);
+    lastHitByPlayerID = playerHitID;
+    ChangeHealth(data->CurrentHealth - damage);
+    if (IsDead() || !playGetHitAnimation) return;
+    status.SecondWeaponAttacking = false;
+    status.GunShooting = false;
+    status.GettingHit = true;
+    PlayAnimation(Actions::GetHit, MeleeIsDefault() ? 0 : 1, true, true);
+    engine::Ref<CharacterControllerInMatch> self(this);
+    Delay(0.7f, [self] {
+        if (auto* f = self.Get()) {
+            f->status.GettingHit = false;
+            f->Idle(true);
+        }
+    });
+}
+
+void CharacterControllerInMatch::ChangeHealth(float health) {
+    if (!data) return;
+    ++changedHealthIndex;
+    data->CurrentHealth = health > data->MaxHealth ? data->MaxHealth : health;
+    if (IsOwned()) SendChangeHealth(data->CurrentHealth);
+    CheckHealth();
+}
+
+void CharacterControllerInMatch::SendChangeHealth(float) {
+    // Health never travels: every client applies the same hits itself.
+}
+
+void CharacterControllerInMatch::Dead(const std::string& lastHitByPlayer) {
+    if (!data || IsDead() || MatchContext::IsOver()) return;
+    if (auto* agent = navMeshAgent.Get()) agent->SetEnabled(false);
+    const std::string killer = lastHitByPlayer.empty() ? lastHitByPlayerID : lastHitByPlayer;
+    HideAllAlerts();
+    SetAction(ActionName(Actions::Dead), false);
+    for (GameObject* g : {playerInfoUI.Get(), lockedTarget.Get(), alertRoot.Get()})
+        if (g) g->SetActive(false);
+    if (auto* body = GetComponent<engine::CapsuleCollider>()) body->SetEnabled(false);
+    PlayAnimation(Actions::Dead, 0, true, false);
+    status = Status{};
+    auto& random = GetWorld().GetRandom();
+    if (!emojisWhenWereKilled.empty())
+        AddEmoji(emojisWhenWereKilled[size_t(random.Range(0, int(emojisWhenWereKilled.size())))], 3);
+    if (GunController* gun = weapon.Gun.Get()) gun->EndShoot();
+    if (SecondWeaponController* melee = weapon.SecondWeapon.Get()) melee->EndAttack();
+    ChangeDeadCount((data->Stats ? data->Stats->Dead : 0) + 1);
+    MatchContext* match = MatchContext::Current();
+    const bool classic = match && match->Mode() == Master::GameMode::Classic;
+    CharacterControllerInMatch* credited = classic ? match->PlayerById(killer) : nullptr;
+    // Nobody earns a kill for dying by their own hand or a team-mate's.
+    if (credited && (credited == this || (credited->data && credited->data->Team == data->Team))) credited = nullptr;
+    if (isMine) {
+        if (credited && credited->data) match->ShowWereKilledByEnemyAlert(credited->data->Name);
+        AudioController::Instance()->PlaySound("snd_dead", 2.5f);
+    }
+    if (classic) {
+        match->RefreshMatchStats();
+        if (credited) credited->KilledEnemy(data->ID);
+    }
+    StartRespawning();
+}
+
+void CharacterControllerInMatch::KilledEnemy(const std::string& enemyWereKilledID) {
+    MatchContext* match = MatchContext::Current();
+    if (!data || !match || match->Mode() != Master::GameMode::Classic) return;
+    CharacterControllerInMatch* victim = match->PlayerById(enemyWereKilledID);
+    if (isMine && victim && victim->data) {
+        auto* rewards = rewards::RewardDataController::Instance();
+        const float exp = rewards->GetEXPKilledEnemy(data->Level, victim->data->Level);
+        const int gold = rewards->GetGoldKilledEnemy(data->Level, victim->data->Level);
+        rewards->EarnEXP(exp);
+        rewards->EarnGold(gold);
+        match->ShowKilledEnemyAlert(victim->data->Name, exp, gold);
+        AudioController::Instance()->PlaySound("snd_killedEnemy", 1.8f);
+        DropGold(victim->GetTransform().Position());
+    }
+    // The event feed's kill line comes with the match screen.
+    ChangeKillCount((data->Stats ? data->Stats->Kills : 0) + 1);
+    if (!emojisWhenKilledEnemy.empty())
+        AddEmoji(emojisWhenKilledEnemy[size_t(GetWorld().GetRandom().Range(0, int(emojisWhenKilledEnemy.size())))], 3);
+    match->RefreshMatchStats();
+}
+
+void CharacterControllerInMatch::ChangeDeadCount(int count) {
+    if (!data || !data->Stats) return;
+    data->Stats->Dead = count;
+    if (MatchContext* match = MatchContext::Current()) match->RefreshMatchStats();
+}
+
+void CharacterControllerInMatch::ChangeKillCount(int count) {
+    if (!data || !data->Stats) return;
+    data->Stats->Kills = count;
+    if (MatchContext* match = MatchContext::Current()) match->RefreshMatchStats();
+}
+
+void CharacterControllerInMatch::StartRespawning() {
+    MatchContext* match = MatchContext::Current();
+    if (isMine && match) match->ShowRespawning(true);
+    if (auto* marker = mapMarker.Get(); marker && marker->GetGameObject().ActiveInHierarchy())
+        marker->SetSprite("player_marker_dead");
+    if (!IsOwned() || !match || match->IsTraining() || match->RespawnTime() < 0) return;
+    engine::Ref<CharacterControllerInMatch> self(this);
+    Delay(float(int(match->RespawnTime())), [self] {
+        CharacterControllerInMatch* f = self.Get();
+        MatchContext* m = MatchContext::Current();
+        if (!f || !m) return;
+        const auto& points = m->SpawnPoints();
+        if (points.empty()) {
+            f->GetWorld().GetLog().Warning("CharacterControllerInMatch: no spawn point to respawn at");
+            return;
+        }
+        f->Respawn(points[size_t(f->GetWorld().GetRandom().Range(0, int(points.size())))]);
+    });
+}
+
+void CharacterControllerInMatch::Respawn(Vec3 newPosition) {
+    // Respawning never waits for a minimap: a fighter without one comes back all the same.
+    MatchContext* match = MatchContext::Current();
+    if (isMine && match) match->ShowRespawning(false);
+    if (!data || !MatchContext::IsStarted() || !Finite(newPosition)) return;
+    GetTransform().SetPosition(newPosition);
+    if (auto* agent = navMeshAgent.Get()) {
+        agent->SetEnabled(true);
+        agent->Warp(newPosition);
+    }
+    if (auto* marker = mapMarker.Get(); marker && marker->GetGameObject().ActiveInHierarchy())
+        marker->SetSprite("player_marker");
+    ChangeHealth(data->MaxHealth);
+    SetAction(ActionName(Actions::NoAction), true);
+    status = Status{};
+    if (auto* body = GetComponent<engine::CapsuleCollider>()) body->SetEnabled(true);
+    if (GameObject* info = playerInfoUI.Get()) info->SetActive(true);
+    if (GetWorld().GetResources().HasTemplate("Eff_CharacterShowUp"))
+        EffectController::CreateEffect("Eff_CharacterShowUp", Vec3(0, 0, 0), effectRoot.Get(), 1, 3);
+    if (GameObject* r = weaponRoot.Root.Get()) r->SetActive(true);
+    if (GameObject* r = itemRoot.Get()) r->SetActive(false);
+    Idle(false);
+}
+
+// ---- power-up and status effects ----
+
+void CharacterControllerInMatch::PowerUp() {
+    // One power-up at a time, and none for the dead: a second would copy the raised stats as
+    // the ones to return to.
+    if (!data || IsDead() || status.UsingPowerUp || pendingUnPowerUp) return;
+    auto* characters = CharacterDataController::Instance();
+    // The live record stays the same object (the own fighter's is the player's match record):
+    // only its stats are raised, and only they come back at the end.
+    dataBeforePowerUp = std::make_shared<CharacterDataInMatch>(Master::CloneObject(*data));
+    const CharacterDataInMatch raised = characters->GetDataPowerUp(*data, -1);
+    data->MaxHealth = raised.MaxHealth;
+    data->CurrentHealth = raised.CurrentHealth;
+    data->Armor = raised.Armor;
+    data->MoveSpeed = raised.MoveSpeed;
+    data->Dodge = raised.Dodge;
+    data->CurrentEnergy = 0;
+    dataBeforePowerUp->CurrentEnergy = 0;
+    status.UsingPowerUp = true;
+    PlaySound("snd_powerUpCharacter", 1.5f);
+    if (GetWorld().GetResources().HasTemplate("Eff_PowerUpCharacter"))
+        eff_PowerUpCharacter = EffectController::CreateEffect("Eff_PowerUpCharacter", Vec3(0, 0, 0), effectRoot.Get());
+    CheckHealth();
+    engine::Ref<CharacterControllerInMatch> self(this);
+    pendingUnPowerUp = Delay(float(characters->baseData.PowerUpTime), [self] {
+        if (auto* f = self.Get()) {
+            f->pendingUnPowerUp = 0;
+            f->UnPowerUp();
+        }
+    });
+}
+
+void CharacterControllerInMatch::UnPowerUp() {
+    status.UsingPowerUp = false;
+    if (!data || !dataBeforePowerUp) return;
+    data->MaxHealth = dataBeforePowerUp->MaxHealth;
+    data->Armor = dataBeforePowerUp->Armor;
+    data->MoveSpeed = dataBeforePowerUp->MoveSpeed;
+    data->Dodge = dataBeforePowerUp->Dodge;
+    ChangeHealth(data->MaxHealth);
+    // The power-up button's refresh comes with the match screen.
+    dataBeforePowerUp.reset();
+    if (GameObject* e = eff_PowerUpCharacter.Get()) GetWorld().Destroy(e);
+    eff_PowerUpCharacter.Reset();
+}
+
+namespace {
+
+// The first parameter of a match item; none when the item table does not give one.
+std::optional<float> ItemParameter(const char* itemID) {
+    auto item = economy::ItemDataController::Instance()->GetItemDataByID(itemID);
+    if (!item || !item->Parameters || item->Parameters->empty()) return std::nullopt;
+    return (*item->Parameters)[0];
+}
+
+}  // namespace
+
+void CharacterControllerInMatch::GetHeal(float percentHeal) {
+    if (!data || IsDead()) return;
+    if (percentHeal == -1) {
+        auto p = ItemParameter("Item_Health");
+        if (!p) return;
+        percentHeal = *p;
+    }
+    if (!std::isfinite(percentHeal)) return;
+    ChangeHealth(data->CurrentHealth + percentHeal / 100 * data->MaxHealth);
+    if (GetWorld().GetResources().HasTemplate("Eff_Heal"))
+        EffectController::CreateEffect("Eff_Heal", Vec3(0, 0, 0), effectRoot.Get(), 1, 2);
+    PlaySound("snd_heal", 1.5f);
+}
+
+void CharacterControllerInMatch::GetShield(float seconds) {
+    if (!data || IsDead()) return;
+    if (seconds == -1) {
+        auto p = ItemParameter("Item_Shield");
+        if (!p) return;
+        seconds = *p;
+    }
+    if (!std::isfinite(seconds) || seconds <= 0) return;
+    status.UsingShield = true;
+    if (GetWorld().GetResources().HasTemplate("Eff_Shield"))
+        if (GameObject* e = EffectController::CreateEffect("Eff_Shield", Vec3(0, 0, 0), effectRoot.Get(), 1, seconds))
+            if (auto* a = e->GetComponent<engine::Animator>()) a->Play("ScaleShow");
+    PlaySound("snd_shield", 1.5f);
+    engine::Ref<CharacterControllerInMatch> self(this);
+    // Real time: a slowed or paused game does not lengthen the shield.
+    Delay(seconds, [self] {
+        if (auto* f = self.Get()) f->status.UsingShield = false;
+    }, true);
+}
+
+void CharacterControllerInMatch::UseMagnet(float seconds) {
+    if (!data || IsDead()) return;
+    if (seconds == -1) {
+        auto p = ItemParameter("Item_Magnet");
+        if (!p) return;
+        seconds = *p;
+    }
+    if (!std::isfinite(seconds) || seconds <= 0) return;
+    if (GameObject* r = alertRoot.Get()) r->SetActive(true);
+    status.UsingMagnet = true;
+    ShowAlert("UsingMagnetAlert", true);
+    CancelInvoke("UnUseMagnet");
+    Invoke("UnUseMagnet", seconds);
+}
+
+void CharacterControllerInMatch::UnUseMagnet() {
+    status.UsingMagnet = false;
+    ShowAlert("UsingMagnetAlert", false);
+}
+
+void CharacterControllerInMatch::SlowMovement(float percentSlow, float seconds) {
+    if (!data || !std::isfinite(percentSlow) || !std::isfinite(seconds)) return;
+    offerMoveSpeed = std::clamp(percentSlow, 0.0f, 100.0f) / 100;
+    if (auto* agent = navMeshAgent.Get()) agent->speed = data->MoveSpeed * offerMoveSpeed / 10;
+    CancelInvoke("ToNormalMoveSpeed");
+    Invoke("ToNormalMoveSpeed", seconds);
+    ShowAlert("SlowMovementAlert", true);
+    status.IsSlowingMovement = true;
+}
+
+void CharacterControllerInMatch::ToNormalMoveSpeed() {
+    offerMoveSpeed = 1;
+    if (auto* agent = navMeshAgent.Get(); agent && data) agent->speed = data->MoveSpeed / 10;
+    ShowAlert("SlowMovementAlert", false);
+    status.IsSlowingMovement = false;
+}
+
+void CharacterControllerInMatch::LockedTarget(const std::string& alertName) {
+    PlaySound("snd_lockedTarget", 1.5f);
+    engine::Ref<CharacterControllerInMatch> self(this);
+    Delay(1, [self] {
+        if (auto* f = self.Get()) f->PlaySound("snd_countdownTarget", 0.6f);
+    });
+    if (GameObject* mark = lockedTarget.Get()) {
+        mark->SetActive(true);
+        if (auto* a = mark->GetComponent<engine::Animator>()) a->Play("ScaleShow");
+    }
+    if (GameObject* r = alertRoot.Get()) r->SetActive(true);
+    if (!alertName.empty()) ShowAlert(alertName, true);
+}
+
+void CharacterControllerInMatch::UnlockedTarget(const std::string& alertName) {
+    if (GameObject* mark = lockedTarget.Get()) mark->SetActive(false);
+    if (!alertName.empty()) ShowAlert(alertName, false);
+}
+
+void CharacterControllerInMatch::ShowAlert(const std::string& alertName, bool isShow) {
+    if (GameObject* r = alertRoot.Get()) r->SetActive(true);
+    auto it = alerts.find(alertName);
+    if (it == alerts.end()) return;
+    if (GameObject* a = it->second.Get()) a->SetActive(isShow);
+}
+
+void CharacterControllerInMatch::HideAllAlerts() {
+    for (auto& [name, alert] : alerts)
+        if (GameObject* a = alert.Get()) a->SetActive(false);
+}
+
+// ---- bodies that come with the item, rocket, coin and peer work ----
 
 // ---- attacks and weapons ----
 
 namespace {
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const Quat& q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
 
 // A roll replayed from elsewhere stays a roll: 0 to 100 (not a number counts as a miss of both).
 float Roll(float r) {
@@ -808,10 +1131,6 @@ void CharacterControllerInMatch::ChangeDefaultWeapon() {
     SetWeapon(next);
 }
 
-void CharacterControllerInMatch::PowerUp() { NotBuiltYet("PowerUp"); }
-void CharacterControllerInMatch::UnPowerUp() { NotBuiltYet("UnPowerUp"); }
-void CharacterControllerInMatch::Dead(const std::string&) { NotBuiltYet("Dead"); }
-void CharacterControllerInMatch::KilledEnemy(const std::string&) { NotBuiltYet("KilledEnemy"); }
 void CharacterControllerInMatch::DropGold(Vec3) { NotBuiltYet("DropGold"); }
 void CharacterControllerInMatch::HoldItem(const std::string&) { NotBuiltYet("HoldItem"); }
 void CharacterControllerInMatch::ThrowItem(Vec3) { NotBuiltYet("ThrowItem"); }
@@ -820,25 +1139,7 @@ void CharacterControllerInMatch::doThrowItem(Vec3) { NotBuiltYet("doThrowItem");
 void CharacterControllerInMatch::FinishThrow() { NotBuiltYet("FinishThrow"); }
 void CharacterControllerInMatch::FireRocket(GameObject*) { NotBuiltYet("FireRocket"); }
 void CharacterControllerInMatch::FireRocket(const std::string&) { NotBuiltYet("FireRocket"); }
-void CharacterControllerInMatch::GetHit(float, const std::string&, bool) { NotBuiltYet("GetHit"); }
-void CharacterControllerInMatch::HitByPlayerBullet(const BulletData&) { NotBuiltYet("HitByPlayerBullet"); }
-void CharacterControllerInMatch::GetHeal(float) { NotBuiltYet("GetHeal"); }
-void CharacterControllerInMatch::GetShield(float) { NotBuiltYet("GetShield"); }
-void CharacterControllerInMatch::UseMagnet(float) { NotBuiltYet("UseMagnet"); }
-void CharacterControllerInMatch::UnUseMagnet() { NotBuiltYet("UnUseMagnet"); }
-void CharacterControllerInMatch::LockedTarget(const std::string&) { NotBuiltYet("LockedTarget"); }
-void CharacterControllerInMatch::UnlockedTarget(const std::string&) { NotBuiltYet("UnlockedTarget"); }
-void CharacterControllerInMatch::SlowMovement(float, float) { NotBuiltYet("SlowMovement"); }
-void CharacterControllerInMatch::ShowAlert(const std::string&, bool) { NotBuiltYet("ShowAlert"); }
-void CharacterControllerInMatch::HideAllAlerts() { NotBuiltYet("HideAllAlerts"); }
-void CharacterControllerInMatch::Respawn(Vec3) { NotBuiltYet("Respawn"); }
-void CharacterControllerInMatch::StartRespawning() { NotBuiltYet("StartRespawning"); }
-void CharacterControllerInMatch::ChangeHealth(float) { NotBuiltYet("ChangeHealth"); }
-void CharacterControllerInMatch::SendChangeHealth(float) { NotBuiltYet("SendChangeHealth"); }
-void CharacterControllerInMatch::ChangeDeadCount(int) { NotBuiltYet("ChangeDeadCount"); }
-void CharacterControllerInMatch::ChangeKillCount(int) { NotBuiltYet("ChangeKillCount"); }
 void CharacterControllerInMatch::ChangeRotation(Quat) { NotBuiltYet("ChangeRotation"); }
 void CharacterControllerInMatch::ChangePosition(Vec3) { NotBuiltYet("ChangePosition"); }
-void CharacterControllerInMatch::ToNormalMoveSpeed() { NotBuiltYet("ToNormalMoveSpeed"); }
 
 }  // namespace game

@@ -169,6 +169,12 @@ public:
     // Gives a bot or a copy its own record (a copy of `record`) and points `data` at it.
     void SetOwnedData(const CharacterDataInMatch& record);
     bool IsOwned() const { return isMine || useAI; }
+
+    // The damage rule: what a fighter of `team`, `id` and `dodge` loses to a hit; none when the
+    // hit does not count (its own team, its own shot, a shield). Critical doubles, a dodge halves;
+    // both comparisons include equality. The record is only read.
+    static std::optional<float> DamageOf(const BulletData& hit, const std::string& id, int team, float dodge,
+                                         bool shielded);
     bool IsDead() const { return action == Actions::Dead; }
 
     // ---- engine hooks ----
@@ -276,6 +282,8 @@ protected:
 
 private:
     void DoneAnimationOnLayer(int layer);
+    // The pending end of a power-up; a second power-up is refused while it is set.
+    engine::TaskId pendingUnPowerUp = 0;
     bool AttackBlocked() const;
     // isCanAttack is false for attackSpeedTime, then the attack repeat runs.
     void ScheduleAttackRepeat();

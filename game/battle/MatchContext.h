@@ -68,6 +68,12 @@ public:
     virtual void ShowTextAlert(const std::string& text) = 0;
     // The own fighter has started: the screen builds its player list, minimap and statistics.
     virtual void OwnFighterStarted(CharacterControllerInMatch& fighter) = 0;
+    // The match screen's reactions to kills and deaths; a mode without them shows nothing.
+    virtual void ShowKilledEnemyAlert(const std::string& /*enemyName*/, float /*exp*/, int /*gold*/) {}
+    virtual void ShowWereKilledByEnemyAlert(const std::string& /*enemyName*/) {}
+    virtual void ShowRespawning(bool /*isShow*/) {}
+    // The player rows and kill tallies after a count changed.
+    virtual void RefreshMatchStats() {}
 
 protected:
     // Called by the implementing controller while its scene lives.
