@@ -15,7 +15,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/CharacterAIController.h"
+#include "game/battle/GoldDropController.h"
 #include "game/battle/GunController.h"
+#include "game/battle/ItemInMatchController.h"
 #include "game/battle/SecondWeaponController.h"
 #include "game/battle/JoystickController.h"
 #include "game/battle/MatchContext.h"
@@ -892,7 +894,82 @@ void CharacterControllerInMatch::HideAllAlerts() {
         if (GameObject* a = alert.Get()) a->SetActive(false);
 }
 
-// ---- bodies that come with the item, rocket, coin and peer work ----
+// ---- items in the hand, gold ----
+
+void CharacterControllerInMatch::DropGold(Vec3 position) {
+    if (!isMine) return;
+    const auto& values = rewards::RewardDataController::Instance()->baseData.rewardInMatch.GoldBonusPerKill;
+    if (values.empty()) return;
+    const int gold = values[size_t(GetWorld().GetRandom().Range(0, int(values.size())))];
+    GoldDropController::DropGold(position + Vec3(0, 4, 0), gold);
+}
+
+void CharacterControllerInMatch::HoldItem(const std::string& itemID) {
+    if (GameObject* r = weaponRoot.Root.Get()) r->SetActive(false);
+    GameObject* hand = itemRoot.Get();
+    if (!hand) return;
+    Extension::ClearAllChilds(hand);
+    hand->SetActive(true);
+    // Identifiers name registered item templates only, never files.
+    auto& res = GetWorld().GetResources();
+    GameObject* item = res.HasTemplate(itemID) ? res.Instantiate(itemID, &hand->GetTransform()) : nullptr;
+    if (!item) {
+        GetWorld().GetLog().Warning("CharacterControllerInMatch: no item template <" + itemID + ">");
+        if (GameObject* r = weaponRoot.Root.Get()) r->SetActive(true);
+        return;
+    }
+    item->GetTransform().SetLocalPosition({0, 0, 0});
+    item->GetTransform().SetLocalScale(Vec3(0.07f));
+    if (auto* controller = item->GetComponent<ItemInMatchController>()) {
+        controller->player = this;
+        controller->itemID = itemID;
+    }
+    PlayAnimation("Upper-Idle-ThrowItem", 1, true, false);
+    status.HoldingItem = true;
+    status.HoldingItemID = itemID;
+    status.SecondWeaponAttacking = false;
+    status.GunShooting = false;
+    holdingItemGO = item;
+}
+
+void CharacterControllerInMatch::ThrowItem(Vec3 position) {
+    if (IsDead() || MatchContext::IsOver() || !Finite(position)) return;
+    status.ThrowingItem = true;
+    status.HoldingItem = false;
+    throwItemToPosition = position;
+    PlayAnimation("Upper-Throw-ThrowItem", 1, true, true);
+    engine::Ref<CharacterControllerInMatch> self(this);
+    Delay(0.4f, [self] {
+        if (auto* f = self.Get()) f->ItemOutHand();
+    });
+    Delay(0.7f, [self] {
+        if (auto* f = self.Get()) f->FinishThrow();
+    });
+}
+
+void CharacterControllerInMatch::ItemOutHand() { doThrowItem(throwItemToPosition); }
+
+void CharacterControllerInMatch::doThrowItem(Vec3 position) {
+    if (IsDead() || MatchContext::IsOver()) return;
+    GetWorld().GetLog().Info("Throw Item: (" + std::to_string(position.x) + ", " + std::to_string(position.y) + ", " +
+                             std::to_string(position.z) + ")");
+    PlaySound("snd_throwItem", 1);
+    GameObject* item = holdingItemGO.Get();
+    if (!item) return;
+    holdingItemGO.Reset();
+    if (auto* controller = item->GetComponent<ItemInMatchController>()) controller->Throw(position);
+    else item->GetTransform().SetParent(nullptr, true);
+}
+
+void CharacterControllerInMatch::FinishThrow() {
+    status.ThrowingItem = false;
+    status.HoldingItem = false;
+    if (GameObject* r = weaponRoot.Root.Get()) r->SetActive(true);
+    if (GameObject* r = itemRoot.Get()) r->SetActive(false);
+    Idle(true);
+}
+
+// ---- bodies that come with the rocket and peer work ----
 
 // ---- attacks and weapons ----
 
@@ -1131,12 +1208,6 @@ void CharacterControllerInMatch::ChangeDefaultWeapon() {
     SetWeapon(next);
 }
 
-void CharacterControllerInMatch::DropGold(Vec3) { NotBuiltYet("DropGold"); }
-void CharacterControllerInMatch::HoldItem(const std::string&) { NotBuiltYet("HoldItem"); }
-void CharacterControllerInMatch::ThrowItem(Vec3) { NotBuiltYet("ThrowItem"); }
-void CharacterControllerInMatch::ItemOutHand() { NotBuiltYet("ItemOutHand"); }
-void CharacterControllerInMatch::doThrowItem(Vec3) { NotBuiltYet("doThrowItem"); }
-void CharacterControllerInMatch::FinishThrow() { NotBuiltYet("FinishThrow"); }
 void CharacterControllerInMatch::FireRocket(GameObject*) { NotBuiltYet("FireRocket"); }
 void CharacterControllerInMatch::FireRocket(const std::string&) { NotBuiltYet("FireRocket"); }
 void CharacterControllerInMatch::ChangeRotation(Quat) { NotBuiltYet("ChangeRotation"); }

@@ -17,6 +17,10 @@
 #include "game/battle/Gun_10.h"
 #include "game/battle/Gun_11.h"
 #include "game/battle/SwordController.h"
+#include "game/battle/DetectCollision.h"
+#include "game/battle/GoldDropController.h"
+#include "game/battle/ItemBombController.h"
+#include "game/foundation/SimpleRotate.h"
 
 namespace game {
 
@@ -96,6 +100,28 @@ void WeaponTemplates::Register(engine::Resources& resources) {
         root.AddComponent<Bullet_Explosition_Gun_12>();
         root.AddComponent<engine::AudioSource>()->SetClip("Audio/Sounds/snd_bombExplosion");
         Burst(root, 0.8f);
+    });
+    // The bomb in the hand and in flight; its capsule is what its blast sweeps forward.
+    resources.RegisterTemplate("Item_Bomb", [](GameObject& root) {
+        auto* capsule = root.AddComponent<engine::CapsuleCollider>();
+        capsule->radius = 1;
+        capsule->height = 2;
+        capsule->center = {0, 1, 0};
+        capsule->SetEnabled(false);
+        root.AddComponent<ItemBombController>();
+        Child(root, "Main")->AddComponent<SimpleRotate>()->status = SimpleRotate::Status::Idle;
+    });
+    // A coin: it falls onto the ground, and its "Main" reports who walks over it.
+    resources.RegisterTemplate(GoldDropController::kTemplate, [](GameObject& root) {
+        auto* body = root.AddComponent<engine::SphereCollider>();
+        body->radius = 0.15f;
+        root.AddComponent<engine::Rigidbody>();
+        auto* coin = root.AddComponent<GoldDropController>();
+        GameObject* main = Child(root, "Main");
+        auto* pick = main->AddComponent<engine::SphereCollider>();
+        pick->radius = 0.6f;
+        pick->isTrigger = true;
+        main->AddComponent<DetectCollision>()->onCollision.push_back({coin, "CollisionEnter"});
     });
     for (const std::string& id : SecondWeaponIDs()) {
         resources.RegisterTemplate(id, [id](GameObject& root) {
