@@ -18,6 +18,7 @@
 #include "game/battle/GoldDropController.h"
 #include "game/battle/GunController.h"
 #include "game/battle/ItemInMatchController.h"
+#include "game/battle/ItemRocketController.h"
 #include "game/battle/SecondWeaponController.h"
 #include "game/battle/JoystickController.h"
 #include "game/battle/MatchContext.h"
@@ -969,7 +970,33 @@ void CharacterControllerInMatch::FinishThrow() {
     Idle(true);
 }
 
-// ---- bodies that come with the rocket and peer work ----
+// ---- rockets ----
+
+void CharacterControllerInMatch::FireRocket(GameObject* target) {
+    if (!target) return;
+    target->SendMessage("LockedTarget", std::any(std::string("LockedTargetByRocket")));
+    engine::Ref<GameObject> aimed(target);
+    engine::Ref<CharacterControllerInMatch> self(this);
+    Delay(2, [self, aimed] {
+        // A target gone within the two seconds gets no rocket.
+        if (auto* f = self.Get()) ItemRocketController::Fire(aimed.Get(), f);
+    });
+}
+
+void CharacterControllerInMatch::FireRocket(const std::string& targetPlayerID) {
+    MatchContext* match = MatchContext::Current();
+    if (!match || match->IsTraining()) return;
+    CharacterControllerInMatch* target = match->PlayerById(targetPlayerID);
+    if (!target) return;
+    target->LockedTarget("LockedTargetByRocket");
+    engine::Ref<GameObject> aimed(&target->GetGameObject());
+    engine::Ref<CharacterControllerInMatch> self(this);
+    Delay(2, [self, aimed] {
+        if (auto* f = self.Get()) ItemRocketController::Fire(aimed.Get(), f);
+    });
+}
+
+// ---- bodies that come with the peer work ----
 
 // ---- attacks and weapons ----
 
@@ -1208,8 +1235,6 @@ void CharacterControllerInMatch::ChangeDefaultWeapon() {
     SetWeapon(next);
 }
 
-void CharacterControllerInMatch::FireRocket(GameObject*) { NotBuiltYet("FireRocket"); }
-void CharacterControllerInMatch::FireRocket(const std::string&) { NotBuiltYet("FireRocket"); }
 void CharacterControllerInMatch::ChangeRotation(Quat) { NotBuiltYet("ChangeRotation"); }
 void CharacterControllerInMatch::ChangePosition(Vec3) { NotBuiltYet("ChangePosition"); }
 

@@ -20,6 +20,8 @@
 #include "game/battle/DetectCollision.h"
 #include "game/battle/GoldDropController.h"
 #include "game/battle/ItemBombController.h"
+#include "game/battle/ItemRocketController.h"
+#include "game/battle/ItemShowInMatchController.h"
 #include "game/foundation/SimpleRotate.h"
 
 namespace game {
@@ -111,6 +113,20 @@ void WeaponTemplates::Register(engine::Resources& resources) {
         root.AddComponent<ItemBombController>();
         Child(root, "Main")->AddComponent<SimpleRotate>()->status = SimpleRotate::Status::Idle;
     });
+    resources.RegisterTemplate(ItemRocketController::kTemplate, [](GameObject& root) {
+        root.AddComponent<ItemRocketController>();
+        Burst(root, 0.3f);
+    });
+    // The pickups lying on the map, one a match item.
+    for (const char* id : {"Item_Bomb", "Item_Energy", "Item_Health", "Item_Magnet", "Item_Rocket", "Item_Shield"}) {
+        resources.RegisterTemplate(std::string(id) + ItemShowInMatchController::kTemplateSuffix, [](GameObject& root) {
+            auto* touch = root.AddComponent<engine::SphereCollider>();
+            touch->radius = 0.7f;
+            touch->center = {0, 0.7f, 0};
+            touch->isTrigger = true;
+            root.AddComponent<ItemShowInMatchController>();
+        });
+    }
     // A coin: it falls onto the ground, and its "Main" reports who walks over it.
     resources.RegisterTemplate(GoldDropController::kTemplate, [](GameObject& root) {
         auto* body = root.AddComponent<engine::SphereCollider>();
