@@ -9,6 +9,10 @@
 namespace game {
 
 void SmoothMovement::Start() {
+    // Until the owner's first values arrive a copy stays where it was made, rather than sliding
+    // to the world's origin.
+    correctPlayerPos = GetTransform().Position();
+    correctPlayerRot = GetTransform().Rotation();
     if (auto* view = GetComponent<platform::rooms::NetworkView>()) view->Observe(this);
 }
 
@@ -36,8 +40,8 @@ void SmoothMovement::Update() {
     const float t = std::min(1.0f, 5 * GetWorld().GetTime().deltaTime);
     engine::Transform& tr = GetTransform();
     tr.SetPosition(tr.Position() + (correctPlayerPos - tr.Position()) * t);
-    // Before the first rotation arrives the target is all zeros, which has no direction: the
-    // copy keeps its own rotation rather than turning into not-a-number.
+    // A rotation of all zeros has no direction: the copy keeps its own rather than turning
+    // into not-a-number.
     const float len = glm::length(correctPlayerRot);
     if (!(len > 1e-6f)) return;
     engine::Quat from = tr.Rotation();

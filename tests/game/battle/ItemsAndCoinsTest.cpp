@@ -96,7 +96,10 @@ TEST(SmoothMovement, ACopyEasesFiveFrameTimesOfTheWayAndNeverTurnsIntoNotANumber
     auto* smooth = go->AddComponent<SmoothMovement>();
     go->GetTransform().SetPosition({6, 0, 0});
     tw.Step(1, vtest::kFrame);
-    // No rotation received yet (all zeros): the rotation stays a rotation.
+    EXPECT_EQ(go->GetTransform().Position(), Vec3(6, 0, 0)) << "before any value arrives it stays";
+    // A rotation of all zeros stays a rotation.
+    smooth->correctPlayerRot = engine::Quat(0, 0, 0, 0);
+    tw.Step(1, vtest::kFrame);
     const engine::Quat q = go->GetTransform().Rotation();
     EXPECT_TRUE(std::isfinite(q.w) && std::isfinite(q.x));
     smooth->correctPlayerPos = {0, 0, 0};
