@@ -1,7 +1,9 @@
 // A fighter's side of a hit: the damage rule, health and death, the killer's credit, the
 // counts, the respawn; and the power-up and the timed effects of items.
 #include "Weapons.h"
+#include "engine/audio/Audio.h"
 #include "game/backend/StatsDataController.h"
+#include "game/battle/GoldDropController.h"
 #include "game/battle/MatchContext.h"
 #include "game/character/CharacterDataController.h"
 #include "game/rewards/RewardDataController.h"
@@ -68,6 +70,7 @@ TEST_F(WeaponsInMatch, TwoLethalHitsInOneFrameKillOnceAndCountOneDeath) {
     EXPECT_EQ(own->data->Stats->Kills, 1);
     auto& earned = rewards::RewardDataController::Instance()->currentRewardInMatch;
     EXPECT_GT(earned.EXPEarned, 0);
+    EXPECT_FALSE(tw->FindObjectsOfType<GoldDropController>().empty()) << "coins where the victim fell";
 }
 
 TEST_F(WeaponsInMatch, ADeadFighterComesBackAfterTheRespawnTimeAtASpawnPointWithFullHealth) {
@@ -92,6 +95,23 @@ TEST_F(WeaponsInMatch, ADeadFighterComesBackAfterTheRespawnTimeAtASpawnPointWith
     EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const Vec3& p) {
         return std::abs(p.x - at.x) < 1e-3f && std::abs(p.z - at.z) < 1e-3f;
     }));
+}
+
+TEST_F(WeaponsInMatch, ABotKillingTheOwnPlayerCountsTheKillButEarnsTheMatchNothing) {
+    auto* bot = Bot(own->data->Team + 1, "Hunter");
+    Place(*bot, {3, 0, -14});
+    auto& earned = rewards::RewardDataController::Instance()->currentRewardInMatch;
+    earned = {};
+    own->GetHit(own->data->MaxHealth + 1, bot->data->ID, false);
+    EXPECT_EQ(own->action, Actions::Dead);
+    EXPECT_EQ(bot->data->Stats->Kills, 1);
+    EXPECT_FLOAT_EQ(earned.EXPEarned, 0);
+    EXPECT_FLOAT_EQ(earned.GoldEarned, 0);
+    EXPECT_TRUE(tw->FindObjectsOfType<GoldDropController>().empty()) << "only the own killer drops coins";
+    // The own player hears its death.
+    bool dead = false;
+    for (const auto& r : tw->Service<engine::AudioRecorder>().Records()) dead = dead || r.clip == "Audio/Sounds/snd_dead";
+    EXPECT_TRUE(dead);
 }
 
 TEST_F(WeaponsInMatch, NoCreditForKillingYourselfOrATeamMate) {
