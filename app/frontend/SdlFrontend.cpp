@@ -221,13 +221,15 @@ Vec2 SdlFrontend::ToScreen(int x, int y) const {
     return {float(x), float(outH) - float(y)};
 }
 
-void SdlFrontend::FeedKey(int sym, bool down) {
+void SdlFrontend::FeedKey(int sym, int scancode, bool down) {
     auto& in = world.Service<engine::Input>();
     std::string buf;
     if (const char* name = KeyName(sym, buf)) down ? in.KeyDown(name) : in.KeyUp(name);
+    if (down) heldKeys.insert(scancode);
+    else heldKeys.erase(scancode);
     // The two sticks: W A S D move, the arrow keys aim (and fire, as the attack stick does).
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    auto axis = [&](SDL_Scancode neg, SDL_Scancode pos) { return float(keys[pos]) - float(keys[neg]); };
+    auto held = [&](SDL_Scancode k) { return heldKeys.count(int(k)) ? 1.0f : 0.0f; };
+    auto axis = [&](SDL_Scancode neg, SDL_Scancode pos) { return held(pos) - held(neg); };
     in.FeedAxis("Horizontal_Movement", axis(SDL_SCANCODE_A, SDL_SCANCODE_D));
     in.FeedAxis("Vertical_Movement", axis(SDL_SCANCODE_S, SDL_SCANCODE_W));
     in.FeedAxis("Horizontal_Shoot", axis(SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT));
@@ -279,10 +281,10 @@ bool SdlFrontend::PumpEvents() {
         }
         case SDL_MOUSEWHEEL: in.MouseScroll({float(e.wheel.x), float(e.wheel.y)}); break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat) FeedKey(e.key.keysym.sym, true);
+            if (!e.key.repeat) FeedKey(e.key.keysym.sym, e.key.keysym.scancode, true);
             else if (e.key.keysym.sym == SDLK_BACKSPACE) in.KeyDown("Backspace");
             break;
-        case SDL_KEYUP: FeedKey(e.key.keysym.sym, false); break;
+        case SDL_KEYUP: FeedKey(e.key.keysym.sym, e.key.keysym.scancode, false); break;
         case SDL_TEXTINPUT: in.TypeText(e.text.text); break;
         default: break;
         }
@@ -423,6 +425,14 @@ void SdlFrontend::DrawMap() {
         Color col = ground ? Color(0.22f, 0.32f, 0.22f) : c->isTrigger ? Color(0.9f, 0.8f, 0.2f, 0.6f)
                   : (tag.empty() || tag == "Untagged") ? Color(0.45f, 0.45f, 0.5f) : NameColor(tag);
         FillRect(r, ToSdl(col));
+        // A fighter's bounds look the same whichever way it faces: a dark mark shows its front.
+        if (tag == "Player" && !c->isTrigger) {
+            const engine::Transform& t = c->GetGameObject().GetTransform();
+            const Vec3 nose = t.Position() + t.Forward() * std::max(b.extents.x, b.extents.z) * 0.6f;
+            const float half = std::max(b.extents.x, b.extents.z) * 0.35f * scale;
+            FillRect(SDL_FRect{ox + nose.x * scale - half, oz - nose.z * scale - half, 2 * half, 2 * half},
+                     ToSdl(Color(0.1f, 0.1f, 0.12f)));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,8 @@ public:
     static constexpr int kSecondTouch = 1;
 
 private:
+    // Keys held, from the key events themselves (pushed events never reach SDL's own state).
+    std::set<int> heldKeys;
     void OpenSound();  // a device, or silence with one line saying why
     struct TextKey;
     struct CachedText {
@@ -94,7 +97,7 @@ private:
     TTF_Font* Font(int size, bool bold, bool italic);
     SDL_Texture* Picture(const std::string& file);  // null when the file can not be read
     void EvictTexts();
-    void FeedKey(int sym, bool down);
+    void FeedKey(int sym, int scancode, bool down);
     engine::Vec2 ToScreen(int x, int y) const;
 
     engine::World& world;

@@ -1,8 +1,14 @@
 #include "game/battle/BattleSetup.h"
 
-#include "engine/World.h"
+#include "engine/Engine.h"
+#include "engine/map/MapScene.h"
 #include "game/backend/LoginSteps.h"
+#include "game/battle/FighterTemplates.h"
+#include "game/battle/WeaponTemplates.h"
+#include "game/battle/MatchController.h"
 #include "game/battle/MatchDataController.h"
+#include "game/battle/CharacterControllerInMatch.h"
+#include "game/character/CharacterDataController.h"
 
 namespace game {
 
@@ -12,6 +18,23 @@ void BattleSetup::Install(engine::World& world) {
                                      MatchDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
                                  },
                                  true, "MatchBaseData_2.0"});
+    FighterTemplates::Register(world.GetResources());
+    WeaponTemplates::Register(world.GetResources());
+
+    // The battle maps: the map file's ground and walls, then what a match needs on them.
+    auto& maps = world.Service<engine::MapScenes>();
+    if (!world.Scenes().Has("Map_City")) maps.Register("Map_City");
+    maps.SetSetup("Map_City", &MatchController::SetUpScene);
+
+    engine::World::Scope scope(world);
+    // A rebuild of the stats during a match writes into the own fighter's live record.
+    auto& characters = character::CharacterDataController::S();
+    if (!characters.ownFighterRecord)
+        characters.ownFighterRecord = []() -> character::CharacterDataController::CharacterDataInMatch* {
+            MatchContext* match = MatchContext::Current();
+            CharacterControllerInMatch* own = match ? match->OwnFighter() : nullptr;
+            return own ? own->data : nullptr;
+        };
 }
 
 }  // namespace game

@@ -254,6 +254,9 @@ std::vector<std::string> ClipNames(const std::string& contentDir) {
     for (const char* s : kSounds) out.insert(std::string("Audio/Sounds/") + s);
     for (const char* m : kMusics) out.insert(std::string("Audio/Musics/") + m);
     for (const auto& gun : GunIds(contentDir)) out.insert("Audio/Sounds/GunShoot/snd_" + gun);
+    // the melee swings, one of three drawn when a weapon is bound
+    for (const char* kind : {"snd_swordAttack_", "snd_axeAttack_"})
+        for (int n = 1; n <= 3; ++n) out.insert("Audio/Sounds/SecondWeaponAttack/" + std::string(kind) + std::to_string(n));
     return Safe(out);
 }
 

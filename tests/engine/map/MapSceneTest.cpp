@@ -51,15 +51,17 @@ TEST(MapScene, CityBuildsObjectsCollidersAndGraphThenRunsTheGameSetup) {
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->GetComponent<SpawnArea>()->size, Vec2(4, 4));
 
-    // The streets are ground, the blocks are walls, both on the layer and tag "Environment".
+    // The streets are ground on the layer and tag "Terrain" (aimed items target it), the blocks
+    // are walls on the layer and tag "Environment".
     Physics& physics = tw->Service<Physics>();
     const int env = physics.GetLayers().NameToLayer("Environment");
+    const int terrain = physics.GetLayers().NameToLayer("Terrain");
     auto street = physics.Raycast(Vec3(0, 30, 0), Vec3(0, -1, 0));
     ASSERT_TRUE(street);
     EXPECT_EQ(street->gameObject->Name(), "Ground");
     EXPECT_NEAR(street->point.y, 0, 1e-4f);
-    EXPECT_TRUE(street->gameObject->CompareTag("Environment"));
-    EXPECT_EQ(street->gameObject->Layer(), env);
+    EXPECT_TRUE(street->gameObject->CompareTag("Terrain"));
+    EXPECT_EQ(street->gameObject->Layer(), terrain);
     auto roof = physics.Raycast(Vec3(21, 30, 21), Vec3(0, -1, 0));
     ASSERT_TRUE(roof);
     EXPECT_EQ(roof->gameObject->Name().rfind("Block_", 0), 0u);

@@ -1,0 +1,24 @@
+#include "game/battle/Bullet_Gun_08.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/GunController.h"
+
+namespace game {
+
+void Bullet_Gun_08::HitCollider(engine::GameObject& other) {
+    if (other.CompareTag("Player")) {
+        auto* f = other.GetComponent<CharacterControllerInMatch>();
+        // The shooter and its team-mates are neither slowed nor stop the bullet.
+        if (!f || !f->data || f->data->ID == bulletData.PlayerShotID || f->data->Team == bulletData.PlayerTeam) return;
+        GunController* gun = gunController.Get();
+        const auto* params = gun ? gun->gunData.OtherParameters.get() : nullptr;
+        if (params && params->size() >= 2) f->SlowMovement((*params)[0], (*params)[1]);
+        else GetWorld().GetLog().Warning("Bullet_Gun_08: the gun has no slow parameters");
+    }
+    // A zombie's slow-down comes with the zombie mode's own behaviour.
+    BulletController::HitCollider(other);
+}
+
+}  // namespace game

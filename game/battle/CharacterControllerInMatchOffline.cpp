@@ -1,0 +1,7 @@
+#include "game/battle/CharacterControllerInMatchOffline.h"
+
+namespace game {
+
+void CharacterControllerInMatchOffline::OnStart() { CharacterControllerInMatch::OnStart(); }
+
+}  // namespace game
