@@ -25,7 +25,11 @@ std::string FlagSprite(const std::string& code) {
 void RankingPlayerItem::Set(const RankingDataController::PublisherData& row,
                             RankingDataController::RankingType rankingType) {
     data = row;
-    const int value = RankingDataController::MyValue(rankingType, row);
+    // Every row holds its board's statistic in `Kills` (a score on "TotalScores"); the published
+    // "Scores" may be missing or stale, and the made-up rows of players who never published
+    // have none, so the board's own value is what a row shows.
+    (void)rankingType;
+    const int value = row.Kills;
     ui::SetText(assignObjects.rankIndex.Get(), value >= 1 ? "#" + std::to_string(row.RankPosition) : "N/A");
     ui::SetText(assignObjects.value.Get(), std::to_string(value));
     ui::SetText(assignObjects.playerName.Get(), row.DisplayName);

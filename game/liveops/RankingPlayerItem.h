@@ -25,8 +25,8 @@ public:
         engine::Ref<engine::Image> country;
     };
 
-    // Fills the row for a board: "#" and the position while the board's value is 1 or more,
-    // "N/A" otherwise.
+    // Fills the row for a board: the board's value, and "#" and the position while it is 1 or
+    // more, "N/A" otherwise.
     void Set(const RankingDataController::PublisherData& data, RankingDataController::RankingType rankingType);
 
     AssignObjects assignObjects;
