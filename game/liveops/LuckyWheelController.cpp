@@ -132,6 +132,9 @@ void LuckyWheelController::SetReward() {
         auto* item = icon ? icon->GetComponent<rewards::RewardItem>() : nullptr;
         if (!item) continue;
         item->Set(layout[i], false, true);
+        // A slot is small: its count in a smaller type, so it stays inside the slot.
+        if (auto* q = item->txtQuantity.Get())
+            if (auto* t = q->GetComponent<engine::Text>()) t->fontSize = 22;
         listRewardItem.push_back(item);
     }
     if (auto* part = assignObjects.rotationPart.Get()) {
@@ -297,9 +300,9 @@ LuckyWheelController* LuckyWheelController::Build(engine::GameObject& root, engi
     a.pieces = ui::Object(*part, "Pieces", {470, 470});
     ui::Picture(*part, "Hub", {80, 80}, {0, 0}, {0.95f, 0.9f, 0.8f, 1});
     wheel->ArrangePieces(slots);
-    engine::GameObject* arrow = ui::Object(*frame, "Arrow", {40, 60}, {0, 250});
-    ui::Picture(*arrow, "Pointer", {40, 60}, {0, 0}, {0.95f, 0.95f, 0.95f, 1});
-    a.arrowPosition = ui::Object(*arrow, "ArrowPosition", {10, 10}, {0, -60});
+    engine::GameObject* arrow = ui::Object(*frame, "Arrow", {30, 50}, {0, 265});
+    ui::Picture(*arrow, "Pointer", {30, 50}, {0, 0}, {0.9f, 0.15f, 0.15f, 1});
+    a.arrowPosition = ui::Object(*arrow, "ArrowPosition", {10, 10}, {0, -75});
     engine::GameObject* spin = ui::Button(root, owner, "SpinButton", "Spin", "Spin", {220, 70}, {0, -300},
                                           engine::Color(1, 1, 1, 1));
     if (auto* label = Extension::TextOf(spin)) label->SetColor(engine::Color(0.1f, 0.1f, 0.2f, 1));
