@@ -132,9 +132,9 @@ void LuckyWheelController::SetReward() {
         auto* item = icon ? icon->GetComponent<rewards::RewardItem>() : nullptr;
         if (!item) continue;
         item->Set(layout[i], false, true);
-        // A slot is small: its count in a smaller type, so it stays inside the slot.
+        // The icon is drawn at half size: its count in a larger type, so it stays readable.
         if (auto* q = item->txtQuantity.Get())
-            if (auto* t = q->GetComponent<engine::Text>()) t->fontSize = 22;
+            if (auto* t = q->GetComponent<engine::Text>()) t->fontSize = 40;
         listRewardItem.push_back(item);
     }
     if (auto* part = assignObjects.rotationPart.Get()) {
