@@ -41,10 +41,11 @@ struct RankingScreen : ::testing::Test {
             std::vector<bk::StatisticUpdate> stats{{"TotalKills", 1000 - 2 * i}};
             if (i < 5) stats.push_back({"TotalScores", 500 - 10 * i});
             ASSERT_TRUE(s.service->UpdatePlayerStatistics(ticket, stats));
-            if (i % 2 == 0)
+            if (i % 2 == 0) {
                 ASSERT_TRUE(s.service->UpdateUserPublisherData(
                     ticket, {{"DisplayName", "Seed " + std::to_string(i)}, {"CountryCode", "VN"}, {"Level", "20"},
                              {"AchievementRank", "3"}, {"Kills", "1"}, {"Dead", "0"}, {"Wins", "0"}, {"Losses", "0"}}));
+            }
         }
         vtest::GameWorld::SetTitleData("RankingBaseData_2.0", kBrackets);
         game::StatsDataController::Instance()->serverTime = vtest::At("03/14/2026 10:00:00");
@@ -245,7 +246,9 @@ TEST_F(RankingScreen, TheRewardAreaFollowsTheShownBoardsOwnPosition) {
         AwaitPage(d);
         EXPECT_EQ(Active("RewardRoot"), c.rewardArea);
         EXPECT_EQ(Active("NotRankingAlert"), !c.rewardArea) << "not the other board's bracket";
-        if (c.rewardArea) EXPECT_EQ(s.Read(kMain + "RewardRoot/Position"), c.range);
+        if (c.rewardArea) {
+            EXPECT_EQ(s.Read(kMain + "RewardRoot/Position"), c.range);
+        }
         if (c.kills == 0) {
             engine::GameObject* me = s.ui.Find(kMain + "MeRoot");
             auto* mine = me->GetTransform().Children().back()->GetGameObject().GetComponent<RankingPlayerItem>();
@@ -275,7 +278,9 @@ TEST_F(RankingScreen, TheDescriptionTellsTheResetPeriod) {
         game::DialogController::Show(RankingDialog::kName);
         s.tw.StepSeconds(0.5f);
         EXPECT_EQ(Active("ResetAfterDaysDescription"), c.shown);
-        if (c.shown) EXPECT_EQ(s.Read(kMain + "ResetAfterDaysDescription"), c.text);
+        if (c.shown) {
+            EXPECT_EQ(s.Read(kMain + "ResetAfterDaysDescription"), c.text);
+        }
         game::DialogController::CloseAllDialogs();
         s.Settle();
     }
