@@ -250,3 +250,23 @@ TEST_F(LuckyWheel, ThePanelCountsSpinsVideosAndTheFreeSpinsReturn) {
     EXPECT_TRUE(wheel->assignObjects.spinButton->Enabled());
     EXPECT_EQ(s.Read(info + "VideoCounter"), "3");
 }
+
+TEST_F(LuckyWheel, TheMenusPanelShowsTheWheelWhenShownAndHidesItWhenClosed) {
+    engine::GameObject* canvas = s.ui.MakeCanvas("MenuCanvas");
+    engine::GameObject* panel = s.tw->GetResources().Instantiate(MiniGamePanel::kTemplate, &canvas->GetTransform());
+    ASSERT_NE(panel, nullptr);
+    s.tw.Step();
+    EXPECT_FALSE(s.ui.Find("MenuCanvas/MiniGamePanel(Clone)/Content")->ActiveSelf()) << "hidden until shown";
+    panel->SendMessage("Show");
+    s.tw.StepSeconds(0.5f);
+    const std::string content = "MenuCanvas/MiniGamePanel(Clone)/Content/";
+    EXPECT_TRUE(s.ui.Find(content + "LuckyWheel")->ActiveInHierarchy());
+    EXPECT_EQ(s.Read(content + "Info/TicketHave"), "1");
+    auto* wheel = s.ui.Find(content + "LuckyWheel")->GetComponent<LuckyWheelController>();
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->listReward.size(), 10u);
+    EXPECT_TRUE(wheel->assignObjects.spinButton->Enabled());
+    ASSERT_TRUE(s.Press(content + "CloseButton"));
+    s.tw.StepSeconds(0.5f);
+    EXPECT_FALSE(s.ui.Find("MenuCanvas/MiniGamePanel(Clone)/Content")->ActiveSelf());
+}
