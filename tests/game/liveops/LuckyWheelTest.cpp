@@ -115,6 +115,34 @@ TEST_F(LuckyWheel, ASpinByTheButtonTurnsTheWheelToRestAndPaysTheSlotUnderTheArro
     EXPECT_LT(ticks[2] - ticks[1], ticks.back() - ticks[ticks.size() - 2]);
 }
 
+TEST_F(LuckyWheel, AGivenTorqueTurnsTheWheelAsFarAsItsDragAllowsAndPaysWhereItRests) {
+    LuckyWheelController* wheel = Open();
+    ASSERT_NE(wheel, nullptr);
+    engine::Rigidbody2D* body = wheel->Body();
+    float lastRest = 0;
+    for (int torque : {500, 650, 799}) {
+        SCOPED_TRACE(testing::Message() << "torque " << torque);
+        M()->baseData.luckyWheelBaseData.MinMaxWheelForce = {torque, torque + 1};
+        M()->dataOnServer.ExtraSpins = 1;
+        const auto layout = M()->dataOnServer.currentLuckyWheelRewards;
+        const size_t paid = s.Congratulations().size();
+        wheel->Spin();
+        EXPECT_EQ(wheel->rotationForce, float(torque));
+        ASSERT_TRUE(s.tw.RunUntil([&] { return body->IsSleeping(); }, 30 * 20));
+        // One step of torque gives torque x step / inertia; the drag then takes it down by
+        // 1 / (1 + step x drag) a step, so the wheel turns speed / drag in all (a little less
+        // as it falls asleep).
+        const float expected = float(torque) * 0.02f / body->inertia / body->angularDrag * 57.2957795f;
+        const float rest = body->Rotation();
+        EXPECT_NEAR(rest, expected, expected * 0.01f);
+        EXPECT_GT(rest, lastRest) << "a stronger spin turns farther";
+        lastRest = rest;
+        ASSERT_TRUE(s.AwaitUntil([&] { return s.Congratulations().size() > paid; }, 60, "the payout"));
+        EXPECT_EQ(LastPaid(), std::vector<Reward>{layout[size_t(SlotAt(rest))]});
+        s.Settle();
+    }
+}
+
 TEST_F(LuckyWheel, ScriptedRestAnglesPayEachSlotUnderTheArrow) {
     LuckyWheelController* wheel = Open();
     ASSERT_NE(wheel, nullptr);
@@ -269,4 +297,13 @@ TEST_F(LuckyWheel, TheMenusPanelShowsTheWheelWhenShownAndHidesItWhenClosed) {
     ASSERT_TRUE(s.Press(content + "CloseButton"));
     s.tw.StepSeconds(0.5f);
     EXPECT_FALSE(s.ui.Find("MenuCanvas/MiniGamePanel(Clone)/Content")->ActiveSelf());
+}
+
+TEST_F(LuckyWheel, TheGameClosingMidSpinEndsCleanly) {
+    LuckyWheelController* wheel = Open();
+    ASSERT_NE(wheel, nullptr);
+    s.Press(std::string(kWheel) + "/SpinButton");
+    s.tw.Step(5);
+    EXPECT_EQ(wheel->PendingSpins(), 1);
+    // The world closes with the spin still turning (the fixture's end).
 }
