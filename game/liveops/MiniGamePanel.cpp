@@ -100,7 +100,7 @@ MiniGamePanel* MiniGamePanel::Build(engine::GameObject& content, engine::GameObj
     a.luckyWheel = LuckyWheelController::Build(*wheelRoot, *wheelRoot);
 
     engine::GameObject* info = ui::Object(content, "Info", {420, 560}, {300, -20});
-    ui::TermLabel(*info, "SpinsLabel", 30, {300, 50}, {-40, 200}, "Spins");
+    ui::TermLabel(*info, "SpinsLabel", 30, {300, 50}, {-40, 200}, "WheelSpins");
     a.ticketHave = ui::Label(*info, "TicketHave", 40, {100, 50}, {150, 200});
     engine::GameObject* timer = ui::Object(*info, "TimerObject", {400, 100}, {0, 100});
     ui::TermLabel(*timer, "Label", 24, {400, 40}, {0, 25}, "WheelFreeSpinIn");

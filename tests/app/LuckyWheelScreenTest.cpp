@@ -1,6 +1,6 @@
-// The lucky wheel in the window: a new player reaches the "Menu" scene, the wheel opens by its
-// dialog name, the spin button is clicked with the mouse, the wheel turns on screen, comes to
-// rest and pays with the congratulation.
+// The lucky wheel in the window: a new player reaches the "Menu" scene, the wheel opens from it
+// (by the menu's button, or by the dialog name it opens), the spin button is clicked with the
+// mouse, the wheel turns on screen, comes to rest and pays with the congratulation.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,6 +31,22 @@ void ReachMenu(vtest::OffscreenView& screen) {
     if (screen.Scene() != "Menu") screen.tw->Scenes().Load("Menu");
     ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 300, "the menu"));
     screen.Seconds(1);
+    // Whatever the menu opened by itself on its first showing is closed, as the player would.
+    {
+        auto use = screen.tw.Use();
+        game::DialogController::CloseAllDialogs();
+    }
+    screen.Seconds(1);
+}
+
+// The menu's button when the menu scene has one, else the dialog by the name the button opens.
+void OpenFromMenu(vtest::OffscreenView& screen, const std::string& button, const char* dialog) {
+    if (engine::GameObject* b = screen.ui.Find("MenuCanvas/" + button); b && b->ActiveInHierarchy()) {
+        screen.Click("MenuCanvas/" + button);
+        return;
+    }
+    auto use = screen.tw.Use();
+    game::DialogController::Show(dialog);
 }
 
 void Keep(vtest::OffscreenView& screen, const char* name) {
@@ -44,10 +60,7 @@ using LuckyWheelScreen = vtest::OffscreenFixture;
 TEST_F(LuckyWheelScreen, TheWheelTurnsOnScreenAndPaysTheSlotUnderTheArrow) {
     screen.StartGame(dir.Path());
     ReachMenu(screen);
-    {
-        auto use = screen.tw.Use();
-        game::DialogController::Show("WheelDialog");
-    }
+    OpenFromMenu(screen, "Left/WheelButton", "WheelDialog");
     screen.Seconds(1);
     const std::string wheelPath = "DialogRoot/WheelDialog/Main/LuckyWheel";
     auto* wheel = screen.ui.Find(wheelPath)->GetComponent<game::liveops::LuckyWheelController>();
