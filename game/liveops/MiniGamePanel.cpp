@@ -30,6 +30,7 @@ void MiniGamePanel::RegisterOps(engine::OpRegistrar<MiniGamePanel>& ops) {
 
 void MiniGamePanel::Awake() {
     animator = GetGameObject().GetComponent<engine::Animator>();
+    MiniGameDataController::Instance();
     // Every change of spins (spent, earned, the free one back) refreshes the panel.
     engine::Ref<MiniGamePanel> self(this);
     MiniGameDataController::ListenSpins(GetGameObject(), [self] {
