@@ -186,6 +186,7 @@ void LuckyWheelController::Spin() {
     CheckCanSpin();
     timeStepWheel = 0.05f;
     changingPlayWheelSound = 40;
+    if (tickTask) CancelDelay(tickTask);
     SchedulePlayWheelSound();
     CancelInvoke("DecreaseChangingPlayWheelSound");
     InvokeRepeating("DecreaseChangingPlayWheelSound", 1, 1);
@@ -222,8 +223,10 @@ void LuckyWheelController::CheckStop() {
 
 void LuckyWheelController::SchedulePlayWheelSound() {
     engine::Ref<LuckyWheelController> self(this);
-    Delay(timeStepWheel, [self] {
-        if (self) self->PlayWheelSound();
+    tickTask = Delay(timeStepWheel, [self] {
+        if (!self) return;
+        self->tickTask = 0;
+        self->PlayWheelSound();
     });
 }
 

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
+#include "engine/Scheduler.h"
 #include "game/foundation/ButtonController.h"
 #include "game/foundation/Record.h"
 #include "game/rewards/RewardDataController.h"
@@ -99,6 +100,8 @@ private:
     void ScheduleCheckStop();
     void SchedulePlayWheelSound();
     int pendingSpins = 0;
+    // The tick sound's next tick; a further spin restarts the one loop instead of adding one.
+    engine::TaskId tickTask = 0;
 };
 
 }  // namespace game::liveops

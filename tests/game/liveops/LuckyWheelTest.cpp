@@ -307,3 +307,30 @@ TEST_F(LuckyWheel, TheGameClosingMidSpinEndsCleanly) {
     EXPECT_EQ(wheel->PendingSpins(), 1);
     // The world closes with the spin still turning (the fixture's end).
 }
+
+TEST_F(LuckyWheel, APressDuringATurnIsAFurtherSpinPaidOnceMore) {
+    LuckyWheelController* wheel = Open();
+    ASSERT_NE(wheel, nullptr);
+    M()->dataOnServer.WheelOfPownTimes = 0;
+    M()->dataOnServer.ExtraSpins = 2;
+    wheel->CheckCanSpin();
+    ASSERT_TRUE(s.Press(std::string(kWheel) + "/SpinButton"));
+    s.tw.StepSeconds(0.3f);
+    const float speed = wheel->Body()->AngularVelocity();
+    ASSERT_TRUE(s.Press(std::string(kWheel) + "/SpinButton")) << "the button is on again while a spin is left";
+    s.tw.Step(2);
+    EXPECT_GT(wheel->Body()->AngularVelocity(), speed) << "the second torque adds to the turn";
+    EXPECT_EQ(M()->SpinsAvailable(), 0);
+    EXPECT_EQ(wheel->PendingSpins(), 2);
+    ASSERT_TRUE(s.AwaitUntil([&] { return s.Congratulations().size() == 2; }, 30 * 30, "both payouts"));
+    s.tw.StepSeconds(3);
+    EXPECT_EQ(s.Congratulations().size(), 2u) << "each spin pays once";
+    EXPECT_EQ(wheel->PendingSpins(), 0);
+    // One tick loop: never two ticks in one frame.
+    int lastFrame = -1;
+    for (const auto& r : s.tw->Service<engine::AudioRecorder>().Records()) {
+        if (r.clip != "Audio/Sounds/snd_wheel") continue;
+        EXPECT_NE(r.frame, lastFrame);
+        lastFrame = r.frame;
+    }
+}
