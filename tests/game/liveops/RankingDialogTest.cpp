@@ -285,3 +285,37 @@ TEST_F(RankingScreen, TheDescriptionTellsTheResetPeriod) {
         s.Settle();
     }
 }
+
+TEST_F(RankingScreen, OtherPlayersTextsAreShownAsTypedAndAnUnreadableBoardShowsAnEmptyPage) {
+    MyTotals(995, 0);
+    RankingDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    // A row's name is another player's text: never mark-up; a country is a flag only when it
+    // is two letters.
+    engine::GameObject* row = s.ui.Find(kMain + "MeRoot/RankingPlayerItem(Clone)");
+    ASSERT_NE(row, nullptr);
+    auto* item = row->GetComponent<RankingPlayerItem>();
+    RankingDataController::PublisherData data;
+    data.DisplayName = "<color=#FF0000>Boss</color>";
+    data.CountryCode = "../x";
+    data.Kills = 3;
+    data.RankPosition = 9;
+    item->Set(data, Type::TotalKills);
+    EXPECT_EQ(item->assignObjects.playerName->GetText(), "<color=#FF0000>Boss</color>");
+    EXPECT_FALSE(item->assignObjects.playerName->richText);
+    EXPECT_FALSE(item->assignObjects.country->GetGameObject().ActiveSelf());
+    data.CountryCode = "VN";
+    item->Set(data, Type::TotalKills);
+    EXPECT_TRUE(item->assignObjects.country->GetGameObject().ActiveSelf());
+    EXPECT_EQ(item->assignObjects.country->SpriteName(), "vn");
+
+    // The board cannot be read: the page says it is empty, and paging goes on.
+    s.Client().AddFault("GetLeaderboard", bk::Fault::Failing(bk::ErrorCode::ServiceUnavailable, "down"));
+    s.Press(kMain + "NextButton");
+    AwaitPage(d);
+    EXPECT_FALSE(Active("GettingIcon"));
+    EXPECT_TRUE(Active("EmptyPlayersAlert"));
+    s.Press(kMain + "PrevButton");
+    AwaitPage(d);
+    EXPECT_EQ(Rows().size(), 50u);
+}
