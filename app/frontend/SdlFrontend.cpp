@@ -589,7 +589,10 @@ void SdlFrontend::DrawText(engine::Text& text, const engine::DrawItem& item) {
     engine::Vec4 b = item.world * engine::Vec4(item.rect.XMax(), item.rect.YMax(), 0, 1);
     float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
     float y0 = float(outH) - std::max(a.y, b.y), y1 = float(outH) - std::min(a.y, b.y);
-    float scale = std::abs(b.y - a.y) / std::max(std::abs(item.rect.height), 1e-3f);
+    // The length of the text's up axis on screen: turned texts (a spinning wheel's counts) keep
+    // their size.
+    engine::Vec4 up = item.world * engine::Vec4(0, 1, 0, 0);
+    float scale = std::hypot(up.x, up.y);
     if (!std::isfinite(scale) || scale <= 0) scale = 1;
 
     // Runs of mark-up split into lines; a line wider than the rectangle wraps between words.

@@ -8,6 +8,8 @@
 #include "game/liveops/DailyQuestDataController.h"
 #include "game/liveops/GiftCenterDataController.h"
 #include "game/liveops/MiniGameDataController.h"
+#include "game/liveops/MiniGamePanel.h"
+#include "game/liveops/RankingDialog.h"
 #include "game/liveops/RankingDataController.h"
 #include "game/liveops/TutorialDataController.h"
 
@@ -49,6 +51,10 @@ void LiveOpsSetup::Install(engine::World& world) {
                                      TutorialDataController::Instance()->GetDataOnServer(std::move(ok), std::move(fail));
                                  },
                                  true, "\"TutorialData\" could not be read"});
+
+    // The menu's screens of the rankings and the lucky wheel.
+    RankingDialog::RegisterTemplate(world.GetResources());
+    MiniGamePanel::RegisterTemplates(world.GetResources());
 
     engine::World::Scope scope(world);
     // Rewards of mini-game tickets.

@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "game/backend/LoginSteps.h"
 #include "game/character/GemstoneDataController.h"
+#include "game/liveops/MiniGamePanel.h"
 #include "game/rewards/CongratulationDialog.h"
 #include "game/shop/AdsController.h"
 #include "game/shop/IAPController.h"
@@ -49,6 +50,12 @@ void ShopSetup::Install(engine::World& world) {
         auto* ads = AdsController::Instance();
         if (!ads->baseData.ShowAdsWhenOpenBox) return watched();
         ads->ShowRewardedVideo(std::move(watched), [notWatched](const std::string&) { notWatched(); });
+    };
+    // The lucky wheel's extra spin is a rewarded video.
+    liveops::MiniGamePanel::S().showRewardedVideo = [](std::function<void()> watched,
+                                                      std::function<void()> notWatched) {
+        AdsController::Instance()->ShowRewardedVideo(std::move(watched),
+                                                     [notWatched](const std::string&) { notWatched(); });
     };
     using Done = std::function<void()>;
     using OnFail = LoginSteps::OnFail;

@@ -113,9 +113,9 @@ TEST_F(MenuTest, EveryButtonOpensItsScreenByNameOrSaysItIsNotBuiltYet) {
         {"Left/DailyQuestButton", {"DailyQuestsDialog", {}}, nullptr},
         {"Left/AchievementButton", {"AchievementDialog", {}}, nullptr},
         {"Right/AchievementsMisionsButton", {"AchievementsMisionsDialog", {}}, nullptr},
-        {"Left/RankingButton", {}, "RankingDialog"},
-        {"Left/WheelButton", {}, "WheelDialog"},
-        {"Left/MiniGamesButton", {}, "MiniGamePanel"},
+        {"Left/RankingButton", {"RankingDialog", {}}, nullptr},
+        {"Left/WheelButton", {"WheelDialog", {}}, nullptr},
+        {"Left/MiniGamesButton", {}, nullptr, "MiniGamePanel(Clone)", "MiniGamePanel(Clone)/Content/CloseButton"},
         {"Left/TreasureChestButton", {}, nullptr, "OpenTreasureChestPanel(Clone)", "OpenTreasureChestPanel(Clone)/CloseButton"},
         {"Right/GemstoneButton", {}, "GemstoneDialog"},
     };

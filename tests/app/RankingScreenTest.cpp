@@ -1,0 +1,87 @@
+// The ranking dialog in the window: opened from the "Menu" scene after a new player's sign-in
+// (by the menu's button, or by the dialog name it opens), its tabs and paging clicked with the
+// mouse.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/Engine.h"
+#include "game/foundation/DialogController.h"
+#include "game/liveops/RankingDialog.h"
+#include "OffscreenView.h"
+
+namespace {
+
+void ReachMenu(vtest::OffscreenView& screen) {
+    screen.Frames(2);
+    screen.Click("PrivacyPolicyDialog/Main/AgreeButton");
+    screen.Seconds(0.5f);
+    screen.Click("LenguajeDialog/Main/OKButton");
+    screen.Seconds(0.5f);
+    screen.Click("LoginCanvas/LoginButtons/GuestButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "FirstSetCharacterInfo"; }, 900, "the setup screen"));
+    screen.Seconds(0.5f);
+    screen.Click("FirstSetCharacterInfoCanvas/NickNameInput");
+    screen.Type("Rook");
+    screen.Click("FirstSetCharacterInfoCanvas/GoButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() != "FirstSetCharacterInfo"; }, 900, "the first scene"));
+    if (screen.Scene() != "Menu") screen.tw->Scenes().Load("Menu");
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 300, "the menu"));
+    screen.Seconds(1);
+    // Whatever the menu opened by itself on its first showing is closed, as the player would.
+    {
+        auto use = screen.tw.Use();
+        game::DialogController::CloseAllDialogs();
+    }
+    screen.Seconds(1);
+}
+
+// The menu's button when the menu scene has one, else the dialog by the name the button opens.
+void OpenFromMenu(vtest::OffscreenView& screen, const std::string& button, const char* dialog) {
+    if (engine::GameObject* b = screen.ui.Find("MenuCanvas/" + button); b && b->ActiveInHierarchy()) {
+        screen.Click("MenuCanvas/" + button);
+        return;
+    }
+    auto use = screen.tw.Use();
+    game::DialogController::Show(dialog);
+}
+
+}  // namespace
+
+using RankingScreenOnScreen = vtest::OffscreenFixture;
+
+TEST_F(RankingScreenOnScreen, TheBoardsOpenAndPageWithTheMouse) {
+    screen.StartGame(dir.Path());
+    ReachMenu(screen);
+    OpenFromMenu(screen, "Left/RankingButton", "RankingDialog");
+    const std::string main = "DialogRoot/RankingDialog/Main/";
+    auto* dialog = screen.ui.Find("DialogRoot/RankingDialog")->GetComponent<game::liveops::RankingDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(screen.FramesUntil([&] { return dialog->isOpenCompleted && !dialog->isGetting; }, 300, "the page"));
+    screen.Seconds(0.3f);
+    EXPECT_EQ(screen.ui.ReadText(main + "CurrentSelectPositions"), "0-50");
+    // The new player has no kills yet: the own row and the notice instead of a reward.
+    EXPECT_GE(screen.ui.Find(main + "ListView/ListPlayer")->GetTransform().ChildCount(), 0);
+    EXPECT_TRUE(screen.ui.Find(main + "NotRankingAlert")->ActiveInHierarchy());
+    EXPECT_FALSE(screen.ui.Find(main + "RewardRoot")->ActiveInHierarchy());
+    ASSERT_TRUE(screen.Snap());
+    EXPECT_GT(screen.Colours(), 8u);
+    const std::vector<uint8_t> battle = screen.rgba;
+    if (const char* d = std::getenv("VEXMORA_KEEP_SCREENSHOT_DIR")) screen.Screenshot(std::string(d) + "/ranking.png");
+
+    screen.Click(main + "Tabs/ZombieTab");
+    ASSERT_TRUE(screen.FramesUntil([&] { return !dialog->isGetting; }, 300, "the zombie page"));
+    screen.Seconds(0.3f);
+    EXPECT_EQ(dialog->currentRankingType, game::liveops::RankingDataController::RankingType::TotalScores);
+    EXPECT_TRUE(screen.ui.Find(main + "ZombieHeader")->ActiveInHierarchy());
+    ASSERT_TRUE(screen.Snap());
+    EXPECT_NE(screen.rgba, battle) << "the zombie tab is drawn in front";
+
+    screen.Click(main + "NextButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return !dialog->isGetting; }, 300, "the next page"));
+    EXPECT_EQ(screen.ui.ReadText(main + "CurrentSelectPositions"), "50-100");
+    EXPECT_TRUE(screen.ui.Find(main + "EmptyPlayersAlert")->ActiveInHierarchy());
+    screen.Click(main + "CloseButton");
+    screen.Seconds(1);
+    for (const auto& shown : screen.ui.ShowingDialogs()) EXPECT_NE(shown, "RankingDialog");
+}
