@@ -9,6 +9,7 @@
 #include "game/foundation/FoundationSetup.h"
 #include "game/liveops/LiveOpsSetup.h"
 #include "game/menu/MenuSetup.h"
+#include "game/menu/character/CharacterScreensSetup.h"
 #include "game/rewards/RewardsSetup.h"
 #include "game/rooms/MatchScreens.h"
 #include "game/shop/ShopSetup.h"
@@ -28,6 +29,7 @@ void Game::Install(engine::World& world) {
     MatchScreens::Install(world);
     shop::ShopSetup::Install(world);
     menu::MenuSetup::Install(world);
+    menu::CharacterScreensSetup::Install(world);
     // Last, so a subsystem that builds one of these scenes keeps its own.
     UILoginController::RegisterPlaceholderScenes(world);
 }
