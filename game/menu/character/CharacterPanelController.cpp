@@ -137,6 +137,8 @@ void CharacterPanelController::SetListCharacterSkins() {
             engine::GameObject* go = screens::AddChild(grid, pfListCharacterSkinItem);
             auto* tile = go ? go->GetComponent<ListCharacterSkinItem>() : nullptr;
             if (!tile) continue;
+            // Named by its skin, so each tile has a path of its own.
+            go->SetName("ListCharacterSkinItem_" + skin->ID);
             tile->Set(skin->ID, bought);
             listCharacterSkinItems[skin->ID] = tile;
             listCharacterSkinItemsByIndex[index++] = tile;
