@@ -297,7 +297,7 @@ void GemstoneDialog::RegisterTemplate(engine::Resources& resources) {
         auto& a = d->assignObjects;
 
         engine::GameObject* main = UiObject(root, "Main", {1200, 620}, {0, -10});
-        main->AddComponent<engine::Image>()->SetColor(engine::Color(0.1f, 0.12f, 0.18f, 0.97f));
+        main->AddComponent<engine::Image>()->SetColor(engine::Color(0.1f, 0.12f, 0.18f, 1));
         AddButton(*main, root, "CloseButton", "X", "Close", {60, 60}, {565, 275});
 
         // Left half: the slots or the bag.

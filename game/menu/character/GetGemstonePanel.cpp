@@ -44,7 +44,7 @@ void GetGemstonePanel::Build(engine::GameObject& root) {
     auto* animator = root.AddComponent<engine::Animator>();
     animator->SetController(ctl);
     engine::GameObject* main = shop::UiObject(root, "Main", {1100, 560});
-    main->AddComponent<engine::Image>()->SetColor(engine::Color(0.08f, 0.1f, 0.16f, 0.97f));
+    main->AddComponent<engine::Image>()->SetColor(engine::Color(0.08f, 0.1f, 0.16f, 1));
     shop::AddTermText(*main, "Title", 34, {600, 50}, {0, 240}, "Gemstone/Chests");
     engine::GameObject* list = shop::UiObject(*main, "ListGemstoneChest", {1000, 400}, {0, -20});
     auto* row = list->AddComponent<engine::HorizontalLayoutGroup>();
