@@ -210,6 +210,28 @@ TEST_F(CharacterPanel, ASkinIsBoughtWithAsManyGemsAsItsPriceAndNotWithOneLess) {
     EXPECT_FALSE(Shown(Skin("BuyButton")));
 }
 
+TEST_F(CharacterPanel, ASkinWhoseGemsTheBackendRefusedStaysLockedAndUnsaved) {
+    g.SetBalance("GE", 500);
+    g.LoadBalances();
+    OpenMenu();
+    OpenCharacterPanel();
+    ASSERT_TRUE(g.Press(Skin("NextButton")));
+    ASSERT_TRUE(g.Press(Skin("NextButton")));
+    g.Client().AddFault("SubtractUserVirtualCurrency",
+                        platform::backend::Fault::Failing(platform::backend::ErrorCode::ServiceUnavailable, "down"));
+    ASSERT_TRUE(g.Press(Skin("BuyButton")));
+    g.Settle();
+    EXPECT_EQ(g.DialogNames(), (std::vector<std::string>{"ConfirmAlertDialog"}));
+    EXPECT_EQ(g.Read("DialogRoot/ConfirmAlertDialog/Main/Content"), "Something went wrong. Please try again.");
+    EXPECT_EQ(g.Balances()["GE"], 500);
+    auto use = g.Use();
+    EXPECT_FALSE(Skins::Instance()->GetDataByID("CharacterSkin_03")->IsBought);
+    EXPECT_EQ(g.Stored("CharacterSkins").find("CharacterSkin_03"), std::string::npos);
+    EXPECT_TRUE(Panel()->listCharacterSkinItems.at("CharacterSkin_03")->lockIcon->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(Shown(Skin("BuyButton")));
+    EXPECT_EQ(Count("snd_buy"), 0);
+}
+
 TEST_F(CharacterPanel, WearingASkinChangesTheStatRowsAtOnceAndIsStored) {
     LoadCharacter("", R"({"UsedCharacterSkinID":"CharacterSkin_01","FirstCharacterID":"CharacterSkin_01",
         "ListCharacterSkin":[{"CharacterSkinID":"CharacterSkin_01"},{"CharacterSkinID":"CharacterSkin_07"}]})");
@@ -271,6 +293,19 @@ TEST_F(CharacterPanel, TheFirstCharacterSwapShowsTheOtherLookOnTheTileButKeepsTh
     EXPECT_EQ(tile->imgBG->SpriteName(), "CharacterSkin_02_BG_On") << "selected: the skin in use";
     EXPECT_EQ(Panel()->listCharacterSkinItems.at("CharacterSkin_03")->imgIcon->SpriteName(), "CharacterSkin_03_Icon");
     EXPECT_EQ(g.ui.ReadText(Skin("SkinName")), "Scout") << "the name of the look shown";
+}
+
+TEST_F(CharacterPanel, GrantedExperienceAndSkinsShowInTheOpenPanelAtOnce) {
+    OpenMenu();
+    OpenCharacterPanel();
+    g.GrantRewards({{"EXP", 30}, {"CharacterSkin_06", 1}}, false);
+    g.W().Step();
+    auto use = g.Use();
+    auto* tile = Panel()->listCharacterSkinItems.at("CharacterSkin_06").Get();
+    EXPECT_FALSE(tile->lockIcon->GetGameObject().ActiveSelf());
+    EXPECT_EQ(Panel()->listCharacterSkinItemsByIndex.at(1).Get(), tile) << "owned skins come first";
+    EXPECT_FLOAT_EQ(Panel()->assignObjects.imgEXP->FillAmount(), 0.3f);
+    EXPECT_EQ(g.ui.ReadText("MenuCanvas/Upper/CharacterBaseInfo/EXPBar/EXPValues"), "30/100");
 }
 
 // --- The character on the menu's stand.
