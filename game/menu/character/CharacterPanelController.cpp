@@ -250,8 +250,8 @@ void CharacterPanelController::BuyCharacterSkinButtonOnClick() {
         },
         [](const std::string& reason) {
             engine::CurrentWorld().GetLog().Warning("CharacterPanelController: the skin was not bought: " + reason);
-            DialogController::ShowConfirmAlertDialog("ActionFailed", "ActionFailedContent", true, false, nullptr,
-                                                     nullptr, "Yes", "No");
+            DialogController::ShowConfirmAlertDialog(screens::Term("ActionFailed"), screens::Term("ActionFailedContent"),
+                                                     true, false, nullptr, nullptr, "Yes", "No");
         });
 }
 

@@ -449,3 +449,48 @@ TEST_F(ChestOffers, APaidOpeningChargesDrawsAndShowsTheBoxThenTheGemstone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChestOffers, TheFreeOpeningWaitsForTheVideoAndThenCountsDownAgain) {
+    OpenMenu();
+    OpenGemstoneDialog();
+    ASSERT_TRUE(g.Press(Path(kDialog, "Main/Left/GetGemstoneButton")));
+    g.W().StepSeconds(0.5f);
+    bool watch = false;
+    {
+        auto use = g.Use();
+        GDC::S().videoToOpenBox = [&watch](std::function<void()> watched, std::function<void()> notWatched) {
+            watch ? watched() : notWatched();
+        };
+        ASSERT_TRUE(g.ui.Find(Path(kDialog, "Main/Left/GetGemstoneButton/Alert"))->ActiveInHierarchy())
+            << "a free chest is ready";
+    }
+    auto tiles = Tiles();
+    ASSERT_EQ(tiles.size(), 3u);
+    Tap(tiles[1]->openFreeButton.Get());
+    g.W().Step(3);
+    EXPECT_EQ(g.DialogNames(), (std::vector<std::string>{"ConfirmAlertDialog"}));
+    EXPECT_EQ(g.Read("DialogRoot/ConfirmAlertDialog/Main/Title"), "VIDEO NOT FINISHED");
+    {
+        auto use = g.Use();
+        EXPECT_TRUE(Gems().listGemstoneOwns.empty()) << "nothing drawn without the video";
+    }
+    g.W().StepSeconds(0.6f);  // the alert has opened
+    ASSERT_TRUE(g.Press("DialogRoot/ConfirmAlertDialog/Main/YesButton"));
+    g.W().StepSeconds(1.0f);
+    ASSERT_TRUE(g.ui.ShowingDialogs().empty());
+
+    watch = true;
+    Tap(tiles[1]->openFreeButton.Get());
+    g.AwaitUntil([&] { return g.ui.Find("MenuCanvas/OpenBoxPanel(Clone)") != nullptr; }, 120, "the box panel");
+    g.Settle();
+    auto use = g.Use();
+    EXPECT_EQ(Gems().listGemstoneOwns.size(), 1u);
+    const auto* chest = Gems().GetGemstoneChestData("GemstoneChest_02");
+    ASSERT_NE(chest, nullptr);
+    EXPECT_GT(chest->TimeRemainingToFreeOpen, 0) << "not free again until its next free time";
+    EXPECT_NE(g.Stored("GemstoneData").find("GemstoneChest_02"), std::string::npos) << "the next free time is stored";
+}
+
+}  // namespace
