@@ -349,16 +349,20 @@ TEST_F(MenuCharacter, HoldsTheGunWhenThereIsOneElseTheMeleeWeaponAndStandsStill)
         model->SetCharacter();
         g.W().Step();
         for (const char* holder : {"GunRoot", "SwordRoot", "AxeRoot"}) {
-            engine::GameObject* h = model->GetGameObject().GetTransform().Find(std::string("Model/") + holder) ?
-                &model->GetGameObject().GetTransform().Find(std::string("Model/") + holder)->GetGameObject() : nullptr;
+            engine::Transform* h = model->GetGameObject().GetTransform().Find(std::string("Model/") + holder);
             ASSERT_NE(h, nullptr);
-            EXPECT_EQ(h->ActiveSelf(), std::string(holder) == c.holder) << holder;
+            EXPECT_EQ(h->GetGameObject().ActiveSelf(), std::string(holder) == c.holder) << holder;
         }
         engine::Transform* held = model->GetGameObject().GetTransform().Find(std::string("Model/") + c.holder + "/" + c.model);
         ASSERT_NE(held, nullptr);
-        if (std::string(c.holder) == "GunRoot") EXPECT_FLOAT_EQ(held->LocalScale().x, 0.95f);
-        if (std::string(c.holder) == "AxeRoot") EXPECT_NEAR(held->LocalEulerAngles().x, 90, 0.01f);
-        if (std::string(c.holder) == "SwordRoot") EXPECT_FLOAT_EQ(held->LocalScale().x, 2) << "the model's own scale";
+        const std::string holder = c.holder;
+        if (holder == "GunRoot") {
+            EXPECT_FLOAT_EQ(held->LocalScale().x, 0.95f);
+        } else if (holder == "AxeRoot") {
+            EXPECT_NEAR(held->LocalEulerAngles().x, 90, 0.01f);
+        } else {
+            EXPECT_FLOAT_EQ(held->LocalScale().x, 2) << "the model's own scale";
+        }
         // The menu shows the gun's idle whatever was chosen, and leaves the choice alone.
         EXPECT_EQ(model->idleState, "Base-Gun-Idle");
         auto calls = g.ui.AnimationCalls(engine::PathOf(model->GetGameObject()) + "/Model");
