@@ -55,16 +55,26 @@ TEST_F(GemstoneScreen, AGemstoneIsSetIntoASlotWithTheMouse) {
     screen.Click(dialog + "Right/ListGemstoneToSet/ListGemstone/GemstoneInDetail(Clone)");
     screen.Seconds(0.5f);
 
-    auto use = screen.tw.Use();
-    auto* gems = GDC::Instance();
-    ASSERT_EQ(gems->listGemstoneSet.size(), 1u);
-    EXPECT_EQ(gems->listGemstoneSet[0].ID, "Gemstone_Main_Damage_2_1");
-    EXPECT_TRUE(gems->listGemstoneNotSet.empty());
-    EXPECT_TRUE(game::menu::GemstoneDialog::Current()->gemstonesAtSlot.at(1)->isSet);
+    {
+        auto use = screen.tw.Use();
+        auto* gems = GDC::Instance();
+        ASSERT_EQ(gems->listGemstoneSet.size(), 1u);
+        EXPECT_EQ(gems->listGemstoneSet[0].ID, "Gemstone_Main_Damage_2_1");
+        EXPECT_TRUE(gems->listGemstoneNotSet.empty());
+        EXPECT_TRUE(game::menu::GemstoneDialog::Current()->gemstonesAtSlot.at(1)->isSet);
+    }
     EXPECT_EQ(screen.ui.ReadText(dialog + "Right/TotalValues/Damage/Value"), "+2.2%");
     EXPECT_EQ(screen.ui.ReadText(dialog + "Right/TotalValues/TotalScore"), "2");
     ASSERT_TRUE(screen.Snap());
     EXPECT_GT(screen.Colours(), 8u);
     ASSERT_TRUE(screen.Screenshot(dir.Path() + "/gemstones.png"));
     if (const char* keep = std::getenv("VEXMORA_KEEP_SCREENSHOT")) screen.Screenshot(keep);
+
+    // The chest offers slide in over the dialog; the hourly chest is free to open.
+    screen.Click(dialog + "Left/GetGemstoneButton");
+    screen.Seconds(0.5f);
+    const std::string offers = "MenuCanvas/GemstoneDialog(Clone)/GetGemstonePanel/Main/ListGemstoneChest/";
+    EXPECT_GT(screen.ScreenRectOf(offers + "GemstoneChestSelect(Clone)/OpenFreeButton").width, 0);
+    ASSERT_TRUE(screen.Snap());
+    if (const char* keep = std::getenv("VEXMORA_KEEP_SCREENSHOT")) screen.Screenshot(std::string(keep) + ".offers.png");
 }

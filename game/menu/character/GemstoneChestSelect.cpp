@@ -121,9 +121,9 @@ void GemstoneChestSelect::Build(engine::GameObject& root) {
     root.AddComponent<engine::Image>()->SetColor(engine::Color(0.18f, 0.2f, 0.28f, 1));
     auto* tile = root.AddComponent<GemstoneChestSelect>();
     tile->chestIcon = shop::AddImage(root, "ChestIcon", {160, 160}, {0, 90});
-    tile->name = shop::AddText(root, "Name", 24, {280, 34}, {0, -10});
-    tile->description = shop::AddText(root, "Description", 20, {280, 30}, {0, -45});
-    tile->timeToFree = shop::AddText(root, "TimeToFree", 18, {280, 28}, {0, -80});
+    tile->name = shop::AddText(root, "Name", 24, {280, 60}, {0, -8});
+    tile->description = shop::AddText(root, "Description", 20, {280, 30}, {0, -52});
+    tile->timeToFree = shop::AddText(root, "TimeToFree", 18, {280, 28}, {0, -84});
     engine::GameObject* open = shop::AddButton(root, root, "OpenButton", "", "OpenChestByCurrency", {220, 64}, {0, -150});
     tile->priceCurrencyIcon = shop::AddImage(*open, "PriceCurrencyIcon", {36, 36}, {-60, 0});
     tile->priceCurrencyIcon->raycastTarget = false;

@@ -290,6 +290,21 @@ TEST_F(GemstoneScreens, TilesAndIconsShowTheirTypeLevelAndSelection) {
     EXPECT_FALSE(quiet->IsSelected());
     EXPECT_FALSE(quiet->assignObjects.bg->GetGameObject().ActiveSelf()) << "and shows no background";
 
+    // A detail view of a gemstone the bag no longer holds shows the catalogue's at that level;
+    // an ID that names none shows nothing.
+    auto* view = res.Instantiate(GemstoneInDetailController::kTemplate, &canvas->GetTransform())
+                     ->GetComponent<GemstoneInDetailController>();
+    view->Set("Gemstone_Main_Damage_3_-1", true, nullptr);
+    ASSERT_TRUE(view->gemstoneData.has_value());
+    EXPECT_EQ(view->gemstoneData->Level, 3);
+    EXPECT_FLOAT_EQ(view->gemstoneData->Value, 3.4f);
+    EXPECT_EQ(view->horizontal.name->GetText(), "<color=#FFED00FF>Damage</color><color=#FFAE00FF> Lv 3</color>");
+    view->Set("GemstoneChest_01", false, nullptr);
+    EXPECT_FALSE(view->gemstoneData.has_value());
+    EXPECT_FALSE(view->horizontal.root->ActiveSelf());
+    EXPECT_FALSE(view->vertical.root->ActiveSelf());
+    EXPECT_TRUE(g.W().Log().HasPart("no gemstone GemstoneChest_01 to show"));
+
     auto* icon = res.Instantiate(GemstoneIcon::kTemplate, &canvas->GetTransform())->GetComponent<GemstoneIcon>();
     icon->Set("Gemstone_ExtraBase_Dodge", 4);
     EXPECT_EQ(icon->levelTextUsing.Get(), icon->levelGemstoneExtraBase.Get());
