@@ -10,6 +10,7 @@
 #include "game/liveops/LiveOpsSetup.h"
 #include "game/menu/MenuSetup.h"
 #include "game/menu/SettingsSetup.h"
+#include "game/menu/character/CharacterScreensSetup.h"
 #include "game/rewards/RewardsSetup.h"
 #include "game/rooms/MatchScreens.h"
 #include "game/shop/ShopSetup.h"
@@ -30,6 +31,7 @@ void Game::Install(engine::World& world) {
     shop::ShopSetup::Install(world);
     SettingsSetup::Install(world);
     menu::MenuSetup::Install(world);
+    menu::CharacterScreensSetup::Install(world);
     // Last, so a subsystem that builds one of these scenes keeps its own.
     UILoginController::RegisterPlaceholderScenes(world);
 }

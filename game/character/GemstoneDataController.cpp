@@ -18,6 +18,7 @@
 #include "game/weapons/WeaponRows.h"
 #include "game/backend/RecordLoading.h"
 #include "game/foundation/Extension.h"
+#include "platform/i18n/Localization.h"
 
 namespace game::character {
 
@@ -406,8 +407,10 @@ void GemstoneDataController::OpenChestFree(const std::string& chestID,
         if (auto* me = self.Get()) me->OpenChest(chestID, true, onOpened);
     };
     auto notWatched = [] {
-        DialogController::ShowConfirmAlertDialog("WatchVideoFailed", "WatchVideoFailedToOpenBox", true, false, nullptr,
-                                                 nullptr, "Yes", "No");
+        // The alert shows texts: the terms in the player's language.
+        auto& terms = engine::CurrentWorld().Service<platform::Localization>();
+        DialogController::ShowConfirmAlertDialog(terms.GetTerm("WatchVideoFailed"), terms.GetTerm("WatchVideoFailedToOpenBox"),
+                                                 true, false, nullptr, nullptr, "Yes", "No");
     };
     if (S().videoToOpenBox) S().videoToOpenBox(watched, notWatched);
     else watched();

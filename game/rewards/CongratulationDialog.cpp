@@ -114,6 +114,10 @@ void CongratulationDialog::Set(Type t, RewardDataController::RewardList list) {
             auto& panel = type == Type::GotWeaponFrags ? a.fragsPanel.root : a.gemstonePanel.root;
             auto& widget = type == Type::GotWeaponFrags ? a.fragsPanel.fragsIcon : a.gemstonePanel.gemstoneInDetail;
             show(panel);
+            if (auto& card = S().gemstoneCard; type == Type::GotGemstone && card.show) {
+                if (widget.Get() && !listReward.empty()) card.show(*widget.Get(), listReward.front());
+                break;
+            }
             // The detail widgets of weapons and gemstones show the reward as a row does.
             if (auto* item = widget.Get() ? widget.Get()->GetComponent<RewardItem>() : nullptr)
                 if (!listReward.empty()) item->Set(listReward.front(), false, true);
@@ -180,7 +184,8 @@ void CongratulationDialog::RegisterTemplates(engine::Resources& resources) {
         a.fragsPanel.fragsIcon = frags;
         a.gemstonePanel.root = panel("GemstonePanel", "Congratulation/Gemstone");
         engine::GameObject* gem = UiChild(*a.gemstonePanel.root.Get(), "GemstoneInDetail");
-        RewardItem::BuildRow(*gem, gem->AddComponent<RewardItem>());
+        if (const auto& build = S().gemstoneCard.build) build(*gem);
+        else RewardItem::BuildRow(*gem, gem->AddComponent<RewardItem>());
         a.gemstonePanel.gemstoneInDetail = gem;
         a.levelUpPanel.root = panel("LevelUpPanel", "Congratulation/LevelUp");
         a.levelUpPanel.level = Label(*a.levelUpPanel.root.Get(), "Level");

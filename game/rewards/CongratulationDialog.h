@@ -54,6 +54,13 @@ public:
     struct Statics {
         // The player's VIP level, from the VIP controller once it is in.
         std::function<int()> currentVIPLevel;
+        // The card of a won gemstone on the gemstone panel: `build` makes it on the panel's
+        // widget when the dialog is made, `show` fills it with the reward; unset: a reward row.
+        struct GemstoneCard {
+            std::function<void(engine::GameObject& widget)> build;
+            std::function<void(engine::GameObject& widget, const RewardDataController::RewardData& reward)> show;
+        };
+        GemstoneCard gemstoneCard;
     };
     static Statics& S() { return StaticsOf<CongratulationDialog>(); }
 

@@ -39,6 +39,12 @@ constexpr const char* kFixedSprites[] = {
     "bg_square_icon_1", "bg_square_icon_2", "bg_square_icon_3", "bg_square_icon_4",
     // the starting weapons of every character record
     "Sword_01_Icon", "Axe_01_Icon",
+    // gemstone tiles: each type's backgrounds, and the pictures of a level range
+    "Gemstone_Main_BG", "Gemstone_Main_BG_Selected", "Gemstone_ExtraAttack_BG", "Gemstone_ExtraAttack_BG_Selected",
+    "Gemstone_ExtraBase_BG", "Gemstone_ExtraBase_BG_Selected", "Gemstone_Main", "Gemstone_ExtraAttack",
+    "Gemstone_ExtraBase",
+    // the lock on a skin not owned
+    "lock_icon",
     // the stand-in maps and the random pick
     "BG_Map_City", "BG_Map_Training", "BG_Random",
 };
@@ -186,6 +192,8 @@ void TitleDataSprites(const fs::path& file, std::set<std::string>& out) {
             return;
         }
         out.insert(value + "_Icon");
+        // A gemstone's tile shows the picture named by its catalogue identifier.
+        if (Has(table, "GemstoneBaseData") && value.rfind("Gemstone_", 0) == 0) out.insert(value);
         if (Has(value, "CharacterSkin")) {
             out.insert(value + "_BG_On");
             out.insert(value + "_BG_Off");

@@ -352,6 +352,14 @@ void Gemstone(Canvas& c, const std::string& name) {
         if (i == core.size() || core[i] == '_') parts.push_back(core.substr(start, i - start)), start = i + 1;
     std::string type = parts.size() > 1 ? parts[1] : core;
     Rgba colour = HashColour("gem" + type, 0.7f, 0.9f);
+    if (parts.size() > 2 && parts[2] == "BG") {
+        // A tile's background in its type's colour; the selected one with a bright frame.
+        const bool selected = parts.size() > 3;
+        c.RoundRect(s * 0.02f, s * 0.02f, s * 0.98f, s * 0.98f, s * 0.12f,
+                    selected ? Hex(0xfff1a0) : Shade(colour, 0.55f));
+        c.RoundRect(s * 0.08f, s * 0.08f, s * 0.92f, s * 0.92f, s * 0.09f, Shade(colour, 0.3f));
+        return;
+    }
     Tile(c, Shade(colour, 0.35f));
     c.Star(m, m, s * 0.34f, s * 0.34f, 6, 0, Shade(colour, 0.7f));
     c.Star(m, m, s * 0.26f, s * 0.26f, 6, 0, colour);

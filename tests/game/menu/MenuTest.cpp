@@ -117,7 +117,7 @@ TEST_F(MenuTest, EveryButtonOpensItsScreenByNameOrSaysItIsNotBuiltYet) {
         {"Left/WheelButton", {"WheelDialog", {}}, nullptr},
         {"Left/MiniGamesButton", {}, nullptr, "MiniGamePanel(Clone)", "MiniGamePanel(Clone)/Content/CloseButton"},
         {"Left/TreasureChestButton", {}, nullptr, "OpenTreasureChestPanel(Clone)", "OpenTreasureChestPanel(Clone)/CloseButton"},
-        {"Right/GemstoneButton", {}, "GemstoneDialog"},
+        {"Right/GemstoneButton", {}, nullptr, "GemstoneDialog(Clone)/Main", "GemstoneDialog(Clone)/Main/CloseButton"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

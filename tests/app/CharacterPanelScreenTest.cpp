@@ -1,0 +1,66 @@
+// The character panel as the player sees it in the window: opened from the menu's character
+// button, the skins paged with the arrow, a point spent on a stat with the mouse.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/Engine.h"
+#include "game/character/CharacterDataController.h"
+#include "game/shop/TopUpDataController.h"
+#include "OffscreenView.h"
+
+using CharacterPanelScreen = vtest::OffscreenFixture;
+
+TEST_F(CharacterPanelScreen, ThePanelOpensFromTheMenuAndAPointIsSpentWithTheMouse) {
+    using CDC = game::character::CharacterDataController;
+    screen.StartGame(dir.Path());
+    screen.Frames(2);
+    screen.Click("PrivacyPolicyDialog/Main/AgreeButton");
+    screen.Seconds(0.5f);
+    screen.Click("LenguajeDialog/Main/OKButton");
+    screen.Seconds(0.5f);
+    screen.Click("LoginCanvas/LoginButtons/GuestButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "FirstSetCharacterInfo"; }, 900, "the login"));
+    {
+        auto use = screen.tw.Use();
+        CDC::Instance()->dataOnServer.Points = 1;
+        game::shop::TopUpDataController::Instance()->MainMenuFirstTime = false;
+        screen.tw->Scenes().Load("Menu");
+    }
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 120, "the menu"));
+    screen.Seconds(1);
+    bool notice = false;
+    {
+        auto use = screen.tw.Use();
+        const auto showing = screen.ui.ShowingDialogs();
+        notice = !showing.empty() && showing.back() == "NoticeDialog";
+    }
+    if (notice) {
+        screen.Click("DialogRoot/NoticeDialog/Main/CloseButton");
+        screen.Seconds(0.6f);
+    }
+
+    const std::string panel = "MenuCanvas/CharacterPanel(Clone)/Main/";
+    screen.Click("MenuCanvas/Bottom/CharacterButton");
+    screen.Seconds(1.5f);
+    EXPECT_EQ(screen.ui.ReadText(panel + "Info/Points"), "1");
+    screen.Click(panel + "Skins/NextButton");
+    screen.Seconds(0.5f);
+    EXPECT_EQ(screen.ui.ReadText(panel + "Skins/SkinName"), "Scout");
+    screen.Click(panel + "Info/ValuesRoot/CharacterValueItem(Clone)/UpgradeButton");
+    screen.Seconds(0.5f);
+    {
+        auto use = screen.tw.Use();
+        EXPECT_EQ(CDC::Instance()->dataOnServer.UpgradedHealth, 1) << "the first row is the health";
+        EXPECT_EQ(CDC::Instance()->dataOnServer.Points, 0);
+    }
+    EXPECT_EQ(screen.ui.ReadText(panel + "Info/Points"), "0");
+    ASSERT_TRUE(screen.Snap());
+    EXPECT_GT(screen.Colours(), 8u);
+    ASSERT_TRUE(screen.Screenshot(dir.Path() + "/character.png"));
+    if (const char* keep = std::getenv("VEXMORA_KEEP_SCREENSHOT")) screen.Screenshot(keep);
+    screen.Click(panel + "BackButton");
+    screen.Seconds(1.5f);
+    auto use = screen.tw.Use();
+    EXPECT_FALSE(screen.ui.Find("MenuCanvas/CharacterPanel(Clone)/Main")->ActiveInHierarchy());
+}
