@@ -14,12 +14,7 @@ using CharacterPanelScreen = vtest::OffscreenFixture;
 TEST_F(CharacterPanelScreen, ThePanelOpensFromTheMenuAndAPointIsSpentWithTheMouse) {
     using CDC = game::character::CharacterDataController;
     screen.StartGame(dir.Path());
-    screen.Frames(2);
-    screen.Click("PrivacyPolicyDialog/Main/AgreeButton");
-    screen.Seconds(0.5f);
-    screen.Click("LenguajeDialog/Main/OKButton");
-    screen.Seconds(0.5f);
-    screen.Click("LoginCanvas/LoginButtons/GuestButton");
+    screen.SignInAsGuest();
     ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "FirstSetCharacterInfo"; }, 900, "the login"));
     {
         auto use = screen.tw.Use();

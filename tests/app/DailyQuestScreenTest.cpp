@@ -7,35 +7,11 @@
 
 #include "engine/Engine.h"
 #include "game/liveops/DailyQuestDataController.h"
-#include "game/shop/TopUpDataController.h"
 #include "OffscreenView.h"
 
 using DailyQuestScreen = vtest::OffscreenFixture;
 
 namespace {
-
-// From the start through the consent and language dialogs, then into the menu.
-void EnterMenu(vtest::OffscreenView& screen) {
-    screen.Frames(2);
-    screen.Click("PrivacyPolicyDialog/Main/AgreeButton");
-    screen.Seconds(0.5f);
-    screen.Click("LenguajeDialog/Main/OKButton");
-    screen.Seconds(0.5f);
-    screen.Click("LoginCanvas/LoginButtons/GuestButton");
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() != "Login"; }, 600, "the sign-in"));
-    {
-        auto use = screen.tw.Use();
-        game::shop::TopUpDataController::Instance()->MainMenuFirstTime = false;
-        screen.tw->Scenes().Load("Menu");
-    }
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 60, "the menu"));
-    screen.Seconds(1.5f);
-    // The operators' notice of the run's first menu.
-    while (!screen.ui.ShowingDialogs().empty() && screen.ui.ShowingDialogs().back() == "NoticeDialog") {
-        screen.Click("DialogRoot/NoticeDialog/Main/CloseButton");
-        screen.Seconds(1);
-    }
-}
 
 void Keep(vtest::OffscreenView& screen, const std::string& dir, const char* name) {
     ASSERT_TRUE(screen.Snap());
@@ -47,7 +23,7 @@ void Keep(vtest::OffscreenView& screen, const std::string& dir, const char* name
 
 TEST_F(DailyQuestScreen, AQuestIsClaimedWithTheMouseFromTheMenusDailyQuests) {
     screen.StartGame(dir.Path());
-    EnterMenu(screen);
+    screen.EnterMenuAsGuest();
     {
         auto use = screen.tw.Use();
         game::liveops::DailyQuestDataController::Instance()->IncreaseProgressDailyQuest("DailyQuest_KillEnemy", 20);

@@ -15,12 +15,7 @@ using GemstoneScreen = vtest::OffscreenFixture;
 TEST_F(GemstoneScreen, AGemstoneIsSetIntoASlotWithTheMouse) {
     using GDC = game::character::GemstoneDataController;
     screen.StartGame(dir.Path());
-    screen.Frames(2);
-    screen.Click("PrivacyPolicyDialog/Main/AgreeButton");
-    screen.Seconds(0.5f);
-    screen.Click("LenguajeDialog/Main/OKButton");
-    screen.Seconds(0.5f);
-    screen.Click("LoginCanvas/LoginButtons/GuestButton");
+    screen.SignInAsGuest();
     ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "FirstSetCharacterInfo"; }, 900, "the login"));
     {
         // A player who won a gemstone and comes back to the menu.

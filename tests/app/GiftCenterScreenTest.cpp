@@ -5,33 +5,11 @@
 #include <cstdlib>
 
 #include "engine/Engine.h"
-#include "game/shop/TopUpDataController.h"
 #include "OffscreenView.h"
 
 using GiftCenterScreen = vtest::OffscreenFixture;
 
 namespace {
-
-void EnterMenu(vtest::OffscreenView& screen) {
-    screen.Frames(2);
-    screen.Click("PrivacyPolicyDialog/Main/AgreeButton");
-    screen.Seconds(0.5f);
-    screen.Click("LenguajeDialog/Main/OKButton");
-    screen.Seconds(0.5f);
-    screen.Click("LoginCanvas/LoginButtons/GuestButton");
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() != "Login"; }, 600, "the sign-in"));
-    {
-        auto use = screen.tw.Use();
-        game::shop::TopUpDataController::Instance()->MainMenuFirstTime = false;
-        screen.tw->Scenes().Load("Menu");
-    }
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 60, "the menu"));
-    screen.Seconds(1.5f);
-    while (!screen.ui.ShowingDialogs().empty() && screen.ui.ShowingDialogs().back() == "NoticeDialog") {
-        screen.Click("DialogRoot/NoticeDialog/Main/CloseButton");
-        screen.Seconds(1);
-    }
-}
 
 void Keep(vtest::OffscreenView& screen, const std::string& dir, const char* name) {
     ASSERT_TRUE(screen.Snap());
@@ -43,7 +21,7 @@ void Keep(vtest::OffscreenView& screen, const std::string& dir, const char* name
 
 TEST_F(GiftCenterScreen, TabsSwitchWithTheMouseAndTheCheckInIsTakenOnce) {
     screen.StartGame(dir.Path());
-    EnterMenu(screen);
+    screen.EnterMenuAsGuest();
     screen.Click("MenuCanvas/Left/GiftCenterButton");
     screen.Seconds(1);
     const std::string main = "DialogRoot/GiftCenterDialog/Main/";

@@ -16,12 +16,7 @@ namespace {
 
 // A new player as far as the "Menu" scene: consent, guest sign-in, a name, then the menu.
 void ReachMenu(vtest::OffscreenView& screen) {
-    screen.Frames(2);
-    screen.Click("PrivacyPolicyDialog/Main/AgreeButton");
-    screen.Seconds(0.5f);
-    screen.Click("LenguajeDialog/Main/OKButton");
-    screen.Seconds(0.5f);
-    screen.Click("LoginCanvas/LoginButtons/GuestButton");
+    screen.SignInAsGuest();
     ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "FirstSetCharacterInfo"; }, 900, "the setup screen"));
     screen.Seconds(0.5f);
     screen.Click("FirstSetCharacterInfoCanvas/NickNameInput");

@@ -5,6 +5,7 @@
 
 #include "app/GameStart.h"
 #include "engine/ui/ObjectPath.h"
+#include "game/shop/TopUpDataController.h"
 
 namespace vtest {
 
@@ -128,5 +129,34 @@ size_t OffscreenView::Colours() const {
 }
 
 bool OffscreenView::Screenshot(const std::string& path) { return view.Screenshot(path); }
+
+}  // namespace vtest
+
+namespace vtest {
+
+void OffscreenView::SignInAsGuest() {
+    Frames(2);
+    Click("PrivacyPolicyDialog/Main/AgreeButton");
+    Seconds(0.5f);
+    Click("LenguajeDialog/Main/OKButton");
+    Seconds(0.5f);
+    Click("LoginCanvas/LoginButtons/GuestButton");
+}
+
+void OffscreenView::EnterMenuAsGuest() {
+    SignInAsGuest();
+    if (!FramesUntil([&] { return Scene() != "Login"; }, 600, "the sign-in")) return;
+    {
+        auto use = tw.Use();
+        game::shop::TopUpDataController::Instance()->MainMenuFirstTime = false;
+        tw->Scenes().Load("Menu");
+    }
+    if (!FramesUntil([&] { return Scene() == "Menu"; }, 60, "the menu")) return;
+    Seconds(1.5f);
+    while (!ui.ShowingDialogs().empty() && ui.ShowingDialogs().back() == "NoticeDialog") {
+        Click("DialogRoot/NoticeDialog/Main/CloseButton");
+        Seconds(1);
+    }
+}
 
 }  // namespace vtest

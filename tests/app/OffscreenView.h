@@ -56,6 +56,12 @@ public:
     // Text typed on the keyboard, as SDL delivers it to a focused field, then one frame.
     void Type(const std::string& text);
 
+    // A new player's first clicks: the consent, the language as it is, "Play as guest".
+    void SignInAsGuest();
+    // Signed in as a guest, then straight into the "Menu" scene without its first-run dialog,
+    // with the operators' notices closed as a player closes them.
+    void EnterMenuAsGuest();
+
     // The last picture drawn, read once for the checks that follow.
     bool Snap();
     // A pixel of the snapped picture: at a screen point (origin lower left) or at a window

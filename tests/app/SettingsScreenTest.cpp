@@ -76,12 +76,7 @@ std::vector<std::string> Overlaps(engine::GameObject& parent) {
 
 TEST_F(SettingsScreen, TheSwitchesTurnWithTheMouseAndLogOutReturnsToTheLoginButtons) {
     screen.StartGame(dir.Path());
-    screen.Frames(2);
-    screen.Click("PrivacyPolicyDialog/Main/AgreeButton");
-    screen.Seconds(0.5f);
-    screen.Click("LenguajeDialog/Main/OKButton");
-    screen.Seconds(0.5f);
-    screen.Click("LoginCanvas/LoginButtons/GuestButton");
+    screen.SignInAsGuest();
     auto scene = [&] { return screen.tw->Scenes().ActiveName(); };
     ASSERT_TRUE(screen.FramesUntil([&] { return scene() == "FirstSetCharacterInfo"; }, 900, "the first setup"));
     screen.Click("FirstSetCharacterInfoCanvas/NickNameInput");

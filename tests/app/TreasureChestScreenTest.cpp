@@ -7,33 +7,11 @@
 
 #include "engine/Engine.h"
 #include "game/menu/liveops/OpenTreasureChestPanel.h"
-#include "game/shop/TopUpDataController.h"
 #include "OffscreenView.h"
 
 using TreasureChestScreen = vtest::OffscreenFixture;
 
 namespace {
-
-void EnterMenu(vtest::OffscreenView& screen) {
-    screen.Frames(2);
-    screen.Click("PrivacyPolicyDialog/Main/AgreeButton");
-    screen.Seconds(0.5f);
-    screen.Click("LenguajeDialog/Main/OKButton");
-    screen.Seconds(0.5f);
-    screen.Click("LoginCanvas/LoginButtons/GuestButton");
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() != "Login"; }, 600, "the sign-in"));
-    {
-        auto use = screen.tw.Use();
-        game::shop::TopUpDataController::Instance()->MainMenuFirstTime = false;
-        screen.tw->Scenes().Load("Menu");
-    }
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 60, "the menu"));
-    screen.Seconds(1.5f);
-    while (!screen.ui.ShowingDialogs().empty() && screen.ui.ShowingDialogs().back() == "NoticeDialog") {
-        screen.Click("DialogRoot/NoticeDialog/Main/CloseButton");
-        screen.Seconds(1);
-    }
-}
 
 void Keep(vtest::OffscreenView& screen, const std::string& dir, const char* name) {
     ASSERT_TRUE(screen.Snap());
@@ -45,7 +23,7 @@ void Keep(vtest::OffscreenView& screen, const std::string& dir, const char* name
 
 TEST_F(TreasureChestScreen, TheChestOpensFromTheMenusPanelAfterTheVideo) {
     screen.StartGame(dir.Path());
-    EnterMenu(screen);
+    screen.EnterMenuAsGuest();
     const std::string button = "MenuCanvas/Left/TreasureChestButton";
     ASSERT_TRUE(screen.ui.Find(button + "/TreasureChestCountdown(Clone)/Open"));
     EXPECT_TRUE(screen.ui.Find(button + "/TreasureChestCountdown(Clone)/Open")->ActiveSelf());
