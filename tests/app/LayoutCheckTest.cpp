@@ -18,31 +18,14 @@ using namespace engine;
 
 namespace {
 
-using Allowed = std::set<std::pair<std::string, std::string>>;
+using Allowed = vtest::AllowedOverlaps;
 
-// Sibling widgets under `parentPath` whose rectangles overlap by more than a pixel, except the
-// pairs in `allowed` (names in either order) and stretched backgrounds.
+// Sibling widgets under `parentPath` that overlap (see vtest::OverlappingChildren).
 std::vector<std::string> Overlaps(vtest::OffscreenView& screen, const std::string& parentPath, const Allowed& allowed) {
     auto use = screen.tw.Use();
-    std::vector<std::string> out;
     GameObject* parent = engine::FindByPath(screen.tw.W(), parentPath);
     if (!parent) return {"no " + parentPath};
-    std::vector<std::pair<std::string, Rect>> kids;
-    for (Transform* t : parent->GetTransform().Children()) {
-        GameObject& g = t->GetGameObject();
-        if (!g.ActiveInHierarchy() || g.Name() == "Background") continue;
-        if (auto* rt = g.GetComponent<RectTransform>()) kids.emplace_back(g.Name(), rt->ScreenRect());
-    }
-    for (size_t i = 0; i < kids.size(); ++i)
-        for (size_t j = i + 1; j < kids.size(); ++j) {
-            const auto& [a, ra] = kids[i];
-            const auto& [b, rb] = kids[j];
-            if (allowed.count({a, b}) || allowed.count({b, a})) continue;
-            float w = std::min(ra.XMax(), rb.XMax()) - std::max(ra.XMin(), rb.XMin());
-            float h = std::min(ra.YMax(), rb.YMax()) - std::max(ra.YMin(), rb.YMin());
-            if (w > 1 && h > 1) out.push_back(a + " overlaps " + b);
-        }
-    return out;
+    return vtest::OverlappingChildren(*parent, allowed);
 }
 
 // Labels under `rootPath` whose text is wider or taller than their rectangle.

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 #include "OffscreenView.h"
 
+#include <algorithm>
 #include <set>
 
 #include "app/GameStart.h"
@@ -157,6 +158,26 @@ void OffscreenView::EnterMenuAsGuest() {
         Click("DialogRoot/NoticeDialog/Main/CloseButton");
         Seconds(1);
     }
+}
+
+std::vector<std::string> OverlappingChildren(engine::GameObject& parent, const AllowedOverlaps& allowed) {
+    std::vector<std::pair<std::string, engine::Rect>> kids;
+    for (engine::Transform* t : parent.GetTransform().Children()) {
+        engine::GameObject& g = t->GetGameObject();
+        if (!g.ActiveInHierarchy() || g.Name() == "Background") continue;
+        if (auto* rt = g.GetComponent<engine::RectTransform>()) kids.emplace_back(g.Name(), rt->ScreenRect());
+    }
+    std::vector<std::string> out;
+    for (size_t i = 0; i < kids.size(); ++i)
+        for (size_t j = i + 1; j < kids.size(); ++j) {
+            const auto& [a, ra] = kids[i];
+            const auto& [b, rb] = kids[j];
+            if (allowed.count({a, b}) || allowed.count({b, a})) continue;
+            float w = std::min(ra.XMax(), rb.XMax()) - std::max(ra.XMin(), rb.XMin());
+            float h = std::min(ra.YMax(), rb.YMax()) - std::max(ra.YMin(), rb.YMin());
+            if (w > 1 && h > 1) out.push_back(a + " overlaps " + b);
+        }
+    return out;
 }
 
 }  // namespace vtest

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,11 @@ private:
 };
 
 // A test with an offscreen view that must open, its world's data folder a temporary one.
+// Active children of `parent` whose screen rectangles overlap by more than a pixel, except the
+// pairs in `allowed` (names in either order) and stretched backgrounds.
+using AllowedOverlaps = std::set<std::pair<std::string, std::string>>;
+std::vector<std::string> OverlappingChildren(engine::GameObject& parent, const AllowedOverlaps& allowed = {});
+
 class OffscreenFixture : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(screen.Opened()) << screen.Error(); }
