@@ -7,6 +7,7 @@
 #include "game/menu/MenuScene.h"
 #include "game/menu/TournamentsDialog.h"
 #include "game/menu/UIMenuController.h"
+#include "game/menu/weapons/WeaponMenusSetup.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/weapons/WeaponRows.h"
 
@@ -16,6 +17,7 @@ void MenuSetup::Install(engine::World& world) {
     engine::World::Scope scope(world);
     TournamentsDialog::RegisterTemplate(world.GetResources());
     world.Scenes().Register("Menu", [](engine::World& w, engine::Scene&) { MenuScene::Build(w); });
+    weaponmenus::WeaponMenusSetup::Install(world);
 
     // The badges other code refreshes only count while the menu is at home.
     auto& weapons = weapons::WeaponSeams::S();

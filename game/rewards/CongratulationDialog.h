@@ -54,6 +54,9 @@ public:
     struct Statics {
         // The player's VIP level, from the VIP controller once it is in.
         std::function<int()> currentVIPLevel;
+        // Fills the frags panel's slot with the weapon's frag item (the weapon menus'); unset,
+        // the slot shows the reward as a row does.
+        std::function<void(engine::GameObject& slot, const RewardDataController::RewardData& frags)> showWeaponFrags;
     };
     static Statics& S() { return StaticsOf<CongratulationDialog>(); }
 
