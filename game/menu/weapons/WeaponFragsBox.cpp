@@ -129,7 +129,7 @@ void WeaponFragsBox<K>::OpenFree() {
             if (auto* me = self.Get()) me->Open(true);
         },
         [](const std::string&) {
-            DialogController::ShowConfirmAlertDialog("WatchVideoFailed", "WatchVideoFailedToOpenBox", true, false,
+            DialogController::ShowConfirmAlertDialog(Term("WatchVideoFailed"), Term("WatchVideoFailedToOpenBox"), true, false,
                                                      nullptr, nullptr, "Yes");
         });
 }
@@ -158,7 +158,7 @@ void WeaponFragsBox<K>::Open(bool isOpenFree) {
     if (rewardID.rfind(K::kFragsPrefix, 0) != 0 || weaponID.empty() || !K::Get(weaponID)) {
         L().Error(std::string(K::kBoxTemplate) + ": " + fragsBoxID + " gave no frags of a known weapon (\"" + rewardID +
                   "\"); nothing is charged");
-        DialogController::ShowConfirmAlertDialog("ActionFailed", "ActionFailedContent", true, false);
+        DialogController::ShowConfirmAlertDialog(Term("ActionFailed"), Term("ActionFailedContent"), true, false);
         return;
     }
     // Only the first reward of a draw counts.

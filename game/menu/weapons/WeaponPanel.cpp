@@ -297,7 +297,7 @@ template <class K>
 void WeaponPanel<K>::NotEnoughFrags() {
     engine::Ref<WeaponPanel<K>> self(this);
     DialogController::ShowConfirmAlertDialog(
-        "AlertDialog/Not enough frags", "AlertDialog/Not enough frags content", true, true,
+        Term("AlertDialog/Not enough frags"), Term("AlertDialog/Not enough frags content"), true, true,
         [self] {
             if constexpr (K::kYesClosesAtOnce) {
                 for (auto* d : DialogController::ShowingDialogs())
@@ -314,7 +314,7 @@ void WeaponPanel<K>::BuyButtonOnClick() {
     const std::string id = currentID;
     const int level = character::CharacterDataController::Instance()->dataOnServer.Level;
     if (level < currentData->LevelRequire) {
-        DialogController::ShowConfirmAlertDialog("AlertDialog/Can not buy", "AlertDialog/Can not buy gun content", true,
+        DialogController::ShowConfirmAlertDialog(Term("AlertDialog/Can not buy"), Term("AlertDialog/Can not buy gun content"), true,
                                                  false, nullptr, nullptr, "Ok");
         return;
     }
