@@ -131,9 +131,11 @@ void BuildRow(engine::GameObject& root) {
     a.upgradeButton = button->GetComponent<engine::Button>();
     a.upgradeIcon = button->GetComponent<engine::Image>();
     engine::GameObject* price = UiObject(*button, "PriceRoot", {150, 48});
+    a.priceRoot = price;
     Picture(*price, "GoldIcon", {30, 30}, {-50, 0})->SetSprite("gold_icon");
     a.upgradePrice = Label(*price, "Price", 24, {100, 44}, {15, 0});
     engine::GameObject* max = UiObject(*button, "MaxRoot", {150, 48});
+    a.maxRoot = max;
     TermLabel(*max, "Max", 24, {150, 44}, {0, 0}, "Weapon/Max");
     max->SetActive(false);
     a.valueContent = AddText(root, "ValueContent", 22, {560, 54}, {90, 0});
