@@ -88,7 +88,7 @@ TEST_F(FragBoxOpeningTest, APaidOpeningPaysThenCreditsOnlyTheFirstFragsDrawnAndR
     EXPECT_EQ(box->box->Name(), "GunFragsBoxModel(Clone)");
 
     OpenTheBox();
-    ASSERT_EQ(s.DialogNames().back(), "CongratulationDialog");
+    ASSERT_EQ(TopDialog(), "CongratulationDialog");
     auto* congratulation = s.Congratulations().back();
     EXPECT_EQ(congratulation->listReward.size(), 1u) << "later rewards are not shown";
     const std::string icon = "DialogRoot/CongratulationDialog/Main/FragsPanel/FragsIcon/FragsIcon(Clone)/";
@@ -167,7 +167,7 @@ TEST_F(FragBoxOpeningTest, ADrawWithoutFragsOfAKnownWeaponChargesNothing) {
     s.Settle();
     EXPECT_EQ(s.Balances()["GO"], 150);
     EXPECT_TRUE(W().GetLog().HasPart("gave no frags of a known weapon"));
-    EXPECT_EQ(s.DialogNames().back(), "ConfirmAlertDialog");
+    EXPECT_EQ(TopDialog(), "ConfirmAlertDialog");
 }
 
 TEST_F(FragBoxOpeningTest, TheTileShowsTheButtonsOfItsBoxStateAndTheCountdownKeepsWholeDays) {

@@ -138,9 +138,10 @@ TEST_F(GunPanelTest, NotEnoughFragsOffersTheFragBoxesAndTheAlertGoesAtOnce) {
     Gun()->SetSelectedGun("Gun_04");
     ASSERT_TRUE(s.Press(kGunPanel + "/Main/Side/BuyButton"));
     s.W().StepSeconds(0.6f);
-    ASSERT_EQ(s.DialogNames().back(), "ConfirmAlertDialog");
+    ASSERT_EQ(TopDialog(), "ConfirmAlertDialog");
     ASSERT_TRUE(s.Press("DialogRoot/ConfirmAlertDialog/Main/YesButton"));
-    EXPECT_TRUE(s.DialogNames().empty() || s.DialogNames().back() != "ConfirmAlertDialog") << "closed without its animation";
+    EXPECT_NE(TopDialog(), "ConfirmAlertDialog");
+    EXPECT_EQ(Count(s.ui.AnimationCalls("DialogRoot/ConfirmAlertDialog"), "Disable "), 1) << "closed at once";
     s.W().StepSeconds(0.5f);
     EXPECT_TRUE(s.ui.Find(kGunPanel + "/GetGunFragsPanel/Main")->ActiveInHierarchy()) << "the frag boxes show";
     EXPECT_EQ(s.ui.Find(kGunPanel + "/GetGunFragsPanel/Main/ListFragsBoxGrid")->GetTransform().Children().size(),
@@ -212,7 +213,7 @@ TEST_F(GunPanelTest, ABreakthroughRunsItsTimelineAndHoldsTheTouchBlockUntilItsDi
 
     s.W().StepSeconds(0.6f);  // past 2.7 s
     ASSERT_FALSE(s.DialogNames().empty());
-    EXPECT_EQ(s.DialogNames().back(), "BreakThroughGunCompletedDialog");
+    EXPECT_EQ(TopDialog(), "BreakThroughGunCompletedDialog");
     EXPECT_FALSE(s.ui.Find(kGunPanel + "/Main/Status")->ActiveSelf());
     const std::string row = "DialogRoot/BreakThroughGunCompletedDialog/Main/ValueRoot/WeaponBreakthroughCompleteValueItem(Clone)/";
     EXPECT_EQ(s.Read(row + "Title"), "Damage");

@@ -80,6 +80,11 @@ protected:
         return out;
     }
 
+    // The dialog on top, or none.
+    std::string TopDialog() {
+        auto names = s.DialogNames();
+        return names.empty() ? std::string() : names.back();
+    }
     bool Blocked() { return W().Find("BlockTouchRoot") != nullptr; }
     int Count(const std::vector<std::string>& list, const std::string& what) {
         return int(std::count(list.begin(), list.end(), what));
