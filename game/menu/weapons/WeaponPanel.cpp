@@ -465,6 +465,8 @@ void WeaponTile<K>::Awake() {
 
 template <class K>
 void WeaponTile<K>::Set(const std::string& weaponID, bool isUnlocked) {
+    // A tile filled in the frame it was made may not have woken yet.
+    if (!imgIcon.Get()) Awake();
     id = weaponID;
     if (auto* icon = imgIcon.Get())
         if (IsPlainName(id)) icon->SetSprite(id + "_Icon");
@@ -473,6 +475,7 @@ void WeaponTile<K>::Set(const std::string& weaponID, bool isUnlocked) {
 
 template <class K>
 void WeaponTile<K>::SetSelected(bool isSelected) {
+    if (!imgIcon.Get()) Awake();
     const engine::Color c = isSelected ? selectedColor : normalColor;
     if (auto* icon = imgIcon.Get()) icon->SetColor(c);
     if (auto* bg = imgBG.Get()) {
