@@ -266,7 +266,8 @@ void BuildPanel(engine::GameObject& root, const char* prev, const char* next, co
     b.max = max;
     AddButton(*side, root, "FragsButton", "Weapon/GetFrags", "OpenFragsPanel", {260, 60}, {0, -200});
 
-    engine::GameObject* status = UiObject(*main, "Status", {600, 60}, {-150, -170});
+    // The status line stays in sight while the content steps aside for a breakthrough.
+    engine::GameObject* status = UiObject(root, "Status", {600, 60}, {-150, -170});
     status->AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0.6f));
     p->goStatus = status;
     p->txtStatus = Label(*status, "TxtStatus", 32, {600, 60});

@@ -5,6 +5,7 @@
 
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/DialogController.h"
+#include "game/foundation/TouchController.h"
 #include "game/menu/weapons/BuyGunCompleteDialog.h"
 #include "game/menu/weapons/GetGunFragsPanel.h"
 #include "WeaponMenuFixture.h"
@@ -192,7 +193,7 @@ TEST_F(GunPanelTest, ABreakthroughRunsItsTimelineAndHoldsTheTouchBlockUntilItsDi
     EXPECT_EQ(guns->GetGunFrags("Gun_01"), 6) << "nothing paid before 0.6 s";
 
     s.W().StepSeconds(0.6f);  // past 0.6 s
-    EXPECT_EQ(s.Read(kGunPanel + "/Main/Status/TxtStatus"), "Upgrading...");
+    EXPECT_EQ(s.Read(kGunPanel + "/Status/TxtStatus"), "Upgrading...");
     EXPECT_EQ(guns->GetGunFrags("Gun_01"), 1);
     EXPECT_EQ(guns->GetGunDataByID("Gun_01")->BreakthroughTimes, 1);
     EXPECT_EQ(Count(s.Sounds(), "Audio/Sounds/snd_upgrading"), 1);
@@ -214,7 +215,7 @@ TEST_F(GunPanelTest, ABreakthroughRunsItsTimelineAndHoldsTheTouchBlockUntilItsDi
     s.W().StepSeconds(0.6f);  // past 2.7 s
     ASSERT_FALSE(s.DialogNames().empty());
     EXPECT_EQ(TopDialog(), "BreakThroughGunCompletedDialog");
-    EXPECT_FALSE(s.ui.Find(kGunPanel + "/Main/Status")->ActiveSelf());
+    EXPECT_FALSE(s.ui.Find(kGunPanel + "/Status")->ActiveSelf());
     const std::string row = "DialogRoot/BreakThroughGunCompletedDialog/Main/ValueRoot/WeaponBreakthroughCompleteValueItem(Clone)/";
     EXPECT_EQ(s.Read(row + "Title"), "Damage");
     EXPECT_EQ(s.Read(row + "ValueBefore"), "+0%");
@@ -229,6 +230,21 @@ TEST_F(GunPanelTest, ABreakthroughRunsItsTimelineAndHoldsTheTouchBlockUntilItsDi
     EXPECT_EQ(anims.AnimationCalls(camera).back(), "Play CenterGunToGun");
     EXPECT_EQ(anims.AnimationCalls(kGunPanel).back(), "Play Show");
     EXPECT_GT(s.Sounds().size(), sounds);
+    s.W().StepSeconds(3);
+    EXPECT_FALSE(has("Eff_UpgradeExplosion")) << "the stand's effects go away by themselves";
+}
+
+TEST_F(GunPanelTest, ABuyLeavesATouchBlockItDidNotTakeInPlace) {
+    OpenGunPanel();
+    SetGunFrags("Gun_03", 20);
+    SetLevel(3);
+    Gun()->SetSelectedGun("Gun_03");
+    game::TouchController::BlockTouch(true);  // another flow's
+    Gun()->BuyGunButtonOnClick();
+    s.W().StepSeconds(1);
+    EXPECT_TRUE(s.Showing({"BuyGunCompleteDialog", {"Gun_03"}}));
+    EXPECT_TRUE(Blocked());
+    game::TouchController::BlockTouch(false);
 }
 
 TEST_F(GunPanelTest, TheTouchBlockIsReleasedWhenTheBreakthroughDialogFailsToOpenOrThePanelGoes) {

@@ -91,7 +91,7 @@ TEST_F(MeleePanelTest, TheBreakthroughStopsAtTheCapAndRunsWithoutTheRechargeEffe
         EXPECT_TRUE(Blocked());
         EXPECT_EQ(s.ui.AnimationCalls("MenuCamera").back(), "Play SecondWeaponToCenterSecondWeapon");
         s.W().StepSeconds(0.65f);
-        EXPECT_EQ(s.Read(kMeleePanel + "/Main/Status/TxtStatus"), "Breaking through...");
+        EXPECT_EQ(s.Read(kMeleePanel + "/Status/TxtStatus"), "Breaking through...");
         EXPECT_FALSE(EffectShowing("Eff_UpgradeRecharge"));
         s.W().StepSeconds(1.6f);
         EXPECT_TRUE(EffectShowing("Eff_UpgradeExplosion"));
