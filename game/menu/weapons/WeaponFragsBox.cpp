@@ -207,7 +207,8 @@ typename K::FragsPanel* WeaponFragsPanel<K>::Current() {
 
 template <class K>
 void WeaponFragsPanel<K>::Start() {
-    if (!animator.Get()) animator = GetGameObject().GetComponent<engine::Animator>();
+    engine::GameObject& self = GetGameObject();
+    if (!animator.Get()) animator = self.GetComponent<engine::Animator>();
     FirstSet();
 }
 
