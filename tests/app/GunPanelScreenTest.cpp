@@ -1,5 +1,5 @@
 // The gun panel as a player uses it in the window: from the main menu's gun button, an upgrade,
-// then a buy and the equip of the bought gun, every step a mouse click.
+// a look at the frag boxes, then a buy and the equip of the bought gun, every step a mouse click.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,6 +59,19 @@ TEST_F(GunPanelScreen, AGunIsUpgradedBoughtAndEquippedWithTheMouse) {
     EXPECT_EQ(game::economy::CurrencyController::Instance()->Gold(), 400);
     screen.Frames(2);
     EXPECT_EQ(screen.ui.ReadText(panel + "/ValuesRoot/GunValueItem(Clone)/UpgradedTimesRoot/UpgradedTimes"), "+1");
+
+    // The frag boxes open from the panel and close again.
+    screen.Click(panel + "/Side/FragsButton");
+    screen.Seconds(0.6f);
+    const std::string frags = "MenuCanvas/GunPanel(Clone)/GetGunFragsPanel/Main";
+    ASSERT_TRUE(screen.ui.Find(frags)->ActiveInHierarchy());
+    if (const char* keep = std::getenv("VEXMORA_KEEP_SCREENSHOT_FRAGS")) {
+        screen.Snap();
+        screen.Screenshot(keep);
+    }
+    screen.Click(frags + "/CloseButton");
+    screen.Seconds(0.6f);
+    EXPECT_FALSE(screen.ui.Find(frags)->ActiveInHierarchy());
 
     // Three steps right to Gun_04, then buy it.
     for (int i = 0; i < 3; ++i) screen.Click(panel + "/NextButton");

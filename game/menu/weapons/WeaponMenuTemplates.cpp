@@ -165,13 +165,17 @@ void BuildBoxTile(engine::GameObject& root) {
     auto* box = root.AddComponent<BoxClass>();
     auto& a = box->assignObjects;
     a.name = Label(root, "Name", 28, {400, 40}, {0, 170});
-    a.boxIcon = Picture(root, "BoxIcon", {140, 140}, {0, 75});
-    engine::GameObject* frags = UiObject(root, "ListFragsGrid", {400, 90}, {0, -50});
-    auto* row = frags->AddComponent<engine::HorizontalLayoutGroup>();
-    row->childAlignment = engine::TextAnchor::MiddleCenter;
-    row->spacing = 4;
+    a.boxIcon = Picture(root, "BoxIcon", {120, 120}, {0, 95});
+    // The frag items at three quarters of their size, up to five a row.
+    engine::GameObject* frags = UiObject(root, "ListFragsGrid", {400, 150}, {0, -40});
+    auto* grid = frags->AddComponent<engine::GridLayoutGroup>();
+    grid->childAlignment = engine::TextAnchor::MiddleCenter;
+    grid->cellSize = {75, 75};
+    grid->spacing = {4, 4};
+    grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 5;
     a.listFragsGrid = frags;
-    a.timeToFreeOpen = Label(root, "TimeToFreeOpen", 22, {400, 30}, {0, -115});
+    a.timeToFreeOpen = Label(root, "TimeToFreeOpen", 22, {400, 30}, {0, -122});
     engine::GameObject* open = AddButton(root, root, "OpenButton", "", "OpenByCurrency", {220, 60}, {0, -160});
     a.openButton = open;
     a.currencyIcon = Picture(*open, "CurrencyIcon", {40, 40}, {-70, 0});
