@@ -122,9 +122,10 @@ void WeaponPanel<K>::SetSelected(const std::string& id) {
     auto found = listItems.find(id);
     // An equipped weapon that left the catalogue (or none stored) falls back to the first tile.
     if (found == listItems.end() || !found->second.Get()) {
-        if (listItemsByIndex.empty()) return;
+        Tile* first = listItemsByIndex.empty() ? nullptr : listItemsByIndex.begin()->second.Get();
+        if (!first || first->id == id || !listItems.count(first->id)) return;
         if (!id.empty()) L().Warning(std::string(K::kPanel) + ": no tile for \"" + id + "\"; the first one is selected");
-        SetSelected(listItemsByIndex.begin()->second.Get() ? listItemsByIndex.begin()->second->id : std::string());
+        SetSelected(first->id);
         return;
     }
     for (auto& [key, tile] : listItems)

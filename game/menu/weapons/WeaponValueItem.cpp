@@ -132,6 +132,11 @@ void WeaponValueItem<K>::Upgrade() {
                           ? (*data->UpgradedTimes)[size_t(valueType)]
                           : 0;
     if (cap != -1 && count >= cap) return;
+    // A row shown before a rebuild may show an older price: the price charged is the one tested.
+    if (const int price = K::NextPrice(data->ID, valueType); price != upgradePrice) {
+        Set(valueType, K::Get(data->ID));
+        if (!data) return;
+    }
     if (economy::CurrencyController::Instance()->Gold() < upgradePrice) {
         DialogController::Show("NotEnoughCurrencyDialog", {"GO"}, nullptr, true, 1);
         return;
