@@ -5,6 +5,7 @@
 #include "game/foundation/DialogController.h"
 #include "game/liveops/TutorialController.h"
 #include "game/liveops/TutorialDataController.h"
+#include "game/rewards/OpenBoxPanel.h"
 #include "WeaponMenuFixture.h"
 
 namespace weaponmenutest {
@@ -113,6 +114,28 @@ TEST_F(MeleePanelTest, TheBreakthroughStopsAtTheCapAndRunsWithoutTheRechargeEffe
             titles.push_back(r->Find("Title")->GetGameObject().GetComponent<engine::Text>()->GetText());
     EXPECT_EQ(titles, (std::vector<std::string>{"Damage", "Attack Speed", "Accuracy", "Critical"}));
     EXPECT_EQ(melee->GetSecondWeaponDataByID("Sword_01")->BreakthroughTimes, 2);
+}
+
+TEST_F(MeleePanelTest, AMeleeBoxCreditsMeleeFragsAndRestartsTheMeleeTimer) {
+    OpenMeleePanel();
+    const auto* box = melee->GetFragsBoxDataByID("SecondWeaponFragsBox_01");
+    ASSERT_NE(box, nullptr);
+    ASSERT_LE(box->TimeRemainingToFreeOpen, 0) << "a new player's box is free";
+    auto total = [&] {
+        int sum = 0;
+        for (const auto& w : melee->listSecondWeaponData) sum += w->Frags;
+        return sum;
+    };
+    const int gunFrags = guns->GetGunFrags("Gun_03") + guns->GetGunFrags("Gun_04");
+    Melee()->OpenFragsPanel();
+    s.W().StepSeconds(0.5f);
+    ASSERT_TRUE(s.Press(kMeleePanel + "/GetSecondWeaponFragsPanel/Main/ListFragsBoxGrid/SecondWeaponFragsBox(Clone)/OpenFreeButton"));
+    s.Settle();
+    EXPECT_GT(total(), 0);
+    EXPECT_EQ(guns->GetGunFrags("Gun_03") + guns->GetGunFrags("Gun_04"), gunFrags);
+    box = melee->GetFragsBoxDataByID("SecondWeaponFragsBox_01");
+    EXPECT_GT(box->TimeRemainingToFreeOpen, 3000);
+    EXPECT_EQ(game::rewards::OpenBoxPanel::Instance()->box->Name(), "SecondWeaponFragsBoxModel(Clone)");
 }
 
 }  // namespace
