@@ -8,6 +8,7 @@
 #include "game/menu/TournamentsDialog.h"
 #include "game/menu/UIMenuController.h"
 #include "game/menu/liveops/LiveOpsScreensSetup.h"
+#include "game/menu/weapons/WeaponMenusSetup.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/weapons/WeaponRows.h"
 
@@ -18,6 +19,7 @@ void MenuSetup::Install(engine::World& world) {
     TournamentsDialog::RegisterTemplate(world.GetResources());
     LiveOpsScreensSetup::Install(world);
     world.Scenes().Register("Menu", [](engine::World& w, engine::Scene&) { MenuScene::Build(w); });
+    weaponmenus::WeaponMenusSetup::Install(world);
 
     // The badges other code refreshes only count while the menu is at home.
     auto& weapons = weapons::WeaponSeams::S();

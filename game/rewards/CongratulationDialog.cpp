@@ -109,17 +109,29 @@ void CongratulationDialog::Set(Type t, RewardDataController::RewardList list) {
             show(a.vipLevelUpPanel.root);
             SetTextOf(a.vipLevelUpPanel.level.Get(), std::to_string(S().currentVIPLevel ? S().currentVIPLevel() : 0));
             break;
-        case Type::GotWeaponFrags:
+        case Type::GotWeaponFrags: {
+            show(a.fragsPanel.root);
+            engine::GameObject* slot = a.fragsPanel.fragsIcon.Get();
+            if (!slot || listReward.empty()) break;
+            // The weapon menus show the frag item with its weapon and totals; the first reward
+            // is what a frag box gave.
+            if (S().showWeaponFrags) {
+                for (engine::Transform* child : slot->GetTransform().Children()) child->GetGameObject().SetActive(false);
+                S().showWeaponFrags(*slot, listReward.front());
+            } else if (auto* item = slot->GetComponent<RewardItem>()) {
+                item->Set(listReward.front(), false, true);
+            }
+            break;
+        }
         case Type::GotGemstone: {
-            auto& panel = type == Type::GotWeaponFrags ? a.fragsPanel.root : a.gemstonePanel.root;
-            auto& widget = type == Type::GotWeaponFrags ? a.fragsPanel.fragsIcon : a.gemstonePanel.gemstoneInDetail;
-            show(panel);
-            if (auto& card = S().gemstoneCard; type == Type::GotGemstone && card.show) {
-                if (widget.Get() && !listReward.empty()) card.show(*widget.Get(), listReward.front());
+            show(a.gemstonePanel.root);
+            engine::GameObject* widget = a.gemstonePanel.gemstoneInDetail.Get();
+            if (auto& card = S().gemstoneCard; card.show) {
+                if (widget && !listReward.empty()) card.show(*widget, listReward.front());
                 break;
             }
-            // The detail widgets of weapons and gemstones show the reward as a row does.
-            if (auto* item = widget.Get() ? widget.Get()->GetComponent<RewardItem>() : nullptr)
+            // Without the gemstone screens the detail widget shows the reward as a row does.
+            if (auto* item = widget ? widget->GetComponent<RewardItem>() : nullptr)
                 if (!listReward.empty()) item->Set(listReward.front(), false, true);
             break;
         }
@@ -180,7 +192,7 @@ void CongratulationDialog::RegisterTemplates(engine::Resources& resources) {
         a.rewardPanel.listRewardRoot = list;
         a.fragsPanel.root = panel("FragsPanel", "Congratulation/Frags");
         engine::GameObject* frags = UiChild(*a.fragsPanel.root.Get(), "FragsIcon");
-        RewardItem::BuildRow(*frags, frags->AddComponent<RewardItem>());
+        if (!S().showWeaponFrags) RewardItem::BuildRow(*frags, frags->AddComponent<RewardItem>());
         a.fragsPanel.fragsIcon = frags;
         a.gemstonePanel.root = panel("GemstonePanel", "Congratulation/Gemstone");
         engine::GameObject* gem = UiChild(*a.gemstonePanel.root.Get(), "GemstoneInDetail");

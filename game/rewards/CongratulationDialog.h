@@ -61,6 +61,9 @@ public:
             std::function<void(engine::GameObject& widget, const RewardDataController::RewardData& reward)> show;
         };
         GemstoneCard gemstoneCard;
+        // Fills the frags panel's slot with the weapon's frag item (the weapon menus'); unset,
+        // the slot shows the reward as a row does.
+        std::function<void(engine::GameObject& slot, const RewardDataController::RewardData& frags)> showWeaponFrags;
     };
     static Statics& S() { return StaticsOf<CongratulationDialog>(); }
 

@@ -33,15 +33,29 @@ void OpenBoxPanel::Show(const std::string& id, const std::string& name, std::fun
     // The identifier comes from title data: it names a template, never a path.
     auto& res = GetWorld().GetResources();
     std::string path = id;
-    if (!engine::Resources::IsSafeRelativePath(id) || id.find('/') != std::string::npos) {
+    const bool plain = engine::Resources::IsSafeRelativePath(id) && id.find('/') == std::string::npos;
+    if (!plain) {
         log.Error("OpenBoxPanel: not a box name: " + id);
         path = kGenericBox;
     } else if (!res.HasTemplate(id)) {
-        log.Warning("OpenBoxPanel: no box template " + id + "; the plain box is shown");
-        path = kGenericBox;
+        path = KindTemplate(id);
+        if (path == kGenericBox) log.Warning("OpenBoxPanel: no box template " + id + "; the plain box is shown");
     }
     if (res.HasTemplate(path)) box = Extension::AddChild(container, path, -1);
-    if (auto* a = animator.Get()) a->Play("OpenBoxPanel");
+    // A box of a kind wears the picture of its own identifier.
+    if (plain && path != id && path != kGenericBox)
+        if (auto* icon = box.Get() ? Extension::GetChildByName(box.Get(), "Icon", true) : nullptr)
+            if (auto* image = icon->GetComponent<engine::Image>()) image->SetSprite(id + "_Icon");
+    GetGameObject().SetActive(true);
+    if (auto* a = animator.Get()) a->Play("OpenBoxPanel", -1, 0);
+}
+
+const char* OpenBoxPanel::KindTemplate(const std::string& id) {
+    // The longer kind first: a melee box's identifier also holds "WeaponFragsBox".
+    if (id.find("SecondWeaponFragsBox") != std::string::npos) return kSecondWeaponBox;
+    if (id.find("GunFragsBox") != std::string::npos) return kGunBox;
+    if (id.find("GemstoneChest") != std::string::npos) return kGemstoneChest;
+    return kGenericBox;
 }
 
 void OpenBoxPanel::PrepairToOpenBox() {
@@ -81,8 +95,11 @@ void OpenBoxPanel::RegisterTemplates(engine::Resources& resources, const std::ve
         auto ctl = std::make_shared<engine::AnimatorController>();
         auto& layer = ctl->AddLayer("Base Layer");
         layer.AddState("Idle", 1, true);
-        layer.AddState("OpenBoxPanel", 0.4f);
-        layer.AddState("CloseOpenBoxPanel", 0.4f);
+        // The panel comes in, then its box gets ready to be opened; it goes away once out.
+        auto& in = layer.AddState("OpenBoxPanel", 0.4f);
+        in.effects.push_back(engine::anim::Show(""));
+        in.events.push_back({0.35f, "PrepairToOpenBox", {}});
+        layer.AddState("CloseOpenBoxPanel", 0.4f).effects.push_back(engine::anim::Hide(""));
         root.AddComponent<engine::Animator>()->SetController(ctl);
         engine::RectOf(root).Stretch();
         engine::GameObject* container = w.CreateObject("BoxContainer", &root.GetTransform());
@@ -103,6 +120,22 @@ void OpenBoxPanel::RegisterTemplates(engine::Resources& resources, const std::ve
         resources.RegisterTemplate(id, [](engine::GameObject& root) {
             engine::RectOf(root).SetSize({300, 300});
             root.AddComponent<engine::Image>();
+            AddBoxStates(root);
+        });
+    // One box of each kind, tinted by kind, showing the opened box's own picture.
+    struct Kind {
+        const char* name;
+        engine::Color color;
+    };
+    for (Kind k : {Kind{kGunBox, engine::Color(0.85f, 0.45f, 0.15f, 1)},
+                   Kind{kSecondWeaponBox, engine::Color(0.3f, 0.5f, 0.9f, 1)},
+                   Kind{kGemstoneChest, engine::Color(0.6f, 0.3f, 0.8f, 1)}})
+        resources.RegisterTemplate(k.name, [color = k.color](engine::GameObject& root) {
+            engine::RectOf(root).SetSize({300, 300});
+            root.AddComponent<engine::Image>()->SetColor(color);
+            engine::GameObject* icon = root.GetWorld().CreateObject("Icon", &root.GetTransform());
+            engine::RectOf(*icon).SetSize({220, 220});
+            icon->AddComponent<engine::Image>()->raycastTarget = false;
             AddBoxStates(root);
         });
 }

@@ -25,6 +25,10 @@ public:
     static constexpr float kOpenTime = 0.7f;
     // Shown for a box identifier that has no template of its own.
     static constexpr const char* kGenericBox = "Box";
+    // The boxes of each kind, for an identifier without a template of its own.
+    static constexpr const char* kGunBox = "GunFragsBoxModel";
+    static constexpr const char* kSecondWeaponBox = "SecondWeaponFragsBoxModel";
+    static constexpr const char* kGemstoneChest = "GemstoneChestModel";
 
     struct AssignObjects {
         engine::Ref<engine::GameObject> boxContainer;
@@ -38,8 +42,10 @@ public:
     std::function<void()> onOpenComplete;
 
     void Awake() override;
-    // Puts the box of that identifier in the panel and brings the panel in. An identifier with
-    // no template of its own, or one that is not a plain resource name, shows the plain "Box".
+    // Puts the box of that identifier in the panel and brings the panel in; once in, the box
+    // plays its preparing state. An identifier with no template of its own shows the box of its
+    // kind (gun frag box, melee frag box, gemstone chest) with the identifier's picture; one of
+    // no known kind, or one that is not a plain resource name, shows the plain "Box".
     void Show(const std::string& boxID, const std::string& boxName, std::function<void()> onComplete);
     void PrepairToOpenBox();
     void OpenBox();
@@ -49,6 +55,8 @@ public:
     // The panel's own template "OpenBoxPanel" and a box template for each identifier given,
     // each box with its "PrepairToOpenBox" and "OpenBox" states.
     static void RegisterTemplates(engine::Resources& resources, const std::vector<std::string>& boxIDs);
+    // The box template shown for an identifier with no template of its own.
+    static const char* KindTemplate(const std::string& boxID);
     static void AddBoxStates(engine::GameObject& box);
 };
 

@@ -250,14 +250,30 @@ TEST_F(FollowUpTest, TheBoxPanelShowsTheBoxPlaysItsStatesAndReportsTheOpening) {
     auto panelCalls = ui().AnimationCalls("Menu/OpenBoxPanel(Clone)");
     EXPECT_EQ(panelCalls.back(), "Play CloseOpenBoxPanel");
 
-    // The next box replaces it; a name that is no template, or no plain name, shows the plain box.
-    for (const char* id : {"SecondWeaponFragsBoxID_01", "../GunFragsBoxID_01"}) {
+    // The next box replaces it; a name that is no template shows the box of its kind wearing its
+    // own picture, one of no kind or no plain name the plain box.
+    const std::vector<std::pair<std::string, std::string>> boxes = {
+        {"SecondWeaponFragsBox_01", "SecondWeaponFragsBoxModel(Clone)"},
+        {"GunFragsBox_02", "GunFragsBoxModel(Clone)"},
+        {"GemstoneChest_03", "GemstoneChestModel(Clone)"},
+        {"Crate_01", "Box(Clone)"},
+        {"../GunFragsBoxID_01", "Box(Clone)"},
+    };
+    for (const auto& [id, shown] : boxes) {
         panel->Show(id, "x", nullptr);
         g.W().Step();
         EXPECT_EQ(firstBox.Get(), nullptr);
         ASSERT_NE(panel->box.Get(), nullptr) << id;
-        EXPECT_EQ(panel->box->Name(), "Box(Clone)") << id;
+        EXPECT_EQ(panel->box->Name(), shown) << id;
         EXPECT_EQ(panel->assignObjects.boxContainer->GetTransform().Children().size(), 1u) << id;
+        if (shown != "Box(Clone)") {
+            EXPECT_EQ(panel->box->GetTransform().Find("Icon")->GetGameObject().GetComponent<engine::Image>()->SpriteName(),
+                      id + "_Icon");
+            g.W().StepSeconds(0.5f);
+            auto calls = ui().AnimationCalls("Menu/OpenBoxPanel(Clone)/BoxContainer/" + shown);
+            EXPECT_NE(std::find(calls.begin(), calls.end(), "Play PrepairToOpenBox"), calls.end())
+                << id << ": the box gets ready once the panel is in";
+        }
     }
     EXPECT_TRUE(g.W().Log().HasPart("not a box name: ../GunFragsBoxID_01"));
 }
@@ -284,8 +300,11 @@ TEST_F(FollowUpTest, TheFirstRewardChoosesTheDialogTypeAndAnEmptyListShowsAnEmpt
                       std::string(panel) == c.panel)
                 << c.panel << " / " << panel;
         if (c.type == CongratulationDialog::Type::GotWeaponFrags) {
-            auto* widget = d->assignObjects.fragsPanel.fragsIcon.Get()->GetComponent<RewardItem>();
-            EXPECT_EQ(widget->rewardData, (RewardData{"GunFrags_Gun_03", 7})) << "the frags the box gave";
+            // The frag item with the weapon's name and the player's totals, not a plain row.
+            const std::string icon = "DialogRoot/CongratulationDialog/Main/FragsPanel/FragsIcon/FragsIcon(Clone)/";
+            EXPECT_EQ(ui().ReadText(icon + "Quantity"), "x7") << "the frags the box gave";
+            EXPECT_EQ(ui().ReadText(icon + "FragsName"), "Lase Gun Frags");
+            EXPECT_EQ(ui().ReadText(icon + "Total"), "Total: 7/10");
         }
         ASSERT_NE(WaitForCongratulation(), nullptr);
         CloseCongratulation();
