@@ -6,7 +6,6 @@
 
 #include "engine/Engine.h"
 #include "game/character/CharacterDataController.h"
-#include "game/shop/TopUpDataController.h"
 #include "OffscreenView.h"
 
 using CharacterPanelScreen = vtest::OffscreenFixture;
@@ -14,26 +13,7 @@ using CharacterPanelScreen = vtest::OffscreenFixture;
 TEST_F(CharacterPanelScreen, ThePanelOpensFromTheMenuAndAPointIsSpentWithTheMouse) {
     using CDC = game::character::CharacterDataController;
     screen.StartGame(dir.Path());
-    screen.SignInAsGuest();
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "FirstSetCharacterInfo"; }, 900, "the login"));
-    {
-        auto use = screen.tw.Use();
-        CDC::Instance()->dataOnServer.Points = 1;
-        game::shop::TopUpDataController::Instance()->MainMenuFirstTime = false;
-        screen.tw->Scenes().Load("Menu");
-    }
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 120, "the menu"));
-    screen.Seconds(1);
-    bool notice = false;
-    {
-        auto use = screen.tw.Use();
-        const auto showing = screen.ui.ShowingDialogs();
-        notice = !showing.empty() && showing.back() == "NoticeDialog";
-    }
-    if (notice) {
-        screen.Click("DialogRoot/NoticeDialog/Main/CloseButton");
-        screen.Seconds(0.6f);
-    }
+    screen.EnterMenuAsGuest([&] { CDC::Instance()->dataOnServer.Points = 1; });
 
     const std::string panel = "MenuCanvas/CharacterPanel(Clone)/Main/";
     screen.Click("MenuCanvas/Bottom/CharacterButton");

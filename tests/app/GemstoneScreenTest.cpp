@@ -7,7 +7,6 @@
 #include "engine/Engine.h"
 #include "game/character/GemstoneDataController.h"
 #include "game/menu/character/GemstoneDialog.h"
-#include "game/shop/TopUpDataController.h"
 #include "OffscreenView.h"
 
 using GemstoneScreen = vtest::OffscreenFixture;
@@ -15,28 +14,8 @@ using GemstoneScreen = vtest::OffscreenFixture;
 TEST_F(GemstoneScreen, AGemstoneIsSetIntoASlotWithTheMouse) {
     using GDC = game::character::GemstoneDataController;
     screen.StartGame(dir.Path());
-    screen.SignInAsGuest();
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "FirstSetCharacterInfo"; }, 900, "the login"));
-    {
-        // A player who won a gemstone and comes back to the menu.
-        auto use = screen.tw.Use();
-        ASSERT_TRUE(GDC::Instance()->AddGemstone("Gemstone_Main_Damage_2_-1", 1));
-        game::shop::TopUpDataController::Instance()->MainMenuFirstTime = false;
-        screen.tw->Scenes().Load("Menu");
-    }
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 120, "the menu"));
-    screen.Seconds(1);
-    // The operators' notice of the first menu of the run, closed with its button.
-    bool notice = false;
-    {
-        auto use = screen.tw.Use();
-        const auto showing = screen.ui.ShowingDialogs();
-        notice = !showing.empty() && showing.back() == "NoticeDialog";
-    }
-    if (notice) {
-        screen.Click("DialogRoot/NoticeDialog/Main/CloseButton");
-        screen.Seconds(0.6f);
-    }
+    // A player who won a gemstone and comes back to the menu.
+    screen.EnterMenuAsGuest([&] { EXPECT_TRUE(GDC::Instance()->AddGemstone("Gemstone_Main_Damage_2_-1", 1)); });
 
     const std::string dialog = "MenuCanvas/GemstoneDialog(Clone)/Main/";
     screen.Click("MenuCanvas/Right/GemstoneButton");

@@ -14,26 +14,6 @@
 
 namespace {
 
-// A new player as far as the "Menu" scene: consent, guest sign-in, a name, then the menu.
-void ReachMenu(vtest::OffscreenView& screen) {
-    screen.SignInAsGuest();
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "FirstSetCharacterInfo"; }, 900, "the setup screen"));
-    screen.Seconds(0.5f);
-    screen.Click("FirstSetCharacterInfoCanvas/NickNameInput");
-    screen.Type("Rook");
-    screen.Click("FirstSetCharacterInfoCanvas/GoButton");
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() != "FirstSetCharacterInfo"; }, 900, "the first scene"));
-    if (screen.Scene() != "Menu") screen.tw->Scenes().Load("Menu");
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 300, "the menu"));
-    screen.Seconds(1);
-    // Whatever the menu opened by itself on its first showing is closed, as the player would.
-    {
-        auto use = screen.tw.Use();
-        game::DialogController::CloseAllDialogs();
-    }
-    screen.Seconds(1);
-}
-
 // The menu's button when the menu scene has one, else the dialog by the name the button opens.
 void OpenFromMenu(vtest::OffscreenView& screen, const std::string& button, const char* dialog) {
     if (engine::GameObject* b = screen.ui.Find("MenuCanvas/" + button); b && b->ActiveInHierarchy()) {
@@ -54,7 +34,7 @@ using LuckyWheelScreen = vtest::OffscreenFixture;
 
 TEST_F(LuckyWheelScreen, TheWheelTurnsOnScreenAndPaysTheSlotUnderTheArrow) {
     screen.StartGame(dir.Path());
-    ReachMenu(screen);
+    screen.EnterMenuAsNewPlayer("Rook");
     OpenFromMenu(screen, "Left/WheelButton", "WheelDialog");
     screen.Seconds(1);
     const std::string wheelPath = "DialogRoot/WheelDialog/Main/LuckyWheel";

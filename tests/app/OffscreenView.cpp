@@ -6,6 +6,7 @@
 
 #include "app/GameStart.h"
 #include "engine/ui/ObjectPath.h"
+#include "game/foundation/DialogController.h"
 #include "game/shop/TopUpDataController.h"
 
 namespace vtest {
@@ -131,10 +132,6 @@ size_t OffscreenView::Colours() const {
 
 bool OffscreenView::Screenshot(const std::string& path) { return view.Screenshot(path); }
 
-}  // namespace vtest
-
-namespace vtest {
-
 void OffscreenView::SignInAsGuest() {
     Frames(2);
     Click("PrivacyPolicyDialog/Main/AgreeButton");
@@ -144,15 +141,16 @@ void OffscreenView::SignInAsGuest() {
     Click("LoginCanvas/LoginButtons/GuestButton");
 }
 
-void OffscreenView::EnterMenuAsGuest() {
+void OffscreenView::EnterMenuAsGuest(const std::function<void()>& beforeMenu) {
     SignInAsGuest();
-    if (!FramesUntil([&] { return Scene() != "Login"; }, 600, "the sign-in")) return;
+    if (!FramesUntil([&] { return Scene() != "Login"; }, 900, "the sign-in")) return;
     {
         auto use = tw.Use();
+        if (beforeMenu) beforeMenu();
         game::shop::TopUpDataController::Instance()->MainMenuFirstTime = false;
         tw->Scenes().Load("Menu");
     }
-    if (!FramesUntil([&] { return Scene() == "Menu"; }, 60, "the menu")) return;
+    if (!FramesUntil([&] { return Scene() == "Menu"; }, 120, "the menu")) return;
     Seconds(1.5f);
     while (!ui.ShowingDialogs().empty() && ui.ShowingDialogs().back() == "NoticeDialog") {
         Click("DialogRoot/NoticeDialog/Main/CloseButton");
@@ -178,6 +176,24 @@ std::vector<std::string> OverlappingChildren(engine::GameObject& parent, const A
             if (w > 1 && h > 1) out.push_back(a + " overlaps " + b);
         }
     return out;
+}
+
+void OffscreenView::EnterMenuAsNewPlayer(const std::string& name) {
+    SignInAsGuest();
+    if (!FramesUntil([&] { return Scene() == "FirstSetCharacterInfo"; }, 900, "the setup screen")) return;
+    Seconds(0.5f);
+    Click("FirstSetCharacterInfoCanvas/NickNameInput");
+    Type(name);
+    Click("FirstSetCharacterInfoCanvas/GoButton");
+    if (!FramesUntil([&] { return Scene() != "FirstSetCharacterInfo"; }, 900, "the first scene")) return;
+    if (Scene() != "Menu") tw->Scenes().Load("Menu");
+    if (!FramesUntil([&] { return Scene() == "Menu"; }, 300, "the menu")) return;
+    Seconds(1);
+    {
+        auto use = tw.Use();
+        game::DialogController::CloseAllDialogs();
+    }
+    Seconds(1);
 }
 
 }  // namespace vtest

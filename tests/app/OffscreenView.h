@@ -60,8 +60,12 @@ public:
     // A new player's first clicks: the consent, the language as it is, "Play as guest".
     void SignInAsGuest();
     // Signed in as a guest, then straight into the "Menu" scene without its first-run dialog,
-    // with the operators' notices closed as a player closes them.
-    void EnterMenuAsGuest();
+    // with the operators' notices closed as a player closes them. `beforeMenu` runs in the world
+    // once the player's records are in, before the menu loads.
+    void EnterMenuAsGuest(const std::function<void()>& beforeMenu = {});
+    // A new guest who types `name` on the first setup and goes on to the menu, where whatever the
+    // menu opened by itself on its first showing is closed.
+    void EnterMenuAsNewPlayer(const std::string& name);
 
     // The last picture drawn, read once for the checks that follow.
     bool Snap();

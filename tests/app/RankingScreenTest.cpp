@@ -12,25 +12,6 @@
 
 namespace {
 
-void ReachMenu(vtest::OffscreenView& screen) {
-    screen.SignInAsGuest();
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "FirstSetCharacterInfo"; }, 900, "the setup screen"));
-    screen.Seconds(0.5f);
-    screen.Click("FirstSetCharacterInfoCanvas/NickNameInput");
-    screen.Type("Rook");
-    screen.Click("FirstSetCharacterInfoCanvas/GoButton");
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() != "FirstSetCharacterInfo"; }, 900, "the first scene"));
-    if (screen.Scene() != "Menu") screen.tw->Scenes().Load("Menu");
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 300, "the menu"));
-    screen.Seconds(1);
-    // Whatever the menu opened by itself on its first showing is closed, as the player would.
-    {
-        auto use = screen.tw.Use();
-        game::DialogController::CloseAllDialogs();
-    }
-    screen.Seconds(1);
-}
-
 // The menu's button when the menu scene has one, else the dialog by the name the button opens.
 void OpenFromMenu(vtest::OffscreenView& screen, const std::string& button, const char* dialog) {
     if (engine::GameObject* b = screen.ui.Find("MenuCanvas/" + button); b && b->ActiveInHierarchy()) {
@@ -47,7 +28,7 @@ using RankingScreenOnScreen = vtest::OffscreenFixture;
 
 TEST_F(RankingScreenOnScreen, TheBoardsOpenAndPageWithTheMouse) {
     screen.StartGame(dir.Path());
-    ReachMenu(screen);
+    screen.EnterMenuAsNewPlayer("Rook");
     OpenFromMenu(screen, "Left/RankingButton", "RankingDialog");
     const std::string main = "DialogRoot/RankingDialog/Main/";
     auto* dialog = screen.ui.Find("DialogRoot/RankingDialog")->GetComponent<game::liveops::RankingDialog>();
