@@ -227,6 +227,8 @@ void MatchController::CreateOwnFighter() {
     if (auto* rig = GetWorld().FindObjectOfType<CameraPlayerController>()) rig->character = go;
     for (auto& other : ListPlayer)
         if (CharacterControllerInMatch* f = other.Get()) f->SetHeadInfo();
+    // At the end of the list; the fighter's own start may have listed it already.
+    std::erase_if(ListPlayer, [fighter](const auto& p) { return p.Get() == fighter; });
     ListPlayer.emplace_back(fighter);
 }
 
