@@ -145,7 +145,7 @@ TEST_P(BattleMatch, PlaysOfflineWithBotsFromTheMapToMatchOver) {
     EXPECT_EQ(Match()->GetPlayerRank(me, true), 1);
     EXPECT_EQ(Match()->GetPlayerRank("nobody", false), 0);
     Match()->GetKills();
-    EXPECT_EQ(Match()->totalKillsLeft, mode == GameMode::FreeKilling ? 2 : 2 + 0);
+    EXPECT_EQ(Match()->totalKillsLeft, 2) << "the player's side, on the left";
     const auto lines = MatchEventsLog::Instance()->Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("<color=#FFF800FF>", 0), 0u) << lines[0];
@@ -184,6 +184,30 @@ TEST_P(BattleMatch, PlaysOfflineWithBotsFromTheMapToMatchOver) {
     ASSERT_TRUE(s.Await([](auto ok, auto fail) { StatsDataController::Instance()->GetStatisticsOnServer(ok, fail); }));
     EXPECT_EQ(StatsDataController::Instance()->dataOnServer.TotalKills, kills);
     EXPECT_EQ(economy::EnergyDataController::Instance()->dataOnServer.CurrentEnegies, energyBefore - 5);
+}
+
+// The clock can end a match while the player is still in the countdown: the kills come from the
+// player's match record, and a statistics read that fails is said, not silently dropped.
+TEST_F(BattleMatch, AnEndBeforeTheOwnFighterCountsTheRecordsKillsAndSaysWhatFailed) {
+    LoadPlayer();
+    auto use = s.Use();
+    MatchController::S().useAI = false;
+    s.tw->Scenes().Load("Map_City");
+    s.tw.Step();
+    ASSERT_NE(Match(), nullptr);
+    StatsDataController::Instance()->statsInMatch->Kills = 3;
+    auto& client = s.tw->Service<platform::backend::BackendClient>();
+    client.AddFault("GetPlayerStatistics", platform::backend::Fault::Failing(platform::backend::ErrorCode::ServiceUnavailable, "down"));
+    Match()->MatchOver();
+    s.tw.StepSeconds(10);
+    s.Settle();
+    EXPECT_TRUE(MatchContext::IsOver());
+    EXPECT_EQ(Own(), nullptr) << "no fighter after the end";
+    EXPECT_TRUE(Match()->ListPlayer.empty()) << "no bot without useAI";
+    EXPECT_TRUE(s.tw.Log().HasPart("the career statistics could not be read, 3 kills of this match are not counted"));
+    EXPECT_EQ(client.CountRequests("UpdatePlayerStatistics"), 0);
+    EXPECT_EQ(StoredProgress(s, "DailyQuestData", "DailyQuest_KillEnemy"), 3);
+    EXPECT_EQ(StoredProgress(s, "AchievementData", "Achievement_CompleteMatch"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BattleMatch, ::testing::Values(GameMode::FreeKilling, GameMode::TeamDeathmatch),
