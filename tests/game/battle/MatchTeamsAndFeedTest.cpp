@@ -133,3 +133,12 @@ TEST_F(MatchTeams, FeedKeepsFiveLinesForSevenSecondsAndShowsOnlyWhatItCanName) {
     EXPECT_EQ(Feed().Lines().size(), 1u);
     EXPECT_EQ(Feed().currentLogs.size(), 1u) << "expired lines leave the list";
 }
+
+TEST_F(MatchTeams, BotsAimWithTheLastRatingRowThatCoversThePlayersLevel) {
+    auto& rows = character::CharacterDataController::Instance()->baseData.AIBaseData.RatingForEachLevel;
+    rows.clear();
+    rows.push_back({{1, 5}, 2.0f});
+    rows.push_back({{5, 10}, 3.0f});
+    for (auto [level, scatter] : {std::pair{1, 2.0f}, {5, 3.0f}, {10, 3.0f}, {11, 3.5f}, {0, 3.5f}})
+        EXPECT_FLOAT_EQ(MatchController::AimScatterForLevel(level), scatter) << "level " << level;
+}
