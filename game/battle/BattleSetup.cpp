@@ -7,6 +7,7 @@
 #include "game/battle/WeaponTemplates.h"
 #include "game/battle/MatchController.h"
 #include "game/battle/MatchDataController.h"
+#include "game/battle/MatchEventsLog.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/character/CharacterDataController.h"
 
@@ -20,6 +21,7 @@ void BattleSetup::Install(engine::World& world) {
                                  true, "MatchBaseData_2.0"});
     FighterTemplates::Register(world.GetResources());
     WeaponTemplates::Register(world.GetResources());
+    MatchEventsLog::RegisterTemplates(world.GetResources());
 
     // The battle maps: the map file's ground and walls, then what a match needs on them.
     auto& maps = world.Service<engine::MapScenes>();

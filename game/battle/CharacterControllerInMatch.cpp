@@ -673,7 +673,8 @@ void CharacterControllerInMatch::KilledEnemy(const std::string& enemyWereKilledI
         AudioController::Instance()->PlaySound("snd_killedEnemy", 1.8f);
         DropGold(victim->GetTransform().Position());
     }
-    // The event feed's kill line comes with the match screen.
+    // The killer's owner writes the feed's kill line.
+    if (IsOwned() && victim && victim->data) match->AddKillEvent(data->ID, enemyWereKilledID);
     ChangeKillCount((data->Stats ? data->Stats->Kills : 0) + 1);
     if (!emojisWhenKilledEnemy.empty())
         AddEmoji(emojisWhenKilledEnemy[size_t(GetWorld().GetRandom().Range(0, int(emojisWhenKilledEnemy.size())))], 3);

@@ -74,6 +74,8 @@ public:
     virtual void ShowRespawning(bool /*isShow*/) {}
     // The player rows and kill tallies after a count changed.
     virtual void RefreshMatchStats() {}
+    // The killer's owner reports a kill to the match's event feed; a mode without one ignores it.
+    virtual void AddKillEvent(const std::string& /*killerID*/, const std::string& /*victimID*/) {}
 
 protected:
     // Called by the implementing controller while its scene lives.

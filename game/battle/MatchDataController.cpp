@@ -9,7 +9,27 @@
 namespace game {
 
 std::optional<MatchDataController::BaseData> MatchDataController::Parse(const std::string& text, std::string* error) {
-    return Extension::DeserializeObject<BaseData>(text, error);
+    std::optional<BaseData> data = Extension::DeserializeObject<BaseData>(text, error);
+    if (!data) return data;
+    // The bot count and the drop wait are drawn between their two bounds.
+    for (auto [name, range] : {std::pair<const char*, const std::vector<int>*>{"InitAIAmount", &data->InitAIAmount},
+                               {"ItemSpawnTime", &data->ItemSpawnTime}}) {
+        if (range->size() != 2 || (*range)[0] < 0 || (*range)[1] < (*range)[0]) {
+            if (error) *error = std::string(name) + ": expected two bounds, the lower first";
+            return std::nullopt;
+        }
+    }
+    if (data->MaxTime < 0 || data->MaxPlayers < 1 || data->EnergyRequire < 0 || data->PlayerRespawnTime < 0) {
+        if (error) *error = "MaxTime, MaxPlayers, EnergyRequire and PlayerRespawnTime must not be negative";
+        return std::nullopt;
+    }
+    return data;
+}
+
+int MatchDataController::PlayerRespawnTime() const {
+    if (S().vipRespawnTime)
+        if (std::optional<int> vip = S().vipRespawnTime(); vip && *vip >= 0) return *vip;
+    return baseData.PlayerRespawnTime;
 }
 
 void MatchDataController::GetAndSetData(Action onComplete, OnFail onFail) {

@@ -55,6 +55,14 @@ public:
 
     static void RegisterOps(engine::OpRegistrar<MatchDataController>&) {}
 
+    struct Statics {
+        // The VIP level's respawn time, when the player has one (installed by the shop).
+        std::function<std::optional<int>()> vipRespawnTime;
+    };
+    static Statics& S() { return StaticsOf<MatchDataController>(); }
+    // The seconds a dead fighter waits: the VIP level's when it gives one, else the table's.
+    int PlayerRespawnTime() const;
+
     BaseData baseData;
 
     // Loads the configuration, then `onComplete`; `onFail` when the table is missing or malformed

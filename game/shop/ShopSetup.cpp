@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "game/backend/LoginSteps.h"
+#include "game/battle/MatchDataController.h"
 #include "game/character/GemstoneDataController.h"
 #include "game/liveops/MiniGamePanel.h"
 #include "game/rewards/CongratulationDialog.h"
@@ -51,6 +52,8 @@ void ShopSetup::Install(engine::World& world) {
         if (!ads->baseData.ShowAdsWhenOpenBox) return watched();
         ads->ShowRewardedVideo(std::move(watched), [notWatched](const std::string&) { notWatched(); });
     };
+    // A VIP level's respawn time holds wherever the match respawns a fighter.
+    MatchDataController::S().vipRespawnTime = [] { return VIPDataController::Instance()->PlayerRespawnTime(); };
     // The lucky wheel's extra spin is a rewarded video.
     liveops::MiniGamePanel::S().showRewardedVideo = [](std::function<void()> watched,
                                                       std::function<void()> notWatched) {

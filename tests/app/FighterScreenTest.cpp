@@ -30,7 +30,8 @@ protected:
                 auto* m = game::MatchController::Instance();
                 return m && m->characterController;
             },
-            60, "the own fighter on the map"));
+            // The team choice and the ready countdown come first.
+            600, "the own fighter on the map"));
         auto use = screen.tw.Use();
         fighter = game::MatchController::Instance()->characterController.Get();
     }

@@ -31,7 +31,8 @@ protected:
         record.ItemsHaving = std::make_shared<game::economy::ItemDataController::ItemList>();
         record.Stats = game::StatsDataController::Instance()->statsInMatch;
         tw->Scenes().Load("Map_City");
-        ASSERT_TRUE(tw.RunUntil([&] { return Match() && Match()->characterController; }, 30))
+        // The team choice (2.5 s) and the ready countdown come before the own fighter.
+        ASSERT_TRUE(tw.RunUntil([&] { return Match() && Match()->characterController; }, 300))
             << "the own fighter never stood on the map";
         own = Match()->characterController.Get();
     }

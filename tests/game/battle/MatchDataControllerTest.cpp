@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "support/GameFixture.h"
+#include "engine/Engine.h"
+#include "game/battle/MatchController.h"
 #include "game/battle/MatchDataController.h"
 
 using namespace game;
@@ -106,4 +108,50 @@ TEST(MatchDataController, TheBonusCardTableReadsWithItsOwnDefaults) {
     EXPECT_EQ(b.RandomPickRewards.ListRewardDetail[0].RewardID, "Gold");
     EXPECT_EQ(b.RandomPickRewards.ListRewardDetail[0].Quantity, (std::vector<int>{10, 20}));
     EXPECT_TRUE(b.RandomRemainingRewards.ListRewardDetail.empty());
+}
+
+// A bot count or drop wait without two ordered bounds would be drawn from nothing in the match.
+TEST(MatchDataController, RangesNeedTwoOrderedBounds) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {R"({"InitAIAmount":[0,1]})", true},   {R"({"InitAIAmount":[3,3]})", true},
+        {R"({"ItemSpawnTime":[15,15]})", true}, {R"({"InitAIAmount":[3]})", false},
+        {R"({"ItemSpawnTime":[20,10]})", false}, {R"({"ItemSpawnTime":[-1,10]})", false},
+        {R"({"InitAIAmount":[1,2,3]})", false},  {R"({"MaxPlayers":0})", false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(MatchDataController::Parse(c.text, &error).has_value(), c.ok) << c.text << " " << error;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+// Every map the shipped table offers is a scene, and every mode names a sub-mode.
+TEST(MatchDataController, ShippedTableListsOnlyMapsAndModesThatExist) {
+    vtest::SignedInGame s;
+    ASSERT_TRUE(LoadTable(s).ok);
+    auto use = s.W().Use();
+    const auto& d = MatchDataController::Instance()->baseData;
+    for (size_t i = 1; i < d.listMap.size(); ++i) EXPECT_TRUE(s.tw->Scenes().Has(d.listMap[i].ID)) << d.listMap[i].ID;
+    for (const auto& m : d.listGameMode) EXPECT_TRUE(MatchController::ParseGameMode(m.ID).has_value()) << m.ID;
+}
+
+TEST(MatchDataController, AVipRespawnTimeHoldsOverTheTables) {
+    vtest::SignedInGame s;
+    ASSERT_TRUE(LoadTable(s).ok);
+    auto use = s.W().Use();
+    auto* c = MatchDataController::Instance();
+    auto& seam = MatchDataController::S().vipRespawnTime;
+    const auto shop = seam;
+    ASSERT_TRUE(shop) << "the shop installs the VIP respawn time";
+    EXPECT_EQ(c->PlayerRespawnTime(), 5) << "no VIP level";
+    seam = [] { return std::optional<int>(2); };
+    c->baseData.PlayerRespawnTime = 9;  // a later load of the table keeps the VIP time in force
+    EXPECT_EQ(c->PlayerRespawnTime(), 2);
+    seam = shop;
 }

@@ -38,7 +38,7 @@ TEST(ShippedWeapons, EveryCatalogueWeaponHasItsTemplatesAndTheFighterFiresTheEqu
     record.EquippedGunID = guns->listGunData.front()->ID;
     record.DefaultWeapon = GameContrants::WeaponTypes::Gun;
     s.tw->Scenes().Load("Map_City");
-    ASSERT_TRUE(s.tw.RunUntil([] { return MatchController::Instance() && MatchController::Instance()->characterController; }, 30));
+    ASSERT_TRUE(s.tw.RunUntil([] { return MatchController::Instance() && MatchController::Instance()->characterController; }, 300));
     CharacterControllerInMatch* own = MatchController::Instance()->characterController.Get();
     ASSERT_TRUE(own->weapon.Gun);
     EXPECT_EQ(own->weapon.Gun->gunID, record.EquippedGunID);

@@ -9,6 +9,7 @@
 
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/battle/MatchController.h"
 #include "game/battle/MatchDataController.h"
 #include "game/character/CharacterDataController.h"
@@ -42,6 +43,9 @@ struct Player {
         auto& me = game::character::CharacterDataController::Instance()->currentCharacterDataInMatch;
         me.ID = "id-" + name;
         me.Name = name;
+        // The same identity as a signed-in profile, so the record keeps it when a match start
+        // rebuilds it.
+        game::PlayFabManager::Instance()->playerProfile = game::PlayFabManager::PlayerProfileModel{me.ID, name};
         game::PhotonNetworkManager::Instance();
         game::RoomManager::Instance();
     }
