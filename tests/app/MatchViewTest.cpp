@@ -2,6 +2,7 @@
 // its head element (name and health bar) drawn over it, the HUD above the map; a thrown bomb
 // flies on its arc over its shadow; pickups and coins lie on the ground.
 #include <cstdlib>
+#include <string>
 
 #include "MatchViewFixture.h"
 #include "game/battle/GoldDropController.h"
@@ -122,6 +123,7 @@ TEST_F(MatchOnScreen, PickupsCoinsAndABombOnItsArcAreDrawn) {
     const Vec2 shadow = screen.view.MapPoint({at.x, 0, at.z});
     EXPECT_TRUE(Near(screen.AtWindow(int(shadow.x), int(shadow.y - at.y * unit)), Rgb(Color(0.12f, 0.12f, 0.14f)), 8))
         << "the bomb, lifted by its height";
+    if (const char* keep = std::getenv("VEXMORA_KEEP_MATCH_SCREENSHOT")) screen.Screenshot(std::string(keep) + ".items.png");
 }
 
 }  // namespace
