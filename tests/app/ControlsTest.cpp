@@ -92,7 +92,8 @@ TEST_F(Controls, TheMouseHeldOnTheStreetAimsAtThePointerAndFires) {
 }
 
 TEST_F(Controls, APressOnAWidgetIsNoShot) {
-    // A button laid over the street takes the press; the fighter does not fire at it.
+    // A button laid over the street takes the press as a finger; the fighter does not fire at it.
+    int clicks = 0;
     {
         auto use = screen.tw.Use();
         GameObject* canvas = screen.tw->CreateObject("Overlay");
@@ -101,7 +102,7 @@ TEST_F(Controls, APressOnAWidgetIsNoShot) {
         RectOf(*b).SetSize({200, 200});
         RectOf(*b).SetAnchoredPosition({-300, 0});
         b->AddComponent<Image>();
-        b->AddComponent<Button>();
+        b->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
     }
     screen.Frames(2);
     const Rect r = screen.ScreenRectOf("Overlay/Button");
@@ -115,6 +116,8 @@ TEST_F(Controls, APressOnAWidgetIsNoShot) {
         EXPECT_FALSE(game::JoystickController::S().isPressingAttack);
     }
     Mouse(middle, false);
+    screen.Frames(2);
+    EXPECT_EQ(clicks, 1) << "the mouse is still the finger that presses widgets";
 }
 
 TEST_F(Controls, NumberKeysUseTheItemBarAndSpaceThePowerUp) {
