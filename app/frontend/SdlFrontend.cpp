@@ -443,10 +443,11 @@ Vec2 SdlFrontend::MapPoint(const Vec3& p) const {
 void SdlFrontend::DrawMap() {
     // From above: x to the right, z upwards.
     headShift.clear();
-    ReadMatch(world, match);
+    match = MatchScene{};
     std::vector<engine::Collider*> colliders;
     for (engine::Collider* c : world.FindObjectsOfType<engine::Collider>()) colliders.push_back(c);
-    if (colliders.empty()) return;
+    if (colliders.empty()) return;  // no map: no match either
+    ReadMatch(world, match);
     const engine::MapDefinition* map = world.Service<engine::MapScenes>().Current();
     groundY = map ? map->groundCenter.y : 0.0f;
     float cx = 0, cz = 0, viewHeight = 0;
