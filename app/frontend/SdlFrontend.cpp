@@ -232,8 +232,47 @@ void SdlFrontend::FeedKey(int sym, int scancode, bool down) {
     auto axis = [&](SDL_Scancode neg, SDL_Scancode pos) { return held(pos) - held(neg); };
     in.FeedAxis("Horizontal_Movement", axis(SDL_SCANCODE_A, SDL_SCANCODE_D));
     in.FeedAxis("Vertical_Movement", axis(SDL_SCANCODE_S, SDL_SCANCODE_W));
-    in.FeedAxis("Horizontal_Shoot", axis(SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT));
-    in.FeedAxis("Vertical_Shoot", axis(SDL_SCANCODE_DOWN, SDL_SCANCODE_UP));
+    FeedSticks(true);
+    // In a match the number keys are the item bar and Space the power-up.
+    if (down && sym >= SDLK_1 && sym <= SDLK_9) UseItemKey(sym - SDLK_1);
+    if (down && sym == SDLK_SPACE) PowerUpOwnFighter(world);
+}
+
+bool SdlFrontend::AimFromMouse(float& x, float& z) {
+    Vec3 at;
+    Vec2 facing;
+    if (!OwnFighter(world, at, facing)) return false;
+    const Vec2 p = MapPoint(at);
+    const float dx = mouseAt.x - p.x, dz = mouseAt.y - (float(outH) - p.y);
+    const float len = std::sqrt(dx * dx + dz * dz);
+    // On the figure itself the aim stays where it is.
+    if (len < 4) x = facing.x, z = facing.y;
+    else x = dx / len, z = dz / len;
+    return true;
+}
+
+void SdlFrontend::FeedSticks(bool keysChanged) {
+    auto held = [&](SDL_Scancode k) { return heldKeys.count(int(k)) ? 1.0f : 0.0f; };
+    float x = held(SDL_SCANCODE_RIGHT) - held(SDL_SCANCODE_LEFT), z = held(SDL_SCANCODE_UP) - held(SDL_SCANCODE_DOWN);
+    // The arrows win over the mouse; the mouse aims while its button is held on the ground.
+    if (x == 0 && z == 0 && mouseFiring && !AimFromMouse(x, z)) mouseFiring = false;
+    if (!keysChanged && x == shootFed.x && z == shootFed.y) return;
+    shootFed = Vec2(x, z);
+    auto& in = world.Service<engine::Input>();
+    in.FeedAxis("Horizontal_Shoot", x);
+    in.FeedAxis("Vertical_Shoot", z);
+}
+
+void SdlFrontend::UseItemKey(int slot) {
+    Vec3 at;
+    Vec2 facing;
+    if (!OwnFighter(world, at, facing)) return;
+    // A bomb goes where the pointer is on the ground, else some way ahead.
+    Vec3 target = at + Vec3(facing.x, 0, facing.y) * 8.0f;
+    if (mouseSeen && mapScale > 0)
+        target = Vec3((mouseAt.x - mapOriginX) / mapScale, groundY, (mapOriginZ - (float(outH) - mouseAt.y)) / mapScale);
+    target.y = groundY;
+    UseItemSlot(world, slot, target);
 }
 
 bool SdlFrontend::PumpEvents() {
@@ -262,13 +301,23 @@ bool SdlFrontend::PumpEvents() {
                 in.MouseButton(button, down);
                 break;
             }
+            mouseAt = p;
+            mouseSeen = true;
             if (down) {
                 touchFinger = (SDL_GetModState() & KMOD_CTRL) ? kSecondTouch : 0;
                 in.TouchDown(touchFinger, p);
                 mouseTouchDown = true;
+                // A press on the ground of a match (not on a widget such as a stick or a
+                // button) is the attack stick pushed towards the pointer.
+                Vec3 at;
+                Vec2 facing;
+                engine::World::Scope scope(world);  // widget hits read the world's physics
+                mouseFiring = touchFinger == 0 && OwnFighter(world, at, facing) &&
+                              !world.Service<engine::UiSystem>().RaycastUi(p);
             } else if (mouseTouchDown) {
                 in.TouchUp(touchFinger, p);
                 mouseTouchDown = false;
+                mouseFiring = false;
             }
             break;
         }
@@ -276,6 +325,8 @@ bool SdlFrontend::PumpEvents() {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             Vec2 p = ToScreen(e.motion.x, e.motion.y);
             in.MouseMove(p);
+            mouseAt = p;
+            mouseSeen = true;
             if (mouseTouchDown) in.TouchMove(touchFinger, p);
             break;
         }
@@ -289,6 +340,8 @@ bool SdlFrontend::PumpEvents() {
         default: break;
         }
     }
+    // The fighter moves under a held pointer: the aim follows every frame.
+    FeedSticks(false);
     return open;
 }
 
@@ -389,9 +442,14 @@ Vec2 SdlFrontend::MapPoint(const Vec3& p) const {
 
 void SdlFrontend::DrawMap() {
     // From above: x to the right, z upwards.
+    headShift.clear();
+    match = MatchScene{};
     std::vector<engine::Collider*> colliders;
     for (engine::Collider* c : world.FindObjectsOfType<engine::Collider>()) colliders.push_back(c);
-    if (colliders.empty()) return;
+    if (colliders.empty()) return;  // no map: no match either
+    ReadMatch(world, match);
+    const engine::MapDefinition* map = world.Service<engine::MapScenes>().Current();
+    groundY = map ? map->groundCenter.y : 0.0f;
     float cx = 0, cz = 0, viewHeight = 0;
     if (FollowCamera(cx, cz, viewHeight)) {
         mapScale = float(outH) / viewHeight;
@@ -416,6 +474,8 @@ void SdlFrontend::DrawMap() {
         return ba.extents.x * ba.extents.z > bb.extents.x * bb.extents.z;
     });
     for (auto* c : colliders) {
+        // What the match draws as itself needs no outline.
+        if (match.Covers(c->GetGameObject())) continue;
         auto b = c->GetBounds();
         SDL_FRect r{ox + b.Min().x * scale, oz - b.Max().z * scale, (b.Max().x - b.Min().x) * scale,
                     (b.Max().z - b.Min().z) * scale};
@@ -434,6 +494,119 @@ void SdlFrontend::DrawMap() {
                      ToSdl(Color(0.1f, 0.1f, 0.12f)));
         }
     }
+    DrawMatch();
+}
+
+void SdlFrontend::FillDisc(float cx, float cy, float r, SDL_Color c) {
+    // Row by row: plain fills, which the software renderer does far faster than triangles.
+    if (r <= 0.5f) {
+        FillRect(SDL_FRect{cx - 0.5f, cy - 0.5f, 1, 1}, c);
+        return;
+    }
+    const int top = int(std::floor(cy - r)), bottom = int(std::ceil(cy + r));
+    for (int y = top; y < bottom; ++y) {
+        const float dy = float(y) + 0.5f - cy;
+        if (dy * dy >= r * r) continue;
+        const float half = std::sqrt(r * r - dy * dy);
+        FillRect(SDL_FRect{std::round(cx - half), float(y), std::max(1.0f, std::round(cx + half) - std::round(cx - half)), 1}, c);
+    }
+}
+
+void SdlFrontend::FillRing(float cx, float cy, float outer, float inner, SDL_Color c) {
+    const int top = int(std::floor(cy - outer)), bottom = int(std::ceil(cy + outer));
+    for (int y = top; y < bottom; ++y) {
+        const float dy = float(y) + 0.5f - cy;
+        if (dy * dy >= outer * outer) continue;
+        const float o = std::round(std::sqrt(outer * outer - dy * dy));
+        const float i = dy * dy < inner * inner ? std::round(std::sqrt(inner * inner - dy * dy)) : 0;
+        if (i <= 0) {
+            FillRect(SDL_FRect{std::round(cx) - o, float(y), 2 * o, 1}, c);
+            continue;
+        }
+        if (o > i) {
+            FillRect(SDL_FRect{std::round(cx) - o, float(y), o - i, 1}, c);
+            FillRect(SDL_FRect{std::round(cx) + i, float(y), o - i, 1}, c);
+        }
+    }
+}
+
+void SdlFrontend::FillBand(Vec2Px from, Vec2Px to, float width, SDL_Color c) {
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (len < 0.5f) return;
+    const float nx = -dy / len * width * 0.5f, ny = dx / len * width * 0.5f;
+    SDL_Vertex v[4];
+    const SDL_FPoint p[4] = {{from.x + nx, from.y + ny}, {to.x + nx, to.y + ny}, {to.x - nx, to.y - ny}, {from.x - nx, from.y - ny}};
+    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{p[i], c, SDL_FPoint{0, 0}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, nullptr, v, 4, idx, 6);
+}
+
+void SdlFrontend::DrawMatch() {
+    if (match.Empty()) return;
+    using Kind = MatchMark::Kind;
+    const float scale = mapScale;
+    const SDL_Color shadow{0, 0, 0, 90};
+    for (const MatchMark& m : match.marks) {
+        const Vec2 p = MapPoint(m.at);
+        // Height shows as a lift up the screen over a shadow on the ground: a thrown bomb's arc.
+        const float lift = std::max(0.0f, m.at.y - groundY) * scale;
+        const float r = std::max(m.radius * scale, 2.0f);
+        switch (m.kind) {
+        case Kind::Fighter: {
+            Color body = m.colour;
+            if (m.dead) body = Color(body.r * 0.4f + 0.3f, body.g * 0.4f + 0.3f, body.b * 0.4f + 0.3f, 0.55f);
+            if (m.poweredUp) FillRing(p.x, p.y, r * 1.7f, r * 1.35f, SDL_Color{255, 210, 40, 200});
+            if (m.shielded) FillRing(p.x, p.y, r * 1.45f, r * 1.25f, SDL_Color{110, 230, 255, 220});
+            // The aim: a barrel from the middle out past the body.
+            const Vec2 dir(m.facing.x, -m.facing.y);
+            FillBand({p.x, p.y}, {p.x + dir.x * r * 1.9f, p.y + dir.y * r * 1.9f}, std::max(r * 0.45f, 3.0f),
+                     SDL_Color{30, 30, 36, Uint8(m.dead ? 120 : 255)});
+            FillDisc(p.x, p.y, r + std::max(1.5f, r * 0.12f), m.own ? SDL_Color{255, 255, 255, 255} : SDL_Color{20, 20, 26, 255});
+            FillDisc(p.x, p.y, r, ToSdl(body));
+            // A lighter front half-disc shows the facing at a glance, even under the head element.
+            FillDisc(p.x + dir.x * r * 0.45f, p.y + dir.y * r * 0.45f, r * 0.35f,
+                     ToSdl(Color(std::min(1.0f, body.r + 0.3f), std::min(1.0f, body.g + 0.3f), std::min(1.0f, body.b + 0.3f), body.a)));
+            if (m.head) {
+                // The head element follows the figure on this map rather than the game camera.
+                const Vec3 at = m.head->GetTransform().Position();
+                headShift.emplace_back(m.head, Vec2(p.x - at.x, (float(outH) - p.y) - at.y));
+            }
+            break;
+        }
+        case Kind::Bullet:
+            FillDisc(p.x, p.y - lift, std::max(r, 3.0f), ToSdl(m.colour));
+            break;
+        case Kind::Beam: {
+            const Vec2 q = MapPoint(m.to);
+            const float beamLift = std::max(0.0f, m.to.y - groundY) * scale;
+            FillBand({p.x, p.y - lift}, {q.x, q.y - beamLift}, std::max(2 * r, 3.0f), ToSdl(m.colour));
+            FillDisc(q.x, q.y - beamLift, std::max(r * 2, 4.0f), SDL_Color{220, 255, 255, 230});
+            break;
+        }
+        case Kind::Item:
+            if (lift > r) FillDisc(p.x, p.y, r * 0.8f, shadow);
+            FillDisc(p.x, p.y - lift, r + 1.5f, SDL_Color{240, 240, 240, 255});
+            FillDisc(p.x, p.y - lift, r, ToSdl(m.colour));
+            break;
+        case Kind::Pickup: {
+            FillDisc(p.x, p.y, r, ToSdl(m.colour));
+            if (SDL_Texture* icon = m.picture.empty() ? nullptr : Picture(m.picture)) {
+                SDL_RenderFlush(renderer);
+                const SDL_FRect dst{p.x - r * 0.8f, p.y - r * 0.8f, r * 1.6f, r * 1.6f};
+                SDL_RenderCopyF(renderer, icon, nullptr, &dst);
+            }
+            break;
+        }
+        case Kind::Coin:
+            FillDisc(p.x, p.y - lift, r, SDL_Color{170, 120, 10, 255});
+            FillDisc(p.x, p.y - lift, r * 0.7f, ToSdl(m.colour));
+            break;
+        case Kind::Burst:
+            FillDisc(p.x, p.y - lift, r, ToSdl(m.colour));
+            break;
+        }
+    }
 }
 
 void SdlFrontend::DrawUi() {
@@ -447,8 +620,23 @@ void SdlFrontend::DrawUi() {
         } else {
             SetClip(nullptr);
         }
-        if (auto* text = dynamic_cast<engine::Text*>(item.graphic)) DrawText(*text, item);
-        else DrawQuad(item);
+        const engine::DrawItem* drawn = &item;
+        engine::DrawItem moved;
+        if (!headShift.empty()) {
+            // A fighter's head element goes where the match drew its fighter.
+            for (const engine::Transform* t = &item.graphic->GetGameObject().GetTransform(); t; t = t->Parent()) {
+                auto it = std::find_if(headShift.begin(), headShift.end(),
+                                       [&](const auto& h) { return h.first == &t->GetGameObject(); });
+                if (it == headShift.end()) continue;
+                moved = item;
+                moved.world[3][0] += it->second.x;
+                moved.world[3][1] += it->second.y;
+                drawn = &moved;
+                break;
+            }
+        }
+        if (auto* text = dynamic_cast<engine::Text*>(drawn->graphic)) DrawText(*text, *drawn);
+        else DrawQuad(*drawn);
     }
     SetClip(nullptr);
 }

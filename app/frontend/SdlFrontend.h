@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/frontend/MatchView.h"
 #include "engine/Math.h"
 
 struct SDL_Window;
@@ -23,6 +24,7 @@ struct SDL_Color;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
+class GameObject;
 class World;
 class Text;
 struct DrawItem;
@@ -42,6 +44,8 @@ struct FrontendOptions {
 
 // The font the game's texts use, when the system has it.
 std::string DefaultFontFile();
+
+using Vec2Px = engine::Vec2;  // a window point, rows running down
 
 class SdlFrontend {
 public:
@@ -86,6 +90,16 @@ private:
     void SetClip(const SDL_Rect* r);  // null: none
     void FillRect(const SDL_FRect& r, SDL_Color c);
     void DrawMap();
+    // The match over the map: fighters, shots, items, pickups, coins and bursts.
+    void DrawMatch();
+    void FillDisc(float cx, float cy, float r, SDL_Color c);
+    void FillRing(float cx, float cy, float outer, float inner, SDL_Color c);
+    // A band `width` pixels wide from one window point to another.
+    void FillBand(Vec2Px from, Vec2Px to, float width, SDL_Color c);
+    // The mouse as the attack stick while its press began on the ground, not on a widget.
+    void FeedSticks(bool keysChanged);
+    bool AimFromMouse(float& x, float& z);
+    void UseItemKey(int slot);
     // The ground point the camera looks at and the height of ground it shows; false without one.
     bool FollowCamera(float& centreX, float& centreZ, float& viewHeight);
     void DrawUi();
@@ -117,6 +131,14 @@ private:
     std::map<std::string, SDL_Texture*> pictures;  // sprite files
     int releaseToken = 0;  // the resources' release listener
     uint64_t frame = 0;
+    MatchScene match;  // what the match shows this frame
+    float groundY = 0;
+    // Head elements drawn where their fighter is on this map, by how far they move.
+    std::vector<std::pair<const engine::GameObject*, engine::Vec2>> headShift;
+    bool mouseFiring = false;  // the left button held down on the ground of a match
+    engine::Vec2 mouseAt{0, 0};  // the pointer, origin lower left
+    bool mouseSeen = false;
+    engine::Vec2 shootFed{0, 0};  // the attack stick's axes as last fed
     bool secondTouchDown = false;
     bool mouseTouchDown = false;
     int touchFinger = 0;

@@ -1,0 +1,67 @@
+#pragma once
+// What a match shows from above, read from the world once a frame: every fighter as a figure
+// facing its aim in its team's colour, bullets, beams, items in the hand and in flight, pickups,
+// coins and the bursts of effects that have no collider. The front end draws the marks over the
+// map's ground and walls; the colliders of what a mark stands for are not drawn as outlines.
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace frontend {
+
+struct MatchMark {
+    enum class Kind { Fighter, Bullet, Beam, Item, Pickup, Coin, Burst };
+    Kind kind = Kind::Burst;
+    engine::Vec3 at{0, 0, 0};      // where it is; the height above the ground lifts it on screen
+    engine::Vec3 to{0, 0, 0};      // a beam's far end
+    engine::Vec2 facing{0, 1};     // a fighter's aim on the ground (x, z), unit length
+    float radius = 0.5f;           // in map units
+    engine::Color colour{1, 1, 1, 1};
+    std::string picture;           // a pickup's icon file; empty: none
+    // Fighters: the head element (name, health bar, emoji, alerts) drawn over the figure, and
+    // what rings it shows.
+    const engine::GameObject* head = nullptr;
+    bool own = false;
+    bool dead = false;
+    bool shielded = false;
+    bool poweredUp = false;
+};
+
+struct MatchScene {
+    std::vector<MatchMark> marks;  // back to front: pickups and coins, fighters, then what flies
+    // The objects the marks stand for: their colliders are not drawn as outlines.
+    std::vector<const engine::GameObject*> drawn;
+    bool Empty() const { return marks.empty(); }
+    // Whether `go` or one of its parents is an object a mark stands for.
+    bool Covers(const engine::GameObject& go) const;
+};
+
+// The colour of a team's figures: team 1 blue, 2 orange, then six more; no team is grey.
+engine::Color TeamColour(int team);
+
+// The marks of the world's match; none outside a match (no fighter, bullet or pickup in it).
+void ReadMatch(engine::World& world, MatchScene& out);
+
+}  // namespace frontend
+
+namespace frontend {
+
+// ---- the keys and the mouse in a match: they act on the own fighter, as the match screen's
+// buttons do ----
+
+// The own fighter's place and aim; false outside a match or while it is not there.
+bool OwnFighter(engine::World& world, engine::Vec3& at, engine::Vec2& facing);
+// Uses the item in `slot` (0 first) of the own fighter's match items, when it has one left:
+// one is spent and the fighter heals, shields, pulls coins, throws the bomb at `target` or sends
+// a rocket at the nearest enemy. False when nothing was used.
+bool UseItemSlot(engine::World& world, int slot, const engine::Vec3& target);
+// The power-up, once the own fighter's energy is full; false when refused.
+bool PowerUpOwnFighter(engine::World& world);
+
+}  // namespace frontend
