@@ -6,6 +6,7 @@
 #include "game/zombie/ZombieBundleTemplates.h"
 #include "game/zombie/ZombieDataController.h"
 #include "game/zombie/ZombieMatchController.h"
+#include "game/zombie/ZombieMatchSelectionDialog.h"
 #include "game/zombie/ZombieMatchDataController.h"
 
 namespace game::zombie {
@@ -33,6 +34,7 @@ void ZombieSetup::Install(engine::World& world) {
                                  true, "\"ZombieBaseData\" could not be read"});
     ZombieBundleTemplates::Register(world.GetResources());
     ZombieMatchController::RegisterTemplates(world.GetResources());
+    ZombieMatchSelectionDialog::RegisterTemplates(world.GetResources());
 
     // The zombie level scenes: the map file's ground and walls, then the director.
     auto& maps = world.Service<engine::MapScenes>();
