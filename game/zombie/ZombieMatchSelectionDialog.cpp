@@ -92,6 +92,7 @@ void ZombieMatchSelectionDialog::SetListSelectionButton() {
         GameObject* go = Extension::AddChild(grid, ZombieLevelSelectionButton::kTemplate);
         auto* button = go ? go->GetComponent<ZombieLevelSelectionButton>() : nullptr;
         if (!button) continue;
+        go->SetName(level.LevelID);  // so each button has a path of its own
         button->Set(level);
         listZombieLevelSelectionButtons[level.LevelID] = button;
     }
