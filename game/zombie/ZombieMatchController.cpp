@@ -69,6 +69,8 @@ void ZombieMatchController::RegisterTemplates(engine::Resources& resources) {
 
 void ZombieMatchController::Awake() {
     isClearedAllZombies = false;
+    for (const char* name : {"rank_1_icon", "rank_2_icon"})
+        if (const engine::Sprite* sprite = GetWorld().GetResources().LoadSprite(name)) rankSprites.push_back(sprite);
     economy::ItemDataController::Instance()->ResetItem();
     rewards::RewardDataController::Instance()->ResetRewardInMatch();
     Master::S().currentGameMode = Master::GameMode::Zombie;

@@ -77,6 +77,8 @@ public:
     bool isVictory = false;
     bool isClearedAllZombies = false;
     engine::Vec3 overHeadPosition{0, 0, 0};
+    // "rank_1_icon" and "rank_2_icon", for the fighter panels of the match screen.
+    std::vector<const engine::Sprite*> rankSprites;
     // Spawn groups of each wave still waiting for their time.
     std::vector<int> pendingGroups;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/backend/StatsDataController.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/Master.h"
@@ -38,6 +39,27 @@ TEST(ZombieMatchController, TheLastWaveClearedWithOneSecondLeftStopsTheClockAndW
     EXPECT_TRUE(MatchContext::IsOver());
     EXPECT_TRUE(d->isVictory);
     EXPECT_EQ(d->currentTime, 1);
+    EXPECT_EQ(d->rankSprites.size(), 2u);
+}
+
+TEST(ZombieMatchController, TheEndAddsTheOwnScoreToTheCareerTotalOnce) {
+    ZombieLevel z(TestLevel(4, kOneGroup));
+    ASSERT_TRUE(z.Play(2));
+    auto use = z.Use();
+    auto* stats = StatsDataController::Instance();
+    const int before = stats->dataOnServer.TotalScores;
+    z.Director()->characterController->data->Stats->Score = 7;
+    z.Director()->listPlayer.front()->data->Stats->Score = 50;  // a bot's score is its own
+    ASSERT_TRUE(z.W().RunUntil([&] { return MatchContext::IsOver(); }, 300));
+    ASSERT_TRUE(z.W().RunUntil([&] { return stats->dataOnServer.TotalScores != before; }, 300));
+    z.W().StepSeconds(5);
+    EXPECT_EQ(stats->dataOnServer.TotalScores, before + 7);
+    // The backend holds it: a fresh read finds the new total.
+    stats->dataOnServer.TotalScores = 0;
+    bool read = false;
+    stats->GetStatisticsOnServer([&] { read = true; });
+    ASSERT_TRUE(z.W().RunUntil([&] { return read; }, 300));
+    EXPECT_EQ(stats->dataOnServer.TotalScores, before + 7);
 }
 
 TEST(ZombieMatchController, TheClockAtZeroLosesAtOnceAndNothingSpawnsAfterwards) {
