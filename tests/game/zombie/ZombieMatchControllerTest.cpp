@@ -2,6 +2,8 @@
 
 #include "game/backend/StatsDataController.h"
 #include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/ItemShowInMatchController.h"
+#include "game/economy/ItemDataController.h"
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/Master.h"
 #include "tests/game/zombie/ZombieLevel.h"
@@ -239,4 +241,31 @@ TEST(ZombieMatchController, RanksFollowTheScoreAndEqualScoresKeepTheirOrder) {
     EXPECT_EQ(d->Players(), (std::vector<CharacterControllerInMatch*>{players[1], players[0], players[2]}));
     EXPECT_EQ(d->GetPlayerByID(top), players[1]);
     EXPECT_EQ(d->GetPlayerByID("nobody"), nullptr);
+}
+
+// Drops come every [5, 6) seconds, i.e. every 5 s, until the level is over.
+TEST(ZombieMatchController, ItemsDropAtTheTablesIntervalUntilTheLevelEnds) {
+    std::string table = TestLevel(12, kOneGroup);
+    table.replace(table.find("[100,101]"), 9, "[5,6]");
+    ZombieLevel z(table);
+    {
+        auto use = z.Use();
+        economy::ItemDataController::Instance()->GetAndSetData();
+        z.W().Step(2);
+        ASSERT_FALSE(economy::ItemDataController::Instance()->baseData.listItem.empty());
+    }
+    ASSERT_TRUE(z.Play(1));
+    auto use = z.Use();
+    auto drops = [&] { return int(z.W()->FindObjectsOfType<ItemShowInMatchController>().size()); };
+    z.W().StepSeconds(4.9f);
+    EXPECT_EQ(drops(), 0);
+    z.W().StepSeconds(0.2f);
+    EXPECT_EQ(drops(), 1);
+    z.W().StepSeconds(5);
+    EXPECT_EQ(drops(), 2);
+    z.W().StepSeconds(2);  // the clock ran out at 12 s
+    ASSERT_TRUE(MatchContext::IsOver());
+    z.W().StepSeconds(10);
+    EXPECT_LE(drops(), 2);
+    EXPECT_FALSE(z.W().Log().HasPart("ItemShowInMatchController: no pickup template"));
 }
