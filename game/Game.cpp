@@ -15,6 +15,7 @@
 #include "game/rooms/MatchScreens.h"
 #include "game/shop/ShopSetup.h"
 #include "game/weapons/WeaponsSetup.h"
+#include "game/zombie/ZombieSetup.h"
 
 namespace game {
 
@@ -27,6 +28,7 @@ void Game::Install(engine::World& world) {
     character::CharacterSetup::Install(world);
     liveops::LiveOpsSetup::Install(world);
     BattleSetup::Install(world);
+    zombie::ZombieSetup::Install(world);
     MatchScreens::Install(world);
     shop::ShopSetup::Install(world);
     SettingsSetup::Install(world);

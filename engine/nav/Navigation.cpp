@@ -17,6 +17,14 @@ std::vector<Vec3> NavQuery::WorldPositions() const {
     return out;
 }
 
+std::vector<Vec3> SampleFromLast(const std::vector<Vec3>& points, int step) {
+    if (step < 1) step = 1;
+    std::vector<Vec3> out;
+    out.reserve((points.size() + size_t(step) - 1) / size_t(step));
+    for (long i = long(points.size()) - 1; i >= 0; i -= step) out.push_back(points[size_t(i)]);
+    return out;
+}
+
 // One thread serves every query of a world, one search after another.
 struct Navigation::Worker {
     struct Job {

@@ -28,6 +28,11 @@ private:
     std::vector<NavNode> nodes;
 };
 
+// Every `step`-th point counted back from the last one (n − 1, n − 1 − step, ... down to 0):
+// ceil(n / step) points, the last first. How spawn points and rise spots thin a reachable area
+// out; a step below 1 counts as 1.
+std::vector<Vec3> SampleFromLast(const std::vector<Vec3>& points, int step);
+
 class Navigation {
 public:
     explicit Navigation(World& w) : world(w) {}

@@ -39,9 +39,7 @@ using engine::Vec3;
 MatchController* MatchController::Instance() { return engine::CurrentWorld().FindObjectOfType<MatchController>(); }
 
 std::vector<Vec3> MatchController::PickSpawnPoints(const std::vector<Vec3>& reachable) {
-    std::vector<Vec3> points;
-    for (long i = long(reachable.size()) - 1; i >= 0; i -= kSpawnNodeStep) points.push_back(reachable[size_t(i)]);
-    return points;
+    return engine::SampleFromLast(reachable, kSpawnNodeStep);
 }
 
 void MatchController::SetUpScene(engine::World& world, engine::Scene&, const engine::MapDefinition& map) {

@@ -47,6 +47,9 @@ constexpr const char* kFixedSprites[] = {
     "lock_icon",
     // the stand-in maps and the random pick
     "BG_Map_City", "BG_Map_Training", "BG_Random",
+    // the zombie levels' pictures and level buttons
+    "Zombie_Level_Forest_Feature", "Zombie_Level_City_Feature", "Zombie_Level_Desert_Feature",
+    "Zombie_Level_Forest_SelectionButton", "Zombie_Level_City_SelectionButton", "Zombie_Level_Desert_SelectionButton",
 };
 constexpr int kFixedAchievementRanks = 10;
 

@@ -15,6 +15,8 @@
 #include "game/backend/UIFirstSetCharacterInfoController.h"
 #include "game/backend/UILoginController.h"
 #include "game/foundation/AssetBundleManager.h"
+#include "game/zombie/ZombieDataController.h"
+#include "game/zombie/ZombieMatchDataController.h"
 #include "game/Game.h"
 #include "game/foundation/Master.h"
 #include "game/foundation/Record.h"
@@ -71,8 +73,10 @@ TEST_F(LoginChain, ANewPlayerAgreesSignsInAsGuestNamesTheFighterAndALaterStartGo
         EXPECT_TRUE(AssetBundleManager::Instance()->GetAssetBundle("JSON", "ZombieMatchBaseData"));
         EXPECT_EQ((*w)->Prefs().GetString("loggedInType"), "CustomID");
         EXPECT_EQ((*w)->Prefs().GetInt("isLoggedInBefore"), 1);
-        // The steps not built yet said so, and nothing else stood in for a built one.
-        EXPECT_TRUE(w->Log().Has("ZombieDataController.GetAndSetData: not built yet, completes at once"));
+        // Every step is built: none stood in for a loader, and the zombie tables came in.
+        EXPECT_FALSE(w->Log().HasPart("not built yet, completes at once"));
+        EXPECT_TRUE(zombie::ZombieMatchDataController::Instance()->baseData);
+        EXPECT_FALSE(zombie::ZombieDataController::Instance()->baseData.ListZombieData.empty());
         EXPECT_FALSE(w->Log().HasPart("StatsDataController.GetDataOnServer: not built yet"));
         EXPECT_FALSE(w->Log().HasPart("RankingDataController.GetAndSetData: not built yet"));
         EXPECT_FALSE(w->Log().HasPart("GiftCenterDataController.GetAndSetData: not built yet"));

@@ -413,7 +413,8 @@ TEST(UILoginController, AfterStartUpEveryChainStepIsRegisteredOrAPlaceholderAndT
         "CharacterDataController.GetAndSetData", "StatsDataController.StartCountDailyOnlineTime",
         "CharacterDataController.SetPublisherData",
         "TutorialDataController.GetDataOnServer", "DailyQuestDataController.GetAndSetData",
-        "GiftCenterDataController.GetAndSetData", "RankingDataController.GetAndSetData"};
+        "GiftCenterDataController.GetAndSetData", "RankingDataController.GetAndSetData",
+        "ZombieMatchDataController.GetAndSetData", "ZombieDataController.GetAndSetData"};
     std::set<std::string> registered;
     for (const std::string& step : UILoginController::ChainSteps()) {
         EXPECT_NE(LoginSteps::IsPlaceholder(step), UILoginController::HasLoader(step)) << step;
@@ -427,6 +428,12 @@ TEST(UILoginController, AfterStartUpEveryChainStepIsRegisteredOrAPlaceholderAndT
 
 TEST(UILoginController, PlaceholderStepsAreNamedInTheLog) {
     LoginFixture f;
+    {
+        // Every step of the chain is built: take one away to see how a missing one shows.
+        auto use = f.tw.Use();
+        LoginSteps::Register(f.tw.W(), {"ZombieDataController.GetAndSetData", nullptr, true, ""});
+        UILoginController::S().steps.erase("ZombieDataController.GetAndSetData");
+    }
     f.Remember(1, "Google");
     f.Open();
     ASSERT_TRUE(f.Landed());

@@ -40,16 +40,29 @@ TEST(ShippedBundlesTest, TheJsonBundleHoldsTheZombieLevelTable) {
     auto text = bundle->LoadText("ZombieMatchBaseData");
     ASSERT_TRUE(text);
     auto table = nlohmann::ordered_json::parse(*text);
-    ASSERT_EQ(table["ListLevelData"].size(), 1u);
-    const auto& level = table["ListLevelData"][0];
-    EXPECT_EQ(level["LevelID"], "Zombie_Level_Forest");
-    ASSERT_FALSE(level["ListDetailData"].empty());
-    EXPECT_FALSE(level["ListDetailData"][0]["ListZombieWave"].empty());
-    EXPECT_TRUE(level["ListDetailData"][0].contains("bonusRewardsWhenComplete"));
+    ASSERT_GE(table["ListLevelData"].size(), 3u);
+    // The three zone levels the daily quests open, each with every difficulty.
+    std::vector<std::string> ids;
+    for (const auto& level : table["ListLevelData"]) {
+        ids.push_back(level["LevelID"]);
+        ASSERT_EQ(level["ListDetailData"].size(), 3u) << level["LevelID"];
+        for (const auto& detail : level["ListDetailData"]) {
+            EXPECT_FALSE(detail["ListZombieWave"].empty());
+            EXPECT_TRUE(detail.contains("bonusRewardsWhenComplete"));
+        }
+    }
+    EXPECT_EQ(ids[0], "Zombie_Level_Forest");
+    EXPECT_EQ(ids[1], "Zombie_Level_City");
+    EXPECT_EQ(ids[2], "Zombie_Level_Desert");
 
+    // Every kind a level names has its template in the bundle "Zombie".
     auto zombie = engine::bundles::Bundle::Parse(ReadContent("bundles/Zombie.vexbundle"));
     ASSERT_TRUE(zombie);
-    EXPECT_TRUE(zombie->AssetNames().empty()) << "filled by the zombie mode";
+    for (const auto& level : table["ListLevelData"])
+        for (const auto& detail : level["ListDetailData"])
+            for (const auto& wave : detail["ListZombieWave"])
+                for (const auto& sequence : wave["ListSequence"])
+                    EXPECT_TRUE(zombie->TemplateDescription(sequence["ZombieID"])) << sequence["ZombieID"];
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(MenuTest, EveryButtonOpensItsScreenByNameOrSaysItIsNotBuiltYet) {
         {"Right/ShopButton", {"ShopDialog", {"Items"}}, nullptr},
         {"Upper/VIPButton", {"VIPDialog", {}}, nullptr},
         {"Right/FreeGemButton", {"GetFreeGemDialog", {}}, nullptr},
-        {"Bottom/ZombieButton", {}, "ZombieMatchSelectionDialog"},
+        {"Bottom/ZombieButton", {"ZombieMatchSelectionDialog", {}}, nullptr},
         {"Left/GiftCenterButton", {"GiftCenterDialog", {}}, nullptr},
         {"Left/DailyQuestButton", {"DailyQuestsDialog", {}}, nullptr},
         {"Left/AchievementButton", {"AchievementDialog", {}}, nullptr},

@@ -1,0 +1,47 @@
+#include "game/zombie/ZombieSetup.h"
+
+#include "engine/Engine.h"
+#include "game/backend/LoginSteps.h"
+#include "engine/map/MapScene.h"
+#include "game/zombie/ZombieBundleTemplates.h"
+#include "game/zombie/ZombieDataController.h"
+#include "game/zombie/ZombieMatchController.h"
+#include "game/zombie/ZombieMatchSelectionDialog.h"
+#include "game/zombie/ZombieMatchDataController.h"
+
+namespace game::zombie {
+
+namespace {
+// The scenes the level table's MapIDs name.
+constexpr const char* kLevelScenes[] = {"Zombie_Map_Forest"};
+}  // namespace
+
+void ZombieSetup::Install(engine::World& world) {
+    using Done = std::function<void()>;
+    using OnFail = LoginSteps::OnFail;
+    // Without either table no zombie level can be played: the login says so instead of
+    // landing in a menu whose zombie button leads nowhere.
+    LoginSteps::Register(world, {"ZombieMatchDataController.GetAndSetData",
+                                 [](Done ok, OnFail fail) {
+                                     ZombieMatchDataController::Instance()->GetAndSetData(std::move(ok),
+                                                                                          std::move(fail));
+                                 },
+                                 true, "\"ZombieMatchBaseData\" could not be read"});
+    LoginSteps::Register(world, {"ZombieDataController.GetAndSetData",
+                                 [](Done ok, OnFail fail) {
+                                     ZombieDataController::Instance()->GetAndSetData(std::move(ok), std::move(fail));
+                                 },
+                                 true, "\"ZombieBaseData\" could not be read"});
+    ZombieBundleTemplates::Register(world.GetResources());
+    ZombieMatchController::RegisterTemplates(world.GetResources());
+    ZombieMatchSelectionDialog::RegisterTemplates(world.GetResources());
+
+    // The zombie level scenes: the map file's ground and walls, then the director.
+    auto& maps = world.Service<engine::MapScenes>();
+    for (const char* scene : kLevelScenes) {
+        if (!world.Scenes().Has(scene)) maps.Register(scene);
+        maps.SetSetup(scene, &ZombieMatchController::SetUpScene);
+    }
+}
+
+}  // namespace game::zombie
