@@ -17,27 +17,8 @@ protected:
     void SetUp() override {
         OffscreenFixture::SetUp();
         screen.StartGame(dir.Path());
-        screen.SignInAsGuest();
-        ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "FirstSetCharacterInfo"; }, 900, "the setup"));
-        screen.Seconds(0.5f);
-        screen.Click("FirstSetCharacterInfoCanvas/NickNameInput");
-        screen.Type("Rook");
-        screen.Click("FirstSetCharacterInfoCanvas/GoButton");
-        ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() != "FirstSetCharacterInfo"; }, 900, "the training"));
-        // The training's end takes the player to the menu.
-        {
-            auto use = screen.tw.Use();
-            screen.tw->Scenes().Load("Menu");
-        }
-        ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 60, "the menu"));
-        // The first menu after a login shows the operators' notices and the tournaments; the
-        // player closes each, top first.
-        screen.Seconds(1.5f);
-        for (int i = 0; i < 5 && !screen.ui.ShowingDialogs().empty(); ++i) {
-            screen.Click("DialogRoot/" + screen.ui.ShowingDialogs().back() + "/Main/CloseButton");
-            screen.Seconds(1);
-        }
-        ASSERT_TRUE(screen.ui.ShowingDialogs().empty());
+        screen.EnterMenuAsNewPlayer("Rook");
+        ASSERT_FALSE(HasFailure());
     }
 };
 

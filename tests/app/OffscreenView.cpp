@@ -6,7 +6,6 @@
 
 #include "app/GameStart.h"
 #include "engine/ui/ObjectPath.h"
-#include "game/foundation/DialogController.h"
 #include "game/shop/TopUpDataController.h"
 
 namespace vtest {
@@ -188,12 +187,14 @@ void OffscreenView::EnterMenuAsNewPlayer(const std::string& name) {
     if (!FramesUntil([&] { return Scene() != "FirstSetCharacterInfo"; }, 900, "the first scene")) return;
     if (Scene() != "Menu") tw->Scenes().Load("Menu");
     if (!FramesUntil([&] { return Scene() == "Menu"; }, 300, "the menu")) return;
-    Seconds(1);
-    {
-        auto use = tw.Use();
-        game::DialogController::CloseAllDialogs();
+    // The first menu after a login shows the operators' notices and the tournaments; the player
+    // closes each, top first.
+    Seconds(1.5f);
+    for (int i = 0; i < 5 && !ui.ShowingDialogs().empty(); ++i) {
+        Click("DialogRoot/" + ui.ShowingDialogs().back() + "/Main/CloseButton");
+        Seconds(1);
     }
-    Seconds(1);
+    EXPECT_TRUE(ui.ShowingDialogs().empty()) << "the menu's own dialogs are closed";
 }
 
 }  // namespace vtest

@@ -63,8 +63,8 @@ public:
     // with the operators' notices closed as a player closes them. `beforeMenu` runs in the world
     // once the player's records are in, before the menu loads.
     void EnterMenuAsGuest(const std::function<void()>& beforeMenu = {});
-    // A new guest who types `name` on the first setup and goes on to the menu, where whatever the
-    // menu opened by itself on its first showing is closed.
+    // A new guest who types `name` on the first setup and goes on to the menu, where the dialogs
+    // the menu opened by itself on its first showing are closed with their close buttons.
     void EnterMenuAsNewPlayer(const std::string& name);
 
     // The last picture drawn, read once for the checks that follow.
