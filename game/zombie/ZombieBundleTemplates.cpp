@@ -64,10 +64,10 @@ void BuildBody(engine::GameObject& root, const std::vector<Clip>& kindClips) {
     model->AddComponent<engine::Animator>()->SetController(controller);
     model->AddComponent<ZombieModelEvents>();
     engine::GameObject* melee = world.CreateObject("MeleeAttackCollider", &root.GetTransform());
-    melee->GetTransform().SetLocalPosition({0, 1, 1});
+    melee->GetTransform().SetLocalPosition({0, 1, 1.5f});
     auto* volume = melee->AddComponent<engine::SphereCollider>();
     volume->isTrigger = true;
-    volume->radius = 1;
+    volume->radius = 1.6f;  // reaches past the attack range of 3
     melee->AddComponent<DetectCollision>();
     root.AddComponent<Behaviour>();
 }

@@ -34,6 +34,10 @@ void ZombieController::RegisterOps(engine::OpRegistrar<ZombieController>& ops) {
     ops.Add("AttackController", &ZombieController::AttackController);
     ops.Add("LookAtTarget", &ZombieController::LookAtTarget);
     ops.Add("HitByPlayerBullet", &ZombieController::HitByPlayerBullet);
+    ops.Add("GetHit", &ZombieController::GetHitMessage);
+    ops.Add("SlowMovement", &ZombieController::SlowMovementMessage);
+    ops.Add("LockedTarget", &ZombieController::LockedTarget);
+    ops.Add("UnlockedTarget", &ZombieController::UnlockedTarget);
     ops.Add("EnableMeleeAttackCollider", &ZombieController::EnableMeleeAttackCollider);
     ops.Add("EnableMeleeAttackColliderWithoutAutoDisable", &ZombieController::EnableMeleeAttackColliderWithoutAutoDisable);
     ops.Add("DisableMeleeAttackCollider", &ZombieController::DisableMeleeAttackCollider);
@@ -55,6 +59,7 @@ void ZombieController::Awake() {
     if (auto row = ZombieDataController::Instance()->GetZombieDataByID(zombieID, true)) data = *row;
     if (GameObject* main = Child("Main")) main->GetTransform().SetLocalScale(Vec3(0));
     if (GameObject* other = Child("OtherObjects")) other->SetActive(false);
+    if (GameObject* mark = Child("LockedTarget")) mark->SetActive(false);
     if (GameObject* volume = Child("MeleeAttackCollider"))
         if (auto* relay = volume->GetComponent<DetectCollision>()) {
             engine::Ref<GameObject> self(&GetGameObject());
@@ -429,6 +434,21 @@ void ZombieController::ToNormalMoveSpeed() {
     offerMoveSpeed = 1;
     SetNavSpeed(data.MoveSpeed / 10);
     status.isSlowingMovement = false;
+}
+
+void ZombieController::LockedTarget(const std::string&) {
+    PlaySound("snd_lockedTarget", 1.5f);
+    Delay(1, [this] { PlaySound("snd_countdownTarget", 0.6f); }, true);
+    if (GameObject* mark = Child("LockedTarget")) mark->SetActive(true);
+}
+
+void ZombieController::UnlockedTarget(const std::string&) {
+    if (GameObject* mark = Child("LockedTarget")) mark->SetActive(false);
+}
+
+bool ZombieController::LockMarkShown() const {
+    GameObject* mark = Child("LockedTarget");
+    return mark && mark->ActiveSelf();
 }
 
 // --- death -----------------------------------------------------------------------------------

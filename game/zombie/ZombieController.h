@@ -16,6 +16,7 @@
 #include "engine/Object.h"
 #include "engine/Scheduler.h"
 #include "game/battle/BulletDataController.h"
+#include "game/battle/ZombieMessages.h"
 #include "game/zombie/ZombieDataController.h"
 
 namespace engine {
@@ -111,6 +112,13 @@ public:
     virtual void PlaySound(const std::string& soundName, float volume);
     virtual void SlowMovement(float percentSlow, float time);
     virtual void GetAnimationClipInfo();
+
+    virtual void LockedTarget(const std::string& alertIconName);
+    virtual void UnlockedTarget(const std::string& alertIconName);
+    // The weapons' messages.
+    void GetHitMessage(const HitMessage& hit) { GetHit(hit.damage, hit.hitByPlayerID, hit.playGetHitAnimation); }
+    void SlowMovementMessage(const SlowMessage& slow) { SlowMovement(slow.percentSlow, slow.time); }
+    bool LockMarkShown() const;
 
     void ToNormalMoveSpeed();
     void DisableIsAttacking();

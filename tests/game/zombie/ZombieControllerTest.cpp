@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/GoldDropController.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/zombie/ZombieController.h"
 #include "tests/game/zombie/ZombieLevel.h"
@@ -294,4 +295,142 @@ TEST(ZombieController, TheBomberFlickersRedAfterPointThreeSecondsAndDropsCoinsWi
     EXPECT_TRUE(bomber->GetTransform().Find("ExplosionCollider")->GetGameObject().ActiveSelf());
     z.W().StepSeconds(0.75f);
     EXPECT_FALSE(body.Get());
+}
+
+TEST(ZombieController, SlowingHoldsItsTimeAndANewSlowingRestartsIt) {
+    ZombieFight z;
+    ASSERT_TRUE(z.Play(1));
+    auto use = z.Use();
+    ZombieController* zombie = z.Spawn("Zombie_01", {0, 0, 20});
+    auto* agent = zombie->Agent();
+    const float full = zombie->data.MoveSpeed / 10;
+    // The slowing bullet's message.
+    zombie->SendMessage("SlowMovement", std::any(SlowMessage{30, 2}));
+    EXPECT_FLOAT_EQ(agent->speed, full * 0.3f);
+    EXPECT_TRUE(zombie->status.isSlowingMovement);
+    z.W().StepSeconds(1.5f);
+    zombie->SlowMovement(30, 2);
+    z.W().StepSeconds(1.5f);  // 3 s after the first: the second still holds
+    EXPECT_TRUE(zombie->status.isSlowingMovement);
+    EXPECT_FLOAT_EQ(agent->speed, full * 0.3f);
+    z.W().StepSeconds(0.6f);
+    EXPECT_FALSE(zombie->status.isSlowingMovement);
+    EXPECT_FLOAT_EQ(agent->speed, full);
+}
+
+TEST(ZombieController, TheBombAndTheRocketReachTheZombieByMessageAndTheRocketLiftsItsLock) {
+    ZombieFight z;
+    ASSERT_TRUE(z.Play(1));
+    auto use = z.Use();
+    const std::string me = z.Own()->data->ID;
+    ZombieController* zombie = z.Spawn("Zombie_01", {0, 0, 20});
+    zombie->data.MaxHealth = zombie->data.CurrentHealth = 1000;
+    zombie->SendMessage("LockedTarget", std::any(std::string("LockedTargetByRocket")));
+    EXPECT_TRUE(zombie->LockMarkShown());
+    zombie->SendMessage("GetHit", std::any(HitMessage{100, me, false}));
+    EXPECT_FLOAT_EQ(zombie->data.CurrentHealth, 1000 - 80);  // armour 100
+    EXPECT_EQ(zombie->lastHitByPlayerID, me);
+    zombie->SendMessage("UnlockedTarget", std::any(std::string("LockedTargetByRocket")));
+    EXPECT_FALSE(zombie->LockMarkShown());
+}
+
+TEST(ZombieController, HealingStopsAtFullHealthAndATeamRaisesAFlaggedKindsHealth) {
+    ZombieFight z;
+    ASSERT_TRUE(z.Play(1));
+    auto use = z.Use();
+    ZombieController* zombie = z.Spawn("Zombie_01", {0, 0, 20});
+    zombie->data.MaxHealth = 100;
+    for (auto [from, to] : {std::pair{30.0f, 80.0f}, std::pair{90.0f, 100.0f}}) {
+        zombie->data.CurrentHealth = from;
+        zombie->GetHeal(50);
+        EXPECT_FLOAT_EQ(zombie->data.CurrentHealth, to);
+    }
+    // MaxHealth 200 at its level, 60 % per extra fighter.
+    auto& base = ZombieDataController::Instance()->baseData;
+    base.PercentHealthAdjustByPlayerAmount = 60;
+    for (auto& row : base.ListZombieData)
+        if (row.ID == "Zombie_01") row.MaxHealth = row.CurrentHealth = 200;
+    zombie->adjustHealthByPlayerAmount = true;
+    for (auto [team, health] : {std::pair{3, 440.0f}, std::pair{1, 200.0f}}) {
+        ZombieMatchController::S().maxPlayer = team;
+        ASSERT_TRUE(zombie->SetDataByLevel(1));
+        EXPECT_NEAR(zombie->data.CurrentHealth, health, 0.01f);
+        EXPECT_NEAR(zombie->data.MaxHealth, health, 0.01f);
+    }
+}
+
+TEST(ZombieController, ATargetAlreadyPlayingWithTheIgnoreFlagLeavesNoFinishCallback) {
+    ZombieFight z;
+    ASSERT_TRUE(z.Play(1));
+    auto use = z.Use();
+    ZombieController* zombie = z.Spawn("Zombie_01", {0, 0, 20});
+    int finished = 0;
+    zombie->PlayAnimation("Walk", 0.2f, 0, [&] { ++finished; }, false);
+    zombie->PlayAnimation("Walk", 0.2f, 0, [&] { finished += 10; }, true);
+    z.W().StepSeconds(2);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(zombie->currentAnimationName, "Walk");
+}
+
+TEST(ZombieController, HitsEveryFifthOfASecondHoldTheZombieInItsHitReaction) {
+    ZombieFight z;
+    ASSERT_TRUE(z.Play(1));
+    auto use = z.Use();
+    ZombieController* zombie = z.Spawn("Zombie_01", {0, 0, 0});
+    zombie->data.MaxHealth = zombie->data.CurrentHealth = 100000;
+    zombie->data.Damage = 0;
+    z.Place(z.Own(), {0, 0, 15});
+    const engine::Vec3 start = zombie->GetTransform().Position();
+    for (int i = 0; i < 10; ++i) {
+        zombie->GetHit(1, z.Own()->data->ID, true);
+        z.W().StepSeconds(0.2f);
+        EXPECT_TRUE(zombie->status.gettingHit);
+    }
+    EXPECT_LT(glm::length(zombie->GetTransform().Position() - start), 0.01f);
+    z.W().StepSeconds(2);
+    EXPECT_FALSE(zombie->status.gettingHit);
+    EXPECT_GT(glm::length(zombie->GetTransform().Position() - start), 0.5f);  // chasing again
+}
+
+// A whole level on the manual clock, the player alone: the wave's zombies come, chase and hurt
+// the fighter; shot down they end the level in victory.
+TEST(ZombieLevelPlay, TheFirstWaveChasesTheFighterAndShootingItDownWinsTheLevel) {
+    ZombieFight z(R"([{"ListSequence":[{"Time":0.5,"ZombieID":"Zombie_01","Amount":2}]}])", 120);
+    ASSERT_TRUE(z.Play(1));
+    auto use = z.Use();
+    ASSERT_EQ(z.Director()->listPlayer.size(), 1u);
+    CharacterControllerInMatch* me = z.Own();
+    const float health = me->data->CurrentHealth;
+    ASSERT_TRUE(z.W().RunUntil([&] { return z.Director()->ZombiesAlive() == 2; }, 300));
+    // At a tenth of their table speed they need a while to cross the level.
+    EXPECT_TRUE(z.W().RunUntil([&] { return me->data->CurrentHealth < health; }, 2400));
+ // they reached the fighter and struck
+    auto* rewards = rewards::RewardDataController::Instance();
+    const float exp = rewards->currentRewardInMatch.EXPEarned;
+    for (int shot = 0; shot < 40 && z.Director()->ZombiesAlive() > 0; ++shot) {
+        for (auto& ref : std::vector<engine::Ref<GameObject>>(z.Director()->listZombieAlive))
+            if (GameObject* go = ref.Get()) go->SendMessage("HitByPlayerBullet", std::any(z.Record(me->data->ID, 99, 99)));
+        z.W().StepSeconds(0.2f);
+    }
+    EXPECT_EQ(z.Director()->ZombiesAlive(), 0);
+    EXPECT_GT(me->data->Stats->Score, 0);
+    EXPECT_GT(rewards->currentRewardInMatch.EXPEarned, exp);
+    ASSERT_TRUE(z.W().RunUntil([] { return MatchContext::IsOver(); }, 600));
+    EXPECT_TRUE(z.Director()->isVictory);
+}
+
+TEST(ZombieLevelPlay, TheClockRunningOutLosesAndLeavesTheZombiesIdleAndUnhurt) {
+    ZombieFight z(R"([{"ListSequence":[{"Time":0.5,"ZombieID":"Zombie_01","Amount":1}]}])", 8);
+    ASSERT_TRUE(z.Play(1));
+    auto use = z.Use();
+    ASSERT_TRUE(z.W().RunUntil([&] { return z.Director()->ZombiesAlive() == 1; }, 300));
+    auto* zombie = z.Director()->listZombieAlive.front()->GetComponent<ZombieController>();
+    z.Own()->GetTransform().SetPosition({0, 0, 40});
+    ASSERT_TRUE(z.W().RunUntil([] { return MatchContext::IsOver(); }, 600));
+    EXPECT_FALSE(z.Director()->isVictory);
+    z.W().StepSeconds(1);
+    EXPECT_EQ(zombie->action, ZombieController::Action::Idle);
+    const float health = zombie->data.CurrentHealth;
+    zombie->HitByPlayerBullet(z.Record(z.Own()->data->ID, 99, 99));
+    EXPECT_FLOAT_EQ(zombie->data.CurrentHealth, health);
 }
