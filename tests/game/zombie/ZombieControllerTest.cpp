@@ -434,3 +434,22 @@ TEST(ZombieLevelPlay, TheClockRunningOutLosesAndLeavesTheZombiesIdleAndUnhurt) {
     zombie->HitByPlayerBullet(z.Record(z.Own()->data->ID, 99, 99));
     EXPECT_FLOAT_EQ(zombie->data.CurrentHealth, health);
 }
+
+TEST(ZombieController, AnAttackWithNobodyLeftToHitStartsNoClipButEndsAndCoolsDown) {
+    ZombieFight z;
+    ASSERT_TRUE(z.Play(1));
+    auto use = z.Use();
+    ZombieController* knife = z.Spawn("Zombie_03", {0, 0, 20});
+    z.Own()->action = CharacterControllerInMatch::Actions::Dead;
+    knife->data.AttackSpeed = 70;
+    knife->status.reachedTarget = true;
+    const std::string before = knife->currentAnimationName;
+    knife->AttackController();
+    EXPECT_EQ(knife->currentTarget.Get(), nullptr);
+    EXPECT_EQ(knife->currentAnimationName, before);
+    EXPECT_FALSE(knife->status.isCanAttack);
+    z.W().Step();
+    EXPECT_FALSE(knife->status.isAttacking);
+    z.W().StepSeconds(3.05f);
+    EXPECT_TRUE(knife->status.isCanAttack);
+}
