@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -14,6 +16,7 @@
 #include "game/battle/ItemInMatchController.h"
 #include "game/battle/ItemRocketController.h"
 #include "game/battle/ItemShowInMatchController.h"
+#include "game/zombie/ZombieController.h"
 
 namespace frontend {
 
@@ -73,6 +76,17 @@ void Burst(const GameObject& go, const engine::ParticleSystem& ps, MatchMark& m)
 
 }  // namespace
 
+// Zombies are greens and browns, one shade a kind, so kinds tell apart at a glance.
+Color ZombieColour(const std::string& kind) {
+    static const std::map<std::string, Color> shades{
+        {"Zombie_03", Color(0.55f, 0.7f, 0.3f)},  {"Zombie_08", Color(0.75f, 0.35f, 0.2f)},
+        {"Zombie_09", Color(0.3f, 0.55f, 0.45f)}, {"Zombie_10", Color(0.85f, 0.5f, 0.15f)},
+        {"Zombie_13", Color(0.45f, 0.5f, 0.25f)},
+    };
+    auto it = shades.find(kind);
+    return it == shades.end() ? Color(0.35f, 0.65f, 0.3f) : it->second;
+}
+
 void ReadMatch(engine::World& world, MatchScene& out) {
     out.marks.clear();
     out.drawn.clear();
@@ -90,6 +104,14 @@ void ReadMatch(engine::World& world, MatchScene& out) {
             m.dead = f->IsDead();
             m.shielded = f->status.UsingShield;
             m.poweredUp = f->status.UsingPowerUp;
+            fighters.push_back(m);
+            out.drawn.push_back(&go);
+        } else if (auto* z = dynamic_cast<game::zombie::ZombieController*>(&c)) {
+            m.kind = MatchMark::Kind::Zombie;
+            m.facing = Flat(go.GetTransform().Forward());
+            m.colour = ZombieColour(z->zombieID);
+            m.radius = 0.55f;
+            m.dead = z->status.dead;
             fighters.push_back(m);
             out.drawn.push_back(&go);
         } else if (auto* b = dynamic_cast<game::BulletController*>(&c)) {

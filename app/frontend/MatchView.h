@@ -16,7 +16,7 @@ class World;
 namespace frontend {
 
 struct MatchMark {
-    enum class Kind { Fighter, Bullet, Beam, Item, Pickup, Coin, Burst };
+    enum class Kind { Fighter, Zombie, Bullet, Beam, Item, Pickup, Coin, Burst };
     Kind kind = Kind::Burst;
     engine::Vec3 at{0, 0, 0};      // where it is; the height above the ground lifts it on screen
     engine::Vec3 to{0, 0, 0};      // a beam's far end
@@ -28,7 +28,7 @@ struct MatchMark {
     // what rings it shows.
     const engine::GameObject* head = nullptr;
     bool own = false;
-    bool dead = false;
+    bool dead = false;  // fighters and zombies
     bool shielded = false;
     bool poweredUp = false;
 };
@@ -44,6 +44,8 @@ struct MatchScene {
 
 // The colour of a team's figures: team 1 blue, 2 orange, then six more; no team is grey.
 engine::Color TeamColour(int team);
+// The colour of a zombie kind's figure.
+engine::Color ZombieColour(const std::string& kind);
 
 // The marks of the world's match; none outside a match (no fighter, bullet or pickup in it).
 void ReadMatch(engine::World& world, MatchScene& out);

@@ -574,6 +574,20 @@ void SdlFrontend::DrawMatch() {
             }
             break;
         }
+        case Kind::Zombie: {
+            Color body = m.colour;
+            if (m.dead) body = Color(body.r * 0.5f, body.g * 0.5f, body.b * 0.5f, 0.5f);
+            const Vec2 dir(m.facing.x, -m.facing.y);
+            // Two arms reaching forward, a dark rim, the body.
+            for (float side : {-1.0f, 1.0f}) {
+                const Vec2 off(-dir.y * side * r * 0.6f, dir.x * side * r * 0.6f);
+                FillBand({p.x + off.x, p.y + off.y}, {p.x + off.x + dir.x * r * 1.5f, p.y + off.y + dir.y * r * 1.5f},
+                         std::max(r * 0.3f, 2.0f), ToSdl(body));
+            }
+            FillDisc(p.x, p.y, r + std::max(1.5f, r * 0.12f), SDL_Color{40, 20, 20, Uint8(m.dead ? 120 : 255)});
+            FillDisc(p.x, p.y, r, ToSdl(body));
+            break;
+        }
         case Kind::Bullet:
             FillDisc(p.x, p.y - lift, std::max(r, 3.0f), ToSdl(m.colour));
             break;

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/ZombieMessages.h"
 #include "game/battle/GunController.h"
 
 namespace game {
@@ -17,7 +18,11 @@ void Bullet_Gun_08::HitCollider(engine::GameObject& other) {
         if (params && params->size() >= 2) f->SlowMovement((*params)[0], (*params)[1]);
         else GetWorld().GetLog().Warning("Bullet_Gun_08: the gun has no slow parameters");
     }
-    // A zombie's slow-down comes with the zombie mode's own behaviour.
+    if (other.CompareTag("Zombie")) {
+        GunController* gun = gunController.Get();
+        const auto* params = gun ? gun->gunData.OtherParameters.get() : nullptr;
+        if (params && params->size() >= 2) other.SendMessage("SlowMovement", std::any(SlowMessage{(*params)[0], (*params)[1]}));
+    }
     BulletController::HitCollider(other);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/ZombieMessages.h"
 #include "game/foundation/AudioController.h"
 #include "game/foundation/EffectController.h"
 #include "game/liveops/GoalProgress.h"
@@ -63,7 +64,7 @@ void ItemBombController::Explode() {
             if (!f || !f->data || f->data->ID == playerID || f->data->Team == playerTeam) continue;
             f->GetHit(damage, playerID, false);
         }
-        // A zombie's own damage comes with the zombie mode.
+        if (g->CompareTag("Zombie")) g->SendMessage("GetHit", std::any(HitMessage{damage, playerID, false}));
     }
     w.Destroy(&GetGameObject());
 }

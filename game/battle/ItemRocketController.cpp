@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/ZombieMessages.h"
 #include "game/battle/MatchContext.h"
 #include "game/foundation/AudioController.h"
 #include "game/foundation/EffectController.h"
@@ -67,7 +68,10 @@ void ItemRocketController::Explode(GameObject& hit) {
             f->GetHit(FirstParameter(), playerID, true);
         }
     }
-    // A zombie's own unlock and damage come with the zombie mode.
+    if (hit.CompareTag("Zombie")) {
+        hit.SendMessage("UnlockedTarget", std::any(std::string("LockedTargetByRocket")));
+        hit.SendMessage("GetHit", std::any(HitMessage{FirstParameter(), playerID, true}));
+    }
     isStartFire = false;
     w.Destroy(&GetGameObject());
 }

@@ -12,9 +12,16 @@ struct ZombieBundleTemplates {
     // The template of a looked-up asset (a bundle description, or a local template); none,
     // with an error line, when it cannot be built.
     static std::optional<engine::Template> FromAsset(const AssetBundleManager::Asset& asset);
-    // The body the shipped kinds build on until the zombie behaviour lands: a capsule-sized
-    // object on the "Zombie" tag and layer.
+    // A bare object on the "Zombie" tag and layer, with no behaviour (tests of the director).
     static constexpr const char* kMinimalBody = "ZombieBody";
+    // The playable bodies: each carries its behaviour, collider, navigation agent, named
+    // children and its animator's clip table.
+    static constexpr const char* kBaseBody = "ZombieBase";       // ZombieController
+    static constexpr const char* kKnifeBody = "ZombieKnife";     // Zombie_03
+    static constexpr const char* kBomberBody = "ZombieBomber";   // Zombie_08
+    static constexpr const char* kJumperBody = "ZombieJumper";   // Zombie_09
+    static constexpr const char* kFlameBody = "ZombieFlame";     // Zombie_10
+    static constexpr const char* kArcherBody = "ZombieArcher";   // Zombie_13
     static void Register(engine::Resources& resources);
 };
 

@@ -26,6 +26,7 @@
 #include "game/liveops/RankingDataController.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/zombie/ZombieBundleTemplates.h"
+#include "game/zombie/ZombieController.h"
 #include "game/zombie/ZombieDataController.h"
 
 namespace game::zombie {
@@ -270,8 +271,14 @@ GameObject* ZombieMatchController::InitZombie(const std::string& zombieID, int l
     if (!go) return nullptr;
     go->GetTransform().SetPosition(position);
     go->GetTransform().SetRotation(engine::Quat(1, 0, 0, 0));
-    // The zombie's own data (its kind scaled to `level`) comes with the zombie behaviour.
-    (void)level;
+    if (auto* zombie = go->GetComponent<ZombieController>()) {
+        // The asset's name is the kind; a kind the zombie table lacks is not spawned.
+        zombie->zombieID = zombieID;
+        if (!zombie->SetDataByLevel(level)) {
+            GetWorld().Destroy(go);
+            return nullptr;
+        }
+    }
     listZombieAlive.emplace_back(go);
     return go;
 }

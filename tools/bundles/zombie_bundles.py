@@ -10,7 +10,10 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 CONTENT = ROOT / "content"
 VERSION = 1
 
-KINDS = ["Zombie_01", "Zombie_02", "Zombie_06"]
+# Each kind's body: kinds with no behaviour of their own stand on the base zombie.
+KINDS = {"Zombie_01": "ZombieBase", "Zombie_02": "ZombieBase", "Zombie_03": "ZombieKnife", "Zombie_06": "ZombieBase",
+         "Zombie_07": "ZombieBase", "Zombie_08": "ZombieBomber", "Zombie_09": "ZombieJumper", "Zombie_10": "ZombieFlame",
+         "Zombie_11": "ZombieBase", "Zombie_13": "ZombieArcher"}
 
 
 def seq(time, kind, level, amount):
@@ -63,8 +66,7 @@ def main():
     table = json.dumps(TABLE, separators=(",", ":"))
     digests = {
         "JSON": write("JSON", {"texts": {"ZombieMatchBaseData": table}}),
-        # Each kind stands on the minimal zombie body until the zombie behaviour lands.
-        "Zombie": write("Zombie", {"texts": {}, "templates": {k: {"base": "ZombieBody"} for k in KINDS}}),
+        "Zombie": write("Zombie", {"texts": {}, "templates": {k: {"base": b} for k, b in KINDS.items()}}),
     }
     list_path = CONTENT / "titledata" / "AssetBundles_New.json"
     listing = json.loads(list_path.read_text())

@@ -1,0 +1,231 @@
+#pragma once
+// One zombie of a zombie level: it chases the nearest living fighter (or wanders between spawn
+// points), attacks when in reach, takes hits with the critical/dodge/armour rule and dies with
+// coins and experience for the local player. Kinds derive from it and replace a few virtual
+// operations. Every rule acts only while the match is Started.
+//
+// Timers by name: "GetTarget", "CheckReachTarget", "MoveController", "AttackController",
+// "LookAtTarget". Delayed calls: "DisableIsAttacking", "EnableCanAttack", "ToNormalMoveSpeed".
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Scheduler.h"
+#include "game/battle/BulletDataController.h"
+#include "game/battle/ZombieMessages.h"
+#include "game/zombie/ZombieDataController.h"
+
+namespace engine {
+class Animator;
+class GameObject;
+class NavMeshAgent;
+class Collider;
+}  // namespace engine
+
+namespace game {
+class CharacterControllerInMatch;
+}
+
+namespace game::zombie {
+
+class ZombieController : public engine::Component {
+    VEX_COMPONENT(ZombieController, engine::Component)
+
+public:
+    enum class Action { Idle = 0, Run = 1, Walk = 2, Crawl = 3, Spawn = 4, Roar = 5, Attack = 6, GetHit = 7, Die = 8 };
+
+    struct Status {
+        bool isCanAttack = true;
+        bool isAttacking = false;
+        bool reachedTarget = false;
+        bool gettingHit = false;
+        bool dead = false;
+        bool isSpawning = false;
+        bool isSlowingMovement = false;
+        bool isJumping = false;
+    };
+
+    struct AnimationClipInfo {
+        std::string Name;
+        float Length = 0;
+        bool IsLoop = false;
+    };
+
+    static void RegisterOps(engine::OpRegistrar<ZombieController>& ops);
+
+    std::string zombieID = "Zombie_01";
+    Action action = Action::Spawn;
+    Status status;
+    std::map<std::string, AnimationClipInfo> listAnimationClipInfo;
+    std::vector<std::string> listMeleeAttackAnimationName;
+    ZombieDataController::ZombieData data;
+    int level = 1;
+    engine::Ref<engine::GameObject> currentTarget;
+    engine::Vec3 moveToPosition{0, 0, 0};
+    bool lockedMove = false;
+    std::string currentAnimationName;
+    std::string lastHitByPlayerID;
+    bool lockWhenGetHit = true;
+    int healthBarType = 1;
+    bool adjustHealthByPlayerAmount = false;
+    float offerMoveSpeed = 1;
+    std::function<void()> onAnimationFinish;
+    // Sounds this zombie played, oldest first ("snd_zombie_2", ...), while sound is on.
+    std::vector<std::string> playedSounds;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+
+    // From the director right after creation; false when the table has no row for the kind.
+    bool SetDataByLevel(int newLevel);
+
+    virtual void OnAwake() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate();
+    virtual void GetTarget();
+    virtual void CheckReachTarget();
+    virtual void Spawn(const engine::Vec3& position, std::function<void()> onComplete);
+    virtual void MoveController();
+    virtual void AttackController();
+    virtual std::string Attack();
+    virtual void HealthController();
+    virtual void Idle();
+    virtual void Run();
+    virtual void Walk();
+    virtual void Dead();
+    virtual void HitPlayer(engine::GameObject& fighter);
+    virtual void GetHit(float damage, const std::string& hitByPlayerID, bool playGetHitAnimation);
+    virtual void ChangeHealth(float healthChanged);
+    virtual void SetHealth();
+    virtual void HitByPlayerBullet(const BulletDataController::BulletData& bulletData);
+    virtual void DropGold(const engine::Vec3& position);
+    virtual void LookAtTarget();
+    virtual void AttackHitObject(engine::GameObject& touched);
+    virtual void GetHeal(float percentHeal);
+    virtual void PlaySound(const std::string& soundName, float volume);
+    virtual void SlowMovement(float percentSlow, float time);
+    virtual void GetAnimationClipInfo();
+
+    virtual void LockedTarget(const std::string& alertIconName);
+    virtual void UnlockedTarget(const std::string& alertIconName);
+    // The weapons' messages.
+    void GetHitMessage(const HitMessage& hit) { GetHit(hit.damage, hit.hitByPlayerID, hit.playGetHitAnimation); }
+    void SlowMovementMessage(const SlowMessage& slow) { SlowMovement(slow.percentSlow, slow.time); }
+    bool LockMarkShown() const;
+
+    void ToNormalMoveSpeed();
+    void DisableIsAttacking();
+    void EnableCanAttack();
+    void EnableMeleeAttackCollider();
+    void EnableMeleeAttackColliderWithoutAutoDisable();
+    void DisableMeleeAttackCollider();
+
+    void PlayAnimation(const std::string& animationName, float normalizedTransitionTime, int layer,
+                       std::function<void()> onComplete, bool ignoreIfPlayingThisAnimation);
+
+    // Straight-line distance to the target; a large number without one.
+    float DistanceToTarget() const;
+    CharacterControllerInMatch* TargetFighter() const;
+    engine::NavMeshAgent* Agent() const;
+    engine::Animator* GetAnimator() const;
+    // The damage a hit record deals before armour: critical doubles it, a dodge halves it.
+    static float DamageOfRecord(const BulletDataController::BulletData& record, float zombieDodge);
+    // What is left of a hit after armour; never negative, and a fifth off at Armor 100.
+    static float AfterArmor(float damage, float armor);
+
+protected:
+    void SetAgentOn(bool on);
+    void SetNavSpeed(float speed);
+    void LeaveAliveList();
+    bool LastHitterIsLocal() const;
+    engine::GameObject* Child(const std::string& name) const;
+    void HideAttackVolumes();
+
+    engine::TaskId finishTask = 0;
+    engine::TaskId disableAttackTask = 0;
+    engine::TaskId canAttackTask = 0;
+    engine::TaskId normalSpeedTask = 0;
+    engine::TaskId meleeHideTask = 0;
+    engine::TaskId hideBarTask = 0;
+    bool sinking = false;
+    bool healthShown = false;
+    float shownFill = 1;
+
+public:
+    bool HealthBarShown() const { return healthShown; }
+    float HealthFill() const { return shownFill; }
+};
+
+// On the zombie's "Model": the animator's events reach the zombie behaviour above it.
+class ZombieModelEvents : public engine::Component {
+    VEX_COMPONENT(ZombieModelEvents, engine::Component)
+public:
+    static void RegisterOps(engine::OpRegistrar<ZombieModelEvents>& ops);
+    void EnableMeleeAttackCollider();
+    void EnableMeleeAttackColliderWithoutAutoDisable();
+    void DisableMeleeAttackCollider();
+};
+
+// The knife zombie: near melee, a thrown knife beyond 4 m.
+class Zombie_03 : public ZombieController {
+    VEX_COMPONENT(Zombie_03, ZombieController)
+public:
+    static constexpr float kNear = 4;
+    static void RegisterOps(engine::OpRegistrar<Zombie_03>&) {}
+    std::string Attack() override;
+};
+
+// The bomber: on death the fuse burns 2.5 s, then it explodes (coins, no experience).
+class Zombie_08 : public ZombieController {
+    VEX_COMPONENT(Zombie_08, ZombieController)
+public:
+    static constexpr float kFuse = 2.5f;
+    static void RegisterOps(engine::OpRegistrar<Zombie_08>&) {}
+    int currentMatColor = 1;
+    float timeToFlick = 0.3f;
+    bool isFlick = false;
+    // Colour changes of the fuse, 1 white and 2 red, oldest first.
+    std::vector<int> flickColors;
+    void OnAwake() override;
+    void Dead() override;
+
+private:
+    void Flick();
+    void Explode();
+};
+
+// The jumper: "Attack2" within 6 m, else it jumps onto the target.
+class Zombie_09 : public ZombieController {
+    VEX_COMPONENT(Zombie_09, ZombieController)
+public:
+    static constexpr float kNear = 6;
+    static void RegisterOps(engine::OpRegistrar<Zombie_09>&) {}
+    std::string Attack() override;
+};
+
+// The flame zombie: melee within 7 m, a flame spit beyond.
+class Zombie_10 : public ZombieController {
+    VEX_COMPONENT(Zombie_10, ZombieController)
+public:
+    static constexpr float kNear = 7;
+    static void RegisterOps(engine::OpRegistrar<Zombie_10>&) {}
+    std::string Attack() override;
+};
+
+// The archer: "Attack2" within 4 m, an arrow beyond.
+class Zombie_13 : public ZombieController {
+    VEX_COMPONENT(Zombie_13, ZombieController)
+public:
+    static constexpr float kNear = 4;
+    static void RegisterOps(engine::OpRegistrar<Zombie_13>&) {}
+    std::string Attack() override;
+};
+
+}  // namespace game::zombie
