@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "game/battle/ItemRocketController.h"
 #include "game/battle/ItemShowInMatchController.h"
+#include "game/battle/UIMatchController.h"
 #include "game/economy/ItemDataController.h"
 
 using namespace game;
@@ -73,7 +74,8 @@ TEST_F(PickupsInMatch, EnergyFillsUpToTheMaximumTruncatedAndSaysWhenFull) {
         EXPECT_EQ(own->data->CurrentEnergy, c.to) << c.from;
         EXPECT_EQ(Held(*own, "Item_Energy"), 0) << "energy never enters the match items";
     }
-    EXPECT_TRUE(tw->GetLog().HasPart("Energy Full!"));
+    // The match screen says so.
+    EXPECT_EQ(UIMatchController::Instance()->TextAlertShown(), "Energy Full!");
 }
 
 TEST_F(PickupsInMatch, TheRocketClosesInAtThirtyFiveAndHitsItsTargetOnceUnderPointEight) {
