@@ -9,6 +9,7 @@
 #include "game/battle/MatchDataController.h"
 #include "game/battle/KilledEnemyAndDeadAlert.h"
 #include "game/battle/ListPlayerInGameMatchItem.h"
+#include "game/battle/ListPlayerInMatchOverItem.h"
 #include "game/battle/MatchEventsLog.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/character/CharacterDataController.h"
@@ -26,6 +27,7 @@ void BattleSetup::Install(engine::World& world) {
     MatchEventsLog::RegisterTemplates(world.GetResources());
     ListPlayerInGameMatchItem::RegisterTemplates(world.GetResources());
     KilledEnemyAndDeadAlert::RegisterTemplates(world.GetResources());
+    ListPlayerInMatchOverItem::RegisterTemplates(world.GetResources());
 
     // The battle maps: the map file's ground and walls, then what a match needs on them.
     auto& maps = world.Service<engine::MapScenes>();

@@ -20,6 +20,7 @@
 #include "game/battle/ItemShowInMatchController.h"
 #include "game/battle/MatchDataController.h"
 #include "game/battle/MatchEventsLog.h"
+#include "game/battle/ReadyDialog.h"
 #include "game/battle/UIMatchController.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/EnergyDataController.h"
@@ -66,6 +67,7 @@ void MatchController::SetUpScene(engine::World& world, engine::Scene&, const eng
     feedRoot->AddComponent<MatchEventsLog>()->eventLogRoot = feedRoot;
     controller->GetComponent<MatchController>()->uiGameplayRoot = &engine::RectOf(*layer);
     UIMatchController::Build(*canvas, engine::RectOf(*layer));
+    ReadyDialog::Build(*canvas);
 
     // The camera rig: it keeps the map's view of the ground and carries it along with the fighter.
     if (GameObject* view = world.Find(map.cameraName)) {
@@ -191,6 +193,11 @@ void MatchController::ChooseTeamAndCountDown() {
     character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team = GetTeam();
     GetKills();
     CountDown(3);
+    // The fighter comes from the countdown itself, so the dialog holds no callback.
+    if (ReadyDialog* dialog = ReadyDialog::Instance()) {
+        dialog->Set();
+        dialog->Show(nullptr);
+    }
 }
 
 // 3, 2, 1 a second apart, "GO!!!", closed 0.7 s later; the fighter comes 0.5 s after closing.

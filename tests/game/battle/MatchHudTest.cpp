@@ -8,6 +8,7 @@
 #include "game/battle/KilledEnemyAndDeadAlert.h"
 #include "game/battle/ListPlayerInGameMatchItem.h"
 #include "game/battle/MatchDataController.h"
+#include "game/battle/ReadyDialog.h"
 #include "game/battle/UIMatchController.h"
 
 using namespace game;
@@ -187,4 +188,57 @@ TEST_F(MatchHud, KillAndDeathBannersShowTheirValuesAndLeaveAfterFourSeconds) {
     EXPECT_EQ(TextOf(alerts[1]->enemyName), "B1");
     tw.StepSeconds(4.2f);
     EXPECT_TRUE(root->GetComponentsInChildren<KilledEnemyAndDeadAlert>().empty());
+}
+
+TEST_F(MatchHud, ReadyDialogColumnsTopUpToHalfTheRoom) {
+    auto* dialog = ReadyDialog::Instance();
+    ASSERT_NE(dialog, nullptr);
+    auto& config = MatchDataController::Instance()->baseData;
+    const int maxPlayers = config.MaxPlayers;
+    // The dialog opens before the own fighter stands on the map.
+    tw->DestroyImmediate(&own->GetGameObject());
+    own = nullptr;
+    struct Case {
+        const char* what;
+        GameMode mode;
+        int maxPlayers, ownTeam;
+        std::vector<int> botTeams;
+        Ids left, right;
+    };
+    const std::string E;  // an empty place
+    const Case cases[] = {
+        {"free for all, own not listed", GameMode::FreeKilling, 10, 1, {100, 101, 102},
+         {"Bot_B0", "Bot_B2", E, E, E}, {"Bot_B1", "me", E, E, E}},
+        {"team match", GameMode::TeamDeathmatch, 10, 1, {1, 2, 1, 2, 2},
+         {"Bot_B0", "Bot_B2", "me", E, E}, {"Bot_B1", "Bot_B3", "Bot_B4", E, E}},
+        {"odd room", GameMode::TeamDeathmatch, 9, 2, {1}, {"me", E, E, E}, {"Bot_B0", E, E, E}},
+        {"free for all, nobody yet", GameMode::FreeKilling, 4, 1, {}, {"me", E}, {E, E}},
+    };
+    for (const Case& c : cases) {
+        ClearBots();
+        MatchController::S().currentGameMode = c.mode;
+        config.MaxPlayers = c.maxPlayers;
+        Record().Team = c.ownTeam;
+        Bots(std::vector<int>(c.botTeams.size(), 0), c.botTeams);
+        Match()->GetListPlayer();
+        dialog->Set();
+        EXPECT_EQ(dialog->Column(1), c.left) << c.what;
+        EXPECT_EQ(dialog->Column(2), c.right) << c.what;
+    }
+    config.MaxPlayers = maxPlayers;
+    EXPECT_NE(dialog->assignObjects.matchID.Get()->GetText().find(':'), std::string::npos);
+}
+
+TEST(MatchHudStart, TheReadyDialogShowsTheCountAndClosesBeforeTheFighterComes) {
+    vtest::TestWorld tw;
+    vtest::StartGame(tw.W());
+    tw->Scenes().Load("Map_City");
+    ASSERT_TRUE(tw.RunUntil([&] { return ReadyDialog::Instance() && ReadyDialog::Instance()->IsShown(); }, 300));
+    auto* dialog = ReadyDialog::Instance();
+    EXPECT_EQ(dialog->assignObjects.timeRemaining.Get()->GetText(), "3");
+    EXPECT_FALSE(dialog->Column(1).empty()) << "the own row at least";
+    ASSERT_TRUE(tw.RunUntil([&] { return dialog->assignObjects.timeRemaining.Get()->GetText() == "GO!!!"; }, 300));
+    ASSERT_TRUE(tw.RunUntil([&] { return !dialog->IsShown(); }, 100));
+    EXPECT_FALSE(MatchController::Instance()->characterController) << "closed before the fighter comes";
+    ASSERT_TRUE(tw.RunUntil([&] { return bool(MatchController::Instance()->characterController); }, 100));
 }
