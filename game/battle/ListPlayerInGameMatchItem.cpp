@@ -15,13 +15,16 @@ namespace {
 
 constexpr const char* kRankSprites[] = {"rank_1_icon", "rank_2_icon"};
 
-GameObject* Child(GameObject& parent, const char* name, engine::Vec2 anchorX, float width) {
+constexpr float kRowWidth = 260;
+
+// A part of the row from `x` (from the row's left edge) over `width`.
+GameObject* Child(GameObject& parent, const char* name, float x, float width) {
     GameObject* go = engine::CurrentWorld().CreateObject(name, &parent.GetTransform());
     auto& r = engine::RectOf(*go);
-    r.SetAnchors({anchorX.x, 0}, {anchorX.y, 1});
-    r.SetPivot({0.5f, 0.5f});
-    r.SetSize({width, 0});
-    r.SetAnchoredPosition({0, 0});
+    r.SetAnchors({0, 0.5f}, {0, 0.5f});
+    r.SetPivot({0, 0.5f});
+    r.SetSize({width, ListPlayerInGameMatchItem::kRowHeight - 2});
+    r.SetAnchoredPosition({x, 0});
     return go;
 }
 
@@ -36,31 +39,20 @@ engine::Text* Label(GameObject& go, engine::TextAnchor align) {
 
 void RowTemplate(GameObject& root) {
     auto& rect = engine::RectOf(root);
-    rect.SetAnchors({0, 1}, {1, 1});
-    rect.SetPivot({0.5f, 1});
-    rect.SetSize({0, ListPlayerInGameMatchItem::kRowHeight});
+    rect.SetAnchors({0, 1}, {0, 1});
+    rect.SetPivot({0, 1});
+    rect.SetSize({kRowWidth, ListPlayerInGameMatchItem::kRowHeight - 2});
     root.AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0.35f));
     auto* row = root.AddComponent<ListPlayerInGameMatchItem>();
 
-    GameObject* icon = Child(root, "CharacterIcon", {0, 0}, 28);
-    engine::RectOf(*icon).SetAnchoredPosition({16, 0});
-    row->imgcharacterIcon = icon->AddComponent<engine::Image>();
-    GameObject* leftRank = Child(root, "AchievementRankLeftIcon", {0, 0}, 24);
-    engine::RectOf(*leftRank).SetAnchoredPosition({44, 0});
-    row->achievementRankLeftIcon = leftRank->AddComponent<engine::Image>();
-    GameObject* rightRank = Child(root, "AchievementRankRightIcon", {1, 1}, 24);
-    engine::RectOf(*rightRank).SetAnchoredPosition({-44, 0});
-    row->achievementRankRightIcon = rightRank->AddComponent<engine::Image>();
-    GameObject* nameLeft = Child(root, "TxtCharacterNameLeft", {0, 1}, -120);
-    engine::RectOf(*nameLeft).SetAnchoredPosition({0, 0});
-    row->txtCharacterNameLeft = Label(*nameLeft, engine::TextAnchor::MiddleLeft);
-    GameObject* nameRight = Child(root, "TxtCharacterNameRight", {0, 1}, -120);
-    row->txtCharacterNameRight = Label(*nameRight, engine::TextAnchor::MiddleRight);
-    GameObject* kills = Child(root, "TxtKilledCount", {1, 1}, 36);
-    engine::RectOf(*kills).SetAnchoredPosition({-18, 0});
-    row->txtKilledCount = Label(*kills, engine::TextAnchor::MiddleCenter);
-    GameObject* rank = Child(root, "RankRoot", {1, 1}, 24);
-    engine::RectOf(*rank).SetAnchoredPosition({-70, 0});
+    // Left layout: icon, rank, name ... badge, kills. The right layout mirrors the name and rank.
+    row->imgcharacterIcon = Child(root, "CharacterIcon", 2, 26)->AddComponent<engine::Image>();
+    row->achievementRankLeftIcon = Child(root, "AchievementRankLeftIcon", 32, 22)->AddComponent<engine::Image>();
+    row->achievementRankRightIcon = Child(root, "AchievementRankRightIcon", 170, 22)->AddComponent<engine::Image>();
+    row->txtCharacterNameLeft = Label(*Child(root, "TxtCharacterNameLeft", 58, 130), engine::TextAnchor::MiddleLeft);
+    row->txtCharacterNameRight = Label(*Child(root, "TxtCharacterNameRight", 34, 130), engine::TextAnchor::MiddleRight);
+    row->txtKilledCount = Label(*Child(root, "TxtKilledCount", 222, 36), engine::TextAnchor::MiddleCenter);
+    GameObject* rank = Child(root, "RankRoot", 196, 24);
     row->rankRoot = rank;
     row->rankIcon = rank->AddComponent<engine::Image>();
     rank->SetActive(false);

@@ -18,12 +18,15 @@ namespace {
 
 constexpr const char* kRankSprites[] = {"rank_1_icon", "rank_2_icon"};
 
-GameObject* Part(GameObject& parent, const char* name, float anchorX, float x, float width) {
+constexpr float kRowWidth = 260;
+
+// A part of the row from `x` (from the row's left edge) over `width`.
+GameObject* Part(GameObject& parent, const char* name, float x, float width) {
     GameObject* go = engine::CurrentWorld().CreateObject(name, &parent.GetTransform());
     auto& r = engine::RectOf(*go);
-    r.SetAnchors({anchorX, 0}, {anchorX, 1});
-    r.SetPivot({0.5f, 0.5f});
-    r.SetSize({width, 0});
+    r.SetAnchors({0, 0.5f}, {0, 0.5f});
+    r.SetPivot({0, 0.5f});
+    r.SetSize({width, ListPlayerInMatchOverItem::kRowHeight - 6});
     r.SetAnchoredPosition({x, 0});
     return go;
 }
@@ -39,29 +42,28 @@ engine::Text* Label(GameObject& go, engine::TextAnchor align) {
 
 void RowTemplate(GameObject& root) {
     auto& rect = engine::RectOf(root);
-    rect.SetAnchors({0, 1}, {1, 1});
-    rect.SetPivot({0.5f, 1});
-    rect.SetSize({0, ListPlayerInMatchOverItem::kRowHeight - 4});
+    rect.SetAnchors({0, 1}, {0, 1});
+    rect.SetPivot({0, 1});
+    rect.SetSize({kRowWidth, ListPlayerInMatchOverItem::kRowHeight - 4});
     auto* row = root.AddComponent<ListPlayerInMatchOverItem>();
     row->bg = root.AddComponent<engine::Image>();
     row->bg->SetColor(engine::Color(0.1f, 0.12f, 0.2f, 1));
     row->bg->raycastTarget = false;
 
-    GameObject* empty = Part(root, "NoPlayer", 0.5f, 0, 240);
+    GameObject* empty = Part(root, "NoPlayer", 10, 240);
     row->noPlayer = Label(*empty, engine::TextAnchor::MiddleCenter);
     empty->AddComponent<platform::Localize>()->SetTerm("No Player");
 
-    GameObject* main = engine::CurrentWorld().CreateObject("MainRoot", &root.GetTransform());
-    engine::RectOf(*main).Stretch();
+    GameObject* main = Part(root, "MainRoot", 0, kRowWidth);
     row->mainRoot = main;
-    row->characterIcon = Part(*main, "CharacterIcon", 0, 18, 30)->AddComponent<engine::Image>();
-    row->achievementRankIcon = Part(*main, "AchievementRankIcon", 0, 48, 24)->AddComponent<engine::Image>();
-    row->countryIcon = Part(*main, "CountryIcon", 0, 76, 26)->AddComponent<engine::Image>();
-    GameObject* name = Part(*main, "PlayerName", 0, 170, 150);
+    row->characterIcon = Part(*main, "CharacterIcon", 2, 28)->AddComponent<engine::Image>();
+    row->achievementRankIcon = Part(*main, "AchievementRankIcon", 34, 22)->AddComponent<engine::Image>();
+    row->countryIcon = Part(*main, "CountryIcon", 60, 26)->AddComponent<engine::Image>();
+    GameObject* name = Part(*main, "PlayerName", 92, 110);
     row->playerName = Label(*name, engine::TextAnchor::MiddleLeft);
-    GameObject* kills = Part(*main, "KillCount", 1, -20, 36);
+    GameObject* kills = Part(*main, "KillCount", 222, 36);
     row->killCount = Label(*kills, engine::TextAnchor::MiddleCenter);
-    GameObject* rank = Part(*main, "RankRoot", 1, -56, 24);
+    GameObject* rank = Part(*main, "RankRoot", 198, 22);
     row->rankRoot = rank;
     row->rankIcon = rank->AddComponent<engine::Image>();
     rank->SetActive(false);

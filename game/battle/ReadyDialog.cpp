@@ -59,8 +59,8 @@ ReadyDialog* ReadyDialog::Build(GameObject& canvas) {
     panel->AddComponent<engine::Image>()->SetColor(engine::Color(0.08f, 0.1f, 0.16f, 0.95f));
     dialog->assignObjects.matchID = Label(*Box(*panel, "MatchID", {0.5f, 1}, {600, 30}, {0, -22}), 20);
     dialog->assignObjects.timeRemaining = Label(*Box(*panel, "TimeRemaining", {0.5f, 0.5f}, {80, 60}, {0, -10}), 40);
-    dialog->assignObjects.listPlayerLeftRoot = Box(*panel, "ListPlayerLeftRoot", {0, 1}, {260, 220}, {145, -160});
-    dialog->assignObjects.listPlayerRightRoot = Box(*panel, "ListPlayerRightRoot", {1, 1}, {260, 220}, {-145, -160});
+    dialog->assignObjects.listPlayerLeftRoot = Box(*panel, "ListPlayerLeftRoot", {0, 1}, {260, 220}, {150, -170});
+    dialog->assignObjects.listPlayerRightRoot = Box(*panel, "ListPlayerRightRoot", {1, 1}, {260, 220}, {-150, -170});
     shown->SetActive(false);
     return dialog;
 }
