@@ -20,6 +20,7 @@
 #include "game/battle/ItemShowInMatchController.h"
 #include "game/battle/MatchDataController.h"
 #include "game/battle/MatchEventsLog.h"
+#include "game/battle/PowerUpButtonController.h"
 #include "game/battle/ReadyDialog.h"
 #include "game/battle/UIMatchController.h"
 #include "game/character/CharacterDataController.h"
@@ -554,6 +555,14 @@ void MatchController::RefreshMatchStats() {
         hud->SetListPlayers();
         hud->SetMatchStats();
     }
+}
+
+void MatchController::EnergyIncreased() {
+    if (PowerUpButtonController* b = PowerUpButtonController::Instance()) b->EnergyIncreased();
+}
+
+void MatchController::PowerUpEnded() {
+    if (PowerUpButtonController* b = PowerUpButtonController::Instance()) b->Set();
 }
 
 void MatchController::RefreshHudPlayers() {

@@ -183,6 +183,8 @@ public:
     void ShowKilledEnemyAlert(const std::string& enemyName, float exp, int gold) override;
     void ShowWereKilledByEnemyAlert(const std::string& enemyName) override;
     void RefreshMatchStats() override;
+    void EnergyIncreased() override;
+    void PowerUpEnded() override;
     void AddKillEvent(const std::string& killerID, const std::string& victimID) override;
 
 private:

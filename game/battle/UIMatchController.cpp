@@ -10,6 +10,7 @@
 #include "game/battle/KilledEnemyAndDeadAlert.h"
 #include "game/battle/ListPlayerInGameMatchItem.h"
 #include "game/battle/MatchDataController.h"
+#include "game/battle/PowerUpButtonController.h"
 #include "game/character/CharacterDataController.h"
 
 namespace game {
@@ -117,6 +118,7 @@ UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTran
     Label(*text, 24)->SetColor(engine::Color(1, 0.9f, 0.3f, 1));
     a.textAlert = textAlert;
     textAlert->SetActive(false);
+    PowerUpButtonController::Build(*root);
     return hud;
 }
 
