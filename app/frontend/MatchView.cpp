@@ -16,6 +16,7 @@
 #include "game/battle/ItemInMatchController.h"
 #include "game/battle/ItemRocketController.h"
 #include "game/battle/ItemShowInMatchController.h"
+#include "game/battle/PowerUpButtonController.h"
 #include "game/zombie/ZombieController.h"
 
 namespace frontend {
@@ -246,6 +247,14 @@ bool PowerUpOwnFighter(engine::World& world) {
     if (own->data->CurrentEnergy < own->data->MaxEnergyToPowerUp) return false;
     own->PowerUp();
     return own->status.UsingPowerUp;
+}
+
+bool PressPowerUpButton(engine::World& world) {
+    engine::World::Scope scope(world);
+    game::PowerUpButtonController* button = game::PowerUpButtonController::Instance();
+    if (!button || !button->Pressable()) return false;
+    button->OnClick();
+    return button->isUsingPowerUp;
 }
 
 }  // namespace frontend

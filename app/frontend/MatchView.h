@@ -65,5 +65,7 @@ bool OwnFighter(engine::World& world, engine::Vec3& at, engine::Vec2& facing);
 bool UseItemSlot(engine::World& world, int slot, const engine::Vec3& target);
 // The power-up, once the own fighter's energy is full; false when refused.
 bool PowerUpOwnFighter(engine::World& world);
+// Space: the match screen's power-up button, when it is lit.
+bool PressPowerUpButton(engine::World& world);
 
 }  // namespace frontend

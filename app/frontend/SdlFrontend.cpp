@@ -235,7 +235,7 @@ void SdlFrontend::FeedKey(int sym, int scancode, bool down) {
     FeedSticks(true);
     // In a match the number keys are the item bar and Space the power-up.
     if (down && sym >= SDLK_1 && sym <= SDLK_9) UseItemKey(sym - SDLK_1);
-    if (down && sym == SDLK_SPACE) PowerUpOwnFighter(world);
+    if (down && sym == SDLK_SPACE) PressPowerUpButton(world);
 }
 
 bool SdlFrontend::AimFromMouse(float& x, float& z) {

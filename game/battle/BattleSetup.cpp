@@ -7,6 +7,9 @@
 #include "game/battle/WeaponTemplates.h"
 #include "game/battle/MatchController.h"
 #include "game/battle/MatchDataController.h"
+#include "game/battle/KilledEnemyAndDeadAlert.h"
+#include "game/battle/ListPlayerInGameMatchItem.h"
+#include "game/battle/ListPlayerInMatchOverItem.h"
 #include "game/battle/MatchEventsLog.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/character/CharacterDataController.h"
@@ -22,6 +25,9 @@ void BattleSetup::Install(engine::World& world) {
     FighterTemplates::Register(world.GetResources());
     WeaponTemplates::Register(world.GetResources());
     MatchEventsLog::RegisterTemplates(world.GetResources());
+    ListPlayerInGameMatchItem::RegisterTemplates(world.GetResources());
+    KilledEnemyAndDeadAlert::RegisterTemplates(world.GetResources());
+    ListPlayerInMatchOverItem::RegisterTemplates(world.GetResources());
 
     // The battle maps: the map file's ground and walls, then what a match needs on them.
     auto& maps = world.Service<engine::MapScenes>();

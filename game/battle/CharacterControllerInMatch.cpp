@@ -777,7 +777,8 @@ void CharacterControllerInMatch::UnPowerUp() {
     data->MoveSpeed = dataBeforePowerUp->MoveSpeed;
     data->Dodge = dataBeforePowerUp->Dodge;
     ChangeHealth(data->MaxHealth);
-    // The power-up button's refresh comes with the match screen.
+    if (isMine)
+        if (MatchContext* match = MatchContext::Current()) match->PowerUpEnded();
     dataBeforePowerUp.reset();
     if (GameObject* e = eff_PowerUpCharacter.Get()) GetWorld().Destroy(e);
     eff_PowerUpCharacter.Reset();

@@ -87,6 +87,8 @@ void ItemShowInMatchController::HitCollider(GameObject& other) {
             auto data = items->GetItemDataByID(itemID);
             const int add = data ? int(data->FirstParameter()) : 0;
             record.CurrentEnergy = std::min(record.CurrentEnergy + add, record.MaxEnergyToPowerUp);
+            if (fighter->isMine)
+                if (MatchContext* match = MatchContext::Current()) match->EnergyIncreased();
         } else if (fighter->isMine) {
             if (MatchContext* match = MatchContext::Current()) match->ShowTextAlert("Energy Full!");
         }

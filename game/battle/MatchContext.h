@@ -74,6 +74,9 @@ public:
     virtual void ShowRespawning(bool /*isShow*/) {}
     // The player rows and kill tallies after a count changed.
     virtual void RefreshMatchStats() {}
+    // The own fighter's energy rose, or its power-up ended: the power-up button redraws.
+    virtual void EnergyIncreased() {}
+    virtual void PowerUpEnded() {}
     // The killer's owner reports a kill to the match's event feed; a mode without one ignores it.
     virtual void AddKillEvent(const std::string& /*killerID*/, const std::string& /*victimID*/) {}
 

@@ -20,6 +20,9 @@
 #include "game/battle/ItemShowInMatchController.h"
 #include "game/battle/MatchDataController.h"
 #include "game/battle/MatchEventsLog.h"
+#include "game/battle/PowerUpButtonController.h"
+#include "game/battle/ReadyDialog.h"
+#include "game/battle/UIMatchController.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/EnergyDataController.h"
 #include "game/economy/ItemDataController.h"
@@ -64,6 +67,8 @@ void MatchController::SetUpScene(engine::World& world, engine::Scene&, const eng
     feedRect.SetAnchoredPosition({20, -20});
     feedRoot->AddComponent<MatchEventsLog>()->eventLogRoot = feedRoot;
     controller->GetComponent<MatchController>()->uiGameplayRoot = &engine::RectOf(*layer);
+    UIMatchController::Build(*canvas, engine::RectOf(*layer));
+    ReadyDialog::Build(*canvas);
 
     // The camera rig: it keeps the map's view of the ground and carries it along with the fighter.
     if (GameObject* view = world.Find(map.cameraName)) {
@@ -189,6 +194,11 @@ void MatchController::ChooseTeamAndCountDown() {
     character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team = GetTeam();
     GetKills();
     CountDown(3);
+    // The fighter comes from the countdown itself, so the dialog holds no callback.
+    if (ReadyDialog* dialog = ReadyDialog::Instance()) {
+        dialog->Set();
+        dialog->Show(nullptr);
+    }
 }
 
 // 3, 2, 1 a second apart, "GO!!!", closed 0.7 s later; the fighter comes 0.5 s after closing.
@@ -263,11 +273,15 @@ CharacterControllerInMatch* MatchController::CreateAIPlayer(bool isOnline) {
 void MatchController::SetRemainingTime() {
     if (!TicksClock() || MatchContext::IsOver()) return;
     remainingTimeOfThisMatch -= 1;
+    if (UIMatchController* hud = UIMatchController::Instance()) hud->SetTimeRemaining();
     if (remainingTimeOfThisMatch <= 0) MatchOver();
     // Peers hear the clock once the networked match is in.
 }
 
-void MatchController::GetRemainingTime(int time) { remainingTimeOfThisMatch = time; }
+void MatchController::GetRemainingTime(int time) {
+    remainingTimeOfThisMatch = time;
+    if (UIMatchController* hud = UIMatchController::Instance()) hud->SetTimeRemaining();
+}
 
 void MatchController::SendCurrentRemainingTime(int newNemainingTime) { remainingTimeOfThisMatch = newNemainingTime; }
 
@@ -372,6 +386,7 @@ void MatchController::PlayerJoinedMatch(const std::string& playerID) {
     CharacterControllerInMatch* f = GetPlayerById(playerID);
     if (!f || !f->data) return;
     GetWorld().GetLog().Info("Player Joined Match: " + f->data->Name);
+    RefreshHudPlayers();
     if (TicksClock())
         if (MatchEventsLog* feed = MatchEventsLog::Instance()) feed->AddEvent(MatchEventsLog::EventType::PlayerJoinedMatch, {playerID});
 }
@@ -513,15 +528,48 @@ engine::Vec2 MatchController::GameplayUiSize() const {
 }
 
 void MatchController::ShowTextAlert(const std::string& text) {
-    GetWorld().GetLog().Info("MatchController: alert \"" + text + "\" (the match screen is not built yet)");
+    if (UIMatchController* hud = UIMatchController::Instance()) hud->ShowTextAlert(text);
 }
 
 void MatchController::OwnFighterStarted(CharacterControllerInMatch&) {
-    // The match screen's player list, minimap and statistics come with the screen.
+    if (UIMatchController* hud = UIMatchController::Instance()) {
+        hud->FirstSetListPlayers();
+        hud->SetMatchStats();
+    }
 }
 
-void MatchController::ShowRespawning(bool) {
-    // The respawn panel comes with the match screen.
+void MatchController::ShowRespawning(bool isShow) {
+    if (UIMatchController* hud = UIMatchController::Instance()) hud->ShowRespawning(isShow);
+}
+
+void MatchController::ShowKilledEnemyAlert(const std::string& enemyName, float exp, int gold) {
+    if (UIMatchController* hud = UIMatchController::Instance()) hud->ShowKilledEnemyAlert(enemyName, exp, gold);
+}
+
+void MatchController::ShowWereKilledByEnemyAlert(const std::string& enemyName) {
+    if (UIMatchController* hud = UIMatchController::Instance()) hud->ShowWereKilledByEnemyAlert(enemyName);
+}
+
+void MatchController::RefreshMatchStats() {
+    if (UIMatchController* hud = UIMatchController::Instance()) {
+        hud->SetListPlayers();
+        hud->SetMatchStats();
+    }
+}
+
+void MatchController::EnergyIncreased() {
+    if (PowerUpButtonController* b = PowerUpButtonController::Instance()) b->EnergyIncreased();
+}
+
+void MatchController::PowerUpEnded() {
+    if (PowerUpButtonController* b = PowerUpButtonController::Instance()) b->Set();
+}
+
+void MatchController::RefreshHudPlayers() {
+    if (UIMatchController* hud = UIMatchController::Instance()) {
+        hud->FirstSetListPlayers();
+        hud->SetMatchStats();
+    }
 }
 
 void MatchController::AddKillEvent(const std::string& killerID, const std::string& victimID) {

@@ -180,6 +180,11 @@ public:
     void ShowTextAlert(const std::string& text) override;
     void OwnFighterStarted(CharacterControllerInMatch& fighter) override;
     void ShowRespawning(bool isShow) override;
+    void ShowKilledEnemyAlert(const std::string& enemyName, float exp, int gold) override;
+    void ShowWereKilledByEnemyAlert(const std::string& enemyName) override;
+    void RefreshMatchStats() override;
+    void EnergyIncreased() override;
+    void PowerUpEnded() override;
     void AddKillEvent(const std::string& killerID, const std::string& victimID) override;
 
 private:
@@ -194,6 +199,8 @@ private:
     bool SendsToOthers() const;
     bool TicksClock() const;
     void ReportMatchEnd(int kills);
+    // The screen's rows rebuilt after a fighter came or went.
+    void RefreshHudPlayers();
 
     bool setUpDone = false;
     bool matchOverRun = false;

@@ -5,6 +5,8 @@
 #include "engine/physics/Physics.h"
 #include "game/battle/ItemRocketController.h"
 #include "game/battle/ItemShowInMatchController.h"
+#include "game/battle/PowerUpButtonController.h"
+#include "game/battle/UIMatchController.h"
 #include "game/economy/ItemDataController.h"
 
 using namespace game;
@@ -73,7 +75,45 @@ TEST_F(PickupsInMatch, EnergyFillsUpToTheMaximumTruncatedAndSaysWhenFull) {
         EXPECT_EQ(own->data->CurrentEnergy, c.to) << c.from;
         EXPECT_EQ(Held(*own, "Item_Energy"), 0) << "energy never enters the match items";
     }
-    EXPECT_TRUE(tw->GetLog().HasPart("Energy Full!"));
+    // The match screen says so.
+    EXPECT_EQ(UIMatchController::Instance()->TextAlertShown(), "Energy Full!");
+}
+
+TEST_F(PickupsInMatch, ThePowerUpButtonFillsFromPickupsAndFiresOnlyWhenFull) {
+    auto* button = PowerUpButtonController::Instance();
+    ASSERT_NE(button, nullptr);
+    own->data->MaxEnergyToPowerUp = 25;
+    own->data->CurrentEnergy = 0;
+    auto pickUp = [&] {
+        ItemShowInMatchController::SpawnItem("Item_Energy", {0, 0, -14});
+        tw.Step(3);
+    };
+    pickUp();  // 12 of 25
+    EXPECT_NEAR(button->energyProgressBar.Get()->FillAmount(), 12.0f / 25, 1e-5);
+    EXPECT_EQ(button->animation, "Alert");
+    EXPECT_FALSE(button->Pressable());
+    own->data->CurrentEnergy = 24;
+    button->OnClick();  // one below the maximum
+    EXPECT_FALSE(own->status.UsingPowerUp);
+
+    own->data->CurrentEnergy = 13;
+    pickUp();  // exactly the maximum
+    EXPECT_EQ(own->data->CurrentEnergy, 25);
+    EXPECT_EQ(button->animation, "Highlight");
+    ASSERT_TRUE(button->Pressable());
+
+    character::CharacterDataController::Instance()->baseData.PowerUpTime = 10;
+    button->OnClick();
+    EXPECT_TRUE(own->status.UsingPowerUp);
+    EXPECT_FALSE(button->Pressable());
+    tw.StepSeconds(5);
+    EXPECT_NEAR(button->energyProgressBar.Get()->FillAmount(), 0.5f, 0.03f) << "runs down over the power-up's time";
+    tw.StepSeconds(5.3f);
+    EXPECT_FALSE(own->status.UsingPowerUp);
+    EXPECT_FALSE(button->isUsingPowerUp);
+    EXPECT_EQ(button->energyProgressBar.Get()->FillAmount(), 0) << "the fighter's energy was emptied";
+    EXPECT_EQ(button->animation, "No-Animation");
+    EXPECT_FALSE(button->Pressable());
 }
 
 TEST_F(PickupsInMatch, TheRocketClosesInAtThirtyFiveAndHitsItsTargetOnceUnderPointEight) {

@@ -1,0 +1,283 @@
+#include "game/battle/UIMatchController.h"
+
+#include <cstdio>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/KilledEnemyAndDeadAlert.h"
+#include "game/battle/ListPlayerInGameMatchItem.h"
+#include "game/battle/MatchDataController.h"
+#include "game/battle/PowerUpButtonController.h"
+#include "game/character/CharacterDataController.h"
+
+namespace game {
+
+using engine::GameObject;
+using PlayerRole = MatchController::PlayerRole;
+using GameMode = MatchController::GameMode;
+
+namespace {
+
+GameObject* Box(GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 pivot, engine::Vec2 size,
+                engine::Vec2 at) {
+    GameObject* go = engine::CurrentWorld().CreateObject(name, &parent.GetTransform());
+    auto& r = engine::RectOf(*go);
+    r.SetAnchors(anchor, anchor);
+    r.SetPivot(pivot);
+    r.SetSize(size);
+    r.SetAnchoredPosition(at);
+    return go;
+}
+
+engine::Text* Label(GameObject& go, int size, engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+    auto* t = go.AddComponent<engine::Text>();
+    t->fontSize = size;
+    t->alignment = align;
+    t->richText = false;
+    t->raycastTarget = false;
+    return t;
+}
+
+const character::CharacterDataController::CharacterDataInMatch& OwnRecord() {
+    return character::CharacterDataController::Instance()->currentCharacterDataInMatch;
+}
+
+PlayerRole RoleOf(const CharacterControllerInMatch& f) {
+    const auto& own = OwnRecord();
+    if (f.data->ID == own.ID) return PlayerRole::Me;
+    return f.data->Team == own.Team ? PlayerRole::Teammate : PlayerRole::Enemy;
+}
+
+}  // namespace
+
+void UIMatchController::RegisterOps(engine::OpRegistrar<UIMatchController>& ops) {
+    ops.Add("IntervalRespawning", &UIMatchController::IntervalRespawning);
+    ops.Add("FirstSetListPlayers", &UIMatchController::FirstSetListPlayers);
+    ops.Add("SetListPlayers", &UIMatchController::SetListPlayers);
+    ops.Add("SetMatchStats", &UIMatchController::SetMatchStats);
+}
+
+UIMatchController* UIMatchController::Instance() { return engine::CurrentWorld().FindObjectOfType<UIMatchController>(); }
+
+std::string UIMatchController::ClockText(int seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d:%02d", seconds / 60, seconds % 60);
+    return buf;
+}
+
+UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTransform& gameplayRoot) {
+    engine::World& world = engine::CurrentWorld();
+    GameObject* root = world.CreateObject("UIMatchController", &canvas.GetTransform());
+    engine::RectOf(*root).Stretch();
+    auto* hud = root->AddComponent<UIMatchController>();
+    AssignObjects& a = hud->assignObjects;
+    a.uiGameplayRoot = &gameplayRoot;
+
+    // The clock with the two tallies either side, top centre.
+    GameObject* top = Box(*root, "MatchStats", {0.5f, 1}, {0.5f, 1}, {260, 48}, {0, -10});
+    top->AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0.45f));
+    GameObject* clock = Box(*top, "TimeRemaining", {0.5f, 0.5f}, {0.5f, 0.5f}, {110, 44}, {0, 0});
+    a.timeRemaining = Label(*clock, 28);
+    a.timeRemaining->SetText("0:00");
+    GameObject* left = Box(*top, "KilledCountLeft", {0, 0.5f}, {0, 0.5f}, {70, 44}, {6, 0});
+    a.killedCountLeft = Label(*left, 26);
+    a.killedCountLeft->SetColor(engine::Color(0.3f, 0.7f, 1, 1));
+    GameObject* right = Box(*top, "KilledCountRight", {1, 0.5f}, {1, 0.5f}, {70, 44}, {-6, 0});
+    a.killedCountRight = Label(*right, 26);
+    a.killedCountRight->SetColor(engine::Color(1, 0.35f, 0.35f, 1));
+
+    // The two columns of rows below the event feed's corner and in the upper right.
+    a.listPlayerLeft = Box(*root, "ListPlayerLeft", {0, 1}, {0, 1}, {260, 300}, {20, -200});
+    a.listPlayerRight = Box(*root, "ListPlayerRight", {1, 1}, {1, 1}, {260, 300}, {-20, -80});
+
+    // The respawn panel, closed until the own fighter dies.
+    GameObject* respawn = Box(*root, "RespawningRoot", {0.5f, 0.5f}, {0.5f, 0.5f}, {320, 70}, {0, 120});
+    respawn->AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0.6f));
+    GameObject* barBack = Box(*respawn, "RespawningBarBack", {0.5f, 0}, {0.5f, 0}, {300, 14}, {0, 8});
+    barBack->AddComponent<engine::Image>()->SetColor(engine::Color(0.2f, 0.2f, 0.2f, 1));
+    GameObject* bar = Box(*barBack, "RespawningBar", {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 14}, {0, 0});
+    a.respawningBar = bar->AddComponent<engine::Image>();
+    a.respawningBar->type = engine::Image::Type::Filled;
+    a.respawningBar->SetColor(engine::Color(0.95f, 0.75f, 0.2f, 1));
+    a.respawningBar->SetFillAmount(0);
+    GameObject* count = Box(*respawn, "RespawningRemainingTime", {0.5f, 1}, {0.5f, 1}, {300, 40}, {0, -4});
+    a.respawningRemainingTime = Label(*count, 28);
+    a.respawningRoot = respawn;
+    respawn->SetActive(false);
+
+    GameObject* alerts = Box(*root, "KilledDeadAlertRoot", {0.5f, 0.5f}, {0.5f, 0.5f}, {360, 110}, {0, -60});
+    a.killedDeadAlertRoot = alerts;
+    alerts->SetActive(false);
+
+    GameObject* textAlert = Box(*root, "TextAlert", {0.5f, 1}, {0.5f, 1}, {480, 44}, {0, -70});
+    textAlert->AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0.5f));
+    GameObject* text = Box(*textAlert, "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {470, 40}, {0, 0});
+    Label(*text, 24)->SetColor(engine::Color(1, 0.9f, 0.3f, 1));
+    a.textAlert = textAlert;
+    textAlert->SetActive(false);
+    PowerUpButtonController::Build(*root);
+    return hud;
+}
+
+void UIMatchController::Start() {
+    if (engine::Text* t = assignObjects.killedCountLeft.Get()) t->SetText("0");
+    if (engine::Text* t = assignObjects.killedCountRight.Get()) t->SetText("0");
+    SetTimeRemaining();
+}
+
+float UIMatchController::RespawnSeconds() const {
+    MatchDataController* data = MatchDataController::Instance();
+    return data ? float(data->PlayerRespawnTime()) : 0.0f;
+}
+
+void UIMatchController::Update() {
+    if (!isStartedRespawn) return;
+    engine::Image* bar = assignObjects.respawningBar.Get();
+    const float total = RespawnSeconds();
+    // No wait at all fills the bar at once (and never divides by zero).
+    const float fill = total > 0 ? (bar ? bar->FillAmount() : 0) + GetWorld().GetTime().deltaTime / total : 1;
+    if (bar) bar->SetFillAmount(fill);
+    if (fill >= 1) ShowRespawning(false);
+}
+
+void UIMatchController::FirstSetListPlayers() {
+    listPlayerInGameMatchItems.clear();
+    for (GameObject* column : {assignObjects.listPlayerLeft.Get(), assignObjects.listPlayerRight.Get()}) {
+        if (!column) continue;
+        const std::vector<engine::Transform*> children = column->GetTransform().Children();
+        for (engine::Transform* child : children) GetWorld().Destroy(&child->GetGameObject());
+    }
+    MatchController* match = MatchController::Instance();
+    if (!match) return;
+    match->GetListPlayer();
+    int rowsIn[3] = {0, 0, 0};
+    auto add = [&](CharacterControllerInMatch* f, int side) {
+        if (!f || !f->data) return;
+        GameObject* column = side == 1 ? assignObjects.listPlayerLeft.Get() : assignObjects.listPlayerRight.Get();
+        if (!column) return;
+        GameObject* row = GetWorld().GetResources().Instantiate(kRowTemplate, &column->GetTransform());
+        auto* item = row ? row->GetComponent<ListPlayerInGameMatchItem>() : nullptr;
+        if (!item) return;
+        engine::RectOf(*row).SetAnchoredPosition({0, -ListPlayerInGameMatchItem::kRowHeight * float(rowsIn[side]++)});
+        item->Set(f->data->ID, RoleOf(*f), side);
+        listPlayerInGameMatchItems.emplace_back(item);
+    };
+    const auto& own = OwnRecord();
+    switch (MatchController::S().currentGameMode) {
+        case GameMode::FreeKilling: {
+            if (match->ListPlayer.empty()) return;
+            // Before the player's fighter is listed it counts as first, so the first row goes left.
+            const int rank = match->GetPlayerById(own.ID) ? match->GetPlayerRank(own.ID, false) : 1;
+            int side = rank % 2 == 1 ? 1 : 2;
+            for (const auto& ref : match->ListPlayer) {
+                add(ref.Get(), side);
+                side = side == 1 ? 2 : 1;
+            }
+            break;
+        }
+        case GameMode::TeamDeathmatch: {
+            if (own.Team != 1 && own.Team != 2) return;
+            const int other = own.Team == 1 ? 2 : 1;
+            for (CharacterControllerInMatch* f : match->GetListPlayerByTeam(own.Team)) add(f, 1);
+            for (CharacterControllerInMatch* f : match->GetListPlayerByTeam(other)) add(f, 2);
+            break;
+        }
+        default: break;
+    }
+}
+
+void UIMatchController::SetListPlayers() {
+    for (const auto& ref : listPlayerInGameMatchItems)
+        if (ListPlayerInGameMatchItem* row = ref.Get()) row->SetInfo();
+}
+
+void UIMatchController::SetMatchStats() {
+    MatchController* match = MatchController::Instance();
+    if (!match) return;
+    match->GetKills();
+    if (engine::Text* t = assignObjects.killedCountLeft.Get()) t->SetText(std::to_string(match->totalKillsLeft));
+    if (engine::Text* t = assignObjects.killedCountRight.Get()) t->SetText(std::to_string(match->totalKillsRight));
+}
+
+void UIMatchController::SetTimeRemaining() {
+    MatchController* match = MatchController::Instance();
+    if (!match) return;
+    if (engine::Text* t = assignObjects.timeRemaining.Get()) t->SetText(ClockText(match->remainingTimeOfThisMatch));
+}
+
+void UIMatchController::ShowKilledEnemyAlert(const std::string& enemyName, float expEarned, int goldEarned) {
+    GameObject* root = assignObjects.killedDeadAlertRoot.Get();
+    if (!root) return;
+    root->SetActive(true);
+    GameObject* go = GetWorld().GetResources().Instantiate(KilledEnemyAndDeadAlert::kKilledEnemyTemplate, &root->GetTransform());
+    if (auto* alert = go ? go->GetComponent<KilledEnemyAndDeadAlert>() : nullptr)
+        alert->SetKilledEnemy(enemyName, expEarned, goldEarned);
+}
+
+void UIMatchController::ShowWereKilledByEnemyAlert(const std::string& enemyName) {
+    GameObject* root = assignObjects.killedDeadAlertRoot.Get();
+    if (!root) return;
+    root->SetActive(true);
+    GameObject* go = GetWorld().GetResources().Instantiate(KilledEnemyAndDeadAlert::kWereKilledTemplate, &root->GetTransform());
+    if (auto* alert = go ? go->GetComponent<KilledEnemyAndDeadAlert>() : nullptr) alert->SetDead(enemyName);
+}
+
+void UIMatchController::ShowRespawning(bool isShow) {
+    engine::Text* count = assignObjects.respawningRemainingTime.Get();
+    CancelInvoke("IntervalRespawning");
+    if (isShow) {
+        if (GameObject* root = assignObjects.respawningRoot.Get()) root->SetActive(true);
+        if (engine::Image* bar = assignObjects.respawningBar.Get()) bar->SetFillAmount(0);
+        currentRespawningTime = int(RespawnSeconds());
+        if (count) count->SetText(std::to_string(currentRespawningTime));
+        InvokeRepeating("IntervalRespawning", 1, 1);
+        isStartedRespawn = true;
+        return;
+    }
+    if (count) count->SetText("0");
+    if (GameObject* root = assignObjects.respawningRoot.Get()) root->SetActive(false);
+    isStartedRespawn = false;
+}
+
+void UIMatchController::IntervalRespawning() {
+    currentRespawningTime -= 1;
+    if (engine::Text* t = assignObjects.respawningRemainingTime.Get()) t->SetText(std::to_string(currentRespawningTime));
+}
+
+void UIMatchController::ShowTextAlert(const std::string& text) {
+    GameObject* alert = assignObjects.textAlert.Get();
+    if (!alert) return;
+    alert->SetActive(true);
+    if (engine::Transform* child = alert->GetTransform().Find("Text"))
+        if (auto* label = child->GetGameObject().GetComponent<engine::Text>()) label->SetText(text);
+    // Each message gets its full time on screen: the hide of an earlier one must not cut it short.
+    if (textAlertHide) CancelDelay(textAlertHide);
+    textAlertHide = Delay(
+        kTextAlertSeconds,
+        [this] {
+            textAlertHide = 0;
+            if (GameObject* a = assignObjects.textAlert.Get()) a->SetActive(false);
+        },
+        true);
+}
+
+std::string UIMatchController::TextAlertShown() const {
+    GameObject* alert = assignObjects.textAlert.Get();
+    if (!alert || !alert->ActiveSelf()) return {};
+    engine::Transform* child = alert->GetTransform().Find("Text");
+    auto* label = child ? child->GetGameObject().GetComponent<engine::Text>() : nullptr;
+    return label ? label->GetText() : std::string();
+}
+
+std::vector<std::string> UIMatchController::ColumnIDs(int side) const {
+    std::vector<std::string> out;
+    for (const auto& ref : listPlayerInGameMatchItems)
+        if (ListPlayerInGameMatchItem* row = ref.Get())
+            if (row->side == side) out.push_back(row->playerID);
+    return out;
+}
+
+}  // namespace game

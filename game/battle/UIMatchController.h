@@ -1,0 +1,81 @@
+#pragma once
+// The on-screen layer of a battle match: the two columns of player rows with the kill tallies,
+// the clock, the respawn panel, the kill and death banners, the short text alert and the layer
+// of the fighters' head displays. It decides nothing: the match controller and the fighters
+// (through MatchContext) tell it when something changed and it reads their state.
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Scheduler.h"
+#include "game/battle/MatchController.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class ListPlayerInGameMatchItem;
+
+class UIMatchController : public engine::Component {
+    VEX_COMPONENT(UIMatchController, engine::Component)
+
+public:
+    static constexpr float kTextAlertSeconds = 5;
+    static constexpr const char* kRowTemplate = "ListPlayerInGameMatchItem";
+
+    struct AssignObjects {
+        engine::Ref<engine::RectTransform> uiGameplayRoot;
+        engine::Ref<engine::GameObject> listPlayerLeft, listPlayerRight;
+        engine::Ref<engine::Text> timeRemaining, killedCountLeft, killedCountRight;
+        engine::Ref<engine::GameObject> respawningRoot;
+        engine::Ref<engine::Image> respawningBar;
+        engine::Ref<engine::Text> respawningRemainingTime;
+        engine::Ref<engine::GameObject> killedDeadAlertRoot;
+        engine::Ref<engine::GameObject> textAlert;  // its child "Text" holds the message
+    };
+
+    static void RegisterOps(engine::OpRegistrar<UIMatchController>& ops);
+    // The screen's widgets under `canvas` (a battle map's "UIMatch").
+    static UIMatchController* Build(engine::GameObject& canvas, engine::RectTransform& gameplayRoot);
+    // The scene's HUD; none outside a battle map.
+    static UIMatchController* Instance();
+    // "m:ss" from whole seconds.
+    static std::string ClockText(int seconds);
+
+    AssignObjects assignObjects;
+    std::vector<engine::Ref<ListPlayerInGameMatchItem>> listPlayerInGameMatchItems;
+    int currentRespawningTime = 0;
+    bool isStartedRespawn = false;
+
+    void Start() override;
+    void Update() override;
+
+    // Rebuilds both columns of rows from the match's kill order.
+    void FirstSetListPlayers();
+    // Refreshes the rows in place.
+    void SetListPlayers();
+    void SetMatchStats();
+    void SetTimeRemaining();
+    void ShowKilledEnemyAlert(const std::string& enemyName, float expEarned, int goldEarned);
+    void ShowWereKilledByEnemyAlert(const std::string& enemyName);
+    void ShowRespawning(bool isShow);
+    void IntervalRespawning();
+    void ShowTextAlert(const std::string& text);
+
+    // What the screen shows, for the front end's checks and the tests.
+    std::string TextAlertShown() const;
+    // The player IDs of one column (1 left, 2 right), top first.
+    std::vector<std::string> ColumnIDs(int side) const;
+
+private:
+    float RespawnSeconds() const;
+    engine::TaskId textAlertHide = 0;
+};
+
+}  // namespace game
