@@ -19,20 +19,24 @@
 
 using namespace engine;
 
-static void BM_DrawScreenOf500Widgets(benchmark::State& state) {
+// A hidden window on the software renderer, without sound; the benchmark is skipped without one.
+static bool OpenHidden(frontend::SdlFrontend& view, benchmark::State& state) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    World world;
-    World::Scope scope(world);
-    frontend::SdlFrontend view(world);
     frontend::FrontendOptions o;
     o.hidden = true;
     o.software = true;
     o.sound = false;
     std::string error;
-    if (!view.Open(o, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (view.Open(o, error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
+static void BM_DrawScreenOf500Widgets(benchmark::State& state) {
+    World world;
+    World::Scope scope(world);
+    frontend::SdlFrontend view(world);
+    if (!OpenHidden(view, state)) return;
     bench::BuildWidgetScreen(world);
     world.Tick(1 / 30.0f);
     view.Draw();
@@ -43,19 +47,10 @@ BENCHMARK(BM_DrawScreenOf500Widgets)->Unit(benchmark::kMillisecond);
 
 // The same frame with no widgets: clearing and presenting alone.
 static void BM_DrawEmptyScreen(benchmark::State& state) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     World world;
     World::Scope scope(world);
     frontend::SdlFrontend view(world);
-    frontend::FrontendOptions o;
-    o.hidden = true;
-    o.software = true;
-    o.sound = false;
-    std::string error;
-    if (!view.Open(o, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!OpenHidden(view, state)) return;
     world.Tick(1 / 30.0f);
     for (auto _ : state) view.Draw();
 }
@@ -64,7 +59,6 @@ BENCHMARK(BM_DrawEmptyScreen)->Unit(benchmark::kMillisecond);
 // A match frame: Map_City from above with 10 fighters (the own one and nine bots of three
 // teams) standing about it, each with its head element (goal: under 2 ms).
 static void BM_DrawMatchOf10Fighters(benchmark::State& state) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     const std::filesystem::path dataDir =
         std::filesystem::temp_directory_path() / ("vexmora-frontend-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dataDir);
@@ -76,15 +70,7 @@ static void BM_DrawMatchOf10Fighters(benchmark::State& state) {
         World world(options);
         World::Scope scope(world);
         frontend::SdlFrontend view(world);
-        frontend::FrontendOptions o;
-        o.hidden = true;
-        o.software = true;
-        o.sound = false;
-        std::string error;
-        if (!view.Open(o, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        if (!OpenHidden(view, state)) return;
         app::StartGame(world, {dataDir.string(), ""});
         app::AttachFrontend(world, view);
         for (int i = 0; i < 5; ++i) world.Tick(1 / 30.0f);
