@@ -76,7 +76,7 @@ static void BM_DrawMatchOf10Fighters(benchmark::State& state) {
         for (int i = 0; i < 5; ++i) world.Tick(1 / 30.0f);
         world.Scenes().Load("Map_City");
         game::MatchController* match = nullptr;
-        for (int i = 0; i < 120 && !(match && match->characterController); ++i) {
+        for (int i = 0; i < 300 && !(match && match->characterController); ++i) {
             world.Tick(1 / 30.0f);
             match = game::MatchController::Instance();
         }
