@@ -1,6 +1,8 @@
 #include "game/zombie/ZombieBundleTemplates.h"
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -10,8 +12,14 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/anim/ParticleSystem.h"
 #include "game/battle/DetectCollision.h"
+#include "game/foundation/SimpleMove.h"
+#include "game/foundation/SimpleRotate.h"
 #include "game/zombie/ZombieController.h"
+#include "game/zombie/Zombie_05.h"
+#include "game/zombie/Zombie_14.h"
+#include "game/zombie/Zombie_15.h"
 
 namespace game::zombie {
 
@@ -22,6 +30,10 @@ struct Clip {
     float length;
     bool loop;
     float meleeAt;  // seconds into the clip the melee volume comes on; negative: never
+    const char* event = nullptr;  // the kind's own event, if any, and when it fires
+    float eventAt = 0;
+    const char* event2 = nullptr;
+    float event2At = 0;
 };
 
 // Clip lengths and melee moments every body shares; kinds add their own attacks.
@@ -38,6 +50,23 @@ void Tag(engine::GameObject& root) {
     root.SetTag("Zombie");
     const int layer = root.GetWorld().Service<engine::Physics>().GetLayers().NameToLayer("Zombie");
     if (layer >= 0) root.SetLayer(layer);
+}
+
+engine::GameObject* Point(engine::GameObject& root, const char* name, engine::Vec3 at) {
+    engine::GameObject* p = root.GetWorld().CreateObject(name, &root.GetTransform());
+    p->GetTransform().SetLocalPosition(at);
+    return p;
+}
+
+// A projectile: a trigger ball that flies straight ahead and reports what it touches.
+void BuildProjectile(engine::GameObject& root, float radius, float speed) {
+    auto* ball = root.AddComponent<engine::SphereCollider>();
+    ball->isTrigger = true;
+    ball->radius = radius;
+    auto* mover = root.AddComponent<SimpleMove>();
+    mover->speed = speed;
+    mover->direction = {0, 0, 1};
+    root.AddComponent<DetectCollision>();
 }
 
 template <class Behaviour>
@@ -58,8 +87,13 @@ void BuildBody(engine::GameObject& root, const std::vector<Clip>& kindClips) {
     auto add = [&layer](const Clip& c) {
         auto& state = layer.AddState(c.name, c.length, c.loop);
         if (c.meleeAt >= 0) state.events.push_back({c.meleeAt, "EnableMeleeAttackCollider", {}});
+        if (c.event) state.events.push_back({c.eventAt, c.event, {}});
+        if (c.event2) state.events.push_back({c.event2At, c.event2, {}});
     };
-    for (const Clip& c : BaseClips()) add(c);
+    // A kind's clip of a shared name replaces the shared one.
+    for (const Clip& c : BaseClips())
+        if (std::none_of(kindClips.begin(), kindClips.end(), [&c](const Clip& k) { return std::string_view(k.name) == c.name; }))
+            add(c);
     for (const Clip& c : kindClips) add(c);
     model->AddComponent<engine::Animator>()->SetController(controller);
     model->AddComponent<ZombieModelEvents>();
@@ -117,6 +151,50 @@ void ZombieBundleTemplates::Register(engine::Resources& resources) {
     resources.RegisterTemplate(kArcherBody, [](engine::GameObject& root) {
         BuildBody<Zombie_13>(root, {{"Attack2", 1.0f, false, 0.4f}});
     });
+    resources.RegisterTemplate(kRockBossBody, [](engine::GameObject& root) {
+        BuildBody<Zombie_05>(root, {{"Attack1", 1.4f, false, -1, "Attack1", 0.7f},
+                                    {"Attack2", 1.8f, false, -1, "CreateRock", 0.4f, "ThrowRock", 1.1f},
+                                    {"Attack3", 1.8f, false, -1, "CreateFallingRock", 0.9f}});
+        Point(root, "RockPosition", {0.6f, 2.4f, 0.4f});
+        Point(root, "Attack1Position", {0, 0, 2});
+    });
+    resources.RegisterTemplate(kHealerBody, [](engine::GameObject& root) {
+        BuildBody<Zombie_14>(root, {{"Attack1", 1.2f, false, -1, "ShootBullet", 0.6f},
+                                    {"Attack2_Healing", 2.0f, false, -1, "EnableHealingMagic", 0.5f,
+                                     "DisableHealingMagic", 1.6f}});
+        Point(root, "BulletPosition", {0, 1.4f, 0.8f});
+        engine::GameObject* magic = Point(root, "HealingMagic", {0, 0, 0});
+        auto* sweep = magic->AddComponent<engine::CapsuleCollider>();
+        sweep->isTrigger = true;
+        sweep->center = {0, 1, 0};
+        sweep->radius = 1.5f;
+        sweep->height = 3;
+        magic->AddComponent<engine::ParticleSystem>()->playOnAwake = false;
+        magic->SetActive(false);
+    });
+    resources.RegisterTemplate(kNecromancerBody, [](engine::GameObject& root) {
+        BuildBody<Zombie_15>(root, {{"Attack2", 1.4f, false, -1, "CreateTornado", 0.7f},
+                                    {"RaiseMinion", 2.2f, false, -1, "RaiseMinions", 1.2f}});
+        Point(root, "TornadoPosition", {0, 0.5f, 1.2f});
+    });
+    resources.RegisterTemplate(kRockTemplate, [](engine::GameObject& root) {
+        auto* ball = root.AddComponent<engine::SphereCollider>();
+        ball->isTrigger = true;
+        ball->radius = 1.2f;
+        auto* mover = root.AddComponent<SimpleMove>();
+        mover->status = SimpleMove::Status::Idle;
+        mover->speed = 18;  // falling rocks
+        engine::GameObject* main = root.GetWorld().CreateObject("Main", &root.GetTransform());
+        auto* spin = main->AddComponent<SimpleRotate>();
+        spin->status = SimpleRotate::Status::Idle;
+        spin->rotateDirection = {1, 0, 1};
+        spin->speed = 360;
+        spin->isRotateToDirection = false;
+        root.AddComponent<Zombie_05_Rock>();
+    });
+    resources.RegisterTemplate(kHealerBulletTemplate,
+                               [](engine::GameObject& root) { BuildProjectile(root, 0.4f, 14); });
+    resources.RegisterTemplate(kTornadoTemplate, [](engine::GameObject& root) { BuildProjectile(root, 1.2f, 6); });
 }
 
 }  // namespace game::zombie

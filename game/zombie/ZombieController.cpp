@@ -13,6 +13,7 @@
 #include "game/battle/GoldDropController.h"
 #include "game/battle/MatchContext.h"
 #include "game/foundation/AudioController.h"
+#include "game/foundation/EffectController.h"
 #include "game/foundation/Extension.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/zombie/ZombieMatchController.h"
@@ -288,31 +289,50 @@ void ZombieController::GetAnimationClipInfo() {
 
 // --- attacks -------------------------------------------------------------------------------
 
-void ZombieController::AttackController() {
-    if (status.dead || status.isSpawning || !Started() || !status.reachedTarget || !status.isCanAttack) return;
+bool ZombieController::BeginAttack() {
+    if (status.dead || status.isSpawning || !Started() || !status.reachedTarget || !status.isCanAttack) return false;
     GetTarget();
-    if (status.isAttacking || status.gettingHit || status.dead) return;
+    if (status.isAttacking || status.gettingHit || status.dead) return false;
     SetAgentOn(false);
     LookAtTarget();
     action = Action::Attack;
     status.isAttacking = true;
     status.isCanAttack = false;
-    // With nobody left to hit the attack is skipped, but the attack and its cool-down still end.
-    std::string state;
-    if (currentTarget.Get()) state = Attack();
+    return true;
+}
+
+float ZombieController::ClipLength(const std::string& state) const {
     auto clip = listAnimationClipInfo.find(state);
-    const float length = clip == listAnimationClipInfo.end() ? 0 : clip->second.Length;
-    if (disableAttackTask) CancelDelay(disableAttackTask);
-    disableAttackTask = Delay(length, [this] {
-        disableAttackTask = 0;
-        DisableIsAttacking();
-    });
+    return clip == listAnimationClipInfo.end() ? 0 : clip->second.Length;
+}
+
+void ZombieController::ScheduleAttackEnd(const std::string& state, bool byClip) {
+    if (byClip) {
+        if (disableAttackTask) CancelDelay(disableAttackTask);
+        disableAttackTask = Delay(ClipLength(state), [this] {
+            disableAttackTask = 0;
+            DisableIsAttacking();
+        });
+    }
     if (canAttackTask) CancelDelay(canAttackTask);
     const float attackSpeed = std::clamp(data.AttackSpeed, 0.0f, 100.0f);
     canAttackTask = Delay((100 - attackSpeed) / 10, [this] {
         canAttackTask = 0;
         EnableCanAttack();
     });
+}
+
+void ZombieController::ShakePlayerCamera() const {
+    if (GameObject* camera = GetWorld().Find("PlayerCamera"))
+        if (EffectController* effects = EffectController::Instance()) effects->Shake(camera, 0.5f, 0.3f, 1);
+}
+
+void ZombieController::AttackController() {
+    if (!BeginAttack()) return;
+    // With nobody left to hit the attack is skipped, but the attack and its cool-down still end.
+    std::string state;
+    if (currentTarget.Get()) state = Attack();
+    ScheduleAttackEnd(state);
 }
 
 std::string ZombieController::Attack() {
@@ -502,6 +522,26 @@ void ZombieModelEvents::RegisterOps(engine::OpRegistrar<ZombieModelEvents>& ops)
     ops.Add("EnableMeleeAttackCollider", &ZombieModelEvents::EnableMeleeAttackCollider);
     ops.Add("EnableMeleeAttackColliderWithoutAutoDisable", &ZombieModelEvents::EnableMeleeAttackColliderWithoutAutoDisable);
     ops.Add("DisableMeleeAttackCollider", &ZombieModelEvents::DisableMeleeAttackCollider);
+    ops.Add("Attack1", &ZombieModelEvents::Attack1);
+    ops.Add("CreateRock", &ZombieModelEvents::CreateRock);
+    ops.Add("ThrowRock", &ZombieModelEvents::ThrowRock);
+    ops.Add("CreateFallingRock", &ZombieModelEvents::CreateFallingRock);
+    ops.Add("EnableHealingMagic", &ZombieModelEvents::EnableHealingMagic);
+    ops.Add("DisableHealingMagic", &ZombieModelEvents::DisableHealingMagic);
+    ops.Add("ShootBullet", &ZombieModelEvents::ShootBullet);
+    ops.Add("RaiseMinions", &ZombieModelEvents::RaiseMinions);
+    ops.Add("CreateTornado", &ZombieModelEvents::CreateTornado);
+    ops.Add("ThrowKnife", &ZombieModelEvents::ThrowKnife);
+    ops.Add("PrepairToShoot", &ZombieModelEvents::PrepairToShoot);
+    ops.Add("Shoot", &ZombieModelEvents::Shoot);
+    ops.Add("JumpToTarget", &ZombieModelEvents::JumpToTarget);
+    ops.Add("EnableSpitFlame", &ZombieModelEvents::EnableSpitFlame);
+    ops.Add("DisableSpitFlame", &ZombieModelEvents::DisableSpitFlame);
+    ops.Add("EnableAttack1", &ZombieModelEvents::EnableAttack1);
+    ops.Add("EnableAttack2", &ZombieModelEvents::EnableAttack2);
+}
+void ZombieModelEvents::Forward(std::string_view operation) {
+    if (auto* z = GetComponentInParent<ZombieController>()) z->GetGameObject().SendMessage(operation);
 }
 void ZombieModelEvents::EnableMeleeAttackCollider() {
     if (auto* z = GetComponentInParent<ZombieController>()) z->EnableMeleeAttackCollider();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -141,6 +142,13 @@ public:
     static float AfterArmor(float damage, float armor);
 
 protected:
+    // The shared opening of an attack: false when no attack starts now.
+    bool BeginAttack();
+    // The attack state lasts its clip (when `byClip`); the next attack waits for the cool-down.
+    void ScheduleAttackEnd(const std::string& state, bool byClip = true);
+    float ClipLength(const std::string& state) const;
+    // The scene's "PlayerCamera" shakes as every heavy landing does.
+    void ShakePlayerCamera() const;
     void SetAgentOn(bool on);
     void SetNavSpeed(float speed);
     void LeaveAliveList();
@@ -171,6 +179,28 @@ public:
     void EnableMeleeAttackCollider();
     void EnableMeleeAttackColliderWithoutAutoDisable();
     void DisableMeleeAttackCollider();
+    // The kinds' own clip events, passed on by name to the zombie's object.
+    void Forward(std::string_view operation);
+#define VEX_ZOMBIE_EVENT(name) \
+    void name() { Forward(#name); }
+    VEX_ZOMBIE_EVENT(Attack1)
+    VEX_ZOMBIE_EVENT(CreateRock)
+    VEX_ZOMBIE_EVENT(ThrowRock)
+    VEX_ZOMBIE_EVENT(CreateFallingRock)
+    VEX_ZOMBIE_EVENT(EnableHealingMagic)
+    VEX_ZOMBIE_EVENT(DisableHealingMagic)
+    VEX_ZOMBIE_EVENT(ShootBullet)
+    VEX_ZOMBIE_EVENT(RaiseMinions)
+    VEX_ZOMBIE_EVENT(CreateTornado)
+    VEX_ZOMBIE_EVENT(ThrowKnife)
+    VEX_ZOMBIE_EVENT(PrepairToShoot)
+    VEX_ZOMBIE_EVENT(Shoot)
+    VEX_ZOMBIE_EVENT(JumpToTarget)
+    VEX_ZOMBIE_EVENT(EnableSpitFlame)
+    VEX_ZOMBIE_EVENT(DisableSpitFlame)
+    VEX_ZOMBIE_EVENT(EnableAttack1)
+    VEX_ZOMBIE_EVENT(EnableAttack2)
+#undef VEX_ZOMBIE_EVENT
 };
 
 // The knife zombie: near melee, a thrown knife beyond 4 m.

@@ -13,7 +13,8 @@ VERSION = 1
 # Each kind's body: kinds with no behaviour of their own stand on the base zombie.
 KINDS = {"Zombie_01": "ZombieBase", "Zombie_02": "ZombieBase", "Zombie_03": "ZombieKnife", "Zombie_06": "ZombieBase",
          "Zombie_07": "ZombieBase", "Zombie_08": "ZombieBomber", "Zombie_09": "ZombieJumper", "Zombie_10": "ZombieFlame",
-         "Zombie_11": "ZombieBase", "Zombie_13": "ZombieArcher"}
+         "Zombie_11": "ZombieBase", "Zombie_12": "ZombieBase", "Zombie_13": "ZombieArcher",
+         "Zombie_05": "ZombieRockBoss", "Zombie_14": "ZombieHealer", "Zombie_15": "ZombieNecromancer"}
 
 
 def seq(time, kind, level, amount):
