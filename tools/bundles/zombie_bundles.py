@@ -14,7 +14,7 @@ VERSION = 1
 KINDS = {"Zombie_01": "ZombieBase", "Zombie_02": "ZombieBase", "Zombie_03": "ZombieKnife", "Zombie_06": "ZombieBase",
          "Zombie_07": "ZombieBase", "Zombie_08": "ZombieBomber", "Zombie_09": "ZombieJumper", "Zombie_10": "ZombieFlame",
          "Zombie_11": "ZombieBase", "Zombie_12": "ZombieBase", "Zombie_13": "ZombieArcher",
-         "Zombie_05": "ZombieRockBoss", "Zombie_14": "ZombieHealer", "Zombie_15": "ZombieNecromancer"}
+         "Zombie_04": "ZombieRoller", "Zombie_05": "ZombieRockBoss", "Zombie_14": "ZombieHealer", "Zombie_15": "ZombieNecromancer"}
 
 
 def seq(time, kind, level, amount):

@@ -14,9 +14,10 @@ namespace zombietest {
 
 inline const std::vector<std::pair<const char*, const char*>>& FightKinds() {
     static const std::vector<std::pair<const char*, const char*>> kinds{
-        {"Zombie_01", "ZombieBase"},    {"Zombie_11", "ZombieBase"},   {"Zombie_12", "ZombieBase"},
+        {"Zombie_01", "ZombieBase"},    {"Zombie_11", "ZombieBase"},     {"Zombie_12", "ZombieBase"},
         {"Zombie_13", "ZombieArcher"},  {"Zombie_05", "ZombieRockBoss"}, {"Zombie_14", "ZombieHealer"},
-        {"Zombie_15", "ZombieNecromancer"}};
+        {"Zombie_15", "ZombieNecromancer"}, {"Zombie_03", "ZombieKnife"}, {"Zombie_04", "ZombieRoller"},
+        {"Zombie_09", "ZombieJumper"},  {"Zombie_10", "ZombieFlame"}};
     return kinds;
 }
 
