@@ -26,12 +26,14 @@ void Zombie_14::RegisterOps(engine::OpRegistrar<Zombie_14>& ops) {
 void Zombie_14::AttackController() {
     if (!BeginAttack()) return;
     const std::string state = ChooseState();
-    PlayAnimation(state, 0.1f, 0, [this] { Idle(); }, false);
+    // With nobody to shoot at and nobody to heal, no clip; the attack still ends.
+    if (!state.empty()) PlayAnimation(state, 0.1f, 0, [this] { Idle(); }, false);
     ScheduleAttackEnd(state);
 }
 
 std::string Zombie_14::ChooseState() {
-    if (!isCanUseHealingMagic || !CheckAlliesToHeal()) return "Attack1";
+    const bool heal = isCanUseHealingMagic && CheckAlliesToHeal();
+    if (!heal) return currentTarget.Get() ? "Attack1" : "";
     isCanUseHealingMagic = false;
     isUsingHealingMagic = true;
     if (healReadyTask) CancelDelay(healReadyTask);

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "game/battle/DetectCollision.h"
+#include "game/battle/MatchContext.h"
 #include "game/zombie/PathfindingController.h"
 #include "game/zombie/ZombieMatchController.h"
 
@@ -69,7 +70,7 @@ void Zombie_15::RaiseMinions() {
 
 int Zombie_15::RaiseAt(const std::vector<Vec3>& points, int amount) {
     ZombieMatchController* director = ZombieMatchController::Instance();
-    if (!director || listMinionIDCanRaise.empty()) return 0;
+    if (!director || listMinionIDCanRaise.empty() || MatchContext::IsOver()) return 0;
     const size_t count = std::min(points.size(), size_t(std::max(amount, 0)));
     int raised = 0;
     for (size_t i = 0; i < count; ++i) {
