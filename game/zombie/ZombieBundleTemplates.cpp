@@ -83,7 +83,7 @@ void BuildProjectile(engine::GameObject& root, float radius, float speed) {
 }
 
 template <class Behaviour>
-void BuildBody(engine::GameObject& root, const std::vector<Clip>& kindClips) {
+Behaviour* BuildBody(engine::GameObject& root, const std::vector<Clip>& kindClips) {
     engine::World& world = root.GetWorld();
     Tag(root);
     auto* body = root.AddComponent<engine::CapsuleCollider>();
@@ -115,7 +115,7 @@ void BuildBody(engine::GameObject& root, const std::vector<Clip>& kindClips) {
     volume->isTrigger = true;
     volume->radius = 1.6f;  // reaches past the attack range of 3
     melee->AddComponent<DetectCollision>();
-    root.AddComponent<Behaviour>();
+    return root.AddComponent<Behaviour>();
 }
 
 engine::GameObject* UiChild(engine::GameObject& parent, const char* name, engine::Vec2 size, engine::Vec2 position) {
@@ -238,9 +238,11 @@ void ZombieBundleTemplates::Register(engine::Resources& resources) {
         Point(root, "ArrowPosition", {0.3f, 1.5f, 0.5f});
     });
     resources.RegisterTemplate(kRockBossBody, [](engine::GameObject& root) {
-        BuildBody<Zombie_05>(root, {{"Attack1", 1.4f, false, -1, {{"Attack1", 0.7f}}},
+        auto* boss = BuildBody<Zombie_05>(root, {{"Attack1", 1.4f, false, -1, {{"Attack1", 0.7f}}},
                                     {"Attack2", 1.8f, false, -1, {{"CreateRock", 0.4f}, {"ThrowRock", 1.1f}}},
                                     {"Attack3", 1.8f, false, -1, {{"CreateFallingRock", 0.9f}}}});
+        // A boss holds out longer against a bigger team.
+        boss->adjustHealthByPlayerAmount = true;
         Point(root, "RockPosition", {0.6f, 2.4f, 0.4f});
         Point(root, "Attack1Position", {0, 0, 2});
     });

@@ -286,3 +286,17 @@ TEST(ZombieNecromancer, RaisesNoMoreMinionsThanThereArePointsAtItsOwnLevel) {
     EXPECT_GE(raised, 1);
     EXPECT_LE(raised, 8);
 }
+
+TEST(ZombieRockBoss, ATeamOfThreeFacesABossWithMoreHealth) {
+    for (auto [team, factor] : {std::pair{1, 1.0f}, std::pair{3, 1 + 0.6f * 2}}) {
+        SCOPED_TRACE(team);
+        KindsFight f;
+        ASSERT_TRUE(f.Play(team));
+        auto use = f.Use();
+        const float table = ZombieDataController::Instance()->GetZombieDataByID("Zombie_05")->MaxHealth;
+        auto* boss = f.Spawn<Zombie_05>("Zombie_05", {0, 0, 0});
+        ASSERT_NE(boss, nullptr);
+        EXPECT_NEAR(boss->data.MaxHealth, table * factor, 0.01f);
+        EXPECT_FLOAT_EQ(boss->data.CurrentHealth, boss->data.MaxHealth);
+    }
+}
