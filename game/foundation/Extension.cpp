@@ -156,6 +156,13 @@ void Extension::ReturnObjectToPool(const std::string& key, GameObject* go) {
     if (!listed) pool.ready.emplace_back(go);
 }
 
+void Extension::RemoveObjectPool(const std::string& key) {
+    auto it = listObjectPool.find(key);
+    if (it == listObjectPool.end()) return;
+    for (const auto& [id, task] : it->second.timedReturns) CancelDelay(task);
+    listObjectPool.erase(it);
+}
+
 int Extension::PoolSize(const std::string& key) const {
     auto it = listObjectPool.find(key);
     if (it == listObjectPool.end()) return 0;

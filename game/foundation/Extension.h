@@ -88,6 +88,9 @@ public:
     void ReturnObjectToPool(const std::string& key, engine::GameObject* go);
     // How many copies the pool under `key` holds ready (0 for an unknown key).
     int PoolSize(const std::string& key) const;
+    // Forgets the pool under `key` and its pending returns (its copies go with their parent).
+    void RemoveObjectPool(const std::string& key);
+    bool HasObjectPool(const std::string& key) const { return listObjectPool.count(key) > 0; }
 
 private:
     struct Pool {

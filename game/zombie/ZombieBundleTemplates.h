@@ -22,6 +22,16 @@ struct ZombieBundleTemplates {
     static constexpr const char* kJumperBody = "ZombieJumper";   // Zombie_09
     static constexpr const char* kFlameBody = "ZombieFlame";     // Zombie_10
     static constexpr const char* kArcherBody = "ZombieArcher";   // Zombie_13
+    static constexpr const char* kRollerBody = "ZombieRoller";      // Zombie_04
+    static constexpr const char* kRockBossBody = "ZombieRockBoss";  // Zombie_05
+    static constexpr const char* kHealerBody = "ZombieHealer";      // Zombie_14
+    static constexpr const char* kNecromancerBody = "ZombieNecromancer";  // Zombie_15
+    // What the kinds throw and shoot.
+    static constexpr const char* kRockTemplate = "ZombieRock";
+    static constexpr const char* kKnifeTemplate = "ZombieKnifeProjectile";
+    static constexpr const char* kArrowTemplate = "ZombieArrow";
+    static constexpr const char* kHealerBulletTemplate = "ZombieHealerBullet";
+    static constexpr const char* kTornadoTemplate = "ZombieTornado";
     static void Register(engine::Resources& resources);
 };
 

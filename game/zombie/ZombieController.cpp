@@ -2,18 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/anim/Animator.h"
+#include "engine/camera/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/DetectCollision.h"
 #include "game/battle/GoldDropController.h"
 #include "game/battle/MatchContext.h"
 #include "game/foundation/AudioController.h"
+#include "game/foundation/CameraPlayerController.h"
+#include "game/foundation/EffectController.h"
 #include "game/foundation/Extension.h"
+#include "game/foundation/ParabolMovement.h"
+#include "game/foundation/SimpleMove.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/zombie/ZombieMatchController.h"
 
@@ -60,13 +70,8 @@ void ZombieController::Awake() {
     if (GameObject* main = Child("Main")) main->GetTransform().SetLocalScale(Vec3(0));
     if (GameObject* other = Child("OtherObjects")) other->SetActive(false);
     if (GameObject* mark = Child("LockedTarget")) mark->SetActive(false);
-    if (GameObject* volume = Child("MeleeAttackCollider"))
-        if (auto* relay = volume->GetComponent<DetectCollision>()) {
-            engine::Ref<GameObject> self(&GetGameObject());
-            relay->onHit = [this, self](GameObject& touched) {
-                if (self) AttackHitObject(touched);
-            };
-        }
+    AssignOverhead();
+    WireVolume(Child("MeleeAttackCollider"));
     HideAttackVolumes();
     GetAnimationClipInfo();
     if (auto* c = GetComponent<engine::Collider>()) c->SetEnabled(false);
@@ -77,7 +82,121 @@ void ZombieController::Awake() {
     InvokeRepeating("MoveController", 0.2f, 0.2f);
     InvokeRepeating("AttackController", 0.15f, 0.15f);
     InvokeRepeating("LookAtTarget", 0.05f, 0.05f);
+    // Hit effects come from two small pools of this zombie's own, released when it goes.
+    const std::string id = std::to_string(GetGameObject().InstanceId());
+    blastPoolKey = id + kBlastEffect;
+    puddlePoolKey = id + kPuddleEffect;
+    if (Extension* pools = Extension::Instance()) {
+        const Vec3 at = GetTransform().Position();
+        pools->CreateObjectPool(blastPoolKey, kBlastEffect, kPoolSize, &GetGameObject(), at + Vec3(0, 1, 0), 2);
+        pools->CreateObjectPool(puddlePoolKey, kPuddleEffect, kPoolSize, &GetGameObject(), at + Vec3(0, 0.2f, 0), 2);
+    }
     OnAwake();
+}
+
+void ZombieController::OnDestroy() {
+    RemoveOverhead();
+    if (blastPoolKey.empty()) return;
+    if (Extension* pools = GetWorld().StaticsOf<Extension>().instance.Get()) {
+        pools->RemoveObjectPool(blastPoolKey);
+        pools->RemoveObjectPool(puddlePoolKey);
+    }
+}
+
+void ZombieController::AssignOverhead() {
+    MatchContext* match = MatchContext::Current();
+    GameObject* ui = match ? match->AddUIGameplayElement(kOverheadElement, GetGameObject()) : nullptr;
+    if (!ui) return;
+    assignObjects.ui = ui;
+    GameObject* bars = Extension::GetChildByName(ui, "HealthBars");
+    assignObjects.listHealthBarRoot = bars;
+    const std::string mine = "HealthBar_" + std::to_string(healthBarType);
+    if (bars) {
+        for (int i = 0; i < bars->GetTransform().ChildCount(); ++i) {
+            GameObject& bar = bars->GetTransform().GetChild(i)->GetGameObject();
+            if (bar.Name() == mine) assignObjects.healthBarRoot = &bar;
+            else bar.SetActive(false);
+        }
+    }
+    if (GameObject* root = assignObjects.healthBarRoot.Get()) {
+        root->SetActive(true);
+        if (GameObject* fill = Extension::GetChildByName(root, "HealthBarForceground"))
+            assignObjects.healthBar = fill->GetComponent<engine::Image>();
+        if (GameObject* index = Extension::GetChildByName(root, "HealthIndex"))
+            assignObjects.healthIndex = index->GetComponent<engine::Text>();
+    } else {
+        GetWorld().GetLog().Error("ZombieController: the overhead element has no " + mine);
+    }
+    assignObjects.healthLostRoot = Extension::GetChildByName(ui, "HealthLostRoot");
+    assignObjects.alertRoot = Extension::GetChildByName(ui, "AlertRoot");
+    alerts.clear();
+    if (GameObject* root = assignObjects.alertRoot.Get())
+        for (int i = 0; i < root->GetTransform().ChildCount(); ++i) {
+            GameObject& icon = root->GetTransform().GetChild(i)->GetGameObject();
+            alerts[icon.Name()] = &icon;
+            icon.SetActive(false);
+        }
+    ui->SetActive(false);
+    if (engine::Image* bar = assignObjects.healthBar.Get()) bar->GetGameObject().GetTransform().Parent()->GetGameObject().SetActive(false);
+}
+
+void ZombieController::RemoveOverhead() {
+    if (GameObject* ui = assignObjects.ui.Get()) GetWorld().Destroy(ui);
+    assignObjects = {};
+    alerts.clear();
+}
+
+void ZombieController::HideHealthBar() {
+    healthShown = false;
+    GameObject* ui = assignObjects.ui.Get();
+    if (!ui) return;
+    ui->SetActive(false);
+    if (GameObject* root = assignObjects.healthBarRoot.Get()) root->SetActive(false);
+}
+
+void ZombieController::ShowAlert(const std::string& alertName, bool isShow) {
+    GameObject* root = assignObjects.alertRoot.Get();
+    if (!root) return;
+    root->SetActive(true);
+    if (auto it = alerts.find(alertName); it != alerts.end())
+        if (GameObject* icon = it->second.Get()) icon->SetActive(isShow);
+}
+
+void ZombieController::HideAllAlerts() {
+    for (auto& [name, icon] : alerts)
+        if (GameObject* g = icon.Get()) g->SetActive(false);
+}
+
+void ZombieController::ShowDamageNumber(float damage) {
+    GameObject* root = assignObjects.healthLostRoot.Get();
+    if (!root) return;
+    GameObject* number = GetWorld().GetResources().Instantiate(kHealthLost, &root->GetTransform());
+    if (!number) return;
+    Extension::SetText(number, "-" + std::to_string(int(damage)));
+    if (auto* animator = number->GetComponent<engine::Animator>())
+        animator->Play("HealthLostZombie_" + std::to_string(GetWorld().GetRandom().Range(1, 3)), 0, 0);
+    GetWorld().Destroy(number, 2);
+}
+
+void ZombieController::WireVolume(GameObject* volume) {
+    if (!volume) return;
+    auto* relay = volume->GetComponent<DetectCollision>();
+    if (!relay) relay = volume->AddComponent<DetectCollision>();
+    engine::Ref<GameObject> self(&GetGameObject());
+    relay->onHit = [this, self](GameObject& touched) {
+        if (self) AttackHitObject(touched);
+    };
+}
+
+void ZombieController::ShowFor(GameObject* volume, float seconds, engine::TaskId& task) {
+    if (!volume) return;
+    volume->SetActive(true);
+    if (task) CancelDelay(task);
+    engine::Ref<GameObject> ref(volume);
+    task = Delay(seconds, [ref, &task] {
+        task = 0;
+        if (GameObject* v = ref.Get()) v->SetActive(false);
+    });
 }
 
 void ZombieController::Start() { OnStart(); }
@@ -88,7 +207,21 @@ void ZombieController::Update() {
     OnUpdate();
 }
 void ZombieController::LateUpdate() { OnLateUpdate(); }
-void ZombieController::OnLateUpdate() {}
+void ZombieController::OnLateUpdate() {
+    GameObject* ui = assignObjects.ui.Get();
+    if (!ui) return;
+    if (MatchContext::IsOver()) {
+        ui->SetActive(false);
+        return;
+    }
+    if (!ui->ActiveSelf()) return;
+    MatchContext* match = MatchContext::Current();
+    engine::Camera* camera = engine::Camera::Main(GetWorld());
+    if (!match || !camera) return;
+    const Vec3 vp = camera->WorldToViewportPoint(GetTransform().Position());
+    const engine::Vec2 size = match->GameplayUiSize();
+    engine::RectOf(*ui).SetAnchoredPosition({vp.x * size.x - size.x / 2, vp.y * size.y - size.y / 2});
+}
 
 bool ZombieController::SetDataByLevel(int newLevel) {
     level = newLevel;
@@ -288,31 +421,50 @@ void ZombieController::GetAnimationClipInfo() {
 
 // --- attacks -------------------------------------------------------------------------------
 
-void ZombieController::AttackController() {
-    if (status.dead || status.isSpawning || !Started() || !status.reachedTarget || !status.isCanAttack) return;
+bool ZombieController::BeginAttack() {
+    if (status.dead || status.isSpawning || !Started() || !status.reachedTarget || !status.isCanAttack) return false;
     GetTarget();
-    if (status.isAttacking || status.gettingHit || status.dead) return;
+    if (status.isAttacking || status.gettingHit || status.dead) return false;
     SetAgentOn(false);
     LookAtTarget();
     action = Action::Attack;
     status.isAttacking = true;
     status.isCanAttack = false;
-    // With nobody left to hit the attack is skipped, but the attack and its cool-down still end.
-    std::string state;
-    if (currentTarget.Get()) state = Attack();
+    return true;
+}
+
+float ZombieController::ClipLength(const std::string& state) const {
     auto clip = listAnimationClipInfo.find(state);
-    const float length = clip == listAnimationClipInfo.end() ? 0 : clip->second.Length;
-    if (disableAttackTask) CancelDelay(disableAttackTask);
-    disableAttackTask = Delay(length, [this] {
-        disableAttackTask = 0;
-        DisableIsAttacking();
-    });
+    return clip == listAnimationClipInfo.end() ? 0 : clip->second.Length;
+}
+
+void ZombieController::ScheduleAttackEnd(const std::string& state, bool byClip) {
+    if (byClip) {
+        if (disableAttackTask) CancelDelay(disableAttackTask);
+        disableAttackTask = Delay(ClipLength(state), [this] {
+            disableAttackTask = 0;
+            DisableIsAttacking();
+        });
+    }
     if (canAttackTask) CancelDelay(canAttackTask);
     const float attackSpeed = std::clamp(data.AttackSpeed, 0.0f, 100.0f);
     canAttackTask = Delay((100 - attackSpeed) / 10, [this] {
         canAttackTask = 0;
         EnableCanAttack();
     });
+}
+
+void ZombieController::ShakePlayerCamera() const {
+    if (GameObject* camera = GetWorld().Find("PlayerCamera"))
+        if (EffectController* effects = EffectController::Instance()) effects->Shake(camera, 0.5f, 0.3f, 1);
+}
+
+void ZombieController::AttackController() {
+    if (!BeginAttack()) return;
+    // With nobody left to hit the attack is skipped, but the attack and its cool-down still end.
+    std::string state;
+    if (currentTarget.Get()) state = Attack();
+    ScheduleAttackEnd(state);
 }
 
 std::string ZombieController::Attack() {
@@ -332,14 +484,7 @@ void ZombieController::HideAttackVolumes() {
     if (GameObject* v = Child("MeleeAttackCollider")) v->SetActive(false);
 }
 
-void ZombieController::EnableMeleeAttackCollider() {
-    if (GameObject* v = Child("MeleeAttackCollider")) v->SetActive(true);
-    if (meleeHideTask) CancelDelay(meleeHideTask);
-    meleeHideTask = Delay(0.4f, [this] {
-        meleeHideTask = 0;
-        DisableMeleeAttackCollider();
-    });
-}
+void ZombieController::EnableMeleeAttackCollider() { ShowFor(Child("MeleeAttackCollider"), 0.4f, meleeHideTask); }
 
 void ZombieController::EnableMeleeAttackColliderWithoutAutoDisable() {
     if (GameObject* v = Child("MeleeAttackCollider")) v->SetActive(true);
@@ -382,7 +527,9 @@ void ZombieController::GetHit(float damage, const std::string& hitByPlayerID, bo
     ZombieMatchController* director = ZombieMatchController::Instance();
     if (CharacterControllerInMatch* shooter = director ? director->GetPlayerByID(hitByPlayerID) : nullptr) {
         if (shooter->data && shooter->data->Stats) shooter->data->Stats->Score += int(damage);
+        if (shooter->isMine) ShowDamageNumber(damage);
     }
+    Bleed();
     if (lockWhenGetHit) {
         status.gettingHit = true;
         SetAgentOn(false);
@@ -397,23 +544,51 @@ void ZombieController::GetHit(float damage, const std::string& hitByPlayerID, bo
     ChangeHealth(-damage);
 }
 
+void ZombieController::Bleed() {
+    Extension* pools = Extension::Instance();
+    if (!pools) return;
+    pools->GetObjectInPool(blastPoolKey, 0.7f, true);
+    // The puddle stays where the hit happened, then follows the zombie again.
+    if (GameObject* puddle = pools->GetObjectInPool(puddlePoolKey, 1, true)) {
+        puddle->GetTransform().SetParent(nullptr, true);
+        engine::Ref<GameObject> ref(puddle);
+        Delay(1, [this, ref] {
+            if (GameObject* p = ref.Get()) p->GetTransform().SetParent(&GetTransform(), true);
+        });
+    }
+}
+
 void ZombieController::ChangeHealth(float healthChanged) {
     data.CurrentHealth += healthChanged;
     SetHealth();
     if (hideBarTask) CancelDelay(hideBarTask);
     hideBarTask = Delay(4, [this] {
         hideBarTask = 0;
-        healthShown = false;
+        HideHealthBar();
     });
 }
 
 void ZombieController::SetHealth() {
     healthShown = data.CurrentHealth > 0 && data.CurrentHealth < data.MaxHealth;
     if (healthShown) shownFill = data.CurrentHealth / data.MaxHealth;
+    if (GameObject* ui = assignObjects.ui.Get()) {
+        ui->SetActive(true);
+        if (GameObject* root = assignObjects.healthBarRoot.Get()) root->SetActive(true);
+        if (engine::Image* bar = assignObjects.healthBar.Get()) {
+            bar->GetGameObject().GetTransform().Parent()->GetGameObject().SetActive(healthShown);
+            if (healthShown) bar->SetFillAmount(shownFill);
+        }
+        if (engine::Text* index = assignObjects.healthIndex.Get()) {
+            char max[32];
+            std::snprintf(max, sizeof max, "%.7g", double(data.MaxHealth));
+            index->SetText(std::to_string(int(data.CurrentHealth)) + "/" + max);
+        }
+    }
     if (data.CurrentHealth <= 0) Dead();
 }
 
 void ZombieController::GetHeal(float percentHeal) {
+    EffectController::CreateEffect("Eff_Heal", Vec3(0), &GetGameObject(), 1, 2);
     PlaySound("snd_heal", 1.5f);
     data.CurrentHealth = std::min(data.MaxHealth, data.CurrentHealth + percentHeal / 100 * data.MaxHealth);
     SetHealth();
@@ -427,23 +602,31 @@ void ZombieController::SlowMovement(float percentSlow, float time) {
         normalSpeedTask = 0;
         ToNormalMoveSpeed();
     });
+    ShowAlert("SlowMovementAlert", true);
     status.isSlowingMovement = true;
 }
 
 void ZombieController::ToNormalMoveSpeed() {
     offerMoveSpeed = 1;
     SetNavSpeed(data.MoveSpeed / 10);
+    ShowAlert("SlowMovementAlert", false);
     status.isSlowingMovement = false;
 }
 
-void ZombieController::LockedTarget(const std::string&) {
+void ZombieController::LockedTarget(const std::string& alertIconName) {
     PlaySound("snd_lockedTarget", 1.5f);
     Delay(1, [this] { PlaySound("snd_countdownTarget", 0.6f); }, true);
-    if (GameObject* mark = Child("LockedTarget")) mark->SetActive(true);
+    if (GameObject* mark = Child("LockedTarget")) {
+        mark->SetActive(true);
+        if (auto* animator = mark->GetComponent<engine::Animator>()) animator->Play("ScaleShow", 0, 0);
+    }
+    if (GameObject* root = assignObjects.alertRoot.Get()) root->SetActive(true);
+    if (!alertIconName.empty()) ShowAlert(alertIconName, true);
 }
 
-void ZombieController::UnlockedTarget(const std::string&) {
+void ZombieController::UnlockedTarget(const std::string& alertIconName) {
     if (GameObject* mark = Child("LockedTarget")) mark->SetActive(false);
+    if (!alertIconName.empty()) ShowAlert(alertIconName, false);
 }
 
 bool ZombieController::LockMarkShown() const {
@@ -466,6 +649,7 @@ void ZombieController::LeaveAliveList() {
 
 void ZombieController::Dead() {
     if (status.dead || status.isSpawning || !Started()) return;
+    HideAllAlerts();
     status.dead = true;
     PlayAnimation("Die", 0.1f, 0, nullptr, true);
     if (auto* c = GetComponent<engine::Collider>()) c->SetEnabled(false);
@@ -483,6 +667,7 @@ void ZombieController::Dead() {
     }
     PlaySound("snd_zombie_" + std::to_string(GetWorld().GetRandom().Range(1, 4)), 2);
     healthShown = false;
+    RemoveOverhead();
     LeaveAliveList();
 }
 
@@ -502,6 +687,26 @@ void ZombieModelEvents::RegisterOps(engine::OpRegistrar<ZombieModelEvents>& ops)
     ops.Add("EnableMeleeAttackCollider", &ZombieModelEvents::EnableMeleeAttackCollider);
     ops.Add("EnableMeleeAttackColliderWithoutAutoDisable", &ZombieModelEvents::EnableMeleeAttackColliderWithoutAutoDisable);
     ops.Add("DisableMeleeAttackCollider", &ZombieModelEvents::DisableMeleeAttackCollider);
+    ops.Add("Attack1", &ZombieModelEvents::Attack1);
+    ops.Add("CreateRock", &ZombieModelEvents::CreateRock);
+    ops.Add("ThrowRock", &ZombieModelEvents::ThrowRock);
+    ops.Add("CreateFallingRock", &ZombieModelEvents::CreateFallingRock);
+    ops.Add("EnableHealingMagic", &ZombieModelEvents::EnableHealingMagic);
+    ops.Add("DisableHealingMagic", &ZombieModelEvents::DisableHealingMagic);
+    ops.Add("ShootBullet", &ZombieModelEvents::ShootBullet);
+    ops.Add("RaiseMinions", &ZombieModelEvents::RaiseMinions);
+    ops.Add("CreateTornado", &ZombieModelEvents::CreateTornado);
+    ops.Add("ThrowKnife", &ZombieModelEvents::ThrowKnife);
+    ops.Add("PrepairToShoot", &ZombieModelEvents::PrepairToShoot);
+    ops.Add("Shoot", &ZombieModelEvents::Shoot);
+    ops.Add("JumpToTarget", &ZombieModelEvents::JumpToTarget);
+    ops.Add("EnableSpitFlame", &ZombieModelEvents::EnableSpitFlame);
+    ops.Add("DisableSpitFlame", &ZombieModelEvents::DisableSpitFlame);
+    ops.Add("EnableAttack1", &ZombieModelEvents::EnableAttack1);
+    ops.Add("EnableAttack2", &ZombieModelEvents::EnableAttack2);
+}
+void ZombieModelEvents::Forward(std::string_view operation) {
+    if (auto* z = GetComponentInParent<ZombieController>()) z->GetGameObject().SendMessage(operation);
 }
 void ZombieModelEvents::EnableMeleeAttackCollider() {
     if (auto* z = GetComponentInParent<ZombieController>()) z->EnableMeleeAttackCollider();
@@ -526,13 +731,233 @@ std::string MeleeState(ZombieController& z) {
 }
 }  // namespace
 
+// Knife zombie.
+
+void Zombie_03::RegisterOps(engine::OpRegistrar<Zombie_03>& ops) { ops.Add("ThrowKnife", &Zombie_03::ThrowKnife); }
+
 std::string Zombie_03::Attack() { return NearOrFar(*this, kNear, MeleeState(*this), "Attack2"); }
-std::string Zombie_09::Attack() { return NearOrFar(*this, kNear, "Attack2", "JumpingAttack"); }
-std::string Zombie_10::Attack() { return NearOrFar(*this, kNear, MeleeState(*this), "Attack3"); }
+
+void Zombie_03::ThrowKnife() {
+    GameObject* knife = GetWorld().GetResources().Instantiate(pfKnife);
+    if (!knife) {
+        GetWorld().GetLog().Error("Zombie_03: no knife template " + pfKnife);
+        return;
+    }
+    GameObject* hand = Child("KnifePosition");
+    knife->GetTransform().SetPosition(hand ? hand->GetTransform().Position() : GetTransform().Position());
+    knife->GetTransform().SetRotation(GetTransform().Rotation());
+    if (auto* mover = knife->GetComponent<SimpleMove>()) mover->status = SimpleMove::Status::StartedMove;
+    if (auto* relay = knife->GetComponent<DetectCollision>()) {
+        engine::Ref<ZombieController> self(this);
+        engine::Ref<GameObject> flying(knife);
+        relay->onHit = [self, flying](GameObject& touched) {
+            if (ZombieController* z = self.Get()) z->AttackHitObject(touched);
+            // Other zombies let it fly on; a fighter or the level stops it.
+            if ((touched.CompareTag("Player") || touched.CompareTag("Environment")) && flying)
+                flying->GetWorld().Destroy(flying.Get());
+        };
+    }
+    GetWorld().Destroy(knife, kKnifeLife);
+}
+
+// Jumper.
+
+void Zombie_09::RegisterOps(engine::OpRegistrar<Zombie_09>& ops) {
+    ops.Add("JumpToTarget", &Zombie_09::JumpToTarget);
+    ops.Add("SetInGround", &Zombie_09::SetInGround);
+}
+
+void Zombie_09::AttackController() {
+    if (!BeginAttack()) return;
+    std::string state;
+    if (currentTarget.Get()) state = Attack();
+    // A jump ends at its landing or at the ground reset, not with its clip.
+    ScheduleAttackEnd(state, state != "JumpingAttack");
+}
+
+std::string Zombie_09::Attack() {
+    const bool near = DistanceToTarget() <= kNear;
+    const std::string state = near ? "Attack2" : "JumpingAttack";
+    if (near) PlayAnimation(state, 0.1f, 0, [this] { Idle(); }, false);
+    else PlayAnimation(state, 0.1f, 0, nullptr, false);
+    if (GameObject* t = currentTarget.Get()) jumpToPosition = t->GetTransform().Position();
+    if (!near) {
+        groundHeight = GetTransform().Position().y;
+        if (groundTask) CancelDelay(groundTask);
+        groundTask = Delay(kGroundReset, [this] {
+            groundTask = 0;
+            SetInGround();
+        });
+    }
+    return state;
+}
+
+void Zombie_09::JumpToTarget() {
+    if (GameObject* t = currentTarget.Get()) jumpToPosition = t->GetTransform().Position();
+    status.isJumping = true;
+    SetAgentOn(false);
+    groundHeight = GetTransform().Position().y;
+    auto* arc = GetComponent<ParabolMovement>();
+    if (!arc) arc = GetGameObject().AddComponent<ParabolMovement>();
+    arc->StartMoveWithSetOption({jumpToPosition.x, groundHeight, jumpToPosition.z}, &GetGameObject(), [this] { Land(); });
+}
+
+void Zombie_09::Land() {
+    // Landed: the ground reset has nothing left to do.
+    if (groundTask) CancelDelay(groundTask);
+    groundTask = 0;
+    EffectController::CreateEffect("Eff_SmashGroundExplosion", GetTransform().Position(), nullptr, 2, 1);
+    if (auto* rig = GetWorld().FindObjectOfType<CameraPlayerController>()) {
+        engine::Transform& t = rig->GetTransform();
+        if (t.ChildCount() > 0)
+            if (EffectController* effects = EffectController::Instance())
+                effects->Shake(&t.GetChild(0)->GetGameObject(), 0.5f, 0.3f, 1);
+    }
+    if (GameObject* v = Child("JumpingAttackCollider")) v->SetActive(true);
+    Delay(0.1f, [this] {
+        status.isJumping = false;
+        SetAgentOn(true);
+        if (GameObject* v = Child("JumpingAttackCollider")) v->SetActive(false);
+        DisableIsAttacking();
+        Idle();
+    });
+}
+
+void Zombie_09::SetInGround() {
+    // Back to the height the jump started from: levels are not all at height 0.
+    const Vec3 p = GetTransform().Position();
+    GetTransform().SetPosition({p.x, groundHeight, p.z});
+    if (auto* arc = GetComponent<ParabolMovement>()) arc->startedMove = false;
+    status.isJumping = false;
+    SetAgentOn(true);
+    if (GameObject* v = Child("JumpingAttackCollider")) v->SetActive(false);
+    DisableIsAttacking();
+    Idle();
+}
+
+void Zombie_09::HideAttackVolumes() {
+    ZombieController::HideAttackVolumes();
+    if (!status.isJumping)
+        if (GameObject* v = Child("JumpingAttackCollider")) v->SetActive(false);
+}
+
+// Flame zombie.
+
+void Zombie_10::RegisterOps(engine::OpRegistrar<Zombie_10>& ops) {
+    ops.Add("EnableSpitFlame", &Zombie_10::EnableSpitFlame);
+    ops.Add("DisableSpitFlame", &Zombie_10::DisableSpitFlame);
+    ops.Add("EnableAttack1", &Zombie_10::EnableAttack1);
+    ops.Add("EnableAttack2", &Zombie_10::EnableAttack2);
+}
+
+void Zombie_10::OnAwake() {
+    WireVolume(Child("SpitFlameCollider"));
+    WireVolume(Child("Attack2Collider"));
+    HideAttackVolumes();
+}
+
+void Zombie_10::HideAttackVolumes() {
+    ZombieController::HideAttackVolumes();
+    for (const char* name : {"SpitFlame", "Attack2Collider"})
+        if (GameObject* v = Child(name)) v->SetActive(false);
+}
+
+std::string Zombie_10::Attack() {
+    HideAttackVolumes();
+    return NearOrFar(*this, kNear, MeleeState(*this), "Attack3");
+}
+
+void Zombie_10::EnableSpitFlame() {
+    GameObject* flame = Child("SpitFlame");
+    if (!flame) return;
+    if (spitHideTask) CancelDelay(spitHideTask);
+    spitHideTask = 0;
+    flame->SetActive(true);
+    for (auto* p : flame->GetComponentsInChildren<engine::ParticleSystem>(true)) p->Play();
+}
+
+void Zombie_10::DisableSpitFlame() {
+    GameObject* flame = Child("SpitFlame");
+    if (!flame) return;
+    for (auto* p : flame->GetComponentsInChildren<engine::ParticleSystem>(true)) p->Stop();
+    if (spitHideTask) CancelDelay(spitHideTask);
+    spitHideTask = Delay(0.5f, [this] {
+        spitHideTask = 0;
+        if (GameObject* f = Child("SpitFlame")) f->SetActive(false);
+    });
+}
+
+void Zombie_10::EnableAttack1() { ShowFor(Child("MeleeAttackCollider"), 0.5f, meleeHideTask); }
+
+void Zombie_10::EnableAttack2() {
+    GameObject* spot = Child("Attack2Position");
+    EffectController::CreateEffect("Eff_SmashGroundExplosion",
+                                   spot ? spot->GetTransform().Position() : GetTransform().Position(), nullptr, 1, 2);
+    ShakePlayerCamera();
+    ShowFor(Child("Attack2Collider"), 0.5f, attack2HideTask);
+}
+
+// Archer.
+
+void Zombie_13::RegisterOps(engine::OpRegistrar<Zombie_13>& ops) {
+    ops.Add("PrepairToShoot", &Zombie_13::PrepairToShoot);
+    ops.Add("Shoot", &Zombie_13::Shoot);
+}
+
+void Zombie_13::OnStart() { PrepairToShoot(); }
+
 std::string Zombie_13::Attack() { return NearOrFar(*this, kNear, "Attack2", "Attack1"); }
 
+void Zombie_13::PrepairToShoot() {
+    GameObject* hand = Child("ArrowPosition");
+    if (!hand) return;
+    Extension::ClearAllChilds(hand);
+    GameObject* copy = GetWorld().GetResources().Instantiate(pfArrow, &hand->GetTransform());
+    if (!copy) {
+        GetWorld().GetLog().Error("Zombie_13: no arrow template " + pfArrow);
+        return;
+    }
+    copy->GetTransform().SetLocalPosition(Vec3(0));
+    copy->GetTransform().SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    arrow = copy;
+    isShoot = false;
+    if (auto* relay = copy->GetComponent<DetectCollision>()) {
+        engine::Ref<GameObject> which(copy);
+        relay->onHit = [this, self = engine::Ref<ZombieController>(this), which](GameObject& touched) {
+            if (self) ArrowHit(which, touched);
+        };
+    }
+}
+
+void Zombie_13::Shoot() {
+    GameObject* a = arrow.Get();
+    if (!a) return;
+    isShoot = true;
+    if (auto* state = a->GetComponent<Zombie_12_Arrow>()) state->isShoot = true;
+    a->GetTransform().SetParent(nullptr, true);
+    if (auto* mover = a->GetComponent<SimpleMove>()) mover->status = SimpleMove::Status::StartedMove;
+    GetWorld().Destroy(a, kArrowLife);
+}
+
+void Zombie_13::ArrowHit(const engine::Ref<GameObject>& which, GameObject& touched) {
+    GameObject* a = which.Get();
+    if (!a) return;
+    // Each arrow answers for itself: one still in the hand is harmless, and the one that
+    // touched is the one that goes.
+    auto* state = a->GetComponent<Zombie_12_Arrow>();
+    if (!state || !state->isShoot) return;
+    const int zombieLayer = GetWorld().Service<engine::Physics>().GetLayers().NameToLayer("Zombie");
+    if (touched.Layer() == zombieLayer) return;
+    GetWorld().GetLog().Info("Zombie_13: arrow hit " + touched.Name());
+    AttackHitObject(touched);
+    GetWorld().Destroy(a);
+}
+
 void Zombie_08::OnAwake() {
-    if (GameObject* blast = Child("ExplosionCollider")) blast->SetActive(false);
+    if (GameObject* blast = Child("ExplosionCollider")) {
+        WireVolume(blast);
+        blast->SetActive(false);
+    }
 }
 
 void Zombie_08::Dead() {
@@ -544,6 +969,7 @@ void Zombie_08::Dead() {
     isFlick = true;
     Flick();
     healthShown = false;
+    RemoveOverhead();
     Delay(kFuse, [this] { Explode(); });
 }
 
@@ -564,6 +990,7 @@ void Zombie_08::Explode() {
     if (GameObject* model = Child("Model")) model->SetActive(false);
     // Coins only: a bomber's kill brings no experience.
     if (LastHitterIsLocal()) DropGold(GetTransform().Position());
+    EffectController::CreateEffect("Eff_BombExplosion", GetTransform().Position() + Vec3(0, 0.4f, 0), nullptr, 1.3f, 2);
     LeaveAliveList();
     Delay(0.7f, [this] { GetWorld().Destroy(&GetGameObject()); });
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -24,6 +25,8 @@ class Animator;
 class GameObject;
 class NavMeshAgent;
 class Collider;
+class Image;
+class Text;
 }  // namespace engine
 
 namespace game {
@@ -56,6 +59,9 @@ public:
     };
 
     static void RegisterOps(engine::OpRegistrar<ZombieController>& ops);
+    static constexpr const char* kBlastEffect = "Eff_BloodExplosion_1";
+    static constexpr const char* kPuddleEffect = "Eff_BloodPuddle";
+    static constexpr int kPoolSize = 10;
 
     std::string zombieID = "Zombie_01";
     Action action = Action::Spawn;
@@ -78,6 +84,7 @@ public:
     std::vector<std::string> playedSounds;
 
     void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void Update() override;
     void LateUpdate() override;
@@ -119,6 +126,12 @@ public:
     void GetHitMessage(const HitMessage& hit) { GetHit(hit.damage, hit.hitByPlayerID, hit.playGetHitAnimation); }
     void SlowMovementMessage(const SlowMessage& slow) { SlowMovement(slow.percentSlow, slow.time); }
     bool LockMarkShown() const;
+    void ShowAlert(const std::string& alertName, bool isShow);
+    void HideAllAlerts();
+    static constexpr const char* kOverheadElement = "ZombieUIGameplayElenemt";
+    static constexpr const char* kHealthLost = "HealthLost";
+    // The overhead element, or none (tests and the screen read it).
+    engine::GameObject* Overhead() const { return assignObjects.ui.Get(); }
 
     void ToNormalMoveSpeed();
     void DisableIsAttacking();
@@ -141,12 +154,27 @@ public:
     static float AfterArmor(float damage, float armor);
 
 protected:
+    // The shared opening of an attack: false when no attack starts now.
+    bool BeginAttack();
+    // The attack state lasts its clip (when `byClip`); the next attack waits for the cool-down.
+    void ScheduleAttackEnd(const std::string& state, bool byClip = true);
+    float ClipLength(const std::string& state) const;
+    // The scene's "PlayerCamera" shakes as every heavy landing does.
+    void ShakePlayerCamera() const;
     void SetAgentOn(bool on);
     void SetNavSpeed(float speed);
     void LeaveAliveList();
     bool LastHitterIsLocal() const;
     engine::GameObject* Child(const std::string& name) const;
-    void HideAttackVolumes();
+    // Every attack volume goes off when an attack ends or is cut short.
+    virtual void HideAttackVolumes();
+    // A hit volume of the template hurts fighters through AttackHitObject.
+    void WireVolume(engine::GameObject* volume);
+    void Bleed();
+    // Shown now, hidden `seconds` later (a newer call restarts the wait).
+    void ShowFor(engine::GameObject* volume, float seconds, engine::TaskId& task);
+    std::string blastPoolKey;
+    std::string puddlePoolKey;
 
     engine::TaskId finishTask = 0;
     engine::TaskId disableAttackTask = 0;
@@ -154,11 +182,29 @@ protected:
     engine::TaskId normalSpeedTask = 0;
     engine::TaskId meleeHideTask = 0;
     engine::TaskId hideBarTask = 0;
+    // The overhead element and its parts; all none when the match shows none.
+    struct AssignObjects {
+        engine::Ref<engine::GameObject> ui;
+        engine::Ref<engine::GameObject> listHealthBarRoot;
+        engine::Ref<engine::GameObject> healthBarRoot;
+        engine::Ref<engine::Image> healthBar;
+        engine::Ref<engine::Text> healthIndex;
+        engine::Ref<engine::GameObject> healthLostRoot;
+        engine::Ref<engine::GameObject> alertRoot;
+    };
+    AssignObjects assignObjects;
+    std::map<std::string, engine::Ref<engine::GameObject>> alerts;
+    void AssignOverhead();
+    void HideHealthBar();
+    void RemoveOverhead();
+    void ShowDamageNumber(float damage);
     bool sinking = false;
     bool healthShown = false;
     float shownFill = 1;
 
 public:
+    const std::string& BlastPoolKey() const { return blastPoolKey; }
+    const std::string& PuddlePoolKey() const { return puddlePoolKey; }
     bool HealthBarShown() const { return healthShown; }
     float HealthFill() const { return shownFill; }
 };
@@ -171,15 +217,40 @@ public:
     void EnableMeleeAttackCollider();
     void EnableMeleeAttackColliderWithoutAutoDisable();
     void DisableMeleeAttackCollider();
+    // The kinds' own clip events, passed on by name to the zombie's object.
+    void Forward(std::string_view operation);
+#define VEX_ZOMBIE_EVENT(name) \
+    void name() { Forward(#name); }
+    VEX_ZOMBIE_EVENT(Attack1)
+    VEX_ZOMBIE_EVENT(CreateRock)
+    VEX_ZOMBIE_EVENT(ThrowRock)
+    VEX_ZOMBIE_EVENT(CreateFallingRock)
+    VEX_ZOMBIE_EVENT(EnableHealingMagic)
+    VEX_ZOMBIE_EVENT(DisableHealingMagic)
+    VEX_ZOMBIE_EVENT(ShootBullet)
+    VEX_ZOMBIE_EVENT(RaiseMinions)
+    VEX_ZOMBIE_EVENT(CreateTornado)
+    VEX_ZOMBIE_EVENT(ThrowKnife)
+    VEX_ZOMBIE_EVENT(PrepairToShoot)
+    VEX_ZOMBIE_EVENT(Shoot)
+    VEX_ZOMBIE_EVENT(JumpToTarget)
+    VEX_ZOMBIE_EVENT(EnableSpitFlame)
+    VEX_ZOMBIE_EVENT(DisableSpitFlame)
+    VEX_ZOMBIE_EVENT(EnableAttack1)
+    VEX_ZOMBIE_EVENT(EnableAttack2)
+#undef VEX_ZOMBIE_EVENT
 };
 
-// The knife zombie: near melee, a thrown knife beyond 4 m.
+// The knife zombie: near melee, a thrown knife beyond 4 m. Event: "ThrowKnife".
 class Zombie_03 : public ZombieController {
     VEX_COMPONENT(Zombie_03, ZombieController)
 public:
     static constexpr float kNear = 4;
-    static void RegisterOps(engine::OpRegistrar<Zombie_03>&) {}
+    static constexpr float kKnifeLife = 2;
+    static void RegisterOps(engine::OpRegistrar<Zombie_03>& ops);
+    std::string pfKnife = "ZombieKnifeProjectile";
     std::string Attack() override;
+    void ThrowKnife();
 };
 
 // The bomber: on death the fuse burns 2.5 s, then it explodes (coins, no experience).
@@ -201,31 +272,76 @@ private:
     void Explode();
 };
 
-// The jumper: "Attack2" within 6 m, else it jumps onto the target.
+// The jumper: "Attack2" within 6 m, else it jumps onto the target. Event: "JumpToTarget".
 class Zombie_09 : public ZombieController {
     VEX_COMPONENT(Zombie_09, ZombieController)
 public:
     static constexpr float kNear = 6;
-    static void RegisterOps(engine::OpRegistrar<Zombie_09>&) {}
+    static constexpr float kGroundReset = 3;
+    static void RegisterOps(engine::OpRegistrar<Zombie_09>& ops);
+    engine::Vec3 jumpToPosition{0, 0, 0};
+    void AttackController() override;
     std::string Attack() override;
+    void JumpToTarget();
+    // Back on the ground where the jump began, whether or not it landed.
+    void SetInGround();
+
+protected:
+    void HideAttackVolumes() override;
+
+private:
+    void Land();
+    float groundHeight = 0;
+    engine::TaskId groundTask = 0;
 };
 
-// The flame zombie: melee within 7 m, a flame spit beyond.
+// The flame zombie: melee within 7 m, a flame spit beyond. Events: "EnableSpitFlame",
+// "DisableSpitFlame", "EnableAttack1", "EnableAttack2".
 class Zombie_10 : public ZombieController {
     VEX_COMPONENT(Zombie_10, ZombieController)
 public:
     static constexpr float kNear = 7;
-    static void RegisterOps(engine::OpRegistrar<Zombie_10>&) {}
+    static void RegisterOps(engine::OpRegistrar<Zombie_10>& ops);
+    void OnAwake() override;
     std::string Attack() override;
+    void EnableSpitFlame();
+    void DisableSpitFlame();
+    void EnableAttack1();
+    void EnableAttack2();
+
+protected:
+    void HideAttackVolumes() override;
+
+private:
+    engine::TaskId spitHideTask = 0;
+    engine::TaskId attack2HideTask = 0;
 };
 
-// The archer: "Attack2" within 4 m, an arrow beyond.
+// An arrow of the archer; each arrow knows whether it has been shot, so an arrow readied in
+// the hand never changes what one already in flight does.
+class Zombie_12_Arrow : public engine::Component {
+    VEX_COMPONENT(Zombie_12_Arrow, engine::Component)
+public:
+    bool isShoot = false;
+};
+
+// The archer: "Attack2" within 4 m, an arrow beyond. Events: "PrepairToShoot", "Shoot".
 class Zombie_13 : public ZombieController {
     VEX_COMPONENT(Zombie_13, ZombieController)
 public:
     static constexpr float kNear = 4;
-    static void RegisterOps(engine::OpRegistrar<Zombie_13>&) {}
+    static constexpr float kArrowLife = 4;
+    static void RegisterOps(engine::OpRegistrar<Zombie_13>& ops);
+    std::string pfArrow = "ZombieArrow";
+    engine::Ref<engine::GameObject> arrow;  // held, or the last one shot
+    bool isShoot = false;                   // the last arrow readied has been shot
+    void OnStart() override;
     std::string Attack() override;
+    void PrepairToShoot();
+    void Shoot();
+
+private:
+    void ArrowHit(const engine::Ref<engine::GameObject>& which, engine::GameObject& touched);
 };
 
 }  // namespace game::zombie

@@ -395,8 +395,9 @@ float ZombieMatchController::RespawnTime() const {
     return table ? float(table->PlayerRespawnTime) : 10.0f;
 }
 
-GameObject* ZombieMatchController::AddUIGameplayElement(const std::string&, GameObject&) {
-    return nullptr;  // the zombie match screen brings its gameplay layer
+GameObject* ZombieMatchController::AddUIGameplayElement(const std::string& templateName, GameObject&) {
+    GameObject* layer = uiGameplayRoot.Get();
+    return GetWorld().GetResources().Instantiate(templateName, layer ? &layer->GetTransform() : nullptr);
 }
 
 engine::Vec2 ZombieMatchController::GameplayUiSize() const { return GetWorld().Service<engine::Screen>().Size(); }

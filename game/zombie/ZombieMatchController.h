@@ -71,6 +71,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> listZombieAlive;
     std::vector<engine::Ref<CharacterControllerInMatch>> listPlayer;
     engine::Ref<CharacterControllerInMatch> characterController;
+    // The match screen's layer for the zombies' overhead elements; without one they stay in the scene.
+    engine::Ref<engine::GameObject> uiGameplayRoot;
     int currentWaveIndex = 0;
     int currentTime = 300;
     bool isCheckNextWave = false;

@@ -13,7 +13,8 @@ VERSION = 1
 # Each kind's body: kinds with no behaviour of their own stand on the base zombie.
 KINDS = {"Zombie_01": "ZombieBase", "Zombie_02": "ZombieBase", "Zombie_03": "ZombieKnife", "Zombie_06": "ZombieBase",
          "Zombie_07": "ZombieBase", "Zombie_08": "ZombieBomber", "Zombie_09": "ZombieJumper", "Zombie_10": "ZombieFlame",
-         "Zombie_11": "ZombieBase", "Zombie_13": "ZombieArcher"}
+         "Zombie_11": "ZombieBase", "Zombie_12": "ZombieBase", "Zombie_13": "ZombieArcher",
+         "Zombie_04": "ZombieRoller", "Zombie_05": "ZombieRockBoss", "Zombie_14": "ZombieHealer", "Zombie_15": "ZombieNecromancer"}
 
 
 def seq(time, kind, level, amount):
@@ -28,28 +29,38 @@ def bonus(gold, gem):
             "RandomRemainingRewards": {"NumberOfRewards": [4], "ListRewardDetail": rows}}
 
 
-def difficulty(unlock, limit, solo, team, level, scale, reward):
+def difficulty(unlock, limit, solo, team, level, scale, reward, extra):
     waves = [
         {"ListSequence": [seq(0, "Zombie_01", level, 3 * scale)]},
         {"ListSequence": [seq(0, "Zombie_01", level, 3 * scale), seq(10, "Zombie_02", level, 2 * scale)]},
         {"ListSequence": [seq(0, "Zombie_02", level + 1, 3 * scale), seq(15, "Zombie_06", level + 1, 1)]},
     ]
+    # The level's own kinds join the waves: (wave, time, kind, amount).
+    for wave, time, kind, amount in extra:
+        waves[wave]["ListSequence"].append(seq(time, kind, level + (1 if wave == 2 else 0), amount))
     return {"UnlockAtLevel": unlock, "LimitTime": limit, "EnergyRequireForSOLO": solo,
             "EnergyRequireForTeam": team, "ListZombieWave": waves, "bonusRewardsWhenComplete": reward}
 
 
-def level(level_id, name, base_unlock, base_level):
+def level(level_id, name, base_unlock, base_level, extra):
     return {"LevelID": level_id, "LevelName": name, "MapID": "Zombie_Map_Forest", "ListDetailData": [
-        difficulty(base_unlock, 300, 10, 15, base_level, 1, bonus([100, 200], [5, 10])),
-        difficulty(base_unlock + 4, 300, 12, 18, base_level + 4, 2, bonus([200, 400], [10, 20])),
-        difficulty(base_unlock + 9, 360, 15, 20, base_level + 9, 3, bonus([400, 800], [20, 40])),
+        difficulty(base_unlock, 300, 10, 15, base_level, 1, bonus([100, 200], [5, 10]), extra),
+        difficulty(base_unlock + 4, 300, 12, 18, base_level + 4, 2, bonus([200, 400], [10, 20]), extra),
+        difficulty(base_unlock + 9, 360, 15, 20, base_level + 9, 3, bonus([400, 800], [20, 40]), extra),
     ]}
 
 
+# A necromancer's minions can only rise in a level that names their kinds.
+MINIONS = [(2, 25, "Zombie_11", 1), (2, 25, "Zombie_12", 1), (2, 25, "Zombie_13", 1)]
+
+
 TABLE = {"PlayerRespawnTime": 10, "ItemSpawnTimes": [5, 10], "MaxPlayersInTeam": 5, "ListLevelData": [
-    level("Zombie_Level_Forest", "The Demon Forest", 1, 1),
-    level("Zombie_Level_City", "The Fallen City", 5, 5),
-    level("Zombie_Level_Desert", "The Burning Desert", 10, 10),
+    level("Zombie_Level_Forest", "The Demon Forest", 1, 1,
+          [(1, 20, "Zombie_03", 1), (2, 20, "Zombie_07", 2), (2, 30, "Zombie_08", 1)]),
+    level("Zombie_Level_City", "The Fallen City", 5, 5,
+          [(1, 15, "Zombie_04", 1), (1, 25, "Zombie_13", 1), (2, 20, "Zombie_09", 1), (2, 30, "Zombie_10", 1)]),
+    level("Zombie_Level_Desert", "The Burning Desert", 10, 10,
+          [(1, 20, "Zombie_14", 1), (2, 20, "Zombie_15", 1)] + MINIONS + [(2, 40, "Zombie_05", 1)]),
 ]}
 
 
