@@ -25,6 +25,7 @@
 #include "game/liveops/GoalProgress.h"
 #include "game/liveops/RankingDataController.h"
 #include "game/rewards/RewardDataController.h"
+#include "game/zombie/CharacterAIControllerInZombieMatch.h"
 #include "game/zombie/ZombieBundleTemplates.h"
 #include "game/zombie/ZombieController.h"
 #include "game/zombie/ZombieDataController.h"
@@ -65,7 +66,11 @@ void ZombieMatchController::RegisterTemplates(engine::Resources& resources) {
         });
     };
     alias(kOwnFighter, MatchController::kOwnFighterOffline);
-    alias(kBot, MatchController::kBotOffline);
+    // A team-mate is the player's body with the zombie-mode brain on it.
+    resources.RegisterTemplate(kBot, [&resources](GameObject& root) {
+        if (const engine::Template* t = resources.LoadTemplate(MatchController::kOwnFighterOffline)) t->build(root);
+        root.AddComponent<CharacterAIControllerInZombieMatch>();
+    });
 }
 
 void ZombieMatchController::Awake() {
