@@ -120,8 +120,12 @@ public:
     engine::Vec2 GameplayUiSize() const override;
     void ShowTextAlert(const std::string& text) override;
     void OwnFighterStarted(CharacterControllerInMatch& fighter) override;
+    void ShowRespawning(bool isShow) override;
 
-    // The texts the level showed, oldest first (the zombie match screen takes them over).
+    // Opens what follows the end alert: the bonus cards or the match-over screen.
+    void OpenEndScreen();
+
+    // The texts and announcements the level showed, oldest first.
     std::vector<std::string> alerts;
 
 private:

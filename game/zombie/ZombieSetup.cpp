@@ -8,6 +8,7 @@
 #include "game/zombie/ZombieMatchController.h"
 #include "game/zombie/ZombieMatchSelectionDialog.h"
 #include "game/zombie/ZombieMatchDataController.h"
+#include "game/zombie/ZombieUIMatchController.h"
 
 namespace game::zombie {
 
@@ -35,6 +36,7 @@ void ZombieSetup::Install(engine::World& world) {
     ZombieBundleTemplates::Register(world.GetResources());
     ZombieMatchController::RegisterTemplates(world.GetResources());
     ZombieMatchSelectionDialog::RegisterTemplates(world.GetResources());
+    ZombieUIMatchController::RegisterTemplates(world.GetResources());
 
     // The zombie level scenes: the map file's ground and walls, then the director.
     auto& maps = world.Service<engine::MapScenes>();
