@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/JoystickController.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/AudioController.h"
@@ -132,6 +133,8 @@ ZombieUIMatchController* ZombieUIMatchController::Build(engine::World& world) {
     engine::RectOf(*canvas);
     GameObject* layer = world.CreateObject("UIGameplayRoot", &canvas->GetTransform());
     engine::RectOf(*layer).Stretch();
+    // The sticks the player moves and shoots with (the window's keys and mouse press them).
+    world.CreateObject("JoystickController", &canvas->GetTransform())->AddComponent<JoystickController>();
 
     GameObject* root = world.CreateObject("ZombieUIMatchController", &canvas->GetTransform());
     engine::RectOf(*root).Stretch();
