@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/backend/LoginSteps.h"
 #include "engine/map/MapScene.h"
+#include "game/zombie/CharacterControllerInZombieMatch1.h"
 #include "game/zombie/ZombieBundleTemplates.h"
 #include "game/zombie/ZombieDataController.h"
 #include "game/zombie/ZombieMatchController.h"
@@ -37,6 +38,7 @@ void ZombieSetup::Install(engine::World& world) {
     ZombieMatchController::RegisterTemplates(world.GetResources());
     ZombieMatchSelectionDialog::RegisterTemplates(world.GetResources());
     ZombieUIMatchController::RegisterTemplates(world.GetResources());
+    CharacterControllerInZombieMatch1::RegisterTemplates(world.GetResources());
 
     // The zombie level scenes: the map file's ground and walls, then the director.
     auto& maps = world.Service<engine::MapScenes>();
