@@ -16,6 +16,7 @@
 #include "game/foundation/Extension.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/zombie/ZombieMatchController.h"
+#include "game/zombie/ZombieUIMatchController.h"
 
 namespace game::zombie {
 
@@ -383,6 +384,7 @@ void ZombieController::GetHit(float damage, const std::string& hitByPlayerID, bo
     if (CharacterControllerInMatch* shooter = director ? director->GetPlayerByID(hitByPlayerID) : nullptr) {
         if (shooter->data && shooter->data->Stats) shooter->data->Stats->Score += int(damage);
     }
+    if (ZombieUIMatchController* screen = ZombieUIMatchController::Instance()) screen->SetListPlayer();
     if (lockWhenGetHit) {
         status.gettingHit = true;
         SetAgentOn(false);

@@ -13,6 +13,7 @@
 #include "game/rewards/RewardDataController.h"
 #include "game/zombie/CharacterAIControllerInZombieMatch.h"
 #include "game/zombie/ListPlayerInZombieMatchItem.h"
+#include "game/zombie/PlayerInfoInZombieMatch.h"
 #include "game/zombie/ZombieController.h"
 #include "game/zombie/ZombieUIMatchController.h"
 #include "tests/game/zombie/ZombieLevel.h"
@@ -105,6 +106,12 @@ TEST(ZombieMatchPlay, ATeamLevelIsPlayedFromTheSelectionToItsResultAndTheRewards
     const auto earned = rewards::RewardDataController::Instance()->currentRewardInMatch;
     EXPECT_GT(ownScore, 0);
     EXPECT_GT(earned.EXPEarned, 0) << "the player's own kills earn experience";
+
+    // Every hit refreshed the panels: the player's shows the final score.
+    ASSERT_EQ(screen->assignObjects.playerRoot->GetTransform().ChildCount(), 1u);
+    auto* ownPanel = screen->assignObjects.playerRoot->GetTransform().Children().front()->GetGameObject()
+                         .GetComponent<PlayerInfoInZombieMatch>();
+    EXPECT_EQ(ownPanel->assignObjects.playerScore->GetText(), std::to_string(ownScore));
 
     // The result lists the three fighters and two empty places.
     int filled = 0;
