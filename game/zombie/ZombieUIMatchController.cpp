@@ -15,6 +15,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/JoystickController.h"
+#include "game/battle/WeaponSelectionDialog.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/AudioController.h"
@@ -196,9 +197,13 @@ ZombieUIMatchController* ZombieUIMatchController::Build(engine::World& world) {
             if (ZombieUIMatchController* s = self.Get()) (s->*op)();
         };
     };
-    Button(*root, "ChangeDefaultWeaponButton", "ZombieMatch/SwitchWeapon", {-16, 120},
+    Button(*root, "ChangeDefaultWeaponButton", "Menu/ChangeWeapon", {-16, 224},
            on(&ZombieUIMatchController::ChangeDefaultWeaponButtonOnClick));
+    Button(*root, "GunSelectionButton", "Menu/Guns", {-16, 172}, on(&ZombieUIMatchController::GunSelectionButtonOnClick));
+    Button(*root, "SecondWeaponSelectionButton", "Menu/SecondWeapon", {-16, 120},
+           on(&ZombieUIMatchController::SecondWeaponSelectionButtonOnClick));
     Button(*root, "SettingButton", "Settings/Title", {-16, 68}, on(&ZombieUIMatchController::Setting));
+    WeaponSelectionDialog::Build(*canvas);
 
     GameObject* over = Box(*root, "MatchOverRoot", {0.5f, 0.5f}, {0.5f, 0.5f}, {380, 380}, {0, 0});
     over->AddComponent<engine::Image>()->SetColor(engine::Color(0.05f, 0.06f, 0.1f, 0.92f));
@@ -437,10 +442,13 @@ void ZombieUIMatchController::ChangeDefaultWeaponButtonOnClick() {
 }
 
 void ZombieUIMatchController::GunSelectionButtonOnClick() {
-    // The in-match weapon selection is not in this scene yet: the button does nothing.
+    if (WeaponSelectionDialog* panel = WeaponSelectionDialog::Instance()) panel->Show(GameContrants::WeaponTypes::Gun);
 }
 
-void ZombieUIMatchController::SecondWeaponSelectionButtonOnClick() {}
+void ZombieUIMatchController::SecondWeaponSelectionButtonOnClick() {
+    if (WeaponSelectionDialog* panel = WeaponSelectionDialog::Instance())
+        panel->Show(GameContrants::WeaponTypes::SecondWeapon);
+}
 
 void ZombieUIMatchController::Setting() {
     if (GetWorld().GetResources().HasTemplate("SettingsInMatchDialog")) DialogController::Show("SettingsInMatchDialog");

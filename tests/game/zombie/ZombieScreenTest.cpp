@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/WeaponSelectionDialog.h"
 #include "game/zombie/ListPlayerInZombieMatchItem.h"
 #include "game/zombie/PlayerInfoInZombieMatch.h"
 #include "game/zombie/ZombieUIMatchController.h"
@@ -216,4 +217,28 @@ TEST(ZombieScreen, ALostSoloLevelEndsOnOneFilledRowAndFourEmptyOnes) {
         EXPECT_FLOAT_EQ(rows[i]->bg->GetColor().a, 60.0f / 255.0f);
         EXPECT_TRUE(rows[i]->noPlayer->GetGameObject().ActiveSelf());
     }
+}
+
+TEST(ZombieScreen, TheWeaponButtonsSwitchTheDefaultWeaponAndOpenTheSelectionOnItsTab) {
+    ZombieLevel z(TestLevel(300, QuietWaves(1)));
+    ASSERT_TRUE(z.Play(1));
+    auto use = z.Use();
+    const std::string hud = "UIZombieMatch/ZombieUIMatchController/";
+    CharacterControllerInMatch* own = z.Director()->characterController.Get();
+    const auto before = own->data->DefaultWeapon;
+    ASSERT_TRUE(z.Press(hud + "ChangeDefaultWeaponButton"));
+    z.W().Step();
+    EXPECT_NE(own->data->DefaultWeapon, before);
+    auto* panel = WeaponSelectionDialog::Instance();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(z.Press(hud + "SecondWeaponSelectionButton"));
+    z.W().StepSeconds(0.5f);
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_EQ(panel->currentShowWeaponType, GameContrants::WeaponTypes::SecondWeapon);
+    panel->Close();
+    z.W().StepSeconds(0.5f);
+    ASSERT_TRUE(z.Press(hud + "GunSelectionButton"));
+    z.W().StepSeconds(0.5f);
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_EQ(panel->currentShowWeaponType, GameContrants::WeaponTypes::Gun);
 }
