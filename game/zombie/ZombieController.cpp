@@ -26,6 +26,7 @@
 #include "game/foundation/SimpleMove.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/zombie/ZombieMatchController.h"
+#include "game/zombie/ZombieUIMatchController.h"
 
 namespace game::zombie {
 
@@ -530,6 +531,7 @@ void ZombieController::GetHit(float damage, const std::string& hitByPlayerID, bo
         if (shooter->isMine) ShowDamageNumber(damage);
     }
     Bleed();
+    if (ZombieUIMatchController* screen = ZombieUIMatchController::Instance()) screen->SetListPlayer();
     if (lockWhenGetHit) {
         status.gettingHit = true;
         SetAgentOn(false);

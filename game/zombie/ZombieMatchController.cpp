@@ -25,9 +25,11 @@
 #include "game/liveops/GoalProgress.h"
 #include "game/liveops/RankingDataController.h"
 #include "game/rewards/RewardDataController.h"
+#include "game/zombie/CharacterAIControllerInZombieMatch.h"
 #include "game/zombie/ZombieBundleTemplates.h"
 #include "game/zombie/ZombieController.h"
 #include "game/zombie/ZombieDataController.h"
+#include "game/zombie/ZombieUIMatchController.h"
 
 namespace game::zombie {
 
@@ -48,6 +50,7 @@ void ZombieMatchController::RegisterOps(engine::OpRegistrar<ZombieMatchControlle
 
 void ZombieMatchController::SetUpScene(engine::World& world, engine::Scene&, const engine::MapDefinition& map) {
     world.CreateObject("ZombieMatchController")->AddComponent<ZombieMatchController>();
+    ZombieUIMatchController::Build(world);
     if (GameObject* view = world.Find(map.cameraName)) {
         GameObject* rig = world.CreateObject("CameraRig");
         view->GetTransform().SetParent(&rig->GetTransform(), true);
@@ -65,7 +68,11 @@ void ZombieMatchController::RegisterTemplates(engine::Resources& resources) {
         });
     };
     alias(kOwnFighter, MatchController::kOwnFighterOffline);
-    alias(kBot, MatchController::kBotOffline);
+    // A team-mate is the player's body with the zombie-mode brain on it.
+    resources.RegisterTemplate(kBot, [&resources](GameObject& root) {
+        if (const engine::Template* t = resources.LoadTemplate(MatchController::kOwnFighterOffline)) t->build(root);
+        root.AddComponent<CharacterAIControllerInZombieMatch>();
+    });
 }
 
 void ZombieMatchController::Awake() {
@@ -156,6 +163,11 @@ Vec3 ZombieMatchController::RandomSpawnPoint() {
 
 void ZombieMatchController::SetUpLevel() {
     CreateFighters();
+    if (ZombieUIMatchController* screen = ZombieUIMatchController::Instance()) {
+        screen->FirstSetListPlayer();
+        screen->SetListItems();
+        screen->SetListItemInMatch();
+    }
     LoadZombieTemplates();
     SizeSpawnGroups();
     ReadyCount(3);
@@ -236,7 +248,8 @@ void ZombieMatchController::ScheduleItem() {
 
 void ZombieMatchController::StartInitZombie() {
     if (IsOver()) return;
-    ShowTextAlert("Wave " + std::to_string(currentWaveIndex + 1) + "/" + std::to_string(NumberOfWaves()));
+    alerts.push_back(ZombieUIMatchController::WaveText(currentWaveIndex + 1, NumberOfWaves()));
+    if (ZombieUIMatchController* screen = ZombieUIMatchController::Instance()) screen->ShowWaveAlert(-1);
     Delay(kWaveLeadIn, [this] { EndLeadIn(); });
 }
 
@@ -321,14 +334,25 @@ void ZombieMatchController::MatchOver() {
     if (matchOverRan) return;
     matchOverRan = true;
     for (CharacterControllerInMatch* f : Players()) f->LockMove();
+    ZombieUIMatchController* screen = ZombieUIMatchController::Instance();
+    if (screen)
+        if (GameObject* panel = screen->assignObjects.respawningRoot.Get()) panel->SetActive(false);
     AudioController::Instance()->StopBackgroundMusic();
     SetStatus(Status::Over);
+    if (screen) screen->ChangeUICameraToScreenSpaceCamera();
     CancelInvoke("CheckNextWave");
     CancelInvoke("SpawnItem");
     ReportScore();
     liveops::GoalProgress::ZombieLevelEnded(levelData.LevelID);
     isVictory = currentTime > 0;
-    ShowTextAlert(isVictory ? "Completed" : "Game Over");
+    alerts.push_back(isVictory ? "Completed" : "Game Over");
+    engine::Ref<ZombieMatchController> self(this);
+    auto open = [self] {
+        if (ZombieMatchController* m = self.Get()) m->OpenEndScreen();
+    };
+    if (!screen) open();
+    else if (isVictory) screen->ShowGameCompletedAlert(open);
+    else screen->ShowGameOverAlert(open);
     GetWorld().GetLog().Info(std::string("ZombieMatchController: level ") + (isVictory ? "won" : "lost") +
                              " with " + std::to_string(currentTime) + " s left");
 }
@@ -395,18 +419,45 @@ float ZombieMatchController::RespawnTime() const {
     return table ? float(table->PlayerRespawnTime) : 10.0f;
 }
 
-GameObject* ZombieMatchController::AddUIGameplayElement(const std::string& templateName, GameObject&) {
-    GameObject* layer = uiGameplayRoot.Get();
-    return GetWorld().GetResources().Instantiate(templateName, layer ? &layer->GetTransform() : nullptr);
+void ZombieMatchController::OpenEndScreen() {
+    // The bonus cards after a victory, the match-over screen after a defeat; a scene without
+    // them shows the level's own result panel.
+    auto& resources = GetWorld().GetResources();
+    const char* dialog = isVictory ? "PickRandomBonusRewardDialog" : "MatchOverDialog";
+    if (resources.HasTemplate(dialog)) {
+        DialogController::Show(dialog);
+        return;
+    }
+    if (ZombieUIMatchController* screen = ZombieUIMatchController::Instance()) screen->ShowMatchOver(isVictory);
 }
 
-engine::Vec2 ZombieMatchController::GameplayUiSize() const { return GetWorld().Service<engine::Screen>().Size(); }
+GameObject* ZombieMatchController::AddUIGameplayElement(const std::string& templateName, GameObject& target) {
+    if (ZombieUIMatchController* screen = ZombieUIMatchController::Instance())
+        return screen->AddUIGameplayElement(templateName, &target);
+    // A level without its screen (a test's quiet level) still gets the element, in the scene.
+    return GetWorld().GetResources().Instantiate(templateName, nullptr);
+}
+
+engine::Vec2 ZombieMatchController::GameplayUiSize() const {
+    if (ZombieUIMatchController* screen = ZombieUIMatchController::Instance()) return screen->Size();
+    return GetWorld().Service<engine::Screen>().Size();
+}
 
 void ZombieMatchController::ShowTextAlert(const std::string& text) {
     alerts.push_back(text);
     GetWorld().GetLog().Info("ZombieMatchController: alert \"" + text + "\"");
+    if (ZombieUIMatchController* screen = ZombieUIMatchController::Instance()) screen->ShowTextAlert(text);
 }
 
-void ZombieMatchController::OwnFighterStarted(CharacterControllerInMatch&) {}
+void ZombieMatchController::OwnFighterStarted(CharacterControllerInMatch&) {
+    if (ZombieUIMatchController* screen = ZombieUIMatchController::Instance()) {
+        screen->FirstSetListPlayer();
+        screen->SetMiniMap();
+    }
+}
+
+void ZombieMatchController::ShowRespawning(bool isShow) {
+    if (ZombieUIMatchController* screen = ZombieUIMatchController::Instance()) screen->ShowRespawning(isShow);
+}
 
 }  // namespace game::zombie

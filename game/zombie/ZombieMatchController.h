@@ -71,8 +71,6 @@ public:
     std::vector<engine::Ref<engine::GameObject>> listZombieAlive;
     std::vector<engine::Ref<CharacterControllerInMatch>> listPlayer;
     engine::Ref<CharacterControllerInMatch> characterController;
-    // The match screen's layer for the zombies' overhead elements; without one they stay in the scene.
-    engine::Ref<engine::GameObject> uiGameplayRoot;
     int currentWaveIndex = 0;
     int currentTime = 300;
     bool isCheckNextWave = false;
@@ -122,8 +120,12 @@ public:
     engine::Vec2 GameplayUiSize() const override;
     void ShowTextAlert(const std::string& text) override;
     void OwnFighterStarted(CharacterControllerInMatch& fighter) override;
+    void ShowRespawning(bool isShow) override;
 
-    // The texts the level showed, oldest first (the zombie match screen takes them over).
+    // Opens what follows the end alert: the bonus cards or the match-over screen.
+    void OpenEndScreen();
+
+    // The texts and announcements the level showed, oldest first.
     std::vector<std::string> alerts;
 
 private:

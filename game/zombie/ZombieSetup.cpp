@@ -3,11 +3,13 @@
 #include "engine/Engine.h"
 #include "game/backend/LoginSteps.h"
 #include "engine/map/MapScene.h"
+#include "game/zombie/CharacterControllerInZombieMatch1.h"
 #include "game/zombie/ZombieBundleTemplates.h"
 #include "game/zombie/ZombieDataController.h"
 #include "game/zombie/ZombieMatchController.h"
 #include "game/zombie/ZombieMatchSelectionDialog.h"
 #include "game/zombie/ZombieMatchDataController.h"
+#include "game/zombie/ZombieUIMatchController.h"
 
 namespace game::zombie {
 
@@ -35,6 +37,8 @@ void ZombieSetup::Install(engine::World& world) {
     ZombieBundleTemplates::Register(world.GetResources());
     ZombieMatchController::RegisterTemplates(world.GetResources());
     ZombieMatchSelectionDialog::RegisterTemplates(world.GetResources());
+    ZombieUIMatchController::RegisterTemplates(world.GetResources());
+    CharacterControllerInZombieMatch1::RegisterTemplates(world.GetResources());
 
     // The zombie level scenes: the map file's ground and walls, then the director.
     auto& maps = world.Service<engine::MapScenes>();

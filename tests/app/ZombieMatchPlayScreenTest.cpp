@@ -1,0 +1,86 @@
+// A zombie level in the window from the menu's zombie button to the level's result: the team
+// comes in, the player walks with the keys, the screen shows the clock, the wave and the
+// fighters' panels, and the result's button brings the player back to the menu.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/MatchContext.h"
+#include "game/zombie/ZombieMatchController.h"
+#include "game/zombie/ZombieUIMatchController.h"
+#include "OffscreenView.h"
+
+using ZombieMatchPlayScreen = vtest::OffscreenFixture;
+
+namespace {
+
+game::zombie::ZombieMatchController* Director() { return game::zombie::ZombieMatchController::Instance(); }
+
+// A text of the zombie screen, by its path under the screen.
+std::string TextOf(vtest::OffscreenView& screen, const std::string& path) {
+    auto use = screen.tw.Use();
+    auto* s = game::zombie::ZombieUIMatchController::Instance();
+    engine::Transform* t = s ? s->GetTransform().Find(path) : nullptr;
+    auto* text = t ? t->GetGameObject().GetComponent<engine::Text>() : nullptr;
+    return text ? text->GetText() : "";
+}
+
+}  // namespace
+
+TEST_F(ZombieMatchPlayScreen, ATeamLevelRunsFromTheZombieButtonToItsResultAndBackToTheMenu) {
+    screen.StartGame(dir.Path());
+    screen.EnterMenuAsGuest();
+    ASSERT_EQ(screen.Scene(), "Menu");
+    screen.Click("MenuCanvas/Bottom/ZombieButton");
+    screen.Seconds(1);
+    screen.Click("DialogRoot/ZombieMatchSelectionDialog/Main/LevelGrid/Zombie_Level_Forest");
+    screen.Frames(2);
+    screen.Click("DialogRoot/ZombieMatchSelectionDialog/Main/LevelDetail/Buttons/TeamButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return game::MatchContext::IsStarted(); }, 1200, "the count-in"));
+    engine::Vec3 start;
+    size_t fighters = 0;
+    {
+        auto use = screen.tw.Use();
+        fighters = Director()->Players().size();
+        start = Director()->characterController->GetTransform().Position();
+    }
+    EXPECT_GT(fighters, 1u) << "bot team-mates came in";
+
+    // The player walks right for a second.
+    screen.Key(SDLK_d, true);
+    screen.Seconds(1);
+    screen.Key(SDLK_d, false);
+    screen.Seconds(1.2f);
+    {
+        auto use = screen.tw.Use();
+        const engine::Vec3 now = Director()->characterController->GetTransform().Position();
+        EXPECT_GT(now.x - start.x, 0.5f) << "the D key moved the player";
+    }
+    const std::string hud = "UIZombieMatch/ZombieUIMatchController/";
+    EXPECT_EQ(TextOf(screen, "MatchInfo/CurrentWave").rfind("Wave 1/", 0), 0u);
+    EXPECT_NE(TextOf(screen, "MatchInfo/TimeRemaining"), "00:00");
+    ASSERT_TRUE(screen.Screenshot(dir.File("zombie-level.png")));
+    if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-level.png");
+
+    // The clock runs out: game over, then the result.
+    {
+        auto use = screen.tw.Use();
+        Director()->currentTime = 1;
+    }
+    ASSERT_TRUE(screen.FramesUntil([&] { return game::MatchContext::IsOver(); }, 120, "the end of the level"));
+    ASSERT_TRUE(screen.FramesUntil(
+        [&] {
+            auto use = screen.tw.Use();
+            auto* s = game::zombie::ZombieUIMatchController::Instance();
+            return s && s->MatchOverShown();
+        },
+        120, "the result"));
+    screen.Seconds(0.3f);
+    ASSERT_TRUE(screen.Screenshot(dir.File("zombie-result.png")));
+    if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-result.png");
+    screen.Click(hud + "MatchOverRoot/ContinueButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 600, "the menu"));
+}
