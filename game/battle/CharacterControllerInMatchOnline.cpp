@@ -425,6 +425,12 @@ void Online::RemoteChangeFullData(const RemoteCall& call) {
         return;
     }
     if (data) full->Data.Team = data->Team;
+    // A record the owner sent before this copy died here does not bring it back: only the
+    // owner's "Respawn" does.
+    if (IsDead()) {
+        full->Action = Actions::Dead;
+        full->FighterStatus = Status{};
+    }
     ChangeFullData(EncodePayload(*full));
 }
 
