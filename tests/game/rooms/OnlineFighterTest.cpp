@@ -108,10 +108,13 @@ TEST_F(OnlineMatch, ALateJoinerReceivesEveryFightersWeaponRecordAndCounts) {
         FighterOf(a, a)->ChangeDeadCount(1);
     }
     Step(5);
+    // As the join dialog does it: the map loads from the join's answer, so what the room holds
+    // for a newcomer waits for the map.
     Player& c = Join("Cy");
-    JoinRoom(c);
-    if (HasFatalFailure()) return;
-    EnterMap(c);
+    {
+        auto use = c.Use();
+        PhotonNetworkManager::Instance()->JoinRoom(roomName, [this, &c] { EnterMap(c); });
+    }
     AwaitFighters(3);
     if (HasFatalFailure()) return;
     Step(10);
