@@ -113,6 +113,7 @@ TEST_F(OnlineMatch, ALateJoinerReceivesEveryFightersWeaponRecordAndCounts) {
     Player& c = Join("Cy");
     {
         auto use = c.Use();
+        PlayingProperties(c);
         PhotonNetworkManager::Instance()->JoinRoom(roomName, [this, &c] { EnterMap(c); });
     }
     AwaitFighters(3);

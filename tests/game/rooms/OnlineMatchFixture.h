@@ -49,9 +49,17 @@ protected:
     void JoinRoom(Player& p) {
         {
             auto use = p.Use();
+            PlayingProperties(p);
             game::PhotonNetworkManager::Instance()->JoinRoom(roomName);
         }
         ASSERT_TRUE(RunUntil([&] { return p.Client().InRoom(); })) << p.name << " joined no room";
+    }
+    // What the room screens publish before a join: "PlayerID" and "Status".
+    static void PlayingProperties(Player& p) {
+        platform::rooms::Properties props;
+        props.Set("PlayerID", "id-" + p.name);
+        props.Set("Status", std::string("Playing"));
+        p.Client().SetLocalPlayerProperties(props);
     }
     // The map as the match start loads it: incoming calls held until it stands.
     void EnterMap(Player& p) {
