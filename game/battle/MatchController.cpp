@@ -277,7 +277,8 @@ CharacterControllerInMatch* MatchController::CreateAIPlayer(bool isOnline) {
 // ---- the clock ----
 
 void MatchController::SetRemainingTime() {
-    if (!TicksClock() || MatchContext::IsOver()) return;
+    // A peer's "SetRemainingTime" by name would make the master count a second twice.
+    if (!TicksClock() || MatchContext::IsOver() || MatchNetwork::RefusesRemote(GetWorld())) return;
     remainingTimeOfThisMatch -= 1;
     if (UIMatchController* hud = UIMatchController::Instance()) hud->SetTimeRemaining();
     if (remainingTimeOfThisMatch <= 0) MatchOver();

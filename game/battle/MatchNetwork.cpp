@@ -215,8 +215,13 @@ void MatchNetwork::CheckFocusGame(bool isFocus) {
     }
 }
 
-void MatchNetwork::OnApplicationFocus(bool focused) { CheckFocusGame(focused); }
-void MatchNetwork::OnApplicationPause(bool paused) { CheckFocusGame(!paused); }
+// The device's own events only: a peer naming these operations hands nobody the master role.
+void MatchNetwork::OnApplicationFocus(bool focused) {
+    if (!RoomsClient::Of(GetWorld()).CurrentMessage()) CheckFocusGame(focused);
+}
+void MatchNetwork::OnApplicationPause(bool paused) {
+    if (!RoomsClient::Of(GetWorld()).CurrentMessage()) CheckFocusGame(!paused);
+}
 
 void MatchNetwork::DestroyPlayer(const std::string& id) {
     GetWorld().GetLog().Info("Destroy Player: " + id);

@@ -157,6 +157,7 @@ TEST_F(OnlineMatch, CallsForgedByAClientThatDoesNotRunTheFighterChangeNothing) {
         auto* view = Match(c)->GetComponent<platform::rooms::NetworkView>();
         view->Rpc("GetRemainingTime", Targets::Others, 1);
         view->Rpc("MatchOver", Targets::Others);
+        for (int i = 0; i < 5; ++i) view->Rpc("SetRemainingTime", Targets::Others);
         view->Rpc("PlayerJoinedMatch", Targets::Others, std::string("id-Anna"));
         MatchEventsLog::Instance()->GetComponent<platform::rooms::NetworkView>()->Rpc(
             "AddEvent", Targets::Others, int(MatchEventsLog::EventType::KilledEnemy),

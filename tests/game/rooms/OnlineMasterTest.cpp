@@ -56,6 +56,14 @@ TEST_F(OnlineMatch, LosingFocusHandsTheMasterRoleToTheFirstOtherPlayerStillPlayi
         Step(3);
     };
     auto status = [&](Player& p) { return p.Client().LocalPlayerProperties().Text("Status"); };
+    // A peer naming the focus operation of the master's controller changes nothing there.
+    {
+        auto use = c.Use();
+        Match(c)->GetComponent<platform::rooms::NetworkView>()->Rpc("OnApplicationFocus", platform::rooms::Targets::Others, false);
+    }
+    Step(3);
+    EXPECT_EQ(status(a), "Playing");
+    EXPECT_TRUE(a.Client().IsMasterClient());
     // A player that is not the master: only its own status changes.
     focus(b, false);
     EXPECT_EQ(status(b), "LostFocus");
