@@ -82,7 +82,7 @@ TEST_F(OnlineMatch, ADeathBothClientsSeeCountsOnceWithOneKillAndOneFeedLineEach)
         auto use = p->Use();
         FighterOf(*p, b)->GetHit(100000, "id-Anna", false);
     }
-    Step(5);
+    StepSeconds(0.5f);
     for (Player* p : {&a, &b}) {
         EXPECT_TRUE(FighterOf(*p, b)->IsDead()) << p->name;
         EXPECT_EQ(Deaths(FighterOf(*p, b)), 1) << p->name;
