@@ -15,9 +15,13 @@
 #include "game/battle/CharacterAIController.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/CharacterControllerInMatchOffline.h"
+#include "game/battle/CharacterControllerInMatchOnline.h"
 #include "game/battle/MatchController.h"
+#include "game/battle/MatchNetwork.h"
+#include "game/battle/SmoothMovement.h"
 #include "game/character/CharacterMeshTemplates.h"
 #include "game/foundation/GameContrants.h"
+#include "platform/rooms/NetworkView.h"
 
 namespace game {
 
@@ -89,7 +93,7 @@ std::shared_ptr<const engine::AnimatorController> FighterAnimator() {
 
 }  // namespace
 
-void FighterTemplates::BuildFighter(GameObject& root, bool bot) {
+void FighterTemplates::BuildFighter(GameObject& root, bool bot, bool online) {
     engine::World& w = root.GetWorld();
     root.SetTag(FighterTemplates::kTag);
     root.SetLayer(LayerOf(w, FighterTemplates::kLayer));
@@ -122,6 +126,12 @@ void FighterTemplates::BuildFighter(GameObject& root, bool bot) {
     volume->isTrigger = true;
 
     if (bot) root.AddComponent<CharacterAIController>();
+    if (online) {
+        root.AddComponent<platform::rooms::NetworkView>();
+        root.AddComponent<SmoothMovement>();
+        root.AddComponent<CharacterControllerInMatchOnline>();
+        return;
+    }
     root.AddComponent<CharacterControllerInMatchOffline>();
 }
 
@@ -159,6 +169,8 @@ void HeadElement(GameObject& root) {
 void FighterTemplates::Register(engine::Resources& resources) {
     resources.RegisterTemplate(MatchController::kOwnFighterOffline, [](GameObject& root) { BuildFighter(root, false); });
     resources.RegisterTemplate(MatchController::kBotOffline, [](GameObject& root) { BuildFighter(root, true); });
+    resources.RegisterTemplate(MatchNetwork::kOwnFighterOnline, [](GameObject& root) { BuildFighter(root, false, true); });
+    resources.RegisterTemplate(MatchNetwork::kBotOnline, [](GameObject& root) { BuildFighter(root, true, true); });
     resources.RegisterTemplate(CharacterControllerInMatch::kHeadElement, HeadElement);
     resources.RegisterTemplate(CharacterControllerInMatch::kEmojiTemplate, [](GameObject& root) {
         auto& rect = engine::RectOf(root);

@@ -30,8 +30,9 @@ struct FighterTemplates {
     static const std::vector<Clip>& FighterClips();
 
     static void Register(engine::Resources& resources);
-    // A fighter's parts on `root`: the networked templates add their view to the same body.
-    static void BuildFighter(engine::GameObject& root, bool bot);
+    // A fighter's parts on `root`; `online` makes it a networked fighter (its view streams the
+    // position and rotation through SmoothMovement).
+    static void BuildFighter(engine::GameObject& root, bool bot, bool online = false);
 };
 
 }  // namespace game

@@ -20,6 +20,8 @@
 #include "game/battle/ItemShowInMatchController.h"
 #include "game/battle/MatchDataController.h"
 #include "game/battle/MatchEventsLog.h"
+#include "game/battle/MatchEventsLogNetwork.h"
+#include "game/battle/MatchNetwork.h"
 #include "game/battle/PowerUpButtonController.h"
 #include "game/battle/WeaponSelectionDialog.h"
 #include "game/battle/ReadyDialog.h"
@@ -49,6 +51,7 @@ std::vector<Vec3> MatchController::PickSpawnPoints(const std::vector<Vec3>& reac
 void MatchController::SetUpScene(engine::World& world, engine::Scene&, const engine::MapDefinition& map) {
     GameObject* controller = world.CreateObject("MatchController");
     controller->AddComponent<MatchController>();
+    controller->AddComponent<MatchNetwork>();
 
     // The screen's layer for the fighters' head elements, under every dialog.
     GameObject* canvas = world.CreateObject("UIMatch");
@@ -67,6 +70,7 @@ void MatchController::SetUpScene(engine::World& world, engine::Scene&, const eng
     feedRect.SetSize({420, 34.0f * MatchEventsLog::MaxEventOnScreen});
     feedRect.SetAnchoredPosition({20, -20});
     feedRoot->AddComponent<MatchEventsLog>()->eventLogRoot = feedRoot;
+    feedRoot->AddComponent<MatchEventsLogNetwork>();
     controller->GetComponent<MatchController>()->uiGameplayRoot = &engine::RectOf(*layer);
     UIMatchController::Build(*canvas, engine::RectOf(*layer));
     ReadyDialog::Build(*canvas);
@@ -175,12 +179,9 @@ bool MatchController::TicksClock() const {
 void MatchController::CreatePlayer() {
     if (setUpDone) return;
     setUpDone = true;
-    auto& rooms = platform::rooms::RoomsClient::Of(GetWorld());
-    const bool online = rooms.IsConnected() && !rooms.OfflineMode();
-    if (online && S().useAI) {
-        // Bots made here would exist on this client only; online bots come with the networked fighter.
-        GetWorld().GetLog().Info("MatchController: no bots in an online room until the networked fighter is built");
-    } else if (TicksClock() && S().useAI) {
+    // In an online room the master's bots are networked ones (CreateAIPlayer), never bots that
+    // only this client would see.
+    if (TicksClock() && S().useAI) {
         if (S().isCreateAIFromStartMatch) {
             const auto& range = MatchDataController::Instance()->baseData.InitAIAmount;
             const int n = range.size() == 2 ? GetWorld().GetRandom().Range(range[0], range[1]) : 0;
@@ -222,13 +223,13 @@ void MatchController::CountDown(int step) {
 
 void MatchController::CreateOwnFighter() {
     if (characterController || MatchContext::IsOver()) return;
-    auto& rooms = platform::rooms::RoomsClient::Of(GetWorld());
-    if (rooms.IsConnected() && !rooms.OfflineMode()) {
-        GetWorld().GetLog().Info("MatchController: the networked fighter is not built yet, no own fighter in an online room");
-        return;
-    }
     SetStatus(Status::Started);
-    GameObject* go = GetWorld().GetResources().Instantiate(kOwnFighterOffline);
+    MatchNetwork* net = GetComponent<MatchNetwork>();
+    GameObject* go = net && MatchNetwork::Online(GetWorld())
+                         ? net->InstantiateFighter(MatchNetwork::kOwnFighterOnline,
+                                                   character::CharacterDataController::Instance()->currentCharacterDataInMatch,
+                                                   RandomSpawnPoint())
+                         : GetWorld().GetResources().Instantiate(kOwnFighterOffline);
     if (!go) return;
     go->GetTransform().SetPosition(RandomSpawnPoint());
     go->GetTransform().SetRotation(engine::Quat(1, 0, 0, 0));
@@ -253,31 +254,38 @@ CharacterControllerInMatch* MatchController::CreateAIPlayer(bool isOnline) {
     auto* characters = character::CharacterDataController::Instance();
     character::CharacterDataController::CharacterDataInMatch record = characters->GetCharacterDataForAI();
     record.Team = GetTeam();
-    // A bot that joins an offline room during play is made here like any other; the networked
-    // bot of an online room comes with the networked fighter.
-    GameObject* go = GetWorld().GetResources().Instantiate(kBotOffline);
+    // An online room's bot is a networked fighter that carries its record as creation data and
+    // announces its own join; an offline room's is made here alone.
+    MatchNetwork* net = GetComponent<MatchNetwork>();
+    const bool networked = net && MatchNetwork::Online(GetWorld());
+    GameObject* go = networked ? net->InstantiateFighter(MatchNetwork::kBotOnline, record, RandomSpawnPoint())
+                               : GetWorld().GetResources().Instantiate(kBotOffline);
     if (!go) return nullptr;
-    go->GetTransform().SetPosition(RandomSpawnPoint());
+    if (!networked) go->GetTransform().SetPosition(RandomSpawnPoint());
     go->GetTransform().SetRotation(engine::Quat(1, 0, 0, 0));
     if (auto* agent = go->GetComponent<engine::NavMeshAgent>()) agent->Warp(go->GetTransform().Position());
     auto* bot = go->GetComponent<CharacterControllerInMatch>();
-    bot->SetOwnedData(record);
-    bot->SetInfoByData();
+    if (!networked) {
+        bot->SetOwnedData(record);
+        bot->SetInfoByData();
+    }
     if (auto* brain = go->GetComponent<CharacterAIController>())
         brain->deflectionValue = AimScatterForLevel(characters->currentCharacterDataInMatch.Level);
     GetListPlayer();
-    if (isOnline) PlayerJoinedMatch(record.ID);
+    if (isOnline && !networked) PlayerJoinedMatch(record.ID);
     return bot;
 }
 
 // ---- the clock ----
 
 void MatchController::SetRemainingTime() {
-    if (!TicksClock() || MatchContext::IsOver()) return;
+    // A peer's "SetRemainingTime" by name would make the master count a second twice.
+    if (!TicksClock() || MatchContext::IsOver() || MatchNetwork::RefusesRemote(GetWorld())) return;
     remainingTimeOfThisMatch -= 1;
     if (UIMatchController* hud = UIMatchController::Instance()) hud->SetTimeRemaining();
     if (remainingTimeOfThisMatch <= 0) MatchOver();
-    // Peers hear the clock once the networked match is in.
+    if (SendsToOthers())
+        if (MatchNetwork* net = GetComponent<MatchNetwork>()) net->SendRemainingTime(remainingTimeOfThisMatch);
 }
 
 void MatchController::GetRemainingTime(int time) {
@@ -314,7 +322,10 @@ void MatchController::StartSpawnItem(int seconds) {
                 GetWorld().GetLog().Warning("MatchController: no item or no spawn point to drop an item at");
             } else {
                 const std::string& id = items[size_t(GetWorld().GetRandom().Range(0, int(items.size())))].ID;
-                SpawnItem(id, RandomSpawnPoint());
+                const Vec3 at = RandomSpawnPoint();
+                SpawnItem(id, at);
+                if (SendsToOthers())
+                    if (MatchNetwork* net = GetComponent<MatchNetwork>()) net->SendSpawnItem(id, at);
             }
         }
         StartSpawnItem(NextItemDelay());
@@ -334,8 +345,9 @@ void MatchController::SpawnItem(const std::string& itemID, Vec3 position) {
 // ---- match over ----
 
 void MatchController::MatchOver() {
-    // Once per match: a repeated or late call must not count the kills again.
-    if (matchOverRun || MatchContext::IsOver()) return;
+    // Once per match: a repeated or late call must not count the kills again. Only the room's
+    // master ends a match for others.
+    if (matchOverRun || MatchContext::IsOver() || MatchNetwork::RefusesRemote(GetWorld())) return;
     matchOverRun = true;
     ShowRespawning(false);
     CharacterControllerInMatch* own = characterController.Get();
@@ -361,6 +373,8 @@ void MatchController::MatchOver() {
         AudioController::Instance()->StopBackgroundMusic();
         // The bonus card pick opens here once it is in.
     });
+    if (SendsToOthers())
+        if (MatchNetwork* net = GetComponent<MatchNetwork>()) net->SendMatchOver();
 }
 
 void MatchController::ReportMatchEnd(int kills) {
@@ -391,6 +405,8 @@ void MatchController::PlayerJoinedMatch(const std::string& playerID) {
     RefreshHudPlayers();
     if (TicksClock())
         if (MatchEventsLog* feed = MatchEventsLog::Instance()) feed->AddEvent(MatchEventsLog::EventType::PlayerJoinedMatch, {playerID});
+    // The newcomer learns the state of the fighters run here; the master counts it in.
+    if (MatchNetwork* net = GetComponent<MatchNetwork>(); net && MatchNetwork::Online(GetWorld())) net->JoinedMatch(playerID);
 }
 
 // ---- the fighters ----

@@ -1,0 +1,489 @@
+#include "game/battle/CharacterControllerInMatchOnline.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "game/battle/MatchContext.h"
+#include "game/battle/MatchEventsLogNetwork.h"
+#include "game/battle/MatchNetwork.h"
+#include "platform/rooms/NetworkView.h"
+#include "platform/rooms/RoomsClient.h"
+
+namespace game {
+
+using engine::Quat;
+using engine::Vec3;
+using platform::rooms::NetworkView;
+using platform::rooms::RoomsClient;
+using platform::rooms::Targets;
+
+namespace {
+
+using Online = CharacterControllerInMatchOnline;
+
+// Marks work that every client runs by itself.
+struct Simulating {
+    Simulating() { ++Online::S().simulating; }
+    ~Simulating() { --Online::S().simulating; }
+    Simulating(const Simulating&) = delete;
+    Simulating& operator=(const Simulating&) = delete;
+};
+
+bool Simulated() { return Online::S().simulating > 0; }
+
+}  // namespace
+
+void Online::RegisterOps(engine::OpRegistrar<Online>& ops) {
+    ops.Add("RPC_SetWeapon", &Online::RemoteSetWeapon);
+    ops.Add("SetAction", &Online::RemoteSetAction);
+    ops.Add("EndAttack", &Online::RemoteEndAttack);
+    ops.Add("doShoot", &Online::RemoteDoShoot);
+    ops.Add("doSecondWeaponAttack", &Online::RemoteDoSecondWeaponAttack);
+    ops.Add("Dead", &Online::RemoteDead);
+    ops.Add("PowerUp", &Online::RemotePowerUp);
+    ops.Add("HoldItem", &Online::RemoteHoldItem);
+    ops.Add("ThrowItem", &Online::RemoteThrowItem);
+    ops.Add("FireRocket", &Online::RemoteFireRocket);
+    ops.Add("GetHeal", &Online::RemoteGetHeal);
+    ops.Add("GetShield", &Online::RemoteGetShield);
+    ops.Add("UseMagnet", &Online::RemoteUseMagnet);
+    ops.Add("SlowMovement", &Online::RemoteSlowMovement);
+    ops.Add("Respawn", &Online::RemoteRespawn);
+    ops.Add("RPC_AddEmoji", &Online::RemoteAddEmoji);
+    ops.Add("ChangeFullData", &Online::RemoteChangeFullData);
+    ops.Add("ChangeStatus", &Online::RemoteChangeStatus);
+    ops.Add("SendChangeDeadCount", &Online::RemoteDeadCount);
+    ops.Add("SendChangeKillCount", &Online::RemoteKillCount);
+    ops.Add("RPC_PlayAnimation", &Online::RemotePlayAnimation);
+    ops.Add("LockedTarget", &Online::LockedTargetByName);
+    ops.Add("UnlockedTarget", &Online::UnlockedTargetByName);
+    ops.Add("FootStep", &Online::GuardedFootStep);
+    ops.Add("DoneAnimation", &Online::GuardedDoneAnimation);
+    ops.Add("ToNormalMoveSpeed", &Online::GuardedToNormalMoveSpeed);
+    ops.Add("UnUseMagnet", &Online::GuardedUnUseMagnet);
+    ops.Add("EnableColliderSecondWeapon", &Online::GuardedEnableCollider);
+}
+
+bool Online::SendsCalls() const {
+    NetworkView* view = photonView.Get();
+    return view && view->IsMine() && (isMine || useAI);
+}
+
+template <class... A>
+void Online::Send(const char* name, Targets targets, A&&... args) {
+    if (!started || !SendsCalls()) return;
+    photonView->Rpc(name, targets, std::forward<A>(args)...);
+}
+
+bool Online::Refused(const RemoteCall& call) const {
+    if (call.Info().local || call.Info().senderOwnsView) return false;
+    GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: \"" + call.Name() + "\" from actor " +
+                                std::to_string(call.Info().senderActor) + ", who does not run " +
+                                (data ? data->ID : std::string("this fighter")) + "; refused");
+    return true;
+}
+
+bool Online::RefusedRemote() const {
+    NetworkView* view = photonView.Get();
+    const platform::rooms::MessageInfo* m = view ? view->CurrentMessage() : nullptr;
+    if (!m || m->local || m->viewId != view->ViewId() || m->senderOwnsView) return false;
+    GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: a call from actor " + std::to_string(m->senderActor) +
+                                ", who does not run this fighter; refused");
+    return true;
+}
+
+int Online::OwnerOfFighter(const std::string& id) {
+    MatchContext* match = MatchContext::Current();
+    CharacterControllerInMatch* f = match && !id.empty() ? match->PlayerById(id) : nullptr;
+    NetworkView* view = f ? f->photonView.Get() : nullptr;
+    return view ? view->OwnerActor() : 0;
+}
+
+// ---- start and state ----
+
+void Online::OnStart() {
+    CharacterControllerInMatch::OnStart();
+    // A bot is run by the master that made it; everywhere else its copy only replays.
+    NetworkView* view = photonView.Get();
+    if (useAI && !(view && view->IsMine())) useAI = false;
+    started = true;
+    if (!SendsCalls() || !data) return;
+    // What was mounted while the view's creation was still on its way.
+    SendStateToNewcomer();
+    if (MatchNetwork* net = MatchNetwork::Instance()) net->AnnounceJoin(data->ID);
+}
+
+void Online::SendStateToNewcomer() {
+    if (!SendsCalls() || !data) return;
+    const int type = int(data->DefaultWeapon);
+    if (type >= 0 && type < int(lastWeapon.size()) && !lastWeapon[size_t(type)].empty())
+        Send("RPC_SetWeapon", Targets::Others, type, lastWeapon[size_t(type)]);
+    Send("ChangeFullData", Targets::Others, EncodePayload(FullData{*data, status, action}));
+}
+
+void Online::SetWeapon(WeaponTypes weaponType) {
+    // A copy mounts the owner's weapon record when it arrives, never this player's own record
+    // of that identifier (another level, other stats, or none at all).
+    if (photonView && !SendsCalls()) return;
+    CharacterControllerInMatch::SetWeapon(weaponType);
+}
+
+void Online::RPC_SetWeapon(int weaponType, const Bytes& weaponData) {
+    CharacterControllerInMatch::RPC_SetWeapon(weaponType, weaponData);
+    if (weaponType < 0 || weaponType >= int(lastWeapon.size())) return;
+    lastWeapon[size_t(weaponType)] = weaponData;
+    Send("RPC_SetWeapon", Targets::Others, weaponType, weaponData);
+}
+
+void Online::ChangeFullData(const Bytes& fullData) {
+    CharacterControllerInMatch::ChangeFullData(fullData);
+    Send("ChangeFullData", Targets::Others, fullData);
+}
+
+void Online::ChangeStatus(const Bytes& statusData) {
+    CharacterControllerInMatch::ChangeStatus(statusData);
+    Send("ChangeStatus", Targets::Others, statusData);
+}
+
+// ---- attacks ----
+
+void Online::EndAttack() {
+    CharacterControllerInMatch::EndAttack();
+    Send("EndAttack", Targets::Others);
+}
+
+void Online::doShoot(Vec3 position, Quat rotation, std::vector<Vec3> spawnPositions, float randomNumberForCritical,
+                     float randomNumberForDodge) {
+    const bool fires = !IsDead() && !MatchContext::IsOver();
+    std::vector<Vec3> sent = spawnPositions;
+    CharacterControllerInMatch::doShoot(position, rotation, std::move(spawnPositions), randomNumberForCritical,
+                                        randomNumberForDodge);
+    if (fires) Send("doShoot", Targets::Others, position, rotation, std::move(sent), randomNumberForCritical, randomNumberForDodge);
+}
+
+void Online::doSecondWeaponAttack(Vec3 position, Quat rotation, float randomNumberForCritical, float randomNumberForDodge) {
+    const bool swings = !IsDead() && !MatchContext::IsOver();
+    CharacterControllerInMatch::doSecondWeaponAttack(position, rotation, randomNumberForCritical, randomNumberForDodge);
+    if (swings) Send("doSecondWeaponAttack", Targets::Others, position, rotation, randomNumberForCritical, randomNumberForDodge);
+}
+
+// ---- health, death, counts ----
+
+void Online::CheckHealth() {
+    if (!data) return;
+    if (auto* bar = healthBar.Get(); bar && data->MaxHealth > 0) bar->SetFillAmount(data->CurrentHealth / data->MaxHealth);
+    if (data->CurrentHealth > 0 || IsDead() || MatchContext::IsOver()) return;
+    // Every client that sees the fighter fall says so; the first word that reaches a client
+    // kills its copy there, the rest find it dead already.
+    if (started && photonView) photonView->Rpc("Dead", Targets::Others, lastHitByPlayerID);
+    Dead("");
+}
+
+void Online::Dead(const std::string& lastHitByPlayer) {
+    Simulating mark;
+    CharacterControllerInMatch::Dead(lastHitByPlayer);
+}
+
+void Online::GetHit(float damage, const std::string& playerHitID, bool playGetHitAnimation) {
+    Simulating mark;
+    CharacterControllerInMatch::GetHit(damage, playerHitID, playGetHitAnimation);
+}
+
+void Online::KilledEnemy(const std::string& enemyWereKilledID) {
+    MatchContext* match = MatchContext::Current();
+    CharacterControllerInMatch* victim = match ? match->PlayerById(enemyWereKilledID) : nullptr;
+    {
+        Simulating mark;
+        CharacterControllerInMatch::KilledEnemy(enemyWereKilledID);
+    }
+    // The owner wrote the line here; the others hear it once from the owner.
+    if (started && SendsCalls() && data && victim && victim->data && match->Mode() == Master::GameMode::Classic)
+        if (MatchEventsLogNetwork* feed = MatchEventsLogNetwork::Instance()) feed->SendKill(data->ID, enemyWereKilledID);
+}
+
+void Online::SendChangeHealth(float) {
+    // Health never travels.
+}
+
+void Online::ChangeDeadCount(int count) {
+    // Only the owner's count counts: it reaches every client, this one included.
+    if (!SendsCalls()) return;
+    if (!started || !RoomsClient::Of(GetWorld()).InRoom()) {
+        SendChangeDeadCount(count);
+        return;
+    }
+    photonView->Rpc("SendChangeDeadCount", Targets::All, count);
+}
+
+void Online::ChangeKillCount(int count) {
+    if (!SendsCalls()) return;
+    if (!started || !RoomsClient::Of(GetWorld()).InRoom()) {
+        SendChangeKillCount(count);
+        return;
+    }
+    photonView->Rpc("SendChangeKillCount", Targets::All, count);
+}
+
+void Online::SendChangeDeadCount(int count) {
+    if (!data || !data->Stats || count < 0) return;
+    data->Stats->Dead = count;
+    if (MatchContext* match = MatchContext::Current()) match->RefreshMatchStats();
+}
+
+void Online::SendChangeKillCount(int count) {
+    if (!data || !data->Stats || count < 0) return;
+    data->Stats->Kills = count;
+    if (MatchContext* match = MatchContext::Current()) match->RefreshMatchStats();
+}
+
+// ---- actions, items, effects ----
+
+bool Online::SetAction(const std::string& actionName, bool sendToOthers) {
+    if (!CharacterControllerInMatch::SetAction(actionName, sendToOthers) || !sendToOthers) return false;
+    Send("SetAction", Targets::Others, actionName, true);
+    return true;
+}
+
+void Online::PowerUp() {
+    const bool was = status.UsingPowerUp;
+    CharacterControllerInMatch::PowerUp();
+    if (!was && status.UsingPowerUp) Send("PowerUp", Targets::Others);
+}
+
+void Online::HoldItem(const std::string& itemID) {
+    CharacterControllerInMatch::HoldItem(itemID);
+    if (status.HoldingItem && status.HoldingItemID == itemID) Send("HoldItem", Targets::Others, itemID);
+}
+
+void Online::ThrowItem(Vec3 position) {
+    const bool throws = !IsDead() && !MatchContext::IsOver() && std::isfinite(position.x) && std::isfinite(position.y) &&
+                        std::isfinite(position.z);
+    CharacterControllerInMatch::ThrowItem(position);
+    if (throws) Send("ThrowItem", Targets::Others, position);
+}
+
+void Online::FireRocket(const std::string& targetPlayerID) {
+    {
+        // Every client locks the target on by itself.
+        Simulating mark;
+        CharacterControllerInMatch::FireRocket(targetPlayerID);
+    }
+    Send("FireRocket", Targets::Others, targetPlayerID);
+}
+
+void Online::GetHeal(float percent) {
+    const bool alive = data && !IsDead();
+    CharacterControllerInMatch::GetHeal(percent);
+    if (alive) Send("GetHeal", Targets::Others, percent);
+}
+
+void Online::GetShield(float seconds) {
+    const bool alive = data && !IsDead();
+    CharacterControllerInMatch::GetShield(seconds);
+    if (alive) Send("GetShield", Targets::Others, seconds);
+}
+
+void Online::UseMagnet(float seconds) {
+    const bool alive = data && !IsDead();
+    CharacterControllerInMatch::UseMagnet(seconds);
+    if (alive) Send("UseMagnet", Targets::Others, seconds);
+}
+
+void Online::LockedTarget(const std::string& alertName) {
+    CharacterControllerInMatch::LockedTarget(alertName);
+    if (!Simulated()) Send("LockedTarget", Targets::Others, alertName);
+}
+
+void Online::UnlockedTarget(const std::string& alertName) {
+    CharacterControllerInMatch::UnlockedTarget(alertName);
+    if (!Simulated()) Send("UnlockedTarget", Targets::Others, alertName);
+}
+
+void Online::SlowMovement(float percent, float seconds) {
+    CharacterControllerInMatch::SlowMovement(percent, seconds);
+    if (!Simulated()) Send("SlowMovement", Targets::Others, percent, seconds);
+}
+
+void Online::Respawn(Vec3 newPosition) {
+    CharacterControllerInMatch::Respawn(newPosition);
+    if (MatchContext::IsStarted() && std::isfinite(newPosition.x) && std::isfinite(newPosition.y) &&
+        std::isfinite(newPosition.z))
+        Send("Respawn", Targets::Others, newPosition);
+}
+
+void Online::RPC_AddEmoji(const std::string& emojiName, float timeToDestroy) {
+    CharacterControllerInMatch::RPC_AddEmoji(emojiName, timeToDestroy);
+    if (!Simulated()) Send("RPC_AddEmoji", Targets::Others, emojiName, timeToDestroy);
+}
+
+void Online::RPC_PlayAnimation(const std::string& animationName, int layer, bool crossFade, bool playEvenPlaying,
+                               float normalizedTime) {
+    if (!Simulated()) Send("RPC_PlayAnimation", Targets::Others, animationName, layer, crossFade, playEvenPlaying, normalizedTime);
+    CharacterControllerInMatch::RPC_PlayAnimation(animationName, layer, crossFade, playEvenPlaying, normalizedTime);
+}
+
+// ---- receiving ----
+
+void Online::RemoteSetWeapon(const RemoteCall& call) {
+    if (Refused(call)) return;
+    if (!call.Apply(this, &CharacterControllerInMatch::RPC_SetWeapon))
+        GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: \"RPC_SetWeapon\" with the wrong arguments; dropped");
+}
+
+void Online::RemoteSetAction(const RemoteCall& call) {
+    if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::SetAction);
+}
+
+void Online::RemoteEndAttack(const RemoteCall& call) {
+    if (!Refused(call)) CharacterControllerInMatch::EndAttack();
+}
+
+void Online::RemoteDoShoot(const RemoteCall& call) {
+    if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::doShoot);
+}
+
+void Online::RemoteDoSecondWeaponAttack(const RemoteCall& call) {
+    if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::doSecondWeaponAttack);
+}
+
+void Online::RemoteDead(const RemoteCall& call) {
+    auto a = call.Unpack<std::string>();
+    if (!a) return;
+    const std::string& killer = std::get<0>(*a);
+    const auto& info = call.Info();
+    const auto* room = RoomsClient::Of(GetWorld()).CurrentRoom();
+    // The fighter's owner, the master, or the client that runs the killer it names: a third
+    // client can neither kill a fighter nor hand its kill to someone else.
+    const bool trusted = info.local || info.senderOwnsView || (room && room->masterActor == info.senderActor) ||
+                         (!killer.empty() && OwnerOfFighter(killer) == info.senderActor);
+    if (!trusted) {
+        GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: \"Dead\" from actor " +
+                                    std::to_string(info.senderActor) + ", who runs neither " +
+                                    (data ? data->ID : std::string("the fighter")) + " nor its killer; refused");
+        return;
+    }
+    Dead(killer);
+}
+
+void Online::RemotePowerUp(const RemoteCall& call) {
+    if (!Refused(call)) CharacterControllerInMatch::PowerUp();
+}
+
+void Online::RemoteHoldItem(const RemoteCall& call) {
+    if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::HoldItem);
+}
+
+void Online::RemoteThrowItem(const RemoteCall& call) {
+    if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::ThrowItem);
+}
+
+void Online::RemoteFireRocket(const RemoteCall& call) {
+    if (Refused(call)) return;
+    if (auto a = call.Unpack<std::string>()) FireRocket(std::get<0>(*a));
+}
+
+void Online::RemoteGetHeal(const RemoteCall& call) {
+    if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::GetHeal);
+}
+
+void Online::RemoteGetShield(const RemoteCall& call) {
+    if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::GetShield);
+}
+
+void Online::RemoteUseMagnet(const RemoteCall& call) {
+    if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::UseMagnet);
+}
+
+void Online::RemoteSlowMovement(const RemoteCall& call) {
+    if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::SlowMovement);
+}
+
+void Online::RemoteRespawn(const RemoteCall& call) {
+    if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::Respawn);
+}
+
+void Online::RemoteAddEmoji(const RemoteCall& call) {
+    if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::RPC_AddEmoji);
+}
+
+void Online::RemoteChangeFullData(const RemoteCall& call) {
+    if (Refused(call)) return;
+    auto a = call.Unpack<Bytes>();
+    std::string error;
+    std::optional<FullData> full = a ? DecodePayload<FullData>(std::get<0>(*a), &error) : std::nullopt;
+    if (!full) {
+        GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: full data dropped: " +
+                                    (a ? error : std::string("not a record")));
+        return;
+    }
+    // The identity and team are the creation's: a record for someone else changes nothing.
+    if (data && !data->ID.empty() && full->Data.ID != data->ID) {
+        GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: full data for " + full->Data.ID + " sent to " +
+                                    data->ID + "; dropped");
+        return;
+    }
+    if (data) full->Data.Team = data->Team;
+    // A record the owner sent before this copy died here does not bring it back: only the
+    // owner's "Respawn" does.
+    if (IsDead()) {
+        full->Action = Actions::Dead;
+        full->FighterStatus = Status{};
+    }
+    ChangeFullData(EncodePayload(*full));
+}
+
+void Online::RemoteChangeStatus(const RemoteCall& call) {
+    if (Refused(call)) return;
+    if (auto a = call.Unpack<Bytes>()) ChangeStatus(std::get<0>(*a));
+}
+
+void Online::RemoteDeadCount(const RemoteCall& call) {
+    if (Refused(call)) return;
+    if (auto a = call.Unpack<int>()) SendChangeDeadCount(std::get<0>(*a));
+}
+
+void Online::RemoteKillCount(const RemoteCall& call) {
+    if (Refused(call)) return;
+    if (auto a = call.Unpack<int>()) SendChangeKillCount(std::get<0>(*a));
+}
+
+void Online::RemotePlayAnimation(const RemoteCall& call) {
+    if (Refused(call)) return;
+    auto a = call.Unpack<std::string, int, bool, bool, float>();
+    if (!a) return;
+    const std::string& name = std::get<0>(*a);
+    // A peer names states of this fighter's animator only.
+    if (name != kNoAnimation && !listAnimationClipInfo.count(name)) {
+        GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: no animation state \"" + name + "\"; dropped");
+        return;
+    }
+    CharacterControllerInMatch::RPC_PlayAnimation(name, std::get<1>(*a), std::get<2>(*a), std::get<3>(*a), std::get<4>(*a));
+}
+
+void Online::LockedTargetByName(const std::string& alertName) {
+    if (!RefusedRemote()) LockedTarget(alertName);
+}
+
+void Online::UnlockedTargetByName(const std::string& alertName) {
+    if (!RefusedRemote()) UnlockedTarget(alertName);
+}
+
+void Online::GuardedFootStep() {
+    if (!RefusedRemote()) FootStep();
+}
+void Online::GuardedDoneAnimation() {
+    if (!RefusedRemote()) DoneAnimation();
+}
+void Online::GuardedToNormalMoveSpeed() {
+    if (!RefusedRemote()) ToNormalMoveSpeed();
+}
+void Online::GuardedUnUseMagnet() {
+    if (!RefusedRemote()) UnUseMagnet();
+}
+void Online::GuardedEnableCollider() {
+    if (!RefusedRemote()) EnableColliderSecondWeapon();
+}
+
+}  // namespace game

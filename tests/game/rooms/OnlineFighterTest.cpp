@@ -1,0 +1,204 @@
+// The networked fighter across clients: shots replayed with the shooter's rolls, one death per
+// client however many announce it, full data for a late joiner, and calls forged by a client
+// that does not run the fighter.
+#include "OnlineMatchFixture.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "game/battle/GunController.h"
+#include "game/battle/MatchEventsLog.h"
+#include "game/weapons/GunDataController.h"
+#include "game/weapons/SecondWeaponDataController.h"
+
+using namespace game;
+using namespace onlinematch;
+using platform::rooms::Targets;
+
+namespace {
+
+using GunData = weapons::GunDataController::GunData;
+
+GunData TestGun(float damage) {
+    GunData g;
+    g.ID = "Gun_01";
+    g.FireRate.Final = 60;
+    g.Damage.Final = damage;
+    g.Accuracy.Final = 70;
+    g.Critical.Final = 20;
+    g.OtherParameters = std::make_shared<std::vector<float>>();
+    return g;
+}
+
+void Arm(Player& p, CharacterControllerInMatch* f, float damage) {
+    auto use = p.Use();
+    f->RPC_SetWeapon(int(GameContrants::WeaponTypes::Gun), EncodePayload(TestGun(damage)));
+}
+
+void Place(Player& owner, CharacterControllerInMatch* f, engine::Vec3 at) {
+    auto use = owner.Use();
+    f->GetTransform().SetPosition(at);
+    f->GetTransform().SetRotation(engine::Quat(1, 0, 0, 0));
+    if (f->navMeshAgent) f->navMeshAgent->Warp(at);
+}
+
+int KillLines(Player& p) {
+    auto use = p.Use();
+    MatchEventsLog* feed = MatchEventsLog::Instance();
+    int n = 0;
+    if (feed)
+        for (const std::string& line : feed->Lines())
+            if (line.find("killed") != std::string::npos) ++n;
+    return n;
+}
+
+TEST_F(OnlineMatch, AShotReplayedOnThePeerHitsWithTheSameRollsAndTheSameDamage) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    StartAll();
+    if (HasFatalFailure()) return;
+    CharacterControllerInMatch* shooter = FighterOf(a, a);
+    Arm(a, shooter, 40);
+    Place(a, shooter, {0, 0, -14});
+    Place(b, FighterOf(b, b), {0.3f, 0, -11});
+    StepSeconds(2);  // the copies have followed their owners' streams
+    const float full = FighterOf(b, b)->data->MaxHealth;
+    {
+        auto use = a.Use();
+        shooter->StartAttack();
+        shooter->EndAttack();
+    }
+    StepSeconds(1);
+    const float onOwner = FighterOf(b, b)->data->CurrentHealth;
+    const float onShooter = FighterOf(a, b)->data->CurrentHealth;
+    EXPECT_LT(onOwner, full) << "the replayed shot hit nothing";
+    EXPECT_FLOAT_EQ(onShooter, onOwner);
+}
+
+TEST_F(OnlineMatch, ADeathBothClientsSeeCountsOnceWithOneKillAndOneFeedLineEach) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    StartAll();
+    if (HasFatalFailure()) return;
+    // Both clients apply the same killing hit in the same frame, so both announce the death.
+    for (Player* p : {&a, &b}) {
+        auto use = p->Use();
+        FighterOf(*p, b)->GetHit(100000, "id-Anna", false);
+    }
+    StepSeconds(0.5f);
+    for (Player* p : {&a, &b}) {
+        EXPECT_TRUE(FighterOf(*p, b)->IsDead()) << p->name;
+        EXPECT_EQ(Deaths(FighterOf(*p, b)), 1) << p->name;
+        EXPECT_EQ(Kills(FighterOf(*p, a)), 1) << p->name;
+        EXPECT_EQ(KillLines(*p), 1) << p->name;
+    }
+    // The owner brings it back, and its copy comes back with it.
+    StepSeconds(4);
+    EXPECT_FALSE(FighterOf(b, b)->IsDead());
+    EXPECT_FALSE(FighterOf(a, b)->IsDead());
+    EXPECT_EQ(Deaths(FighterOf(a, b)), 1);
+}
+
+TEST_F(OnlineMatch, ALateJoinerReceivesEveryFightersWeaponRecordAndCounts) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    StartAll();
+    if (HasFatalFailure()) return;
+    Arm(a, FighterOf(a, a), 55);
+    {
+        auto use = a.Use();
+        FighterOf(a, a)->ChangeKillCount(2);
+        FighterOf(a, a)->ChangeDeadCount(1);
+    }
+    Step(5);
+    // As the join dialog does it: the map loads from the join's answer, so what the room holds
+    // for a newcomer waits for the map.
+    Player& c = Join("Cy");
+    {
+        auto use = c.Use();
+        PlayingProperties(c);
+        PhotonNetworkManager::Instance()->JoinRoom(roomName, [this, &c] { EnterMap(c); });
+    }
+    AwaitFighters(3);
+    if (HasFatalFailure()) return;
+    Step(10);
+    CharacterControllerInMatch* anna = FighterOf(c, a);
+    EXPECT_EQ(Kills(anna), 2);
+    EXPECT_EQ(Deaths(anna), 1);
+    ASSERT_TRUE(anna->weapon.Gun) << "the late joiner's copy has no weapon";
+    EXPECT_EQ(anna->weapon.Gun->gunData.Damage.Final, 55);
+    EXPECT_EQ(FighterOf(c, b)->data->Name, "Bo");
+    EXPECT_EQ(a.Client().CurrentRoom()->properties.Text("CurrentPlayers"), "3");
+}
+
+TEST_F(OnlineMatch, CallsForgedByAClientThatDoesNotRunTheFighterChangeNothing) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    Player& c = Join("Cy");
+    StartAll();
+    if (HasFatalFailure()) return;
+    Arm(a, FighterOf(a, a), 40);
+    Step(5);
+    const float health = FighterOf(a, a)->data->CurrentHealth;
+    const int clock = Match(a)->remainingTimeOfThisMatch;
+
+    // Cy, through its copies of Anna's fighter and of the match controller:
+    CallAs(c, a, "SendChangeKillCount", Targets::Others, 99);
+    CallAs(c, a, "SendChangeDeadCount", Targets::Others, 7);
+    CallAs(c, a, "Dead", Targets::Others, std::string("id-Bo"));  // another player's kill
+    CallAs(c, a, "doShoot", Targets::Others, engine::Vec3(50, 0, 50), engine::Quat(1, 0, 0, 0),
+           std::vector<engine::Vec3>{}, 0.0f, 100.0f);
+    CallAs(c, a, "Respawn", Targets::Others, engine::Vec3(40, 0, 40));
+    {
+        CharacterControllerInMatch::FullData forged{*FighterOf(c, a)->data, {}, CharacterControllerInMatch::Actions::Idle};
+        forged.Data.Name = "Forged";
+        forged.Data.Team = FighterOf(c, c)->data->Team;
+        CallAs(c, a, "ChangeFullData", Targets::Others, EncodePayload(forged));
+    }
+    {
+        auto use = c.Use();
+        auto* view = Match(c)->GetComponent<platform::rooms::NetworkView>();
+        view->Rpc("GetRemainingTime", Targets::Others, 1);
+        view->Rpc("MatchOver", Targets::Others);
+        for (int i = 0; i < 5; ++i) view->Rpc("SetRemainingTime", Targets::Others);
+        view->Rpc("PlayerJoinedMatch", Targets::Others, std::string("id-Anna"));
+        MatchEventsLog::Instance()->GetComponent<platform::rooms::NetworkView>()->Rpc(
+            "AddEvent", Targets::Others, int(MatchEventsLog::EventType::KilledEnemy),
+            std::vector<std::string>{"id-Anna", "id-Bo"});
+    }
+    Step(5);
+    for (Player* p : {&a, &b}) {
+        CharacterControllerInMatch* anna = FighterOf(*p, a);
+        ASSERT_NE(anna, nullptr) << p->name;
+        EXPECT_EQ(Kills(anna), 0) << p->name;
+        EXPECT_EQ(Deaths(anna), 0) << p->name;
+        EXPECT_FALSE(anna->IsDead()) << p->name;
+        EXPECT_EQ(anna->data->Name, "Anna") << p->name;
+        EXPECT_NE(anna->data->Team, FighterOf(c, c)->data->Team) << p->name;
+        EXPECT_GT(anna->GetTransform().Position().x, -30) << p->name;
+        EXPECT_FALSE(Over(*p)) << p->name;
+        EXPECT_GE(Match(*p)->remainingTimeOfThisMatch, clock - 1) << p->name;
+        EXPECT_EQ(KillLines(*p), 0) << p->name;
+        EXPECT_EQ(Kills(FighterOf(*p, b)), 0) << p->name;
+    }
+    EXPECT_FLOAT_EQ(FighterOf(b, a)->data->CurrentHealth, health);
+    EXPECT_TRUE(a.W().GetLog().HasPart("who does not run id-Anna; refused"));
+    EXPECT_TRUE(b.W().GetLog().HasPart("who is not the master; refused"));
+
+    // The owner itself: a record under another identity, and payloads of the wrong record type.
+    {
+        auto use = a.Use();
+        CharacterControllerInMatch* anna = FighterOf(a, a);
+        CharacterControllerInMatch::FullData other{*anna->data, anna->status, anna->action};
+        other.Data.ID = "id-Bo";
+        anna->photonView->Rpc("ChangeFullData", Targets::Others, EncodePayload(other));
+        anna->photonView->Rpc("ChangeStatus", Targets::Others, EncodePayload(other));
+        anna->photonView->Rpc("RPC_SetWeapon", Targets::Others, int(GameContrants::WeaponTypes::Gun),
+                              EncodePayload(weapons::SecondWeaponDataController::SecondWeaponData{}));
+    }
+    Step(5);
+    CharacterControllerInMatch* copy = FighterOf(b, a);
+    ASSERT_NE(copy, nullptr) << "Bo's copy of Anna took another identity";
+    ASSERT_TRUE(copy->weapon.Gun);
+    EXPECT_EQ(copy->weapon.Gun->gunData.Damage.Final, 40);
+    EXPECT_EQ(FighterOf(b, b)->data->Name, "Bo");
+}
+
+}  // namespace
