@@ -90,6 +90,11 @@ std::shared_ptr<const engine::AnimatorController> FighterAnimator() {
 }  // namespace
 
 void FighterTemplates::BuildFighter(GameObject& root, bool bot) {
+    BuildFighterBody(root, bot);
+    root.AddComponent<CharacterControllerInMatchOffline>();
+}
+
+void FighterTemplates::BuildFighterBody(GameObject& root, bool bot) {
     engine::World& w = root.GetWorld();
     root.SetTag(FighterTemplates::kTag);
     root.SetLayer(LayerOf(w, FighterTemplates::kLayer));
@@ -122,7 +127,6 @@ void FighterTemplates::BuildFighter(GameObject& root, bool bot) {
     volume->isTrigger = true;
 
     if (bot) root.AddComponent<CharacterAIController>();
-    root.AddComponent<CharacterControllerInMatchOffline>();
 }
 
 namespace {

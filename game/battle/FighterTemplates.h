@@ -32,6 +32,8 @@ struct FighterTemplates {
     static void Register(engine::Resources& resources);
     // A fighter's parts on `root`: the networked templates add their view to the same body.
     static void BuildFighter(engine::GameObject& root, bool bot);
+    // The same body without its fighter component, for fighters of another class.
+    static void BuildFighterBody(engine::GameObject& root, bool bot);
 };
 
 }  // namespace game

@@ -79,6 +79,8 @@ public:
     virtual void PowerUpEnded() {}
     // The killer's owner reports a kill to the match's event feed; a mode without one ignores it.
     virtual void AddKillEvent(const std::string& /*killerID*/, const std::string& /*victimID*/) {}
+    // The own fighter took a pickup (the training script waits for it).
+    virtual void OwnFighterPickedItem(const std::string& /*itemID*/) {}
 
 protected:
     // Called by the implementing controller while its scene lives.
