@@ -81,6 +81,8 @@ public:
     virtual void AddKillEvent(const std::string& /*killerID*/, const std::string& /*victimID*/) {}
     // The own fighter took a pickup (the training script waits for it).
     virtual void OwnFighterPickedItem(const std::string& /*itemID*/) {}
+    // The weapon selection panel closed after a choice; the training map's script moves on.
+    virtual void DoneWeaponSelection() {}
 
 protected:
     // Called by the implementing controller while its scene lives.

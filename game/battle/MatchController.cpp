@@ -21,6 +21,7 @@
 #include "game/battle/MatchDataController.h"
 #include "game/battle/MatchEventsLog.h"
 #include "game/battle/PowerUpButtonController.h"
+#include "game/battle/WeaponSelectionDialog.h"
 #include "game/battle/ReadyDialog.h"
 #include "game/battle/UIMatchController.h"
 #include "game/character/CharacterDataController.h"
@@ -69,6 +70,7 @@ void MatchController::SetUpScene(engine::World& world, engine::Scene&, const eng
     controller->GetComponent<MatchController>()->uiGameplayRoot = &engine::RectOf(*layer);
     UIMatchController::Build(*canvas, engine::RectOf(*layer));
     ReadyDialog::Build(*canvas);
+    WeaponSelectionDialog::Build(*canvas);
 
     // The camera rig: it keeps the map's view of the ground and carries it along with the fighter.
     if (GameObject* view = world.Find(map.cameraName)) {
@@ -536,6 +538,7 @@ void MatchController::OwnFighterStarted(CharacterControllerInMatch&) {
         hud->FirstSetListPlayers();
         hud->SetMatchStats();
     }
+    if (WeaponSelectionDialog* panel = WeaponSelectionDialog::Instance()) panel->Set();
 }
 
 void MatchController::ShowRespawning(bool isShow) {

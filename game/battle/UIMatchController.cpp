@@ -11,7 +11,10 @@
 #include "game/battle/ListPlayerInGameMatchItem.h"
 #include "game/battle/MatchDataController.h"
 #include "game/battle/PowerUpButtonController.h"
+#include "game/battle/WeaponSelectionDialog.h"
 #include "game/character/CharacterDataController.h"
+#include "game/foundation/ButtonController.h"
+#include "platform/i18n/Localization.h"
 
 namespace game {
 
@@ -58,6 +61,9 @@ void UIMatchController::RegisterOps(engine::OpRegistrar<UIMatchController>& ops)
     ops.Add("FirstSetListPlayers", &UIMatchController::FirstSetListPlayers);
     ops.Add("SetListPlayers", &UIMatchController::SetListPlayers);
     ops.Add("SetMatchStats", &UIMatchController::SetMatchStats);
+    ops.Add("ChangeDefaultWeaponButtonOnClick", &UIMatchController::ChangeDefaultWeaponButtonOnClick);
+    ops.Add("GunSelectionButtonOnClick", &UIMatchController::GunSelectionButtonOnClick);
+    ops.Add("SecondWeaponSelectionButtonOnClick", &UIMatchController::SecondWeaponSelectionButtonOnClick);
 }
 
 UIMatchController* UIMatchController::Instance() { return engine::CurrentWorld().FindObjectOfType<UIMatchController>(); }
@@ -119,6 +125,21 @@ UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTran
     a.textAlert = textAlert;
     textAlert->SetActive(false);
     PowerUpButtonController::Build(*root);
+
+    // The weapon buttons beside the power-up button.
+    auto weaponButton = [&](const char* name, const char* term, engine::Vec2 at, void (UIMatchController::*onClick)()) {
+        GameObject* go = Box(*root, name, {1, 0}, {1, 0}, {96, 56}, at);
+        go->AddComponent<engine::Image>()->SetColor(engine::Color(0.2f, 0.3f, 0.45f, 0.85f));
+        go->AddComponent<ButtonController>()->onClick.AddListener([hud, onClick] { (hud->*onClick)(); });
+        GameObject* caption = world.CreateObject("Text", &go->GetTransform());
+        engine::RectOf(*caption).Stretch();
+        Label(*caption, 20);
+        caption->AddComponent<platform::Localize>()->SetTerm(term);
+    };
+    weaponButton("ChangeDefaultWeaponButton", "Menu/ChangeWeapon", {-136, 30}, &UIMatchController::ChangeDefaultWeaponButtonOnClick);
+    weaponButton("GunSelectionButton", "Menu/Guns", {-30, 140}, &UIMatchController::GunSelectionButtonOnClick);
+    weaponButton("SecondWeaponSelectionButton", "Menu/SecondWeapon", {-136, 140},
+                 &UIMatchController::SecondWeaponSelectionButtonOnClick);
     return hud;
 }
 
@@ -262,6 +283,20 @@ void UIMatchController::ShowTextAlert(const std::string& text) {
             if (GameObject* a = assignObjects.textAlert.Get()) a->SetActive(false);
         },
         true);
+}
+
+void UIMatchController::ChangeDefaultWeaponButtonOnClick() {
+    MatchController* match = MatchController::Instance();
+    if (CharacterControllerInMatch* own = match ? match->characterController.Get() : nullptr) own->ChangeDefaultWeapon();
+}
+
+void UIMatchController::GunSelectionButtonOnClick() {
+    if (WeaponSelectionDialog* panel = WeaponSelectionDialog::Instance()) panel->Show(GameContrants::WeaponTypes::Gun);
+}
+
+void UIMatchController::SecondWeaponSelectionButtonOnClick() {
+    if (WeaponSelectionDialog* panel = WeaponSelectionDialog::Instance())
+        panel->Show(GameContrants::WeaponTypes::SecondWeapon);
 }
 
 std::string UIMatchController::TextAlertShown() const {

@@ -67,6 +67,10 @@ public:
     void ShowRespawning(bool isShow);
     void IntervalRespawning();
     void ShowTextAlert(const std::string& text);
+    // The weapon buttons: switch between gun and melee weapon, or open the selection on a tab.
+    void ChangeDefaultWeaponButtonOnClick();
+    void GunSelectionButtonOnClick();
+    void SecondWeaponSelectionButtonOnClick();
 
     // What the screen shows, for the front end's checks and the tests.
     std::string TextAlertShown() const;
