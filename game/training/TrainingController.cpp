@@ -11,6 +11,7 @@
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/ItemShowInMatchController.h"
 #include "game/battle/JoystickController.h"
+#include "game/battle/WeaponSelectionDialog.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/AudioController.h"
@@ -112,6 +113,8 @@ void TrainingController::SetUpScene(engine::World& world, engine::Scene&, const 
     ctl->blockWeaponSelectionButton = Panel(*canvas, "BlockWeaponSelectionButton", {1, 1}, {400, 90}, {-15, -15}, shade);
     ctl->welcomeAlert = Banner(*canvas, "WelcomeAlert", "Training/Welcome");
     ctl->completedAlert = Banner(*canvas, "CompletedAlert", "Training/Completed");
+    // The weapon panel over everything else while it is open.
+    WeaponSelectionDialog::Build(*canvas);
 
     // The markers the fighter walks to, a trigger each.
     for (const auto& [name, at] : PointsStartingWith(map, "TargetLocation_")) {
@@ -392,6 +395,8 @@ void TrainingController::WeaponSelectionClicked() {
 
 // Step 18, on every close of the weapon dialog.
 void TrainingController::DoneWeaponSelection() {
+    // Closed without a choice, the choosing hint is still up.
+    HideOverlay(TutorialID::Tutorial_SelectWeapon);
     GoodJob();
     character::CharacterDataController::Instance()->ChangeDefaultWeaponTo(WeaponTypes::Gun, true, true);
     if (CharacterControllerInMatch* own = characterController.Get(); own && own->data &&

@@ -51,14 +51,6 @@ public:
         WeaponSelection, FirstWeaponSelection, ChangedGunTargetDead, Completed, Rewards, BackToMenu, Count
     };
 
-    struct Statics {
-        // Opens the in-match weapon selection on a tab and runs `onClosed` each time it closes;
-        // false when no dialog opened. Empty: the training's stand-in counts the press as an
-        // open and close at once.
-        std::function<bool(WeaponTypes tab, std::function<void()> onClosed)> showWeaponSelection;
-    };
-    static Statics& S() { return StaticsOf<TrainingController>(); }
-
     // The scene's script; none outside the training map.
     static TrainingController* Instance();
     // What the training map needs on its ground and walls: the script with its markers, dummies,
@@ -103,7 +95,6 @@ public:
     void PickedItem();
     void ChangedDefaultWeapon();
     void WeaponSelectionClicked();
-    void DoneWeaponSelection();
 
     // Whether a one-shot step has run (the tests read the script's progress through it).
     bool Done(Step step) const { return done[size_t(step)]; }
@@ -120,6 +111,8 @@ public:
     void ShowTextAlert(const std::string& text) override;
     void OwnFighterStarted(CharacterControllerInMatch& fighter) override;
     void OwnFighterPickedItem(const std::string& itemID) override;
+    // The weapon panel closed (1 s ago, real time): step 18, on every close.
+    void DoneWeaponSelection() override;
 
 private:
     // True the first time only: one event never runs a step twice (a dummy reported dead twice

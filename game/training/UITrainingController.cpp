@@ -9,7 +9,7 @@
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/ButtonController.h"
 #include "game/foundation/Extension.h"
-#include "game/liveops/TutorialController.h"
+#include "game/battle/WeaponSelectionDialog.h"
 #include "game/training/CharacterControllerInTraining.h"
 #include "game/training/TrainingController.h"
 #include "platform/i18n/Localization.h"
@@ -150,31 +150,21 @@ void UITrainingController::ChangeDefaultWeaponButtonOnClick() {
 
 namespace {
 
-using TutorialID = liveops::TutorialDataController::TutorialID;
-
 void OpenWeaponSelection(GameContrants::WeaponTypes tab) {
     TrainingController* script = TrainingController::Instance();
     if (!script) return;
-    engine::Ref<TrainingController> self(script);
-    // Each close of the dialog, 1 s later in real time, moves the script on (again).
-    auto onClosed = [self] {
-        if (TrainingController* t = self.Get())
-            Extension::WaitAndDo(
-                1,
-                [self] {
-                    TrainingController* s = self.Get();
-                    if (!s) return;
-                    liveops::TutorialController::Hide(TutorialID::Tutorial_SelectWeapon, true, false);
-                    liveops::TutorialController::Hide(TutorialID::Tutorial_SelectWeapon_OK, true, false);
-                    s->DoneWeaponSelection();
-                },
-                t, true);
-    };
-    auto& open = TrainingController::S().showWeaponSelection;
-    if (!open || !open(tab, onClosed)) {
-        // No weapon dialog to show: the press counts as choosing the weapon already equipped.
-        engine::CurrentWorld().GetLog().Info("UITrainingController: no weapon selection dialog, keeping the equipped weapons");
-        onClosed();
+    if (WeaponSelectionDialog* panel = WeaponSelectionDialog::Instance()) {
+        panel->Show(tab);
+    } else {
+        // A scene without the panel: the press counts as a choice of what is equipped.
+        engine::CurrentWorld().GetLog().Warning("UITrainingController: no weapon selection panel in the scene");
+        engine::Ref<TrainingController> self(script);
+        Extension::WaitAndDo(
+            WeaponSelectionDialog::kTrainingDoneDelay,
+            [self] {
+                if (TrainingController* t = self.Get()) t->DoneWeaponSelection();
+            },
+            script, true);
     }
     script->WeaponSelectionClicked();
 }

@@ -68,6 +68,12 @@ struct TrainingMap : ::testing::Test {
     static TutorialID Current() { return game::liveops::TutorialController::CurrentTutorialID(); }
     bool Shown(TutorialID id) { return g.tw->Find(game::liveops::TutorialDataController::Name(id)) != nullptr; }
     static bool Active(const engine::Ref<engine::GameObject>& go) { return go && go->ActiveSelf(); }
+    // "Good job!" comes with its sound: how many so far.
+    int GoodJobs() {
+        int n = 0;
+        for (const auto& clip : g.GameSounds()) n += clip == "snd_pickItem";
+        return n;
+    }
     std::string Alert() { return game::UITrainingController::Instance()->TextAlertShown(); }
 
     void Place(engine::Vec3 at) {
@@ -125,8 +131,12 @@ struct TrainingMap : ::testing::Test {
     void ToLastTarget() {
         ToWeaponSelection();
         ASSERT_TRUE(g.Press("UITraining/UITrainingController/GunSelectionButton"));
-        Seconds(2.5f);
+        Seconds(0.5f);
+        ASSERT_TRUE(g.Press(std::string(kPanel) + "CloseButton"));
+        Seconds(2.1f);
     }
+    static constexpr const char* kPanel = "UITraining/WeaponSelectionDialog/Main/Frame/";
+    static constexpr const char* kGunGrid = "UITraining/WeaponSelectionDialog/Main/Frame/ListGunRoot/ListGunsGrid/";
 };
 
 }  // namespace trainingtest

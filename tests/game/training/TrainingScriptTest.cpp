@@ -4,6 +4,8 @@
 
 #include "game/battle/ItemShowInMatchController.h"
 #include "game/battle/MatchContext.h"
+#include "game/battle/WeaponItemInWeaponSelection.h"
+#include "game/battle/WeaponSelectionDialog.h"
 #include "game/foundation/Master.h"
 #include "game/rewards/CongratulationDialog.h"
 #include "platform/attribution/Attribution.h"
@@ -180,35 +182,53 @@ TEST_F(TrainingMap, TheWeaponSwitchCountsOnlyInItsStep) {
     EXPECT_FALSE(Active(script->blockWeaponSelectionButton));
 }
 
-TEST_F(TrainingMap, EveryCloseOfTheWeaponChoiceArmsTheGunAndShowsTheLastDummy) {
+TEST_F(TrainingMap, EveryCloseOfTheWeaponPanelArmsTheGunAndShowsTheLastDummy) {
     ToWeaponSelection();
     ASSERT_EQ(own->data->DefaultWeapon, WeaponTypes::SecondWeapon);
     ASSERT_TRUE(g.Press("UITraining/UITrainingController/GunSelectionButton"));
+    auto* panel = game::WeaponSelectionDialog::Instance();
+    ASSERT_TRUE(panel && panel->IsShown());
     EXPECT_FALSE(Shown(TutorialID::Tutorial_WeaponSelection));
     Seconds(0.4f);
     EXPECT_EQ(Current(), TutorialID::Tutorial_SelectWeapon);
-    // No dialog here: the choice closes at once, and a second later the script goes on.
-    Seconds(0.7f);
-    EXPECT_FALSE(Shown(TutorialID::Tutorial_SelectWeapon));
+    // Equipping a gun says so; closing the panel moves the script on a second later.
+    std::string gun;
+    for (auto* tile : panel->Tiles())
+        if (!tile->isLocked && tile->weaponType == WeaponTypes::Gun) gun = tile->weaponID;
+    ASSERT_FALSE(gun.empty());
+    ASSERT_TRUE(g.Press(kGunGrid + gun));
+    EXPECT_EQ(Current(), TutorialID::Tutorial_SelectWeapon_OK);
+    ASSERT_TRUE(g.Press(std::string(kPanel) + "CloseButton"));
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_FALSE(Shown(TutorialID::Tutorial_SelectWeapon_OK));
+    const int before = GoodJobs();
+    Seconds(0.9f);
+    EXPECT_EQ(GoodJobs(), before);
+    Seconds(0.15f);
+    EXPECT_EQ(GoodJobs(), before + 1);
     EXPECT_EQ(Alert(), "Good job!");
     EXPECT_EQ(own->data->DefaultWeapon, WeaponTypes::Gun);
     auto* characters = game::character::CharacterDataController::Instance();
-    EXPECT_EQ(characters->currentCharacterData.DefaultWeapon, WeaponTypes::Gun);
-    g.Settle();
-    EXPECT_EQ(g.StoredJson("Character")["DefaultWeapon"], nlohmann::json(int(WeaponTypes::Gun)))
-        << g.Stored("Character");
+    EXPECT_EQ(characters->dataOnServer.DefaultWeapon, WeaponTypes::Gun);
+    EXPECT_FALSE(Active(script->changedGunTarget));
     Seconds(1);
     EXPECT_TRUE(Active(script->changedGunTarget));
     EXPECT_EQ(Current(), TutorialID::Tutorial_ChangedGunAttackTarget);
+    g.Settle();
+    EXPECT_EQ(g.StoredJson("Character")["DefaultWeapon"], nlohmann::json(int(WeaponTypes::Gun))) << g.Stored("Character");
+    EXPECT_EQ(g.StoredJson("Guns_2.0")["EquippedGunID"], gun) << "the choice is stored as made";
 
-    // Again: the last dummy is shown again; the first-press hint is not.
+    // Opened again and closed without a choice: the same end of the step once more.
     Seconds(2);
     ASSERT_TRUE(g.Press("UITraining/UITrainingController/SecondWeaponSelectionButton"));
     Seconds(0.5f);
-    EXPECT_FALSE(Shown(TutorialID::Tutorial_SelectWeapon));
-    Seconds(1.6f);
-    EXPECT_EQ(Alert(), "Good job!");
+    EXPECT_FALSE(Shown(TutorialID::Tutorial_SelectWeapon)) << "the choosing hint comes with the first press only";
+    ASSERT_TRUE(g.Press(std::string(kPanel) + "CloseButton"));
+    Seconds(1.05f);
+    EXPECT_EQ(GoodJobs(), before + 2);
+    Seconds(1);
     EXPECT_EQ(Current(), TutorialID::Tutorial_ChangedGunAttackTarget);
+    EXPECT_TRUE(Active(script->changedGunTarget));
 }
 
 TEST_F(TrainingMap, TheLastDummyEndsTheTrainingWithTheRewardsOnceThenTheMenu) {
