@@ -146,8 +146,12 @@ void TrainingController::SetUpScene(engine::World& world, engine::Scene&, const 
 
     // The camera rig keeps the map's view and carries it along with the fighter.
     GameObject* rig = nullptr;
+    const Vec3* start = map.Point("PlayerStartPoint");
+    const Vec3 startAt = start ? *start : map.groundCenter;
     if (GameObject* view = world.Find(map.cameraName)) {
         rig = world.CreateObject("CameraRig");
+        // The map frames the view from the fighter's start; the rig carries that along.
+        rig->GetTransform().SetPosition(startAt);
         view->GetTransform().SetParent(&rig->GetTransform(), true);
         auto* follow = rig->AddComponent<CameraPlayerController>();
         auto* cam = view->GetComponent<engine::Camera>();
@@ -157,8 +161,7 @@ void TrainingController::SetUpScene(engine::World& world, engine::Scene&, const 
 
     // The one fighter of the training.
     if (GameObject* fighter = world.GetResources().Instantiate(kFighterTemplate)) {
-        const Vec3* start = map.Point("PlayerStartPoint");
-        fighter->GetTransform().SetPosition(start ? *start : map.groundCenter);
+        fighter->GetTransform().SetPosition(startAt);
         ctl->characterController = fighter->GetComponent<CharacterControllerInMatch>();
         if (rig) rig->GetComponent<CameraPlayerController>()->character = fighter;
     }
