@@ -244,6 +244,8 @@ TEST_F(TrainingMap, TheLastDummyEndsTheTrainingWithTheRewardsOnceThenTheMenu) {
     EXPECT_TRUE(Active(script->completedAlert));
     EXPECT_TRUE(own->lockedMove);
     EXPECT_TRUE(g.Congratulations().empty());
+    // Not done before the rewards are granted: a game closed now plays the training again.
+    EXPECT_FALSE(game::liveops::TutorialDataController::Instance()->IsTutorialDone(TutorialID::Tutorial_Training));
     Seconds(2);
     EXPECT_FALSE(Active(script->completedAlert));
     ASSERT_EQ(g.Congratulations().size(), 1u);
