@@ -14,6 +14,7 @@
 #include "game/rewards/RewardsSetup.h"
 #include "game/rooms/MatchScreens.h"
 #include "game/shop/ShopSetup.h"
+#include "game/training/TrainingSetup.h"
 #include "game/weapons/WeaponsSetup.h"
 #include "game/zombie/ZombieSetup.h"
 
@@ -28,6 +29,7 @@ void Game::Install(engine::World& world) {
     character::CharacterSetup::Install(world);
     liveops::LiveOpsSetup::Install(world);
     BattleSetup::Install(world);
+    TrainingSetup::Install(world);
     zombie::ZombieSetup::Install(world);
     MatchScreens::Install(world);
     shop::ShopSetup::Install(world);

@@ -221,7 +221,7 @@ void UILoginController::RegisterScenes(engine::World& world) {
 
 void UILoginController::RegisterPlaceholderScenes(engine::World& world) {
     auto& scenes = world.Scenes();
-    for (const char* name : {"Menu", "Map_Training", "FirstSetCharacterInfo"}) {
+    for (const char* name : {"Menu", "FirstSetCharacterInfo"}) {
         if (scenes.Has(name)) continue;
         std::string n = name;
         scenes.Register(n, [n](engine::World& w, engine::Scene&) {

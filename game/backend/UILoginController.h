@@ -88,7 +88,7 @@ public:
     // Registers "Login" and "FirstSetCharacterInfo" with their widgets and the login dialogs'
     // templates (the backend folder's Install calls it).
     static void RegisterScenes(engine::World& world);
-    // Stand-ins of "Menu", "Map_Training" and "FirstSetCharacterInfo" where no builder of that
+    // Stand-ins of "Menu" and "FirstSetCharacterInfo" where no builder of that
     // name exists; Game::Install calls it after every subsystem had its turn.
     static void RegisterPlaceholderScenes(engine::World& world);
 

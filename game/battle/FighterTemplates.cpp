@@ -94,6 +94,17 @@ std::shared_ptr<const engine::AnimatorController> FighterAnimator() {
 }  // namespace
 
 void FighterTemplates::BuildFighter(GameObject& root, bool bot, bool online) {
+    BuildFighterBody(root, bot);
+    if (online) {
+        root.AddComponent<platform::rooms::NetworkView>();
+        root.AddComponent<SmoothMovement>();
+        root.AddComponent<CharacterControllerInMatchOnline>();
+        return;
+    }
+    root.AddComponent<CharacterControllerInMatchOffline>();
+}
+
+void FighterTemplates::BuildFighterBody(GameObject& root, bool bot) {
     engine::World& w = root.GetWorld();
     root.SetTag(FighterTemplates::kTag);
     root.SetLayer(LayerOf(w, FighterTemplates::kLayer));
@@ -126,13 +137,6 @@ void FighterTemplates::BuildFighter(GameObject& root, bool bot, bool online) {
     volume->isTrigger = true;
 
     if (bot) root.AddComponent<CharacterAIController>();
-    if (online) {
-        root.AddComponent<platform::rooms::NetworkView>();
-        root.AddComponent<SmoothMovement>();
-        root.AddComponent<CharacterControllerInMatchOnline>();
-        return;
-    }
-    root.AddComponent<CharacterControllerInMatchOffline>();
 }
 
 namespace {

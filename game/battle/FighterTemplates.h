@@ -33,6 +33,8 @@ struct FighterTemplates {
     // A fighter's parts on `root`; `online` makes it a networked fighter (its view streams the
     // position and rotation through SmoothMovement).
     static void BuildFighter(engine::GameObject& root, bool bot, bool online = false);
+    // The same body without its fighter component, for fighters of another class.
+    static void BuildFighterBody(engine::GameObject& root, bool bot);
 };
 
 }  // namespace game

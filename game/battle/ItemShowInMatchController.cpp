@@ -93,6 +93,8 @@ void ItemShowInMatchController::HitCollider(GameObject& other) {
             if (MatchContext* match = MatchContext::Current()) match->ShowTextAlert("Energy Full!");
         }
     }
+    if (fighter->isMine)
+        if (MatchContext* match = MatchContext::Current()) match->OwnFighterPickedItem(itemID);
     w.Destroy(&GetGameObject());
 }
 

@@ -79,6 +79,8 @@ public:
     virtual void PowerUpEnded() {}
     // The killer's owner reports a kill to the match's event feed; a mode without one ignores it.
     virtual void AddKillEvent(const std::string& /*killerID*/, const std::string& /*victimID*/) {}
+    // The own fighter took a pickup (the training script waits for it).
+    virtual void OwnFighterPickedItem(const std::string& /*itemID*/) {}
     // The weapon selection panel closed after a choice; the training map's script moves on.
     virtual void DoneWeaponSelection() {}
 

@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Lowest first. The files directly in game/ (Game.h/.cpp, the start-up) stand above them all.
-const std::vector<std::string> kFolderOrder = {"foundation", "backend", "economy", "rewards", "weapons",
-                                               "character",  "liveops", "battle",  "zombie", "rooms",   "shop", "menu"};
+const std::vector<std::string> kFolderOrder = {"foundation", "backend", "economy",  "rewards", "weapons",
+                                               "character",  "liveops", "battle",   "training", "zombie",
+                                               "rooms",      "shop",    "menu"};
 
 int Rank(const std::string& folder) {
     for (size_t i = 0; i < kFolderOrder.size(); ++i)

@@ -66,10 +66,11 @@ TEST_F(TutorialOverlays, AnOverlayShownTwiceOrFoundInactiveIsOneObject) {
     EXPECT_TRUE(s.W().Log().Has("Tutorial_PickItem"));
     EXPECT_EQ(Current(), TutorialID::Tutorial_PickItem);
 
-    // A tutorial without an overlay template still becomes the shown one.
-    TutorialController::Show(TutorialID::Tutorial_UsingItem);
-    EXPECT_EQ(Current(), TutorialID::Tutorial_UsingItem);
-    EXPECT_TRUE(s.W().Log().HasPart("no overlay template \"Tutorial_UsingItem\""));
+    // A tutorial without an overlay template still becomes the shown one (the training map
+    // brings the overlays of its steps; the training as a whole has none).
+    TutorialController::Show(TutorialID::Tutorial_Training);
+    EXPECT_EQ(Current(), TutorialID::Tutorial_Training);
+    EXPECT_TRUE(s.W().Log().HasPart("no overlay template \"Tutorial_Training\""));
 }
 
 TEST_F(TutorialOverlays, ATimedHideClearsTheShownIdOnlyWhileItStillNamesThatOverlay) {
