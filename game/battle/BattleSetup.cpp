@@ -11,6 +11,7 @@
 #include "game/battle/ListPlayerInGameMatchItem.h"
 #include "game/battle/ListPlayerInMatchOverItem.h"
 #include "game/battle/MatchEventsLog.h"
+#include "game/battle/RandomBonusRewardItem.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/character/CharacterDataController.h"
 
@@ -28,6 +29,7 @@ void BattleSetup::Install(engine::World& world) {
     ListPlayerInGameMatchItem::RegisterTemplates(world.GetResources());
     KilledEnemyAndDeadAlert::RegisterTemplates(world.GetResources());
     ListPlayerInMatchOverItem::RegisterTemplates(world.GetResources());
+    RandomBonusRewardItem::RegisterTemplates(world.GetResources());
 
     // The battle maps: the map file's ground and walls, then what a match needs on them.
     auto& maps = world.Service<engine::MapScenes>();

@@ -20,6 +20,9 @@
 #include "game/battle/ItemShowInMatchController.h"
 #include "game/battle/MatchDataController.h"
 #include "game/battle/MatchEventsLog.h"
+#include "game/battle/CharacterControllerAfterMatch.h"
+#include "game/battle/MatchOverDialog.h"
+#include "game/battle/PickRandomBonusRewardDialog.h"
 #include "game/battle/PowerUpButtonController.h"
 #include "game/battle/ReadyDialog.h"
 #include "game/battle/UIMatchController.h"
@@ -69,6 +72,10 @@ void MatchController::SetUpScene(engine::World& world, engine::Scene&, const eng
     controller->GetComponent<MatchController>()->uiGameplayRoot = &engine::RectOf(*layer);
     UIMatchController::Build(*canvas, engine::RectOf(*layer));
     ReadyDialog::Build(*canvas);
+    // The match's end: the bonus card pick, then the results with the player's character.
+    MatchOverDialog::Build(*canvas);
+    PickRandomBonusRewardDialog::Build(*canvas);
+    world.CreateObject("CharacterControllerAfterMatch")->AddComponent<CharacterControllerAfterMatch>();
 
     // The camera rig: it keeps the map's view of the ground and carries it along with the fighter.
     if (GameObject* view = world.Find(map.cameraName)) {
@@ -355,9 +362,10 @@ void MatchController::MatchOver() {
     CancelInvoke("SetRemainingTime");
     quests->IncreaseProgressDailyQuest("DailyQuest_CompleteMatch", 1);
     achievements->IncreaseProgressAchievement("Achievement_CompleteMatch", 1);
+    if (PickRandomBonusRewardDialog* pick = PickRandomBonusRewardDialog::Instance()) pick->Set();
     Delay(kMatchOverAlertSeconds, [] {
         AudioController::Instance()->StopBackgroundMusic();
-        // The bonus card pick opens here once it is in.
+        if (PickRandomBonusRewardDialog* pick = PickRandomBonusRewardDialog::Instance()) pick->Show();
     });
 }
 
