@@ -97,6 +97,7 @@ void PickRandomBonusRewardDialog::Set() {
     for (int i = 0; i < total; ++i) {
         GameObject* go = world.GetResources().Instantiate(pf_randomBonusRewardItem, &row->GetTransform());
         if (!go) break;
+        go->SetName("Card" + std::to_string(i));
         engine::RectOf(*go).SetAnchoredPosition({(float(i) - float(total - 1) / 2) * step, 0});
         if (auto* card = go->GetComponent<RandomBonusRewardItem>()) listRewardItem.emplace_back(card);
     }
