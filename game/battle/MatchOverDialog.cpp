@@ -56,16 +56,13 @@ void Bonus(const engine::Ref<GameObject>& root, const engine::Ref<engine::Text>&
     if (on) ui::SetText(value.Get(), text);
 }
 
-// The first buff item in use whose identifier holds `kind`, and its percent.
-float BuffPercent(const Record& own, const char* kind, bool& found) {
+// The first buff of the match whose identifier holds `kind` (case-sensitive), and its percent.
+float BuffPercent(const std::vector<std::pair<std::string, float>>& buffs, const char* kind, bool& found) {
     found = false;
-    if (!own.BuffItemsUsing) return 0;
-    for (const auto& buff : *own.BuffItemsUsing) {
-        if (!buff || buff->ID.find(kind) == std::string::npos) continue;
+    for (const auto& [id, percent] : buffs) {
+        if (id.find(kind) == std::string::npos) continue;
         found = true;
-        auto* items = economy::ItemDataController::Instance();
-        auto data = items ? items->GetBuffItemDataByID(buff->ID) : nullptr;
-        return data ? data->FirstParameter() : buff->FirstParameter();
+        return percent;
     }
     return 0;
 }
@@ -78,6 +75,15 @@ void MatchOverDialog::RegisterOps(engine::OpRegistrar<MatchOverDialog>& ops) {
     ops.Add("MenuButtonOnClick", &MatchOverDialog::MenuButtonOnClick);
     ops.Add("QuickMatchButtonOnClick", &MatchOverDialog::QuickMatchButtonOnClick);
     ops.Add("PlayIncreaseEXPSound", &MatchOverDialog::PlayIncreaseEXPSound);
+}
+
+void MatchOverDialog::Awake() {
+    // The buffs this match is played with, taken before the fighter's start spends a unit of
+    // each: the last unit leaves the list in use, and must still pay at the end.
+    matchBuffs.clear();
+    if (auto* items = economy::ItemDataController::Instance())
+        for (const auto& buff : *items->listBuffItemUsing)
+            if (buff) matchBuffs.emplace_back(buff->ID, buff->FirstParameter());
 }
 
 MatchOverDialog* MatchOverDialog::Instance() { return engine::CurrentWorld().FindObjectOfType<MatchOverDialog>(); }
@@ -308,7 +314,6 @@ void MatchOverDialog::SetBonus() {
     auto& log = GetWorld().GetLog();
     auto& reward = rewards::RewardDataController::Instance()->currentRewardInMatch;
     const auto& constants = rewards::RewardDataController::Instance()->baseData.rewardInMatch;
-    const Record& own = character::CharacterDataController::Instance()->currentCharacterDataInMatch;
     const VipBonus vip = S().vipBonus ? S().vipBonus() : VipBonus{};
     const std::string rankSprite = "rank_" + std::to_string(myRank) + "_icon";
     auto& a = assignObjects;
@@ -317,7 +322,7 @@ void MatchOverDialog::SetBonus() {
         log.Info("currentRewardInMatch.EXPEarned: " + std::to_string(reward.EXPEarned));
         ui::SetActive(a.expBonusRoot, true);
         bool found = false;
-        const float item = BuffPercent(own, "Exp", found);
+        const float item = BuffPercent(matchBuffs, "Exp", found);
         // The buff was paid for at the match's start: it raises what it shows in every mode.
         if (found) reward.EXPEarned = AddPercent(reward.EXPEarned, item);
         Bonus(a.expItemBonus, a.expItemValueBonus, found, "+" + Percent(item) + "%");
@@ -339,7 +344,7 @@ void MatchOverDialog::SetBonus() {
     if (reward.GoldEarned > 0) {
         ui::SetActive(a.goldBonusRoot, true);
         bool found = false;
-        const float item = BuffPercent(own, "Gold", found);
+        const float item = BuffPercent(matchBuffs, "Gold", found);
         if (found) reward.GoldEarned = AddPercent(reward.GoldEarned, item);
         Bonus(a.goldItemBonus, a.goldItemValueBonus, found, "+" + Percent(item) + "%");
         const float rankPercent = myRank == 1 ? constants.PercentBonusGoldFor1st : constants.PercentBonusGoldFor2st;

@@ -6,6 +6,8 @@
 // An object of the match scene, hidden until `Set`.
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -89,6 +91,8 @@ public:
     // The doubling happens once, whatever the video reports or the button is pressed.
     bool isDoubled = false;
     bool isSet = false;
+    // The buff items in use when the match began: identifier and percent.
+    std::vector<std::pair<std::string, float>> matchBuffs;
 
     void Set();
     void Show();
@@ -101,6 +105,7 @@ public:
     void CheckRating();
     void MenuButtonOnClick();
     void QuickMatchButtonOnClick();
+    void Awake() override;
     void Update() override;
 
     bool IsShown() const;

@@ -24,6 +24,7 @@
 #include "game/liveops/AchievementDataController.h"
 #include "game/liveops/DailyQuestDataController.h"
 #include "game/liveops/MiniGamePanel.h"
+#include "game/rewards/CongratulationDialog.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/weapons/GunDataController.h"
 #include "support/GameFixture.h"
@@ -49,7 +50,22 @@ std::string Bonus(int cards, int picks, const std::string& picked, const std::st
            R"(,"RandomPickRewards":)" + picked + R"(,"RandomRemainingRewards":)" + shown + "}";
 }
 
+// The first JSON object anywhere in `j` whose "ID" is `id`.
+const nlohmann::json* EntryWithID(const nlohmann::json& j, const std::string& id) {
+    if (j.is_object()) {
+        if (auto it = j.find("ID"); it != j.end() && it->is_string() && *it == id) return &j;
+        for (const auto& [k, v] : j.items())
+            if (const nlohmann::json* found = EntryWithID(v, id)) return found;
+    } else if (j.is_array()) {
+        for (const auto& v : j)
+            if (const nlohmann::json* found = EntryWithID(v, id)) return found;
+    }
+    return nullptr;
+}
+
 const std::string kGoldPickGemShown = Bonus(5, 1, Draws("[1]", {{"Gold", "[10]"}}), Draws("[5]", {{"Gem", "[3]"}}));
+// A pick that leaves the balances alone.
+const std::string kFragsPick = Bonus(5, 1, Draws("[1]", {{"GunFrags_Gun_02", "[1]"}}), Draws("[5]", {{"Gem", "[3]"}}));
 
 // One player's game on a backend of its own, with the match-end helpers; a table of cases makes
 // one per case.
@@ -58,7 +74,8 @@ struct MatchEndGame {
 
     // The player loaded, a map without bots (MaxTime long enough that only the test ends the
     // match), and the own fighter standing on it.
-    void Enter(const std::string& bonus, GameMode mode = GameMode::FreeKilling) {
+    void Enter(const std::string& bonus, GameMode mode = GameMode::FreeKilling,
+               const std::function<void()>& beforeTheMap = nullptr) {
         {
             auto use = s.Use();
             vtest::GameWorld::SetTitleData("MatchBaseData_2.0",
@@ -72,6 +89,7 @@ struct MatchEndGame {
             s.Load([](auto ok, auto fail) { liveops::DailyQuestDataController::Instance()->GetAndSetData(ok, fail); });
             s.Load([](auto ok, auto fail) { MatchDataController::Instance()->GetAndSetData(ok, fail); });
             s.Settle();
+            if (beforeTheMap) beforeTheMap();
             MatchController::S().useAI = false;
             MatchController::S().currentGameMode = mode;
             s.tw->Scenes().Load("Map_City");
@@ -120,13 +138,11 @@ struct MatchEndGame {
             if (row.value("GunID", "") == gun) return row.value("Frags", 0);
         return 0;
     }
-    int StoredQuest(const std::string& key, const std::string& id) {
-        const auto j = s.StoredJson(key);
-        for (const auto& [k, v] : j.items())
-            if (v.is_array())
-                for (const auto& e : v)
-                    if (e.is_object() && e.value("ID", "") == id) return e.value("CurrentProgress", e.value("Progress", 0));
-        return 0;
+    // The stored progress of a quest or achievement; -1 when the record has no entry for it.
+    int StoredProgress(const std::string& key, const std::string& id) {
+        const nlohmann::json stored = s.StoredJson(key);
+        const nlohmann::json* e = EntryWithID(stored, id);
+        return e && e->contains("ProgressValue") ? (*e)["ProgressValue"].get<int>() : -1;
     }
     std::string Text(const engine::Ref<engine::Text>& t) { return t.Get() ? t.Get()->GetText() : "<none>"; }
     bool TapCard(int i) { return s.ui.PressButton(kPath + std::to_string(i)); }
@@ -294,4 +310,282 @@ TEST(MatchEnd, AnOwnPickLeavesTheOthersFaceDownUntilZeroThenContinueComesSoon) {
     EXPECT_FALSE(pick.continueButton.Get()->ActiveSelf());
     g.s.tw.StepSeconds(0.15f);
     EXPECT_TRUE(pick.continueButton.Get()->ActiveSelf());
+}
+
+// Victory needs a kill; free-for-all wins on a rewarded place (second only among 6 or more),
+// a team match on more team kills (a tie loses). Gems follow, read back from the backend, and a
+// victory is reported once to the quests and achievements.
+TEST(MatchEnd, VictoryOrDefeatDecidesTheGemsAndTheReports) {
+    struct Case {
+        const char* what;
+        GameMode mode;
+        int ownKills;
+        std::vector<std::pair<int, int>> bots;  // {same team as the player, kills}
+        bool victory;
+        int rank;
+    };
+    const Case cases[] = {
+        {"no kill", GameMode::FreeKilling, 0, {{0, 0}, {0, 0}, {0, 0}, {0, 0}}, false, 0},
+        {"first of 5", GameMode::FreeKilling, 3, {{0, 1}, {0, 0}, {0, 0}, {0, 0}}, true, 1},
+        {"second of 5", GameMode::FreeKilling, 2, {{0, 3}, {0, 0}, {0, 0}, {0, 0}}, false, 0},
+        {"second of 6", GameMode::FreeKilling, 2, {{0, 3}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, true, 2},
+        // Second of three in the kill order: no rewarded place, whatever the teams do.
+        {"team tie", GameMode::TeamDeathmatch, 2, {{1, 1}, {0, 3}}, false, 0},
+        {"team ahead", GameMode::TeamDeathmatch, 2, {{1, 2}, {0, 3}}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchEndGame g;
+        ASSERT_NO_FATAL_FAILURE(g.Enter(kGoldPickGemShown, c.mode));
+        auto use = g.s.Use();
+        const int ownTeam = g.Own()->data->Team;
+        int other = 100;
+        for (const auto& [same, kills] : c.bots) {
+            const int team = c.mode == GameMode::TeamDeathmatch ? (same ? ownTeam : 3 - ownTeam) : other++;
+            g.Bot(team, kills);
+        }
+        g.Own()->data->Stats->Kills = c.ownKills;
+        const int gems = g.Balance("GE");
+        g.Match()->MatchOver();
+        g.Results().Set();
+        g.s.Settle();
+        g.s.Settle();
+        EXPECT_EQ(g.Results().isVictory, c.victory);
+        EXPECT_EQ(g.Results().myRank, c.rank);
+        EXPECT_EQ(g.Results().assignObjects.victoryTitleRoot.Get()->ActiveSelf(), c.victory);
+        EXPECT_EQ(g.Results().assignObjects.loseTitleRoot.Get()->ActiveSelf(), !c.victory);
+        EXPECT_EQ(g.Balance("GE"), gems + (c.victory ? 10 : 5));
+        EXPECT_EQ(g.Text(g.Results().assignObjects.gemEarn), c.victory ? "10" : "5");
+        EXPECT_EQ(g.StoredProgress("DailyQuestData", "DailyQuest_VictoryInMatch") > 0, c.victory);
+        // The countdown's end does not grant a second time.
+        ASSERT_TRUE(g.s.tw.RunUntil([&] { return g.Pick().CountdownEnded(); }, 300));
+        g.s.Settle();
+        EXPECT_EQ(g.Balance("GE"), gems + (c.victory ? 10 : 5));
+        // Rows: every fighter once, then empty places up to half the room a column.
+        size_t rows = 0;
+        for (auto* root : {g.Results().assignObjects.listPlayerLeftRoot.Get(), g.Results().assignObjects.listPlayerRightRoot.Get()})
+            rows += root->GetTransform().Children().size();
+        EXPECT_EQ(rows, 10u);
+    }
+}
+
+// EXP 55 and gold 43 with a first place of 20 % and VIP of 20 %: 66 then 79, 51 then 61. The
+// screen shows what the backend then holds, and the next match starts from nothing earned.
+TEST(MatchEnd, BonusesCompoundAndTheGrantIsWhatTheScreenShows) {
+    {
+        SCOPED_TRACE("first place and VIP");
+        MatchEndGame g;
+        ASSERT_NO_FATAL_FAILURE(g.Enter(kGoldPickGemShown));
+        auto use = g.s.Use();
+        for (int i = 0; i < 4; ++i) g.Bot(100 + i, 0);
+        g.Own()->data->Stats->Kills = 1;
+        MatchOverDialog::S().vipBonus = [] { return MatchOverDialog::VipBonus{true, 3, 20, 20}; };
+        auto& earned = rewards::RewardDataController::Instance()->currentRewardInMatch;
+        earned.EXPEarned = 55;
+        earned.GoldEarned = 43;
+        const int gold = g.Balance("GO"), gems = g.Balance("GE"), exp = g.StoredTotalEXP();
+        g.Match()->MatchOver();
+        g.Results().Set();
+        g.s.Settle();
+        const auto& a = g.Results().assignObjects;
+        EXPECT_EQ(g.Text(a.expEarn), "79");
+        EXPECT_EQ(g.Text(a.goldEarn), "61");
+        EXPECT_EQ(g.Text(a.expRankValueBonus), "+20%");
+        EXPECT_EQ(g.Text(a.vipValueGoldBonus), "20%");
+        EXPECT_EQ(g.Text(a.vipIndexGoldBonus), "VIP 3");
+        EXPECT_FALSE(a.expItemBonus.Get()->ActiveSelf());
+        EXPECT_TRUE(a.rankRoot.Get()->ActiveSelf());
+        EXPECT_EQ(g.Balance("GO"), gold + 61);
+        EXPECT_EQ(g.Balance("GE"), gems + 10);
+        EXPECT_EQ(g.StoredTotalEXP(), exp + 79);
+        EXPECT_EQ(earned.EXPEarned, 0);
+        EXPECT_EQ(earned.GoldEarned, 0);
+    }
+    {
+        // The buff was paid for at the match's start: its 20 % is added, not only shown, also
+        // when that start spent its last unit.
+        SCOPED_TRACE("the last unit of an experience buff, no place");
+        MatchEndGame g;
+        ASSERT_NO_FATAL_FAILURE(g.Enter(kGoldPickGemShown, GameMode::FreeKilling, [] {
+            auto* items = economy::ItemDataController::Instance();
+            economy::ItemDataController::BuffItemDataOnServer buff;
+            buff.ID = "BuffItem_Exp";
+            buff.Quantity = 1;
+            buff.IsUsing = true;
+            items->dataOnServer.listBuffItem.push_back(buff);
+            items->SetData();
+        }));
+        auto use = g.s.Use();
+        g.s.Settle();
+        ASSERT_TRUE(economy::ItemDataController::Instance()->listBuffItemUsing->empty()) << "spent at the start";
+        MatchOverDialog::S().vipBonus = nullptr;
+        rewards::RewardDataController::Instance()->currentRewardInMatch.EXPEarned = 100;
+        const int exp = g.StoredTotalEXP(), gold = g.Balance("GO");
+        g.Results().Set();
+        g.s.Settle();
+        EXPECT_EQ(g.Text(g.Results().assignObjects.expItemValueBonus), "+20%");
+        EXPECT_EQ(g.Text(g.Results().assignObjects.expEarn), "120");
+        EXPECT_FALSE(g.Results().assignObjects.goldBonusRoot.Get()->ActiveSelf()) << "no gold earned";
+        EXPECT_EQ(g.StoredTotalEXP(), exp + 120);
+        EXPECT_EQ(g.Balance("GO"), gold);
+    }
+    EXPECT_EQ(MatchOverDialog::AddPercent(55, 20), 66);
+    EXPECT_EQ(MatchOverDialog::AddPercent(43, 20), 51);
+    EXPECT_EQ(MatchOverDialog::AddPercent(9, 10), 9) << "a bonus under 1 adds nothing";
+}
+
+// The doubling pays once: a failed video shows the alert and grants nothing, a video that
+// reports twice, or a press after it, adds nothing more. The bar keeps the first grant's target.
+TEST(MatchEnd, TheDoubledRewardsAreGrantedOnceWhateverTheVideoDoes) {
+    MatchEndGame g;
+    ASSERT_NO_FATAL_FAILURE(g.Enter(kFragsPick));
+    auto use = g.s.Use();
+    for (int i = 0; i < 4; ++i) g.Bot(100 + i, 0);
+    g.Own()->data->Stats->Kills = 2;
+    MatchOverDialog::S().vipBonus = nullptr;
+    int videos = 0;
+    bool pays = false;
+    liveops::MiniGamePanel::S().showRewardedVideo = [&](std::function<void()> watched, std::function<void()> notWatched) {
+        ++videos;
+        if (!pays) return notWatched();
+        watched();
+        watched();  // an ads service that reports twice
+    };
+    auto& earned = rewards::RewardDataController::Instance()->currentRewardInMatch;
+    earned.EXPEarned = 30;
+    earned.GoldEarned = 50;
+    const int gold = g.Balance("GO"), gems = g.Balance("GE"), exp = g.StoredTotalEXP();
+    g.Match()->MatchOver();
+    ASSERT_TRUE(g.s.tw.RunUntil([&] { return g.Results().isSet; }, 300));
+    g.Pick().Continue();
+    auto& results = g.Results();
+    const auto& a = results.assignObjects;
+    ASSERT_TRUE(g.s.tw.RunUntil([&] { return a.x2RewardsButton.Get()->ActiveSelf(); }, 200)) << "x2 after 3.5 s";
+    g.s.Settle();
+    const int goldOnce = g.Balance("GO") - gold, gemsOnce = g.Balance("GE") - gems, expOnce = g.StoredTotalEXP() - exp;
+    ASSERT_EQ(goldOnce, 60);  // first of 5: +20 %
+    ASSERT_EQ(gemsOnce, 10);
+    ASSERT_EQ(expOnce, 36);
+    const int targetLevel = results.newLevel, targetEXP = results.remainingEXP;
+
+    const std::string x2 = "UIMatch/MatchOverDialog/Main/Results/X2RewardsButton";
+    ASSERT_TRUE(g.s.ui.PressButton(x2));
+    g.s.Settle();
+    EXPECT_EQ(videos, 1);
+    EXPECT_TRUE(g.s.tw.Log().HasPart("Watch video failed!") || !g.s.DialogNames().empty());
+    EXPECT_EQ(g.Balance("GO") - gold, goldOnce) << "a failed video grants nothing";
+    EXPECT_TRUE(a.x2RewardsButton.Get()->ActiveSelf()) << "the button stays for another try";
+    DialogController::CloseConfirmAlertDialog();
+    g.s.Settle();
+
+    pays = true;
+    ASSERT_TRUE(g.s.ui.PressButton(x2));
+    results.x2RewardsButtonOnClick();  // a press after the doubling
+    g.s.Settle();
+    EXPECT_EQ(videos, 2);
+    EXPECT_EQ(g.Balance("GO") - gold, 2 * goldOnce);
+    EXPECT_EQ(g.Balance("GE") - gems, 2 * gemsOnce);
+    EXPECT_EQ(g.StoredTotalEXP() - exp, 2 * expOnce);
+    EXPECT_EQ(g.Text(a.goldEarn), "120");
+    EXPECT_EQ(g.Text(a.gemEarn), "20");
+    EXPECT_EQ(g.Text(a.expEarn), "72");
+    EXPECT_FALSE(a.x2RewardsButton.Get()->ActiveSelf());
+    EXPECT_EQ(results.newLevel, targetLevel);
+    EXPECT_EQ(results.remainingEXP, targetEXP);
+    // The bar starts 0.8 s later and leads to the way on.
+    ASSERT_TRUE(g.s.tw.RunUntil([&] { return results.ButtonsShown() || !g.s.Congratulations().empty(); }, 400));
+}
+
+// A gain of two levels: the bar wraps once per level with its sound, stops within the new
+// level, the level-up congratulation shows once, and then the buttons lead back to the menu.
+TEST(MatchEnd, TheBarRunsThroughLevelUpsThenTheMenuButtonGoesHome) {
+    MatchEndGame g;
+    ASSERT_NO_FATAL_FAILURE(g.Enter(kGoldPickGemShown));
+    auto use = g.s.Use();
+    auto* characters = character::CharacterDataController::Instance();
+    const int level = characters->currentCharacterData.Level;
+    const int need = characters->GetMaxEXPAtLevel(level) - characters->currentCharacterData.CurrentEXP +
+                     characters->GetMaxEXPAtLevel(level + 1) + 3;
+    rewards::RewardDataController::Instance()->currentRewardInMatch.EXPEarned = float(need);
+    g.Results().Set();
+    g.Results().Show();
+    EXPECT_EQ(g.Results().newLevel, level + 2);
+    EXPECT_EQ(g.Results().remainingEXP, 3);
+    EXPECT_EQ(g.s.StoredJson("Character").value("Level", 0), level + 2);
+    ASSERT_TRUE(g.s.tw.RunUntil([&] { return g.Results().assignObjects.continueButton.Get()->ActiveSelf(); }, 200));
+    auto sounds = [&] {
+        const auto all = g.s.GameSounds();
+        return std::count(all.begin(), all.end(), "snd_getReward");
+    };
+    const auto before = sounds();
+    ASSERT_TRUE(g.s.ui.PressButton("UIMatch/MatchOverDialog/Main/Results/ContinueButton"));
+    ASSERT_TRUE(g.s.tw.RunUntil([&] { return !g.s.Congratulations().empty(); }, 30 * 20)) << "no level-up";
+    EXPECT_EQ(sounds() - before, 2);
+    EXPECT_EQ(g.Text(g.Results().assignObjects.level), std::to_string(level + 2));
+    EXPECT_LT(g.Results().assignObjects.expBar.Get()->FillAmount(), 0.5f);
+    EXPECT_FALSE(g.Results().ButtonsShown()) << "the buttons wait for the congratulation";
+    g.s.tw.StepSeconds(1);
+    ASSERT_EQ(g.s.Congratulations().size(), 1u);
+    g.s.Congratulations().front()->Close();
+    ASSERT_TRUE(g.s.tw.RunUntil([&] { return g.Results().ButtonsShown(); }, 120));
+    EXPECT_EQ(g.s.Congratulations().size(), 0u);
+    ASSERT_TRUE(g.s.ui.PressButton("UIMatch/MatchOverDialog/Main/Results/Buttons/MenuButton"));
+    ASSERT_TRUE(g.s.tw.RunUntil([&] { return g.s.tw->Scenes().ActiveName() == "Menu"; }, 300)) << "never home";
+}
+
+// The rating prompt never divides by a count of 0; with a count of 1 it asks after a match.
+TEST(MatchEnd, TheRatingPromptAsksOnlyOnAWholeMultiple) {
+    MatchEndGame g;
+    ASSERT_NO_FATAL_FAILURE(g.Enter(kGoldPickGemShown));
+    auto use = g.s.Use();
+    auto& every = Master::Instance()->gameInfo.timesLevelCompleteToShowRatingDialog;
+    every = 0;
+    g.Results().CheckRating();
+    g.s.tw.StepSeconds(1);
+    EXPECT_EQ(g.s.ui.Find("DialogRoot/RateGameDialog"), nullptr);
+    every = 1;
+    g.Results().CheckRating();
+    g.s.tw.StepSeconds(1);
+    EXPECT_NE(g.s.ui.Find("DialogRoot/RateGameDialog"), nullptr);
+}
+
+// The character of the results screen: the model of the displayed skin, in its win or lose pose.
+TEST(MatchEnd, TheAfterMatchCharacterStrikesTheWinOrLosePoseOfItsSkin) {
+    struct Case {
+        const char* stored;
+        const char* firstCharacter;
+        bool victory;
+        const char* model;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"CharacterSkin_03", "CharacterSkin_01", true, "WinLose_CharacterSkin_03", "Win_CharacterSkin_03"},
+        {"CharacterSkin_03", "CharacterSkin_01", false, "WinLose_CharacterSkin_03", "Lose_CharacterSkin_03"},
+        // A player whose first look was the second sees the first two swapped.
+        {"CharacterSkin_01", "CharacterSkin_02", true, "WinLose_CharacterSkin_02", "Win_CharacterSkin_02"},
+    };
+    vtest::SignedInGame s;
+    auto use = s.Use();
+    s.LoadRewardOwners();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        character::CharacterDataController::Instance()->currentCharacterData.CharacterSkinID = c.stored;
+        character::CharacterSkinDataController::Instance()->dataOnServer.FirstCharacterID = c.firstCharacter;
+        engine::GameObject* anchor = s.tw->CreateObject("Anchor");
+        auto* after = anchor->AddComponent<CharacterControllerAfterMatch>();
+        after->Set(c.victory);
+        s.tw.Step();
+        ASSERT_EQ(anchor->GetTransform().Children().size(), 1u);
+        engine::GameObject& model = anchor->GetTransform().Children().front()->GetGameObject();
+        EXPECT_EQ(model.Name(), std::string(c.model) + "(Clone)");
+        auto* animator = model.GetComponentInChildren<engine::Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_EQ(animator->GetCurrentStateInfo(0).name, c.state);
+        s.tw->DestroyImmediate(anchor);
+    }
+    // A skin the catalogue does not know shows no character.
+    character::CharacterDataController::Instance()->currentCharacterData.CharacterSkinID = "CharacterSkin_99";
+    engine::GameObject* anchor = s.tw->CreateObject("Anchor");
+    anchor->AddComponent<CharacterControllerAfterMatch>()->Set(true);
+    EXPECT_TRUE(anchor->GetTransform().Children().empty());
 }
