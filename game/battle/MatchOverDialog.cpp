@@ -1,5 +1,6 @@
 #include "game/battle/MatchOverDialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -162,7 +163,7 @@ MatchOverDialog* MatchOverDialog::Build(GameObject& canvas) {
                                    {-115, -120}, {0.95f, 0.6f, 0.1f, 1});
     a.continueButton = ui::Button(*results, *root, "ContinueButton", "Continue", "ContinueButtonOnClick", {210, 60},
                                   {115, -120});
-    GameObject* buttons = ui::Object(*results, "Buttons", {480, 60}, {0, -190});
+    GameObject* buttons = ui::Object(*results, "Buttons", {480, 60}, {0, -150});
     a.buttonsRoot = buttons;
     a.MenuButton = ui::Button(*buttons, *root, "MenuButton", "Menu", "MenuButtonOnClick", {210, 60}, {-115, 0});
     a.QuickMatchButton = ui::Button(*buttons, *root, "QuickMatchButton", "Quick Match", "QuickMatchButtonOnClick",
@@ -386,16 +387,17 @@ void MatchOverDialog::SetRewards() {
     // Granted: the next match or level starts from nothing, whichever kind it is.
     rewardsCtl->ResetRewardInMatch();
 
-    const Record& own = characters->currentCharacterDataInMatch;
+    // The experience the match began with: the grant below rebuilds the record.
+    const int startEXP = characters->currentCharacterDataInMatch.CurrentEXP;
     currentLevel = characters->currentCharacterData.Level;
     const int maxAtLevel = characters->GetMaxEXPAtLevel(currentLevel);
-    barFill = maxAtLevel > 0 ? std::clamp(float(own.CurrentEXP) / float(maxAtLevel), 0.0f, 1.0f) : 0;
+    barFill = maxAtLevel > 0 ? std::clamp(float(startEXP) / float(maxAtLevel), 0.0f, 1.0f) : 0;
     if (engine::Image* bar = a.expBar.Get()) bar->SetFillAmount(barFill);
     const auto [gained, left] = characters->GotEXP(int(expEarned), currentLevel, false);
     newLevel = currentLevel + gained;
     remainingEXP = left;
     ui::SetText(a.level.Get(), std::to_string(currentLevel));
-    ui::SetText(a.expDetail.Get(), std::to_string(own.CurrentEXP) + "/" + std::to_string(maxAtLevel));
+    ui::SetText(a.expDetail.Get(), std::to_string(startEXP) + "/" + std::to_string(maxAtLevel));
     ui::SetActive(a.rankRoot, isShowRank);
     if (isShowRank)
         if (engine::Image* icon = a.rankIcon.Get()) icon->SetSprite("rank_" + std::to_string(myRank) + "_icon");

@@ -59,11 +59,11 @@ void RandomBonusRewardItem::RegisterTemplates(engine::Resources& resources) {
             root.AddComponent<engine::Image>()->SetColor(colour);
             auto* card = root.AddComponent<RandomBonusRewardItem>();
             auto& a = card->assignObjects;
-            GameObject* face = ui::Object(root, "RewardItem", {110, 110}, {0, 10});
+            GameObject* face = ui::Object(root, "RewardItem", {100, 100}, {0, -5});
             auto* item = face->AddComponent<rewards::RewardItem>();
             rewards::RewardItem::BuildRow(*face, item);
             a.rewardItem = item;
-            a.title = ui::Label(root, "Title", 18, {kWidth - 10, 30}, {0, -75});
+            a.title = ui::Label(root, "Title", 18, {kWidth - 10, 30}, {0, 80});
             a.title.Get()->richText = false;
             a.effectRoot = &ui::Picture(root, "EffectRoot", {kWidth + 12, 212}, {0, 0}, {1, 0.85f, 0.2f, 0.35f})->GetGameObject();
             a.soundRoot = ui::Object(root, "SoundRoot", {1, 1});
