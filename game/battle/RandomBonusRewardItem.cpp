@@ -53,8 +53,9 @@ void RandomBonusRewardItem::RegisterTemplates(engine::Resources& resources) {
     // The zombie card is the same card on a darker face.
     const std::pair<const char*, engine::Color> kinds[] = {{kTemplate, {0.16f, 0.3f, 0.55f, 1}},
                                                            {kTemplateZombie, {0.3f, 0.16f, 0.16f, 1}}};
-    for (const auto& [name, colour] : kinds) {
-        resources.RegisterTemplate(name, [colour](GameObject& root) {
+    for (const auto& kind : kinds) {
+        const engine::Color colour = kind.second;
+        resources.RegisterTemplate(kind.first, [colour](GameObject& root) {
             engine::RectOf(root).SetSize({kWidth, 200});
             root.AddComponent<engine::Image>()->SetColor(colour);
             auto* card = root.AddComponent<RandomBonusRewardItem>();
