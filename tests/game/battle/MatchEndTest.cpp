@@ -20,6 +20,7 @@
 #include "game/character/CharacterDataController.h"
 #include "game/character/CharacterSkinDataController.h"
 #include "game/economy/EnergyDataController.h"
+#include "game/foundation/DialogController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/liveops/AchievementDataController.h"
 #include "game/liveops/DailyQuestDataController.h"
@@ -529,6 +530,13 @@ TEST(MatchEnd, TheBarRunsThroughLevelUpsThenTheMenuButtonGoesHome) {
     g.s.Congratulations().front()->Close();
     ASSERT_TRUE(g.s.tw.RunUntil([&] { return g.Results().ButtonsShown(); }, 120));
     EXPECT_EQ(g.s.Congratulations().size(), 0u);
+    // Quick Match brings the battle dialog over the results; closed again, Menu goes home.
+    ASSERT_TRUE(g.s.ui.PressButton("UIMatch/MatchOverDialog/Main/Results/Buttons/QuickMatchButton"));
+    g.s.tw.StepSeconds(0.5f);
+    const auto dialogs = g.s.DialogNames();
+    EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), "GoToBattleDialog"), dialogs.end());
+    DialogController::CloseAllDialogs();
+    g.s.tw.StepSeconds(0.5f);
     ASSERT_TRUE(g.s.ui.PressButton("UIMatch/MatchOverDialog/Main/Results/Buttons/MenuButton"));
     ASSERT_TRUE(g.s.tw.RunUntil([&] { return g.s.tw->Scenes().ActiveName() == "Menu"; }, 300)) << "never home";
 }
