@@ -12,6 +12,7 @@
 #include "game/battle/ListPlayerInMatchOverItem.h"
 #include "game/battle/MatchEventsLog.h"
 #include "game/battle/WeaponItemInWeaponSelection.h"
+#include "game/battle/RandomBonusRewardItem.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/character/CharacterDataController.h"
 
@@ -30,6 +31,7 @@ void BattleSetup::Install(engine::World& world) {
     KilledEnemyAndDeadAlert::RegisterTemplates(world.GetResources());
     ListPlayerInMatchOverItem::RegisterTemplates(world.GetResources());
     WeaponItemInWeaponSelection::RegisterTemplates(world.GetResources());
+    RandomBonusRewardItem::RegisterTemplates(world.GetResources());
 
     // The battle maps: the map file's ground and walls, then what a match needs on them.
     auto& maps = world.Service<engine::MapScenes>();

@@ -22,6 +22,9 @@
 #include "game/battle/MatchEventsLog.h"
 #include "game/battle/MatchEventsLogNetwork.h"
 #include "game/battle/MatchNetwork.h"
+#include "game/battle/CharacterControllerAfterMatch.h"
+#include "game/battle/MatchOverDialog.h"
+#include "game/battle/PickRandomBonusRewardDialog.h"
 #include "game/battle/PowerUpButtonController.h"
 #include "game/battle/WeaponSelectionDialog.h"
 #include "game/battle/ReadyDialog.h"
@@ -75,6 +78,10 @@ void MatchController::SetUpScene(engine::World& world, engine::Scene&, const eng
     UIMatchController::Build(*canvas, engine::RectOf(*layer));
     ReadyDialog::Build(*canvas);
     WeaponSelectionDialog::Build(*canvas);
+    // The match's end: the bonus card pick, then the results with the player's character.
+    MatchOverDialog::Build(*canvas);
+    PickRandomBonusRewardDialog::Build(*canvas);
+    world.CreateObject("CharacterControllerAfterMatch")->AddComponent<CharacterControllerAfterMatch>();
 
     // The camera rig: it keeps the map's view of the ground and carries it along with the fighter.
     if (GameObject* view = world.Find(map.cameraName)) {
@@ -369,9 +376,10 @@ void MatchController::MatchOver() {
     CancelInvoke("SetRemainingTime");
     quests->IncreaseProgressDailyQuest("DailyQuest_CompleteMatch", 1);
     achievements->IncreaseProgressAchievement("Achievement_CompleteMatch", 1);
+    if (PickRandomBonusRewardDialog* pick = PickRandomBonusRewardDialog::Instance()) pick->Set();
     Delay(kMatchOverAlertSeconds, [] {
         AudioController::Instance()->StopBackgroundMusic();
-        // The bonus card pick opens here once it is in.
+        if (PickRandomBonusRewardDialog* pick = PickRandomBonusRewardDialog::Instance()) pick->Show();
     });
     if (SendsToOthers())
         if (MatchNetwork* net = GetComponent<MatchNetwork>()) net->SendMatchOver();

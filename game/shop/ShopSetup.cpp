@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "game/backend/LoginSteps.h"
 #include "game/battle/MatchDataController.h"
+#include "game/battle/MatchOverDialog.h"
 #include "game/character/GemstoneDataController.h"
 #include "game/liveops/MiniGamePanel.h"
 #include "game/rewards/CongratulationDialog.h"
@@ -54,6 +55,17 @@ void ShopSetup::Install(engine::World& world) {
     };
     // A VIP level's respawn time holds wherever the match respawns a fighter.
     MatchDataController::S().vipRespawnTime = [] { return VIPDataController::Instance()->PlayerRespawnTime(); };
+    // A VIP level's match bonuses on the match-over screen; a missing percent counts 0.
+    MatchOverDialog::S().vipBonus = [] {
+        auto* vip = VIPDataController::Instance();
+        MatchOverDialog::VipBonus b;
+        b.hasVIP = vip->hasVIP;
+        b.level = vip->dataOnServer.CurrentVIP;
+        const auto& benefits = vip->currentVIPData.ListBenefit;
+        if (benefits.size() > 0) b.expPercent = benefits[0].Value;
+        if (benefits.size() > 1) b.goldPercent = benefits[1].Value;
+        return b;
+    };
     // The lucky wheel's extra spin is a rewarded video.
     liveops::MiniGamePanel::S().showRewardedVideo = [](std::function<void()> watched,
                                                       std::function<void()> notWatched) {

@@ -137,7 +137,11 @@ void RewardSprites(const std::string& id, std::set<std::string>& out) {
     } else if (Has(id, "Frags")) {
         if (parts.size() >= 3) out.insert(parts[1] + "_" + parts[2] + "_Icon");
     } else if (Has(id, "Gemstone") && parts.size() >= 4) {
-        out.insert(parts[0] + "_" + parts[1] + "_" + parts[2] + "_Icon");
+        // A level range of a bonus table ("Gemstone_Main_1_2") becomes a real gemstone before
+        // anything shows it.
+        const bool range = parts.size() == 4 && !parts[2].empty() &&
+                           parts[2].find_first_not_of("0123456789") == std::string::npos;
+        if (!range) out.insert(parts[0] + "_" + parts[1] + "_" + parts[2] + "_Icon");
     } else {
         out.insert(id + "_Icon");
     }
