@@ -10,7 +10,9 @@
 #include "game/battle/KilledEnemyAndDeadAlert.h"
 #include "game/battle/ListPlayerInGameMatchItem.h"
 #include "game/battle/ListPlayerInMatchOverItem.h"
+#include "game/battle/ItemInMatchUI.h"
 #include "game/battle/MatchEventsLog.h"
+#include "game/battle/SettingsInMatchDialog.h"
 #include "game/battle/WeaponItemInWeaponSelection.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/character/CharacterDataController.h"
@@ -30,6 +32,8 @@ void BattleSetup::Install(engine::World& world) {
     KilledEnemyAndDeadAlert::RegisterTemplates(world.GetResources());
     ListPlayerInMatchOverItem::RegisterTemplates(world.GetResources());
     WeaponItemInWeaponSelection::RegisterTemplates(world.GetResources());
+    ItemInMatchUI::RegisterTemplates(world.GetResources());
+    SettingsInMatchDialog::RegisterTemplates(world.GetResources());
 
     // The battle maps: the map file's ground and walls, then what a match needs on them.
     auto& maps = world.Service<engine::MapScenes>();

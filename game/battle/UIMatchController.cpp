@@ -1,18 +1,23 @@
 #include "game/battle/UIMatchController.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/KilledEnemyAndDeadAlert.h"
+#include "game/battle/ItemInMatchUI.h"
 #include "game/battle/ListPlayerInGameMatchItem.h"
 #include "game/battle/MatchDataController.h"
 #include "game/battle/PowerUpButtonController.h"
+#include "game/battle/SettingsInMatchDialog.h"
 #include "game/battle/WeaponSelectionDialog.h"
 #include "game/character/CharacterDataController.h"
+#include "game/economy/ItemDataController.h"
 #include "game/foundation/ButtonController.h"
 #include "platform/i18n/Localization.h"
 
@@ -64,6 +69,7 @@ void UIMatchController::RegisterOps(engine::OpRegistrar<UIMatchController>& ops)
     ops.Add("ChangeDefaultWeaponButtonOnClick", &UIMatchController::ChangeDefaultWeaponButtonOnClick);
     ops.Add("GunSelectionButtonOnClick", &UIMatchController::GunSelectionButtonOnClick);
     ops.Add("SecondWeaponSelectionButtonOnClick", &UIMatchController::SecondWeaponSelectionButtonOnClick);
+    ops.Add("Setting", &UIMatchController::Setting);
 }
 
 UIMatchController* UIMatchController::Instance() { return engine::CurrentWorld().FindObjectOfType<UIMatchController>(); }
@@ -126,6 +132,12 @@ UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTran
     textAlert->SetActive(false);
     PowerUpButtonController::Build(*root);
 
+    GameObject* itemBar = Box(*root, "ListItemInMatchRoot", {0.5f, 0}, {0.5f, 0}, {520, 80}, {0, 16});
+    auto* row = itemBar->AddComponent<engine::HorizontalLayoutGroup>();
+    row->spacing = 10;
+    row->childAlignment = engine::TextAnchor::MiddleCenter;
+    a.listItemInMatchRoot = itemBar;
+
     // The weapon buttons beside the power-up button.
     auto weaponButton = [&](const char* name, const char* term, engine::Vec2 at, void (UIMatchController::*onClick)()) {
         GameObject* go = Box(*root, name, {1, 0}, {1, 0}, {96, 56}, at);
@@ -140,6 +152,14 @@ UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTran
     weaponButton("GunSelectionButton", "Menu/Guns", {-30, 140}, &UIMatchController::GunSelectionButtonOnClick);
     weaponButton("SecondWeaponSelectionButton", "Menu/SecondWeapon", {-136, 140},
                  &UIMatchController::SecondWeaponSelectionButtonOnClick);
+    // The settings button in the upper right corner.
+    GameObject* settings = Box(*root, "SettingButton", {1, 1}, {1, 1}, {56, 56}, {-16, -12});
+    settings->AddComponent<engine::Image>()->SetColor(engine::Color(0.2f, 0.3f, 0.45f, 0.85f));
+    settings->AddComponent<ButtonController>()->onClick.AddListener([hud] { hud->Setting(); });
+    GameObject* gear = world.CreateObject("Text", &settings->GetTransform());
+    engine::RectOf(*gear).Stretch();
+    Label(*gear, 30);
+    gear->AddComponent<platform::Localize>()->SetTerm("Menu/SettingsShort");
     return hud;
 }
 
@@ -147,6 +167,38 @@ void UIMatchController::Start() {
     if (engine::Text* t = assignObjects.killedCountLeft.Get()) t->SetText("0");
     if (engine::Text* t = assignObjects.killedCountRight.Get()) t->SetText("0");
     SetTimeRemaining();
+    SetListItemInMatch();
+}
+
+void UIMatchController::SetListItemInMatch() {
+    GameObject* bar = assignObjects.listItemInMatchRoot.Get();
+    if (!bar) return;
+    const std::vector<engine::Transform*> children = bar->GetTransform().Children();
+    for (engine::Transform* child : children) GetWorld().DestroyImmediate(&child->GetGameObject());
+    for (const auto& item : *economy::ItemDataController::Instance()->listItem) {
+        if (!item) continue;
+        std::string lower = item->ID;
+        for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        // Energy feeds the power-up bar, it is never a button.
+        if (lower.find("energy") != std::string::npos) continue;
+        GameObject* go = GetWorld().GetResources().Instantiate(ItemInMatchUI::kTemplate, &bar->GetTransform());
+        auto* button = go ? go->GetComponent<ItemInMatchUI>() : nullptr;
+        if (!button) continue;
+        go->SetName(item->ID);
+        button->Set(item->ID, false);
+    }
+}
+
+void UIMatchController::ItemPickedUp(const std::string& itemID) {
+    GameObject* bar = assignObjects.listItemInMatchRoot.Get();
+    if (!bar) return;
+    for (engine::Transform* child : bar->GetTransform().Children())
+        if (auto* button = child->GetGameObject().GetComponent<ItemInMatchUI>())
+            if (button->itemID == itemID) {
+                button->Set(itemID, true);
+                return;
+            }
+    SetListItemInMatch();
 }
 
 float UIMatchController::RespawnSeconds() const {
@@ -297,6 +349,10 @@ void UIMatchController::GunSelectionButtonOnClick() {
 void UIMatchController::SecondWeaponSelectionButtonOnClick() {
     if (WeaponSelectionDialog* panel = WeaponSelectionDialog::Instance())
         panel->Show(GameContrants::WeaponTypes::SecondWeapon);
+}
+
+void UIMatchController::Setting() {
+    DialogController::Show(SettingsInMatchDialog::kTemplate, {}, nullptr, true, 1, false);
 }
 
 std::string UIMatchController::TextAlertShown() const {

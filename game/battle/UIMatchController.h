@@ -38,6 +38,7 @@ public:
         engine::Ref<engine::Text> respawningRemainingTime;
         engine::Ref<engine::GameObject> killedDeadAlertRoot;
         engine::Ref<engine::GameObject> textAlert;  // its child "Text" holds the message
+        engine::Ref<engine::GameObject> listItemInMatchRoot;  // the item bar
     };
 
     static void RegisterOps(engine::OpRegistrar<UIMatchController>& ops);
@@ -67,10 +68,16 @@ public:
     void ShowRespawning(bool isShow);
     void IntervalRespawning();
     void ShowTextAlert(const std::string& text);
+    // The item bar: one button a match item held, energy excepted.
+    void SetListItemInMatch();
+    // The own fighter picked up a match item: its button flashes, or the bar gains one.
+    void ItemPickedUp(const std::string& itemID);
     // The weapon buttons: switch between gun and melee weapon, or open the selection on a tab.
     void ChangeDefaultWeaponButtonOnClick();
     void GunSelectionButtonOnClick();
     void SecondWeaponSelectionButtonOnClick();
+    // The settings button: opens "SettingsInMatchDialog".
+    void Setting();
 
     // What the screen shows, for the front end's checks and the tests.
     std::string TextAlertShown() const;
