@@ -13,6 +13,7 @@
 #include "game/battle/ItemInMatchUI.h"
 #include "game/battle/MatchEventsLog.h"
 #include "game/battle/SettingsInMatchDialog.h"
+#include "game/battle/UIMatchController.h"
 #include "game/battle/WeaponItemInWeaponSelection.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/character/CharacterDataController.h"
@@ -34,6 +35,7 @@ void BattleSetup::Install(engine::World& world) {
     WeaponItemInWeaponSelection::RegisterTemplates(world.GetResources());
     ItemInMatchUI::RegisterTemplates(world.GetResources());
     SettingsInMatchDialog::RegisterTemplates(world.GetResources());
+    UIMatchController::RegisterTemplates(world.GetResources());
 
     // The battle maps: the map file's ground and walls, then what a match needs on them.
     auto& maps = world.Service<engine::MapScenes>();

@@ -20,6 +20,7 @@
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/ButtonController.h"
 #include "platform/i18n/Localization.h"
+#include "platform/rooms/RoomsClient.h"
 
 namespace game {
 
@@ -138,6 +139,16 @@ UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTran
     row->childAlignment = engine::TextAnchor::MiddleCenter;
     a.listItemInMatchRoot = itemBar;
 
+    // Under the clock: the match ID, then the buff items in use.
+    GameObject* id = Box(*root, "MatchID", {0.5f, 1}, {0.5f, 1}, {260, 24}, {0, -60});
+    a.matchID = Label(*id, 18);
+    a.matchID->SetColor(engine::Color(1, 1, 1, 0.8f));
+    GameObject* buffs = Box(*root, "ListItemRoot", {0.5f, 1}, {0.5f, 1}, {260, 40}, {0, -86});
+    auto* buffRow = buffs->AddComponent<engine::HorizontalLayoutGroup>();
+    buffRow->spacing = 4;
+    buffRow->childAlignment = engine::TextAnchor::MiddleCenter;
+    a.listItemRoot = buffs;
+
     // The weapon buttons beside the power-up button.
     auto weaponButton = [&](const char* name, const char* term, engine::Vec2 at, void (UIMatchController::*onClick)()) {
         GameObject* go = Box(*root, name, {1, 0}, {1, 0}, {96, 56}, at);
@@ -167,7 +178,40 @@ void UIMatchController::Start() {
     if (engine::Text* t = assignObjects.killedCountLeft.Get()) t->SetText("0");
     if (engine::Text* t = assignObjects.killedCountRight.Get()) t->SetText("0");
     SetTimeRemaining();
+    SetListItems();
     SetListItemInMatch();
+    std::string roomName;
+    if (const auto* room = platform::rooms::RoomsClient::Of(GetWorld()).CurrentRoom())
+        roomName = room->properties.Text("RoomName");
+    if (engine::Text* t = assignObjects.matchID.Get()) t->SetText(roomName);
+}
+
+void UIMatchController::RegisterTemplates(engine::Resources& resources) {
+    resources.RegisterTemplate(kBuffIconTemplate, [](GameObject& root) {
+        engine::RectOf(root).SetSize({40, 40});
+        root.AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0.4f));
+        GameObject* icon = root.GetWorld().CreateObject("Icon", &root.GetTransform());
+        engine::RectOf(*icon).SetSize({36, 36});
+        icon->AddComponent<engine::Image>()->raycastTarget = false;
+    });
+}
+
+void UIMatchController::SetListItems() {
+    GameObject* list = assignObjects.listItemRoot.Get();
+    if (!list) return;
+    const std::vector<engine::Transform*> children = list->GetTransform().Children();
+    for (engine::Transform* child : children) GetWorld().DestroyImmediate(&child->GetGameObject());
+    const auto& buffs = OwnRecord().BuffItemsUsing;
+    if (!buffs) return;
+    for (const auto& buff : *buffs) {
+        if (!buff) continue;
+        GameObject* go = GetWorld().GetResources().Instantiate(kBuffIconTemplate, &list->GetTransform());
+        if (!go) continue;
+        go->SetName(buff->ID);
+        go->GetTransform().SetLocalScale(engine::Vec3(0.9f));
+        if (engine::Transform* icon = go->GetTransform().Find("Icon"))
+            if (auto* image = icon->GetGameObject().GetComponent<engine::Image>()) image->SetSprite(buff->ID + "_Icon");
+    }
 }
 
 void UIMatchController::SetListItemInMatch() {

@@ -4,6 +4,9 @@
 #include "FighterInMatch.h"
 #include "engine/GameObject.h"
 #include "game/battle/SettingsInMatchDialog.h"
+#include "game/battle/UIMatchController.h"
+#include "engine/ui/Graphic.h"
+#include "game/economy/ItemDataController.h"
 #include "game/foundation/AudioController.h"
 #include "platform/rooms/RoomsClient.h"
 #include "support/UiHarness.h"
@@ -83,4 +86,24 @@ TEST_F(MatchSettings, QuittingAsksFirstThenLeavesTheRoomAndGoesBackToTheMenu) {
     ASSERT_TRUE(ui.PressButton("ConfirmAlertDialog/Main/YesButton"));
     ASSERT_TRUE(tw.RunUntil([&] { return tw->Scenes().ActiveName() == "Menu"; }, 600));
     EXPECT_EQ(rooms.CurrentRoom(), nullptr);
+}
+
+TEST_F(MatchSettings, TheHudShowsTheMatchIDAndTheBuffItemsInUse) {
+    auto* hud = UIMatchController::Instance();
+    hud->Start();  // as a match started in this room
+    EXPECT_EQ(hud->assignObjects.matchID->GetText(), "4321");
+
+    auto& record = character::CharacterDataController::Instance()->currentCharacterDataInMatch;
+    auto buffs = std::make_shared<economy::ItemDataController::BuffItemList>();
+    for (const char* id : {"BuffItem_Health", "BuffItem_Armor"}) {
+        auto b = std::make_shared<economy::ItemDataController::BuffItemData>();
+        b->ID = id;
+        buffs->push_back(b);
+    }
+    record.BuffItemsUsing = buffs;
+    hud->SetListItems();
+    hud->SetListItems();  // a refresh replaces, never adds
+    std::vector<std::string> shown;
+    for (auto* t : hud->assignObjects.listItemRoot->GetTransform().Children()) shown.push_back(t->GetGameObject().Name());
+    EXPECT_EQ(shown, (std::vector<std::string>{"BuffItem_Health", "BuffItem_Armor"}));
 }
