@@ -17,6 +17,8 @@
 #include "game/battle/ItemRocketController.h"
 #include "game/battle/ItemShowInMatchController.h"
 #include "game/battle/PowerUpButtonController.h"
+#include "game/battle/ItemInMatchUI.h"
+#include "game/battle/UIMatchController.h"
 #include "game/zombie/ZombieController.h"
 
 namespace frontend {
@@ -166,6 +168,15 @@ void ReadMatch(engine::World& world, MatchScene& out) {
         }
         return true;
     });
+    // The item bar's aim mark on the ground, a translucent disc of the blast's size.
+    if (engine::GameObject* aim = world.Find(game::ItemInMatchUI::kMarkName)) {
+        MatchMark m;
+        m.kind = MatchMark::Kind::Burst;
+        m.at = aim->GetTransform().Position();
+        m.radius = 2.0f * aim->GetTransform().LocalScale().x;
+        m.colour = Color(1.0f, 0.3f, 0.2f, 0.35f);
+        ground.push_back(m);
+    }
     // Nothing of a match: the map alone.
     if (fighters.empty() && flying.empty() && ground.empty()) {
         out.drawn.clear();
@@ -255,6 +266,59 @@ bool PressPowerUpButton(engine::World& world) {
     if (!button || !button->Pressable()) return false;
     button->OnClick();
     return button->isUsingPowerUp;
+}
+
+namespace {
+
+game::ItemInMatchUI* ItemButton(engine::World& world, int slot) {
+    game::UIMatchController* hud = game::UIMatchController::Instance();
+    engine::GameObject* bar = hud ? hud->assignObjects.listItemInMatchRoot.Get() : nullptr;
+    if (!bar || slot < 0) return nullptr;
+    const auto children = bar->GetTransform().Children();
+    if (size_t(slot) >= children.size()) return nullptr;
+    (void)world;
+    return children[size_t(slot)]->GetGameObject().GetComponent<game::ItemInMatchUI>();
+}
+
+}  // namespace
+
+bool PressItemButton(engine::World& world, int slot, const Vec2& screen, bool down) {
+    engine::World::Scope scope(world);
+    game::ItemInMatchUI* button = ItemButton(world, slot);
+    if (!button) return false;
+    engine::PointerEventData e;
+    e.position = screen;
+    if (down) {
+        button->OnPointerDown(e);
+        button->OnPointerDrag(e);
+    } else {
+        button->OnPointerUp(e);
+    }
+    return true;
+}
+
+void DragItemButton(engine::World& world, int slot, const Vec2& screen) {
+    engine::World::Scope scope(world);
+    game::ItemInMatchUI* button = ItemButton(world, slot);
+    if (!button || !button->startShowItemMarkInMap) return;
+    engine::PointerEventData e;
+    e.position = screen;
+    button->OnPointerDrag(e);
+}
+
+bool PressSettingsButton(engine::World& world) {
+    engine::World::Scope scope(world);
+    game::UIMatchController* hud = game::UIMatchController::Instance();
+    if (!hud) return false;
+    // An open dialog keeps Escape for itself (closing a text field, for one).
+    if (engine::GameObject* dialogs = world.Find("DialogRoot"))
+        for (engine::Transform* child : dialogs->GetTransform().Children())
+            if (child->GetGameObject().ActiveSelf()) {
+                engine::Transform* main = child->Find("Main");
+                if (!main || main->GetGameObject().ActiveSelf()) return false;
+            }
+    hud->Setting();
+    return true;
 }
 
 }  // namespace frontend

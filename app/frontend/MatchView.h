@@ -67,5 +67,13 @@ bool UseItemSlot(engine::World& world, int slot, const engine::Vec3& target);
 bool PowerUpOwnFighter(engine::World& world);
 // Space: the match screen's power-up button, when it is lit.
 bool PressPowerUpButton(engine::World& world);
+// The number keys: the item bar's button `slot` (0 first) pressed (`down`) or released with the
+// pointer at `screen`, as a finger would; a bomb or rocket aims at the ground under the pointer
+// while the key is held. False when the bar has no such button.
+bool PressItemButton(engine::World& world, int slot, const engine::Vec2& screen, bool down);
+// The pointer moved while a number key is held: the aim follows it.
+void DragItemButton(engine::World& world, int slot, const engine::Vec2& screen);
+// Escape in a match: the settings button, while no dialog is open; false otherwise.
+bool PressSettingsButton(engine::World& world);
 
 }  // namespace frontend

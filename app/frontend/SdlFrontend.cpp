@@ -22,6 +22,7 @@
 #include "engine/map/MapScene.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Ui.h"
+#include "game/battle/ItemInMatchUI.h"
 
 namespace frontend {
 
@@ -152,6 +153,10 @@ SdlFrontend::SdlFrontend(engine::World& w) : world(w) {
 }
 
 SdlFrontend::~SdlFrontend() {
+    {
+        engine::World::Scope scope(world);
+        game::ItemInMatchUI::S().screenRay = nullptr;
+    }
     world.GetResources().RemoveReleaseListener(releaseToken);
     for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : pictures)
@@ -201,6 +206,7 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
     // it scaled to fit, letterboxed, as a phone of another size would (SDL maps the mouse too).
     SDL_RenderSetLogicalSize(renderer, opts.width, opts.height);
     SyncScreen();
+    InstallItemAim();
     world.Service<engine::Device>().framePixels = [this](int& w, int& h, std::vector<uint8_t>& rgba) {
         return ReadPixels(w, h, rgba);
     };
@@ -233,9 +239,11 @@ void SdlFrontend::FeedKey(int sym, int scancode, bool down) {
     in.FeedAxis("Horizontal_Movement", axis(SDL_SCANCODE_A, SDL_SCANCODE_D));
     in.FeedAxis("Vertical_Movement", axis(SDL_SCANCODE_S, SDL_SCANCODE_W));
     FeedSticks(true);
-    // In a match the number keys are the item bar and Space the power-up.
-    if (down && sym >= SDLK_1 && sym <= SDLK_9) UseItemKey(sym - SDLK_1);
+    // In a match the number keys press the item bar (a bomb or rocket aims at the pointer
+    // while the key is held) and Space the power-up.
+    if (sym >= SDLK_1 && sym <= SDLK_9) UseItemKey(sym - SDLK_1, down);
     if (down && sym == SDLK_SPACE) PressPowerUpButton(world);
+    if (down && sym == SDLK_ESCAPE) PressSettingsButton(world);
 }
 
 bool SdlFrontend::AimFromMouse(float& x, float& z) {
@@ -263,16 +271,25 @@ void SdlFrontend::FeedSticks(bool keysChanged) {
     in.FeedAxis("Vertical_Shoot", z);
 }
 
-void SdlFrontend::UseItemKey(int slot) {
-    Vec3 at;
-    Vec2 facing;
-    if (!OwnFighter(world, at, facing)) return;
-    // A bomb goes where the pointer is on the ground, else some way ahead.
-    Vec3 target = at + Vec3(facing.x, 0, facing.y) * 8.0f;
-    if (mouseSeen && mapScale > 0)
-        target = Vec3((mouseAt.x - mapOriginX) / mapScale, groundY, (mapOriginZ - (float(outH) - mouseAt.y)) / mapScale);
-    target.y = groundY;
-    UseItemSlot(world, slot, target);
+void SdlFrontend::UseItemKey(int slot, bool down) {
+    if (down) {
+        if (heldItemSlot >= 0) return;  // one aim at a time
+        if (PressItemButton(world, slot, mouseAt, true)) heldItemSlot = slot;
+        return;
+    }
+    if (slot != heldItemSlot) return;
+    heldItemSlot = -1;
+    PressItemButton(world, slot, mouseAt, false);
+}
+
+void SdlFrontend::InstallItemAim() {
+    // The item bar aims straight down onto the map point drawn under the pointer.
+    engine::World::Scope scope(world);
+    game::ItemInMatchUI::S().screenRay = [this](Vec2 p) -> std::optional<engine::Ray> {
+        if (mapScale <= 0) return std::nullopt;
+        const float x = (p.x - mapOriginX) / mapScale, z = (mapOriginZ - (float(outH) - p.y)) / mapScale;
+        return engine::Ray{Vec3(x, groundY + 100, z), Vec3(0, -1, 0)};
+    };
 }
 
 bool SdlFrontend::PumpEvents() {
@@ -328,6 +345,7 @@ bool SdlFrontend::PumpEvents() {
             mouseAt = p;
             mouseSeen = true;
             if (mouseTouchDown) in.TouchMove(touchFinger, p);
+            if (heldItemSlot >= 0) DragItemButton(world, heldItemSlot, p);
             break;
         }
         case SDL_MOUSEWHEEL: in.MouseScroll({float(e.wheel.x), float(e.wheel.y)}); break;

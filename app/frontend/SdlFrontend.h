@@ -78,6 +78,7 @@ public:
 private:
     // Keys held, from the key events themselves (pushed events never reach SDL's own state).
     std::set<int> heldKeys;
+    int heldItemSlot = -1;  // the number key held on the item bar, or none
     void OpenSound();  // a device, or silence with one line saying why
     struct TextKey;
     struct CachedText {
@@ -99,7 +100,8 @@ private:
     // The mouse as the attack stick while its press began on the ground, not on a widget.
     void FeedSticks(bool keysChanged);
     bool AimFromMouse(float& x, float& z);
-    void UseItemKey(int slot);
+    void UseItemKey(int slot, bool down);
+    void InstallItemAim();
     // The ground point the camera looks at and the height of ground it shows; false without one.
     bool FollowCamera(float& centreX, float& centreZ, float& viewHeight);
     void DrawUi();

@@ -10,7 +10,10 @@
 #include "game/battle/KilledEnemyAndDeadAlert.h"
 #include "game/battle/ListPlayerInGameMatchItem.h"
 #include "game/battle/ListPlayerInMatchOverItem.h"
+#include "game/battle/ItemInMatchUI.h"
 #include "game/battle/MatchEventsLog.h"
+#include "game/battle/SettingsInMatchDialog.h"
+#include "game/battle/UIMatchController.h"
 #include "game/battle/WeaponItemInWeaponSelection.h"
 #include "game/battle/RandomBonusRewardItem.h"
 #include "game/battle/CharacterControllerInMatch.h"
@@ -32,6 +35,9 @@ void BattleSetup::Install(engine::World& world) {
     ListPlayerInMatchOverItem::RegisterTemplates(world.GetResources());
     WeaponItemInWeaponSelection::RegisterTemplates(world.GetResources());
     RandomBonusRewardItem::RegisterTemplates(world.GetResources());
+    ItemInMatchUI::RegisterTemplates(world.GetResources());
+    SettingsInMatchDialog::RegisterTemplates(world.GetResources());
+    UIMatchController::RegisterTemplates(world.GetResources());
 
     // The battle maps: the map file's ground and walls, then what a match needs on them.
     auto& maps = world.Service<engine::MapScenes>();

@@ -80,8 +80,10 @@ void ItemShowInMatchController::HitCollider(GameObject& other) {
             item->Quantity = 1;
             record.ItemsHaving->push_back(item);
         }
-        // The item buttons' refresh comes with the match screen.
-        if (fighter->isMine) items->AddItem(itemID, 1, false);
+        if (fighter->isMine) {
+            items->AddItem(itemID, 1, false);
+            if (MatchContext* match = MatchContext::Current()) match->ItemPickedUp(itemID);
+        }
     } else if (!fighter->status.UsingPowerUp) {
         if (record.CurrentEnergy < record.MaxEnergyToPowerUp) {
             auto data = items->GetItemDataByID(itemID);

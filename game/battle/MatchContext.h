@@ -83,6 +83,8 @@ public:
     virtual void OwnFighterPickedItem(const std::string& /*itemID*/) {}
     // The weapon selection panel closed after a choice; the training map's script moves on.
     virtual void DoneWeaponSelection() {}
+    // The own fighter picked up a match item: the item bar shows it.
+    virtual void ItemPickedUp(const std::string& /*itemID*/) {}
 
 protected:
     // Called by the implementing controller while its scene lives.

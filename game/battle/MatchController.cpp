@@ -17,6 +17,7 @@
 #include "game/battle/JoystickController.h"
 #include "game/backend/StatsDataController.h"
 #include "game/battle/CharacterAIController.h"
+#include "game/battle/ItemInMatchUI.h"
 #include "game/battle/ItemShowInMatchController.h"
 #include "game/battle/MatchDataController.h"
 #include "game/battle/MatchEventsLog.h"
@@ -82,6 +83,8 @@ void MatchController::SetUpScene(engine::World& world, engine::Scene&, const eng
     MatchOverDialog::Build(*canvas);
     PickRandomBonusRewardDialog::Build(*canvas);
     world.CreateObject("CharacterControllerAfterMatch")->AddComponent<CharacterControllerAfterMatch>();
+    // The aim mark of the item bar, on the ground, hidden until a bomb or rocket is aimed.
+    world.CreateObject(ItemInMatchUI::kMarkName)->SetActive(false);
 
     // The camera rig: it keeps the map's view of the ground and carries it along with the fighter.
     if (GameObject* view = world.Find(map.cameraName)) {
@@ -590,6 +593,10 @@ void MatchController::EnergyIncreased() {
 
 void MatchController::PowerUpEnded() {
     if (PowerUpButtonController* b = PowerUpButtonController::Instance()) b->Set();
+}
+
+void MatchController::ItemPickedUp(const std::string& itemID) {
+    if (UIMatchController* hud = UIMatchController::Instance()) hud->ItemPickedUp(itemID);
 }
 
 void MatchController::RefreshHudPlayers() {

@@ -185,6 +185,7 @@ public:
     void RefreshMatchStats() override;
     void EnergyIncreased() override;
     void PowerUpEnded() override;
+    void ItemPickedUp(const std::string& itemID) override;
     void AddKillEvent(const std::string& killerID, const std::string& victimID) override;
 
 private:

@@ -1,20 +1,26 @@
 #include "game/battle/UIMatchController.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/KilledEnemyAndDeadAlert.h"
+#include "game/battle/ItemInMatchUI.h"
 #include "game/battle/ListPlayerInGameMatchItem.h"
 #include "game/battle/MatchDataController.h"
 #include "game/battle/PowerUpButtonController.h"
+#include "game/battle/SettingsInMatchDialog.h"
 #include "game/battle/WeaponSelectionDialog.h"
 #include "game/character/CharacterDataController.h"
+#include "game/economy/ItemDataController.h"
 #include "game/foundation/ButtonController.h"
 #include "platform/i18n/Localization.h"
+#include "platform/rooms/RoomsClient.h"
 
 namespace game {
 
@@ -64,6 +70,7 @@ void UIMatchController::RegisterOps(engine::OpRegistrar<UIMatchController>& ops)
     ops.Add("ChangeDefaultWeaponButtonOnClick", &UIMatchController::ChangeDefaultWeaponButtonOnClick);
     ops.Add("GunSelectionButtonOnClick", &UIMatchController::GunSelectionButtonOnClick);
     ops.Add("SecondWeaponSelectionButtonOnClick", &UIMatchController::SecondWeaponSelectionButtonOnClick);
+    ops.Add("Setting", &UIMatchController::Setting);
 }
 
 UIMatchController* UIMatchController::Instance() { return engine::CurrentWorld().FindObjectOfType<UIMatchController>(); }
@@ -126,6 +133,22 @@ UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTran
     textAlert->SetActive(false);
     PowerUpButtonController::Build(*root);
 
+    GameObject* itemBar = Box(*root, "ListItemInMatchRoot", {0.5f, 0}, {0.5f, 0}, {520, 80}, {0, 16});
+    auto* row = itemBar->AddComponent<engine::HorizontalLayoutGroup>();
+    row->spacing = 10;
+    row->childAlignment = engine::TextAnchor::MiddleCenter;
+    a.listItemInMatchRoot = itemBar;
+
+    // Under the clock: the match ID, then the buff items in use.
+    GameObject* id = Box(*root, "MatchID", {0.5f, 1}, {0.5f, 1}, {260, 24}, {0, -60});
+    a.matchID = Label(*id, 18);
+    a.matchID->SetColor(engine::Color(1, 1, 1, 0.8f));
+    GameObject* buffs = Box(*root, "ListItemRoot", {0.5f, 1}, {0.5f, 1}, {260, 40}, {0, -86});
+    auto* buffRow = buffs->AddComponent<engine::HorizontalLayoutGroup>();
+    buffRow->spacing = 4;
+    buffRow->childAlignment = engine::TextAnchor::MiddleCenter;
+    a.listItemRoot = buffs;
+
     // The weapon buttons beside the power-up button.
     auto weaponButton = [&](const char* name, const char* term, engine::Vec2 at, void (UIMatchController::*onClick)()) {
         GameObject* go = Box(*root, name, {1, 0}, {1, 0}, {96, 56}, at);
@@ -140,6 +163,14 @@ UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTran
     weaponButton("GunSelectionButton", "Menu/Guns", {-30, 140}, &UIMatchController::GunSelectionButtonOnClick);
     weaponButton("SecondWeaponSelectionButton", "Menu/SecondWeapon", {-136, 140},
                  &UIMatchController::SecondWeaponSelectionButtonOnClick);
+    // The settings button in the upper right corner.
+    GameObject* settings = Box(*root, "SettingButton", {1, 1}, {1, 1}, {56, 56}, {-16, -12});
+    settings->AddComponent<engine::Image>()->SetColor(engine::Color(0.2f, 0.3f, 0.45f, 0.85f));
+    settings->AddComponent<ButtonController>()->onClick.AddListener([hud] { hud->Setting(); });
+    GameObject* gear = world.CreateObject("Text", &settings->GetTransform());
+    engine::RectOf(*gear).Stretch();
+    Label(*gear, 30);
+    gear->AddComponent<platform::Localize>()->SetTerm("Menu/SettingsShort");
     return hud;
 }
 
@@ -147,6 +178,71 @@ void UIMatchController::Start() {
     if (engine::Text* t = assignObjects.killedCountLeft.Get()) t->SetText("0");
     if (engine::Text* t = assignObjects.killedCountRight.Get()) t->SetText("0");
     SetTimeRemaining();
+    SetListItems();
+    SetListItemInMatch();
+    std::string roomName;
+    if (const auto* room = platform::rooms::RoomsClient::Of(GetWorld()).CurrentRoom())
+        roomName = room->properties.Text("RoomName");
+    if (engine::Text* t = assignObjects.matchID.Get()) t->SetText(roomName);
+}
+
+void UIMatchController::RegisterTemplates(engine::Resources& resources) {
+    resources.RegisterTemplate(kBuffIconTemplate, [](GameObject& root) {
+        engine::RectOf(root).SetSize({40, 40});
+        root.AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0.4f));
+        GameObject* icon = root.GetWorld().CreateObject("Icon", &root.GetTransform());
+        engine::RectOf(*icon).SetSize({36, 36});
+        icon->AddComponent<engine::Image>()->raycastTarget = false;
+    });
+}
+
+void UIMatchController::SetListItems() {
+    GameObject* list = assignObjects.listItemRoot.Get();
+    if (!list) return;
+    const std::vector<engine::Transform*> children = list->GetTransform().Children();
+    for (engine::Transform* child : children) GetWorld().DestroyImmediate(&child->GetGameObject());
+    const auto& buffs = OwnRecord().BuffItemsUsing;
+    if (!buffs) return;
+    for (const auto& buff : *buffs) {
+        if (!buff) continue;
+        GameObject* go = GetWorld().GetResources().Instantiate(kBuffIconTemplate, &list->GetTransform());
+        if (!go) continue;
+        go->SetName(buff->ID);
+        go->GetTransform().SetLocalScale(engine::Vec3(0.9f));
+        if (engine::Transform* icon = go->GetTransform().Find("Icon"))
+            if (auto* image = icon->GetGameObject().GetComponent<engine::Image>()) image->SetSprite(buff->ID + "_Icon");
+    }
+}
+
+void UIMatchController::SetListItemInMatch() {
+    GameObject* bar = assignObjects.listItemInMatchRoot.Get();
+    if (!bar) return;
+    const std::vector<engine::Transform*> children = bar->GetTransform().Children();
+    for (engine::Transform* child : children) GetWorld().DestroyImmediate(&child->GetGameObject());
+    for (const auto& item : *economy::ItemDataController::Instance()->listItem) {
+        if (!item) continue;
+        std::string lower = item->ID;
+        for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        // Energy feeds the power-up bar, it is never a button.
+        if (lower.find("energy") != std::string::npos) continue;
+        GameObject* go = GetWorld().GetResources().Instantiate(ItemInMatchUI::kTemplate, &bar->GetTransform());
+        auto* button = go ? go->GetComponent<ItemInMatchUI>() : nullptr;
+        if (!button) continue;
+        go->SetName(item->ID);
+        button->Set(item->ID, false);
+    }
+}
+
+void UIMatchController::ItemPickedUp(const std::string& itemID) {
+    GameObject* bar = assignObjects.listItemInMatchRoot.Get();
+    if (!bar) return;
+    for (engine::Transform* child : bar->GetTransform().Children())
+        if (auto* button = child->GetGameObject().GetComponent<ItemInMatchUI>())
+            if (button->itemID == itemID) {
+                button->Set(itemID, true);
+                return;
+            }
+    SetListItemInMatch();
 }
 
 float UIMatchController::RespawnSeconds() const {
@@ -297,6 +393,10 @@ void UIMatchController::GunSelectionButtonOnClick() {
 void UIMatchController::SecondWeaponSelectionButtonOnClick() {
     if (WeaponSelectionDialog* panel = WeaponSelectionDialog::Instance())
         panel->Show(GameContrants::WeaponTypes::SecondWeapon);
+}
+
+void UIMatchController::Setting() {
+    DialogController::Show(SettingsInMatchDialog::kTemplate, {}, nullptr, true, 1, false);
 }
 
 std::string UIMatchController::TextAlertShown() const {

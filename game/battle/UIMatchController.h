@@ -15,6 +15,7 @@ namespace engine {
 class GameObject;
 class Image;
 class RectTransform;
+class Resources;
 class Text;
 }  // namespace engine
 
@@ -28,6 +29,8 @@ class UIMatchController : public engine::Component {
 public:
     static constexpr float kTextAlertSeconds = 5;
     static constexpr const char* kRowTemplate = "ListPlayerInGameMatchItem";
+    static constexpr const char* kBuffIconTemplate = "ItemIcon";
+    static void RegisterTemplates(engine::Resources& resources);
 
     struct AssignObjects {
         engine::Ref<engine::RectTransform> uiGameplayRoot;
@@ -38,6 +41,9 @@ public:
         engine::Ref<engine::Text> respawningRemainingTime;
         engine::Ref<engine::GameObject> killedDeadAlertRoot;
         engine::Ref<engine::GameObject> textAlert;  // its child "Text" holds the message
+        engine::Ref<engine::GameObject> listItemInMatchRoot;  // the item bar
+        engine::Ref<engine::GameObject> listItemRoot;         // the buff items in use
+        engine::Ref<engine::Text> matchID;
     };
 
     static void RegisterOps(engine::OpRegistrar<UIMatchController>& ops);
@@ -67,10 +73,18 @@ public:
     void ShowRespawning(bool isShow);
     void IntervalRespawning();
     void ShowTextAlert(const std::string& text);
+    // The item bar: one button a match item held, energy excepted.
+    void SetListItemInMatch();
+    // The icons of the buff items the player has in use.
+    void SetListItems();
+    // The own fighter picked up a match item: its button flashes, or the bar gains one.
+    void ItemPickedUp(const std::string& itemID);
     // The weapon buttons: switch between gun and melee weapon, or open the selection on a tab.
     void ChangeDefaultWeaponButtonOnClick();
     void GunSelectionButtonOnClick();
     void SecondWeaponSelectionButtonOnClick();
+    // The settings button: opens "SettingsInMatchDialog".
+    void Setting();
 
     // What the screen shows, for the front end's checks and the tests.
     std::string TextAlertShown() const;

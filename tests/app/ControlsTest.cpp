@@ -7,6 +7,8 @@
 #include "game/foundation/Payload.h"
 #include "game/battle/ItemInMatchController.h"
 #include "game/battle/JoystickController.h"
+#include "game/battle/UIMatchController.h"
+#include "game/economy/ItemDataController.h"
 
 using namespace engine;
 
@@ -121,28 +123,38 @@ TEST_F(Controls, APressOnAWidgetIsNoShot) {
 }
 
 TEST_F(Controls, NumberKeysUseTheItemBarAndSpaceThePowerUp) {
-    using Item = game::economy::ItemDataController::ItemData;
+    // The player's match items, as a match start builds them, and the item bar over them.
+    auto held = [&](const char* id) {
+        auto use = screen.tw.Use();
+        auto r = game::economy::ItemDataController::Instance()->GetItemDataByID(id);
+        return r ? r->Quantity : 0;
+    };
     {
         auto use = screen.tw.Use();
-        auto heal = std::make_shared<Item>();
-        heal->ID = "Item_Health";
-        heal->Quantity = 1;
-        heal->Parameters = std::make_shared<std::vector<float>>(std::vector<float>{30});
-        auto bomb = std::make_shared<Item>();
-        bomb->ID = "Item_Bomb";
-        bomb->Quantity = 2;
-        Record().ItemsHaving->assign({heal, bomb});
+        auto* items = game::economy::ItemDataController::Instance();
+        for (auto [id, value, count] : {std::tuple{"Item_Health", 30.0f, 1}, std::tuple{"Item_Bomb", 50.0f, 2}}) {
+            game::economy::ItemDataController::ItemBaseData row;
+            row.ID = id;
+            row.Parameters = std::make_shared<std::vector<float>>(std::vector<float>{value});
+            items->baseData.listItem.push_back(row);
+            game::economy::ItemDataController::ItemDataOnServer have;
+            have.ID = id;
+            have.Quantity = count;
+            items->dataOnServer.listItem.push_back(have);
+        }
+        items->SetData();
+        game::UIMatchController::Instance()->SetListItemInMatch();
         Record().CurrentHealth = Record().MaxHealth / 4;
     }
     // 1: the heal, once; the second press finds none left.
     screen.Key(SDLK_1, true);
     screen.Key(SDLK_1, false);
     float healed = 0;
+    EXPECT_EQ(held("Item_Health"), 0);
     {
         auto use = screen.tw.Use();
         healed = Record().CurrentHealth;
         EXPECT_GT(healed, Record().MaxHealth / 4);
-        EXPECT_EQ((*Record().ItemsHaving)[0]->Quantity, 0);
         Record().CurrentHealth = Record().MaxHealth / 4;
     }
     screen.Key(SDLK_1, true);
@@ -170,9 +182,9 @@ TEST_F(Controls, NumberKeysUseTheItemBarAndSpaceThePowerUp) {
             return false;
         },
         60, "the bomb in flight"));
+    EXPECT_EQ(held("Item_Bomb"), 1);
     {
         auto use = screen.tw.Use();
-        EXPECT_EQ((*Record().ItemsHaving)[1]->Quantity, 1);
         for (auto* i : screen.tw->FindObjectsOfType<game::ItemInMatchController>()) {
             if (!i->forThrowableItem.isThrow) continue;
             const Vec3 end = i->forThrowableItem.throwMovementPoints.back();

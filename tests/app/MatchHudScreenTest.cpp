@@ -9,6 +9,7 @@
 #include "game/battle/MatchController.h"
 #include "game/battle/ReadyDialog.h"
 #include "game/battle/UIMatchController.h"
+#include "game/battle/WeaponSelectionDialog.h"
 #include "OffscreenView.h"
 
 using namespace engine;
@@ -85,4 +86,48 @@ TEST_F(MatchHudScreen, AnOfflineMatchShowsTheReadyDialogThenTheHud) {
     const Rect rows = screen.ScreenRectOf("UIMatch/UIMatchController/ListPlayerLeft");
     EXPECT_GT(rows.width, 0);
     if (const char* keep = std::getenv("VEXMORA_KEEP_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-hud.png");
+}
+
+TEST_F(MatchHudScreen, TheWeaponPanelAndTheSettingsAreReachedWithTheMouseAndEscape) {
+    screen.Click("MenuCanvas/Bottom/BattleButton");
+    screen.Seconds(1);
+    screen.Click("DialogRoot/GoToBattleDialog/Main/QuickMatchButton");
+    ASSERT_TRUE(screen.FramesUntil(
+        [&] {
+            auto use = screen.tw.Use();
+            auto* m = game::MatchController::Instance();
+            return m && m->characterController;
+        },
+        2400, "the own fighter"));
+    auto panelShown = [&] {
+        auto use = screen.tw.Use();
+        auto* p = game::WeaponSelectionDialog::Instance();
+        return p && p->IsShown();
+    };
+    screen.Click("UIMatch/UIMatchController/GunSelectionButton");
+    screen.Seconds(0.5f);
+    ASSERT_TRUE(panelShown());
+    ASSERT_TRUE(screen.Snap());
+    EXPECT_GT(screen.ScreenRectOf("UIMatch/WeaponSelectionDialog/Main/Frame").width, 0);
+    if (const char* keep = std::getenv("VEXMORA_KEEP_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-weapons.png");
+    screen.Click("UIMatch/WeaponSelectionDialog/Main/Frame/CloseButton");
+    screen.Seconds(0.5f);
+    EXPECT_FALSE(panelShown());
+
+    // Escape: the settings; its quit button, then "Yes", back to the menu.
+    screen.Key(SDLK_ESCAPE, true);
+    screen.Key(SDLK_ESCAPE, false);
+    screen.Seconds(1);
+    ASSERT_TRUE(screen.Snap());
+    EXPECT_GT(screen.ScreenRectOf("DialogRoot/SettingsInMatchDialog/Main").width, 0);
+    if (const char* keep = std::getenv("VEXMORA_KEEP_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-settings.png");
+    screen.Click("DialogRoot/SettingsInMatchDialog/Main/QuitButton");
+    screen.Seconds(1);
+    screen.Click("DialogRoot/ConfirmAlertDialog/Main/YesButton");
+    ASSERT_TRUE(screen.FramesUntil(
+        [&] {
+            auto use = screen.tw.Use();
+            return screen.tw->Scenes().ActiveName() == "Menu";
+        },
+        1200, "the menu"));
 }
