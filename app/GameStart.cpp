@@ -12,6 +12,7 @@
 #include "platform/backend/BackendPaths.h"
 #include "platform/backend/BackendService.h"
 #include "platform/net/RemoteBackend.h"
+#include "platform/net/RoomsLink.h"
 #include "platform/net/ServerAddress.h"
 #include "platform/rooms/RoomsClient.h"
 #include "platform/rooms/RoomsService.h"
@@ -54,13 +55,24 @@ void StartGame(engine::World& world, const GameSettings& settings) {
         }
     }
 
-    // The in-process rooms service, shared by every world of the process.
-    // A player's identity in a room is the backend account its world signed in to.
-    platform::rooms::ServiceSettings roomsSettings;
-    roomsSettings.identityOf = [](engine::World& w) {
-        return w.Service<platform::backend::BackendClient>().PlayFabId();
-    };
-    platform::rooms::RoomsClient::Of(world).UseService(std::make_shared<platform::rooms::RoomsService>(roomsSettings));
+    if (useServer && serverError.empty()) {
+        // The rooms on the same server over UDP; the server binds the connection to the
+        // account of this world's backend session.
+        platform::net::RoomsLinkSettings link;
+        link.host = server.host;
+        link.port = server.port;
+        link.sessionTicket = [&world] { return world.Service<backend::BackendClient>().SessionTicket(); };
+        platform::rooms::RoomsClient::Of(world).UseServer(link);
+    } else {
+        // The in-process rooms service, shared by every world of the process.
+        // A player's identity in a room is the backend account its world signed in to.
+        platform::rooms::ServiceSettings roomsSettings;
+        roomsSettings.identityOf = [](engine::World& w) {
+            return w.Service<platform::backend::BackendClient>().PlayFabId();
+        };
+        platform::rooms::RoomsClient::Of(world).UseService(
+            std::make_shared<platform::rooms::RoomsService>(roomsSettings));
+    }
 
     // The maps first, so no subsystem registers a stand-in for one of them; then every
     // subsystem's templates, scenes, hooks and login steps, and the login scene.

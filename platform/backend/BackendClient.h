@@ -62,6 +62,8 @@ public:
     // The session: set when a sign-in reply arrives.
     bool IsClientLoggedIn() const { return !sessionTicket.empty(); }
     const std::string& PlayFabId() const { return playFabId; }
+    // The session's ticket: what binds this world's rooms connection to its account at a server.
+    const std::string& SessionTicket() const { return sessionTicket; }
     void ForgetSession();
 
     // Network stand-ins.

@@ -4,6 +4,7 @@
 
 #include "platform/backend/BackendPaths.h"
 #include "platform/net/BackendHttpServer.h"
+#include "platform/net/RoomsUdpServer.h"
 #include "platform/store/StoreReceiptVerifier.h"
 
 namespace platform::net {
@@ -36,6 +37,26 @@ Result<std::unique_ptr<ServerHost>> ServerHost::Start(ServerHostSettings s) {
     auto http = BackendHttpServer::Start(host->backend, hs);
     if (!http) return http.Err();
     host->http = std::move(http.Value());
+
+    // The rooms on the same port number, over UDP; a connection's identity is the backend
+    // account of the session it names.
+    host->rooms = std::make_shared<rooms::RoomsService>();
+    RoomsServerSettings rs;
+    rs.host = s.host;
+    rs.port = host->http->Port();
+    rs.maxFramesPerSecond = s.maxRoomFramesPerSecond;
+    rs.peerTimeoutMs = s.roomsPeerTimeoutMs;
+    rs.log = s.log;
+    std::weak_ptr<BackendService> weak = host->backend;
+    rs.identityOf = [weak](const std::string& ticket) -> std::string {
+        auto b = weak.lock();
+        if (!b || ticket.empty()) return {};
+        auto info = b->GetUserAccountInfo(ticket);
+        return info ? info.Value().playFabId : std::string();
+    };
+    auto udp = RoomsUdpServer::Start(host->rooms, rs);
+    if (!udp) return udp.Err();
+    host->roomsServer = std::move(udp.Value());
     return host;
 }
 
@@ -44,6 +65,9 @@ ServerHost::~ServerHost() { Stop(); }
 int ServerHost::Port() const { return http ? http->Port() : -1; }
 
 void ServerHost::Stop() {
+    if (roomsServer) roomsServer->Stop();  // the rooms' clients are told first
+    roomsServer.reset();
+    rooms.reset();
     if (http) http->Stop();
     http.reset();
     backend.reset();  // the last holder closes the database

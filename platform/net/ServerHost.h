@@ -6,10 +6,12 @@
 #include <string>
 
 #include "platform/backend/BackendService.h"
+#include "platform/rooms/RoomsService.h"
 
 namespace platform::net {
 
 class BackendHttpServer;
+class RoomsUdpServer;
 
 struct ServerHostSettings {
     std::string host = "127.0.0.1";
@@ -19,6 +21,8 @@ struct ServerHostSettings {
     std::string certFile;    // both set: the backend's calls over HTTPS
     std::string keyFile;
     int maxRequestsPerSecond = 200;
+    int maxRoomFramesPerSecond = 1000;
+    int roomsPeerTimeoutMs = 5000;  // a rooms client silent this long leaves its room
     // The store's receipt-signing key, which credits real-money purchases.
     std::string receiptKey;
     std::function<void(const std::string&)> log;
@@ -33,6 +37,8 @@ public:
 
     int Port() const;
     const std::shared_ptr<backend::BackendService>& Backend() const { return backend; }
+    const std::shared_ptr<rooms::RoomsService>& Rooms() const { return rooms; }
+    RoomsUdpServer* RoomsServer() const { return roomsServer.get(); }
     // Stops serving, tells the rooms' clients, and closes the database. Safe to call twice.
     void Stop();
 
@@ -41,6 +47,8 @@ private:
     ServerHostSettings settings;
     std::shared_ptr<backend::BackendService> backend;
     std::unique_ptr<BackendHttpServer> http;
+    std::shared_ptr<rooms::RoomsService> rooms;
+    std::unique_ptr<RoomsUdpServer> roomsServer;
 };
 
 }  // namespace platform::net
