@@ -40,7 +40,9 @@ Result<std::unique_ptr<ServerHost>> ServerHost::Start(ServerHostSettings s) {
 
     // The rooms on the same port number, over UDP; a connection's identity is the backend
     // account of the session it names.
-    host->rooms = std::make_shared<rooms::RoomsService>();
+    rooms::ServiceSettings roomsSettings;
+    roomsSettings.maxMessagesPerSecond = s.maxRoomMessagesPerSecond;
+    host->rooms = std::make_shared<rooms::RoomsService>(roomsSettings);
     RoomsServerSettings rs;
     rs.host = s.host;
     rs.port = host->http->Port();

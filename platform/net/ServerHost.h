@@ -22,6 +22,7 @@ struct ServerHostSettings {
     std::string keyFile;
     int maxRequestsPerSecond = 200;
     int maxRoomFramesPerSecond = 1000;
+    int maxRoomMessagesPerSecond = 500;  // per client, as the rooms service counts them
     int roomsPeerTimeoutMs = 5000;  // a rooms client silent this long leaves its room
     // The store's receipt-signing key, which credits real-money purchases.
     std::string receiptKey;
