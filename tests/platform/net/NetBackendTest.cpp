@@ -111,7 +111,7 @@ TEST(NetBackend, APlayerCannotReadAnothersDataNorActWithoutAKnownSession) {
 
 TEST(NetBackend, MalformedRequestsAreRefusedAndTheServerGoesOn) {
     vtest::TempDir dir;
-    std::vector<std::string> log;
+    SharedLog log;
     auto host = StartHost(dir.Path(), 0, 200, &log);
     ASSERT_TRUE(host);
     RemoteBackend raw(At(host->Port()));
@@ -136,7 +136,7 @@ TEST(NetBackend, MalformedRequestsAreRefusedAndTheServerGoesOn) {
         auto j = platform::net::Json::parse(r.Value());
         EXPECT_EQ(j["error"]["code"], "InvalidRequest");
     }
-    EXPECT_GE(log.size(), cases.size());
+    EXPECT_GE(log.Size(), cases.size());
     // An oversized request is refused before it is read.
     auto big = raw.Raw("UpdateUserData", "", std::string(3 * 1024 * 1024, 'x'));
     ASSERT_TRUE(big.Ok());
@@ -147,7 +147,7 @@ TEST(NetBackend, MalformedRequestsAreRefusedAndTheServerGoesOn) {
 
 TEST(NetBackend, AFloodPastTheRateLimitIsCutOffAndOthersAreStillServed) {
     vtest::TempDir dir;
-    std::vector<std::string> log;
+    SharedLog log;
     auto host = StartHost(dir.Path(), 0, 20, &log);
     ASSERT_TRUE(host);
     RemoteBackend flood(At(host->Port()));
@@ -157,9 +157,7 @@ TEST(NetBackend, AFloodPastTheRateLimitIsCutOffAndOthersAreStillServed) {
         if (!r.Ok() && r.Err().code == ErrorCode::ServiceUnavailable) ++refused;
     }
     EXPECT_GT(refused, 0);
-    EXPECT_NE(log.end(), std::find_if(log.begin(), log.end(), [](const std::string& l) {
-        return l.find("over the rate limit") != std::string::npos;
-    }));
+    EXPECT_TRUE(log.Has("over the rate limit"));
     RemoteBackend other(At(host->Port()));
     EXPECT_TRUE(other.LoginWithCustomID("VEXMORA", "calm", true).Ok());
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,14 +35,37 @@ inline bool AwaitNet(vtest::TestWorld& tw, const std::function<bool()>& done, do
     return true;
 }
 
+// The server's log lines, written from its threads.
+class SharedLog {
+public:
+    void Add(const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    }
+    bool Has(const std::string& part) const {
+        std::lock_guard lock(mutex);
+        for (auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    size_t Size() const {
+        std::lock_guard lock(mutex);
+        return lines.size();
+    }
+
+private:
+    mutable std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
 inline std::unique_ptr<platform::net::ServerHost> StartHost(const std::string& dataDir, int port = 0,
                                                             int maxRequestsPerSecond = 200,
-                                                            std::vector<std::string>* log = nullptr) {
+                                                            SharedLog* log = nullptr) {
     platform::net::ServerHostSettings s;
     s.port = port;
     s.dataDir = dataDir;
     s.maxRequestsPerSecond = maxRequestsPerSecond;
-    if (log) s.log = [log](const std::string& line) { log->push_back(line); };
+    if (log) s.log = [log](const std::string& line) { log->Add(line); };
     auto host = platform::net::ServerHost::Start(s);
     EXPECT_TRUE(host.Ok()) << (host.Ok() ? "" : host.Err().Report());
     return host.Ok() ? std::move(host.Value()) : nullptr;
