@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/backend/BackendPaths.h"
+#include "platform/net/ServerAddress.h"
 
 namespace app {
 
@@ -35,6 +36,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
             value(c.dataDir, "a folder");
         } else if (a == dbFlag) {
             value(c.backendDb, "a file");
+        } else if (a == "--server") {
+            if (!value(c.server, "a server address HOST[:PORT]")) break;
+            platform::net::ServerAddress address;
+            std::string why;
+            if (!platform::net::ParseServerAddress(c.server, address, why)) c.error = "--server: " + why;
         } else if (a == "--screenshot") {
             value(c.screenshot, "a PNG file name");
         } else if (a == "--headless") {
@@ -51,6 +57,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
 std::string HelpText() {
     return std::string(
                "usage: vexmora [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR] [--backend-db FILE]\n"
+               "               [--server HOST[:PORT]]\n"
                "  --headless         run without a window or sound (with --screenshot, drawn offscreen)\n"
                "  --frames N         stop after N frames (30 a second in a window); without it the game runs\n"
                "                     until its window is closed, or, headless, until it is interrupted (Ctrl+C)\n"
@@ -61,6 +68,8 @@ std::string HelpText() {
                "                     ") +
            platform::backend::kDatabasePathSetting +
            " does the same, this flag wins)\n"
+           "  --server HOST[:PORT]  play through a vexmora-server (port 7750 unless given; https://HOST[:PORT]\n"
+           "                     for the backend over TLS): accounts, data and rooms live there, not in DIR\n"
            "  --help             this text\n"
            "In the window: the mouse is the first finger (Ctrl for a second), the wheel scrolls, W A S D move,\n"
            "the arrow keys aim and fire, Escape is back; close the window to quit.\n";

@@ -9,6 +9,7 @@ struct CommandLine {
     std::string dataDir;
     std::string backendDb;
     std::string screenshot;
+    std::string server;  // HOST[:PORT]: the backend and rooms on that server; empty: embedded
     bool headless = false;
     bool help = false;
     std::string error;  // not empty: the command line is wrong, and this says how

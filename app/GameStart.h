@@ -15,6 +15,7 @@ namespace app {
 struct GameSettings {
     std::string dataDir;    // the backend database (unless backendDb names one), preferences, caches
     std::string backendDb;  // empty: the default file in dataDir
+    std::string server = {};  // HOST[:PORT] of a vexmora-server; empty: the embedded services
 };
 
 // Connects the backend (a failure is logged and the game runs without one), registers the

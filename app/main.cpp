@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     world.GetLog().SetFile((std::filesystem::path(dataDir) / "vexmora.log").string());
     world.GetTime().targetFrameRate = 30;
 
-    app::StartGame(world, {dataDir, backendDb});
+    app::StartGame(world, {dataDir, backendDb, args.server});
     // The settings dialog's quit button ends the loop below.
     bool quitAsked = false;
     world.StaticsOf<game::SettingsDialog>().quitApplication = [&quitAsked] { quitAsked = true; };

@@ -3,16 +3,27 @@
 #include <algorithm>
 
 #include "engine/World.h"
+#include "platform/net/RemoteBackend.h"
 
 namespace platform::backend {
 
 BackendClient::BackendClient(engine::World& world) : world(world) {}
 
 void BackendClient::Connect(std::shared_ptr<BackendService> svc, std::string title) {
+    remote.reset();
     service = std::move(svc);
     titleId = !title.empty() ? std::move(title) : service ? service->Settings().titleId : std::string();
     ForgetSession();
 }
+
+void BackendClient::ConnectToServer(const net::RemoteBackendSettings& settings, std::string title) {
+    service.reset();
+    remote = std::make_unique<net::RemoteBackend>(settings);
+    titleId = !title.empty() ? std::move(title) : settings.titleId;
+    ForgetSession();
+}
+
+BackendClient::~BackendClient() = default;
 
 void BackendClient::ForgetSession() {
     sessionTicket.clear();
@@ -42,20 +53,22 @@ void BackendClient::Deliver(double delay, std::function<void()> fn) {
     else world.Post(std::move(fn));
 }
 
-template <class T>
-void BackendClient::Send(const char* operation, bool needsSession, std::function<Result<T>(BackendService&)> run,
-                         Reply<T> reply, std::function<void(const Result<T>&)> onReply) {
+template <class T, class Run>
+void BackendClient::Send(const char* operation, bool needsSession, Run run, Reply<T> reply,
+                         std::function<void(const Result<T>&)> onReply) {
     requests.emplace_back(operation);
     double delay = latency;
     std::optional<Result<T>> result;
     auto fault = TakeFault(operation);
     if (fault && fault->kind == Fault::Kind::Delay) delay += fault->delaySeconds;
     bool lost = fault && (fault->kind == Fault::Kind::Drop || fault->kind == Fault::Kind::DropReply);
+    bool toServer = false;
     if (!(fault && fault->kind == Fault::Kind::Drop)) {
         if (offline) result.emplace(MakeError(ErrorCode::ServiceUnavailable, "no network"));
-        else if (!service) result.emplace(MakeError(ErrorCode::ServiceUnavailable, "not connected to a backend"));
+        else if (!service && !remote) result.emplace(MakeError(ErrorCode::ServiceUnavailable, "not connected to a backend"));
         else if (fault && fault->kind == Fault::Kind::Fail) result.emplace(fault->error);
         else if (needsSession && sessionTicket.empty()) result.emplace(MakeError(ErrorCode::NotSignedIn, "not signed in"));
+        else if (remote) toServer = true;
         else result.emplace(run(*service));
     }
     // Whichever comes first, the reply or the timeout, is the one answer the caller gets.
@@ -67,10 +80,26 @@ void BackendClient::Send(const char* operation, bool needsSession, std::function
             if (onReply) onReply(r);
             if (reply) reply(r);
         });
-    if (requestTimeout > 0 && (lost || delay >= requestTimeout)) {
-        Deliver(requestTimeout, [answer, op = std::string(operation)] {
+    // A server may never answer, so its calls always wait for the timeout too.
+    if (requestTimeout > 0 && (lost || toServer || delay >= requestTimeout)) {
+        Deliver(requestTimeout + (toServer ? delay : 0), [answer, op = std::string(operation)] {
             (*answer)(MakeError(ErrorCode::ServiceUnavailable, op + " timed out"));
         });
+    }
+    if (toServer) {
+        // The call blocks on the network: it runs on the connection's worker, and its answer comes
+        // back through the world's queue like any other.
+        auto* server = remote.get();
+        server->Submit([server, run = std::move(run), answer, lost, delay, &w = world] {
+            auto r = run(*server);
+            if (lost) return;
+            server->WhileRunning([&] {
+                auto fn = [answer, r = std::move(r)] { (*answer)(r); };
+                if (delay > 0) w.PostAfter(delay, std::move(fn));
+                else w.Post(std::move(fn));
+            });
+        });
+        return;
     }
     if (lost) return;
     Deliver(delay, [answer, r = std::move(*result)] { (*answer)(r); });
@@ -83,132 +112,133 @@ void BackendClient::SignedIn(const Result<SignInResult>& r) {
 }
 
 // The session and title are read when the request leaves, as a web client would.
+// Arguments are copied: a call to a server runs after this function has returned.
 #define VEX_SEND(T, op, needsSession, call) \
-    Send<T>(op, needsSession, [&](BackendService& s) -> Result<T> { return s.call; }, std::move(reply))
+    Send<T>(op, needsSession, [=, ticket = sessionTicket](auto& s) -> Result<T> { return s.call; }, std::move(reply))
 
 void BackendClient::LoginWithCustomID(const std::string& customId, bool createAccount, Reply<SignInResult> reply) {
     Send<SignInResult>(
         "LoginWithCustomID", false,
-        [&](BackendService& s) { return s.LoginWithCustomID(titleId, customId, createAccount); }, std::move(reply),
+        [=, title = titleId](auto& s) { return s.LoginWithCustomID(title, customId, createAccount); }, std::move(reply),
         [this](const Result<SignInResult>& r) { SignedIn(r); });
 }
 
 void BackendClient::LoginWithFacebook(const std::string& accessToken, bool createAccount, Reply<SignInResult> reply) {
     Send<SignInResult>(
         "LoginWithFacebook", false,
-        [&](BackendService& s) { return s.LoginWithFacebook(titleId, accessToken, createAccount); }, std::move(reply),
+        [=, title = titleId](auto& s) { return s.LoginWithFacebook(title, accessToken, createAccount); }, std::move(reply),
         [this](const Result<SignInResult>& r) { SignedIn(r); });
 }
 
 void BackendClient::LoginWithGoogle(const std::string& serverAuthCode, bool createAccount, Reply<SignInResult> reply) {
     Send<SignInResult>(
         "LoginWithGoogle", false,
-        [&](BackendService& s) { return s.LoginWithGoogle(titleId, serverAuthCode, createAccount); }, std::move(reply),
+        [=, title = titleId](auto& s) { return s.LoginWithGoogle(title, serverAuthCode, createAccount); }, std::move(reply),
         [this](const Result<SignInResult>& r) { SignedIn(r); });
 }
 
 void BackendClient::LinkFacebookAccount(const std::string& accessToken, bool forceLink, Reply<Empty> reply) {
-    VEX_SEND(Empty, "LinkFacebookAccount", true, LinkFacebookAccount(sessionTicket, accessToken, forceLink));
+    VEX_SEND(Empty, "LinkFacebookAccount", true, LinkFacebookAccount(ticket, accessToken, forceLink));
 }
 
 void BackendClient::LinkGoogleAccount(const std::string& serverAuthCode, bool forceLink, Reply<Empty> reply) {
-    VEX_SEND(Empty, "LinkGoogleAccount", true, LinkGoogleAccount(sessionTicket, serverAuthCode, forceLink));
+    VEX_SEND(Empty, "LinkGoogleAccount", true, LinkGoogleAccount(ticket, serverAuthCode, forceLink));
 }
 
 void BackendClient::LinkCustomID(const std::string& customId, bool forceLink, Reply<Empty> reply) {
-    VEX_SEND(Empty, "LinkCustomID", true, LinkCustomID(sessionTicket, customId, forceLink));
+    VEX_SEND(Empty, "LinkCustomID", true, LinkCustomID(ticket, customId, forceLink));
 }
 
 void BackendClient::GetPlayerProfile(const std::string& id, Reply<PlayerProfile> reply) {
-    VEX_SEND(PlayerProfile, "GetPlayerProfile", true, GetPlayerProfile(sessionTicket, id));
+    VEX_SEND(PlayerProfile, "GetPlayerProfile", true, GetPlayerProfile(ticket, id));
 }
 
 void BackendClient::GetUserAccountInfo(Reply<AccountInfo> reply) {
-    VEX_SEND(AccountInfo, "GetUserAccountInfo", true, GetUserAccountInfo(sessionTicket));
+    VEX_SEND(AccountInfo, "GetUserAccountInfo", true, GetUserAccountInfo(ticket));
 }
 
 void BackendClient::UpdateUserTitleDisplayName(const std::string& displayName, Reply<std::string> reply) {
-    VEX_SEND(std::string, "UpdateUserTitleDisplayName", true, UpdateUserTitleDisplayName(sessionTicket, displayName));
+    VEX_SEND(std::string, "UpdateUserTitleDisplayName", true, UpdateUserTitleDisplayName(ticket, displayName));
 }
 
 void BackendClient::GetPlayersInSegment(const std::string& segmentId, Reply<std::vector<PlayerProfile>> reply) {
-    VEX_SEND(std::vector<PlayerProfile>, "GetPlayersInSegment", true, GetPlayersInSegment(sessionTicket, segmentId));
+    VEX_SEND(std::vector<PlayerProfile>, "GetPlayersInSegment", true, GetPlayersInSegment(ticket, segmentId));
 }
 
 void BackendClient::GetTitleData(const std::vector<std::string>& keys, Reply<TextMap> reply) {
-    VEX_SEND(TextMap, "GetTitleData", true, GetTitleData(sessionTicket, keys));
+    VEX_SEND(TextMap, "GetTitleData", true, GetTitleData(ticket, keys));
 }
 
 void BackendClient::SetTitleData(const std::string& key, const std::string& value, Reply<Empty> reply) {
-    VEX_SEND(Empty, "SetTitleData", true, SetTitleData(sessionTicket, key, value));
+    VEX_SEND(Empty, "SetTitleData", true, SetTitleData(ticket, key, value));
 }
 
 void BackendClient::GetUserData(const std::string& id, const std::vector<std::string>& keys, Reply<DataMap> reply) {
-    VEX_SEND(DataMap, "GetUserData", true, GetUserData(sessionTicket, id, keys));
+    VEX_SEND(DataMap, "GetUserData", true, GetUserData(ticket, id, keys));
 }
 
 void BackendClient::UpdateUserData(const TextMap& data, const std::vector<std::string>& keysToRemove,
                                    Reply<Empty> reply) {
-    VEX_SEND(Empty, "UpdateUserData", true, UpdateUserData(sessionTicket, data, keysToRemove));
+    VEX_SEND(Empty, "UpdateUserData", true, UpdateUserData(ticket, data, keysToRemove));
 }
 
 void BackendClient::AddUserVirtualCurrency(const std::string& code, int amount, Reply<CurrencyResult> reply) {
-    VEX_SEND(CurrencyResult, "AddUserVirtualCurrency", true, AddUserVirtualCurrency(sessionTicket, code, amount));
+    VEX_SEND(CurrencyResult, "AddUserVirtualCurrency", true, AddUserVirtualCurrency(ticket, code, amount));
 }
 
 void BackendClient::SubtractUserVirtualCurrency(const std::string& code, int amount, Reply<CurrencyResult> reply) {
     VEX_SEND(CurrencyResult, "SubtractUserVirtualCurrency", true,
-             SubtractUserVirtualCurrency(sessionTicket, code, amount));
+             SubtractUserVirtualCurrency(ticket, code, amount));
 }
 
 void BackendClient::GetUserInventory(Reply<Inventory> reply) {
-    VEX_SEND(Inventory, "GetUserInventory", true, GetUserInventory(sessionTicket));
+    VEX_SEND(Inventory, "GetUserInventory", true, GetUserInventory(ticket));
 }
 
 void BackendClient::GetCatalogItems(const std::string& catalogVersion, Reply<std::vector<CatalogItem>> reply) {
-    VEX_SEND(std::vector<CatalogItem>, "GetCatalogItems", true, GetCatalogItems(sessionTicket, catalogVersion));
+    VEX_SEND(std::vector<CatalogItem>, "GetCatalogItems", true, GetCatalogItems(ticket, catalogVersion));
 }
 
 void BackendClient::PurchaseItem(const std::string& catalogVersion, const std::string& itemId, int price,
                                  const std::string& currency, Reply<PurchaseResult> reply) {
-    VEX_SEND(PurchaseResult, "PurchaseItem", true, PurchaseItem(sessionTicket, catalogVersion, itemId, price, currency));
+    VEX_SEND(PurchaseResult, "PurchaseItem", true, PurchaseItem(ticket, catalogVersion, itemId, price, currency));
 }
 
 void BackendClient::RedeemStoreReceipt(const std::string& catalogVersion, const std::string& receipt,
                                        Reply<ReceiptRedemption> reply) {
-    VEX_SEND(ReceiptRedemption, "RedeemStoreReceipt", true, RedeemStoreReceipt(sessionTicket, catalogVersion, receipt));
+    VEX_SEND(ReceiptRedemption, "RedeemStoreReceipt", true, RedeemStoreReceipt(ticket, catalogVersion, receipt));
 }
 
 void BackendClient::UpdatePlayerStatistics(const std::vector<StatisticUpdate>& updates, Reply<Empty> reply) {
-    VEX_SEND(Empty, "UpdatePlayerStatistics", true, UpdatePlayerStatistics(sessionTicket, updates));
+    VEX_SEND(Empty, "UpdatePlayerStatistics", true, UpdatePlayerStatistics(ticket, updates));
 }
 
 void BackendClient::GetPlayerStatistics(Reply<std::vector<StatisticValue>> reply) {
-    VEX_SEND(std::vector<StatisticValue>, "GetPlayerStatistics", true, GetPlayerStatistics(sessionTicket));
+    VEX_SEND(std::vector<StatisticValue>, "GetPlayerStatistics", true, GetPlayerStatistics(ticket));
 }
 
 void BackendClient::GetLeaderboard(const std::string& statisticName, int startPosition, int maxResults,
                                    Reply<std::vector<LeaderboardEntry>> reply) {
     VEX_SEND(std::vector<LeaderboardEntry>, "GetLeaderboard", true,
-             GetLeaderboard(sessionTicket, statisticName, startPosition, maxResults));
+             GetLeaderboard(ticket, statisticName, startPosition, maxResults));
 }
 
 void BackendClient::GetLeaderboardAroundPlayer(const std::string& statisticName, int maxResults,
                                                Reply<std::vector<LeaderboardEntry>> reply) {
     VEX_SEND(std::vector<LeaderboardEntry>, "GetLeaderboardAroundPlayer", true,
-             GetLeaderboardAroundPlayer(sessionTicket, statisticName, maxResults));
+             GetLeaderboardAroundPlayer(ticket, statisticName, maxResults));
 }
 
 void BackendClient::UpdateUserPublisherData(const TextMap& data, Reply<Empty> reply) {
-    VEX_SEND(Empty, "UpdateUserPublisherData", true, UpdateUserPublisherData(sessionTicket, data));
+    VEX_SEND(Empty, "UpdateUserPublisherData", true, UpdateUserPublisherData(ticket, data));
 }
 
 void BackendClient::GetUserPublisherData(const std::string& id, Reply<TextMap> reply) {
-    VEX_SEND(TextMap, "GetUserPublisherData", true, GetUserPublisherData(sessionTicket, id));
+    VEX_SEND(TextMap, "GetUserPublisherData", true, GetUserPublisherData(ticket, id));
 }
 
 void BackendClient::GetTime(Reply<TimePoint> reply) {
-    VEX_SEND(TimePoint, "GetTime", true, GetTime(sessionTicket));
+    VEX_SEND(TimePoint, "GetTime", true, GetTime(ticket));
 }
 
 #undef VEX_SEND

@@ -15,6 +15,10 @@
 namespace engine {
 class World;
 }
+namespace platform::net {
+class RemoteBackend;
+struct RemoteBackendSettings;
+}  // namespace platform::net
 
 namespace platform::backend {
 
@@ -42,17 +46,24 @@ struct Fault {
 class BackendClient {
 public:
     explicit BackendClient(engine::World& world);
+    ~BackendClient();
     BackendClient(const BackendClient&) = delete;
     BackendClient& operator=(const BackendClient&) = delete;
 
     // The service this world talks to; `titleId` empty: the service's own title.
     void Connect(std::shared_ptr<BackendService> service, std::string titleId = "");
-    bool IsConnected() const { return service != nullptr; }
+    // The service on a server instead (`vexmora --server`): the same calls over the network.
+    // `titleId` empty: the settings' title.
+    void ConnectToServer(const net::RemoteBackendSettings& settings, std::string titleId = "");
+    bool IsConnected() const { return service != nullptr || remote != nullptr; }
+    bool UsesServer() const { return remote != nullptr; }
     const std::string& TitleId() const { return titleId; }
 
     // The session: set when a sign-in reply arrives.
     bool IsClientLoggedIn() const { return !sessionTicket.empty(); }
     const std::string& PlayFabId() const { return playFabId; }
+    // The session's ticket: what binds this world's rooms connection to its account at a server.
+    const std::string& SessionTicket() const { return sessionTicket; }
     void ForgetSession();
 
     // Network stand-ins.
@@ -116,15 +127,17 @@ private:
     };
     // Sends one request: `run` calls the service; `onReply` updates this client when the reply
     // arrives, before the caller hears of it.
-    template <class T>
-    void Send(const char* operation, bool needsSession, std::function<Result<T>(BackendService&)> run,
-              Reply<T> reply, std::function<void(const Result<T>&)> onReply = {});
+    // `run` is called with the embedded service, or with the server's connection on its worker.
+    template <class T, class Run>
+    void Send(const char* operation, bool needsSession, Run run, Reply<T> reply,
+              std::function<void(const Result<T>&)> onReply = {});
     void Deliver(double delay, std::function<void()> fn);
     std::optional<Fault> TakeFault(const std::string& operation);
     void SignedIn(const Result<SignInResult>& r);
 
     engine::World& world;
     std::shared_ptr<BackendService> service;
+    std::unique_ptr<net::RemoteBackend> remote;
     std::string titleId;
     std::string sessionTicket;
     std::string playFabId;

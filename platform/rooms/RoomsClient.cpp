@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "platform/rooms/NetworkView.h"
 #include "platform/rooms/RoomsService.h"
+#include "platform/net/RoomsLink.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -50,7 +51,7 @@ RoomsClient::RoomsClient(engine::World& w) : world(w) {
 }
 
 RoomsClient::~RoomsClient() {
-    if (service && peer) service->Disconnect(peer);
+    if (HasService() && peer) ToService([&](auto& s) { s.Disconnect(peer); });
     world.Scenes().UnsubscribeLoaded(sceneToken);
     world.RemovePhaseHook(hookToken);
 }
@@ -58,8 +59,18 @@ RoomsClient::~RoomsClient() {
 RoomsClient& RoomsClient::Of(engine::World& w) { return w.Service<RoomsClient>(); }
 
 void RoomsClient::UseService(std::shared_ptr<RoomsService> s) {
-    if (service && peer) Disconnect();
+    if (HasService() && peer) Disconnect();
+    link.reset();
     service = std::move(s);
+}
+
+void RoomsClient::UseServer(const net::RoomsLinkSettings& settings) {
+    if (HasService() && peer) Disconnect();
+    service.reset();
+    // The link's thread hands each delivery to this world's queue, as the embedded service does.
+    link = std::make_unique<net::RoomsLink>(settings, [this](std::shared_ptr<detail::Delivery> d) {
+        world.Post([this, d] { Receive(d); });
+    });
 }
 
 // ---- settings ----
@@ -86,7 +97,7 @@ void RoomsClient::SetSerializationRate(int perSecond) {
 
 void RoomsClient::SetNetworkConditions(const NetworkConditions& c) {
     conditions = c;
-    if (service && peer) service->SetConditions(peer, c);
+    if (HasService() && peer) ToService([&](auto& s) { s.SetConditions(peer, c); });
 }
 
 // ---- connection ----
@@ -118,12 +129,12 @@ bool RoomsClient::Connect(const std::string& version) {
     everConnected = true;
     ResetConnection();
     state = ClientState::Connecting;
-    if (!service) {
+    if (!HasService()) {
         state = ClientState::Disconnected;
         PostLocal(EvConnectFailed{DisconnectCause::ServiceUnavailable});
         return true;
     }
-    peer = service->Connect(this, &world, epoch, version, userId, conditions);
+    ToService([&](auto& s) { peer = s.Connect(this, &world, epoch, version, userId, conditions); });
     return true;
 }
 
@@ -143,7 +154,7 @@ void RoomsClient::Disconnect() {
     } else {
         if (state == ClientState::Disconnected) return;
         Flush();
-        if (service && peer) service->Disconnect(peer);
+        if (HasService() && peer) ToService([&](auto& s) { s.Disconnect(peer); });
         CleanUpRoom();
     }
     peer = 0;
@@ -183,7 +194,7 @@ void RoomsClient::ResetConnection() {
 // ---- rooms ----
 
 bool RoomsClient::ReadyForRoomOperation(const char* what) const {
-    bool ready = service && peer && (state == ClientState::ConnectedToMaster || state == ClientState::JoinedLobby);
+    bool ready = HasService() && peer && (state == ClientState::ConnectedToMaster || state == ClientState::JoinedLobby);
     if (!ready)
         world.GetLog().Error("Rooms: " + std::string(what) + " refused: the client is " + std::string(ToString(state)));
     return ready;
@@ -202,7 +213,7 @@ bool RoomsClient::JoinRoom(const std::string& name, const std::string& password)
     if (!ReadyForRoomOperation("JoinRoom")) return false;
     Flush();
     state = ClientState::Joining;
-    service->JoinRoom(peer, name, password, localProperties);
+    ToService([&](auto& s) { s.JoinRoom(peer, name, password, localProperties); });
     return true;
 }
 
@@ -219,7 +230,7 @@ bool RoomsClient::CreateRoom(const std::string& name, const RoomOptions& options
     if (!ReadyForRoomOperation("CreateRoom")) return false;
     Flush();
     state = ClientState::Joining;
-    service->CreateRoom(peer, name, options, localProperties);
+    ToService([&](auto& s) { s.CreateRoom(peer, name, options, localProperties); });
     return true;
 }
 
@@ -236,7 +247,7 @@ bool RoomsClient::LeaveRoom(bool becomeInactive) {
     }
     Flush();
     state = ClientState::Leaving;
-    service->LeaveRoom(peer, becomeInactive);
+    ToService([&](auto& s) { s.LeaveRoom(peer, becomeInactive); });
     return true;
 }
 
@@ -292,7 +303,7 @@ bool RoomsClient::SetRoomProperties(const Properties& changes) {
     room->properties.Merge(changes);
     if (!offline) {
         Flush();
-        service->SetRoomProperties(peer, changes);
+        ToService([&](auto& s) { s.SetRoomProperties(peer, changes); });
     }
     return true;
 }
@@ -303,7 +314,7 @@ bool RoomsClient::SetLocalPlayerProperties(const Properties& changes) {
     if (Player* me = room->Find(localActor)) me->properties.Merge(changes);
     if (!offline && state == ClientState::Joined) {
         Flush();
-        service->SetPlayerProperties(peer, changes);
+        ToService([&](auto& s) { s.SetPlayerProperties(peer, changes); });
     }
     return true;
 }
@@ -324,7 +335,7 @@ bool RoomsClient::SetMasterClient(int actor) {
     }
     if (actor == localActor) return true;
     Flush();
-    service->SetMasterClient(peer, actor);
+    ToService([&](auto& s) { s.SetMasterClient(peer, actor); });
     return true;
 }
 
@@ -592,7 +603,7 @@ void RoomsClient::Dispatch(Event& ev, bool local) {
                 if (!local) {
                     userId = e.userId;
                     state = ClientState::ConnectedToMaster;
-                    if (autoJoinLobby && service && peer) service->JoinLobby(peer);
+                    if (autoJoinLobby && HasService() && peer) ToService([&](auto& s) { s.JoinLobby(peer); });
                 }
                 Notify([](RoomsListener& l) { l.OnConnectedToMaster(); });
             },
@@ -648,7 +659,7 @@ void RoomsClient::Dispatch(Event& ev, bool local) {
                 if (!local) {
                     CleanUpRoom();
                     state = ClientState::ConnectedToMaster;
-                    if (autoJoinLobby && service && peer) service->JoinLobby(peer);
+                    if (autoJoinLobby && HasService() && peer) ToService([&](auto& s) { s.JoinLobby(peer); });
                 }
                 Notify([](RoomsListener& l) { l.OnLeftRoom(); });
             },
@@ -837,11 +848,11 @@ void RoomsClient::Queue(std::shared_ptr<Message> m) { outgoing.push_back(std::mo
 
 void RoomsClient::Flush() {
     if (outgoing.empty()) return;
-    if (!service || !peer) {
+    if (!HasService() || !peer) {
         outgoing.clear();
         return;
     }
-    service->Send(peer, outgoing);
+    ToService([&](auto& s) { s.Send(peer, outgoing); });
     outgoing.clear();
 }
 

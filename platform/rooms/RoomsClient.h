@@ -25,6 +25,11 @@ class GameObject;
 class World;
 }  // namespace engine
 
+namespace platform::net {
+class RoomsLink;
+struct RoomsLinkSettings;
+}  // namespace platform::net
+
 namespace platform::rooms {
 
 class NetworkView;
@@ -42,6 +47,11 @@ public:
     // The service this client connects to (set once at start-up; none: connecting fails).
     void UseService(std::shared_ptr<RoomsService> service);
     const std::shared_ptr<RoomsService>& Service() const { return service; }
+    // The rooms service on a server instead (`vexmora --server`): the same calls over UDP.
+    void UseServer(const net::RoomsLinkSettings& settings);
+    bool UsesServer() const { return link != nullptr; }
+    // The server connection, for tests that cut it as a crash would.
+    net::RoomsLink* Link() const { return link.get(); }
 
     // Settings.
     void SetAutoJoinLobby(bool on) { autoJoinLobby = on; }
@@ -163,9 +173,17 @@ private:
     void ResetConnection();
     template <class F>
     void Notify(F&& f);
+    bool HasService() const { return service || link; }
+    // Runs `f` with whichever service this client talks to; both take the same calls.
+    template <class F>
+    void ToService(F&& f) {
+        if (link) f(*link);
+        else if (service) f(*service);
+    }
 
     engine::World& world;
     std::shared_ptr<RoomsService> service;
+    std::unique_ptr<net::RoomsLink> link;
     int peer = 0;
     uint64_t epoch = 0;
     uint64_t nextSequence = 1;

@@ -15,6 +15,7 @@ struct RoomsService::Peer {
     int id = 0;
     RoomsClient* client = nullptr;
     engine::World* world = nullptr;
+    std::function<void(std::shared_ptr<Delivery>)> sink;  // a remote client: set instead of the two above
     uint64_t epoch = 0;
     std::string version;
     std::string userId;
@@ -143,6 +144,31 @@ int RoomsService::Connect(RoomsClient* client, engine::World* world, uint64_t ep
     p->version = version;
     p->userId = identity.empty() ? "user" + std::to_string(nextUser++) : identity;
     p->conditions = conditions;
+    Peer& ref = *p;
+    peers.push_back(std::move(p));
+    EnqueueFrom(&ref, ref, EvConnected{ref.userId});
+    Flush();
+    return ref.id;
+}
+
+int RoomsService::ConnectRemote(std::function<void(std::shared_ptr<Delivery>)> sink, uint64_t epoch,
+                                const std::string& version, const std::string& userId) {
+    std::lock_guard lock(mutex);
+    ExpireInactive();
+    if (!available || userId.empty()) {
+        auto d = std::make_shared<Delivery>();
+        d->epoch = epoch;
+        d->sequence = 1;
+        d->events.emplace_back(EvConnectFailed{DisconnectCause::ServiceUnavailable});
+        sink(d);
+        return 0;
+    }
+    auto p = std::make_unique<Peer>();
+    p->id = nextPeer++;
+    p->sink = std::move(sink);
+    p->epoch = epoch;
+    p->version = version;
+    p->userId = userId;
     Peer& ref = *p;
     peers.push_back(std::move(p));
     EnqueueFrom(&ref, ref, EvConnected{ref.userId});
@@ -640,6 +666,10 @@ void RoomsService::Flush() {
         d->events.swap(p->outbox);
         double delay = p->outboxDelay;
         p->outboxDelay = 0;
+        if (p->sink) {
+            p->sink(d);
+            continue;
+        }
         RoomsClient* client = p->client;
         if (delay > 0) p->world->PostAfter(delay, [client, d] { client->Receive(d); });
         else p->world->Post([client, d] { client->Receive(d); });

@@ -19,6 +19,10 @@ namespace engine {
 class World;
 }
 
+namespace platform::net {
+class RoomsUdpServer;
+}
+
 namespace platform::rooms {
 
 class RoomsClient;
@@ -56,6 +60,7 @@ public:
 
 private:
     friend class RoomsClient;
+    friend class net::RoomsUdpServer;
     struct Peer;
     struct Member;
     struct Instantiation;
@@ -64,6 +69,10 @@ private:
     // Called by RoomsClient on its world's thread.
     int Connect(RoomsClient* client, engine::World* world, uint64_t epoch, const std::string& gameVersion,
                 const std::string& userId, const NetworkConditions& conditions);
+    // A client on another machine, through the rooms server: its deliveries go to `sink` (called
+    // under the lock, so it only queues them), and `userId` is the identity the server verified.
+    int ConnectRemote(std::function<void(std::shared_ptr<detail::Delivery>)> sink, uint64_t epoch,
+                      const std::string& gameVersion, const std::string& userId);
     void Disconnect(int peer);
     void SetConditions(int peer, const NetworkConditions& conditions);
     void JoinLobby(int peer);

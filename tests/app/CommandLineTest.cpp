@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "platform/net/ServerAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,36 @@ TEST(CommandLine, HelpExplainsEveryFlagAndHowToQuit) {
     for (const char* flag : {"--headless", "--frames N", "--screenshot FILE", "--data-dir DIR", "--backend-db FILE", "--help",
                              "VEXMORA_BACKEND_DB", "close the window to quit", "Ctrl+C"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, ServerTakesAHostAndAnOptionalPort) {
+    EXPECT_EQ(Parse({"--server", "10.1.2.3:7000"}).server, "10.1.2.3:7000");
+    EXPECT_EQ(Parse({}).server, "");
+    struct Case {
+        const char* text;
+        const char* host;
+        int port;
+        bool tls;
+    };
+    for (const Case& c : {Case{"play.example", "play.example", 7750, false}, Case{"127.0.0.1:9000", "127.0.0.1", 9000, false},
+                          Case{"[::1]:8000", "::1", 8000, false}, Case{"https://play.example", "play.example", 7750, true}}) {
+        platform::net::ServerAddress a;
+        std::string why;
+        ASSERT_TRUE(platform::net::ParseServerAddress(c.text, a, why)) << c.text << ": " << why;
+        EXPECT_EQ(a.host, c.host);
+        EXPECT_EQ(a.port, c.port);
+        EXPECT_EQ(a.tls, c.tls);
+    }
+    for (const char* bad : {"host:", "host:0", "host:70000", "host:12ab", ":7750", "ftp://host", "[::1"}) {
+        app::CommandLine c = Parse({"--server", bad});
+        EXPECT_EQ(c.error.rfind("--server: ", 0), 0u) << bad << " gave \"" << c.error << "\"";
+    }
+    EXPECT_EQ(Parse({"--server"}).error, "--server needs a server address HOST[:PORT]");
+    EXPECT_NE(app::HelpText().find("--server HOST[:PORT]"), std::string::npos);
 }
 
 }  // namespace

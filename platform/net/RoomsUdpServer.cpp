@@ -1,0 +1,253 @@
+#include "platform/net/RoomsUdpServer.h"
+
+#include <enet/enet.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/net/RoomsWire.h"
+
+namespace platform::net {
+
+using namespace rooms;
+using namespace rooms::detail;
+using backend::ErrorCode;
+using backend::MakeError;
+using backend::Result;
+
+struct RoomsUdpServer::Impl {
+    std::shared_ptr<RoomsService> service;
+    RoomsServerSettings settings;
+    ENetHost* host = nullptr;
+    int port = 0;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    std::atomic<uint64_t> dropped{0};
+    std::atomic<uint64_t> malformed{0};
+
+    struct Conn {
+        int id = 0;
+        ENetPeer* peer = nullptr;
+        int servicePeer = 0;
+        bool hello = false;
+        std::string from;
+        std::chrono::steady_clock::time_point windowStart;
+        int windowFrames = 0;
+        int badFrames = 0;
+    };
+    std::map<int, Conn> conns;  // the server thread's own
+    int nextConn = 1;
+
+    // Deliveries the service made, waiting for the server thread to send them.
+    struct Out {
+        int conn;
+        std::vector<uint8_t> bytes;
+        bool reliable;
+    };
+    std::mutex outMutex;
+    std::deque<Out> outbox;
+
+    void Log(const std::string& line) {
+        if (settings.log) settings.log(line);
+    }
+
+    void Enqueue(int conn, const Delivery& d) {
+        bool onlyStreams = true;
+        for (auto& e : d.events) {
+            auto* m = std::get_if<EvMessage>(&e);
+            onlyStreams = onlyStreams && m && m->message->kind == MessageKind::Stream;
+        }
+        std::lock_guard lock(outMutex);
+        outbox.push_back({conn, EncodeEvents(d.events), !onlyStreams});
+    }
+
+    void SendNow(Conn& c, const std::vector<uint8_t>& bytes, bool reliable) {
+        ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        enet_peer_send(c.peer, reliable ? 0 : 1, p);
+    }
+
+    void Notice(Conn& c, const std::string& text) { SendNow(c, EncodeEvents({EvNotice{text}}), true); }
+
+    void Drop(Conn& c, const std::string& why) {
+        Log("rooms server: dropped " + c.from + ": " + why);
+        ++dropped;
+        if (c.servicePeer) service->Disconnect(c.servicePeer);
+        c.servicePeer = 0;
+        enet_peer_disconnect_now(c.peer, 0);
+        conns.erase(c.id);
+    }
+
+    void Flush() {
+        std::deque<Out> out;
+        {
+            std::lock_guard lock(outMutex);
+            out.swap(outbox);
+        }
+        for (auto& o : out) {
+            auto it = conns.find(o.conn);
+            if (it != conns.end()) SendNow(it->second, o.bytes, o.reliable);
+        }
+    }
+
+    void OnFrame(Conn& c, const uint8_t* data, size_t size) {
+        auto now = std::chrono::steady_clock::now();
+        if (now - c.windowStart >= std::chrono::seconds(1)) {
+            c.windowStart = now;
+            c.windowFrames = 0;
+        }
+        if (++c.windowFrames > settings.maxFramesPerSecond) return Drop(c, "over the frame rate limit");
+        if (size > kMaxFrameBytes) return Drop(c, "oversized frame (" + std::to_string(size) + " bytes)");
+        Request rq;
+        try {
+            rq = DecodeRequest(data, size);
+        } catch (const FrameError& e) {
+            ++malformed;
+            if (++c.badFrames > settings.maxMalformedFrames) return Drop(c, "too many malformed frames");
+            if (c.badFrames == 1) Log("rooms server: malformed frame from " + c.from + ": " + e.what());
+            Notice(c, std::string("malformed frame: ") + e.what());
+            return;
+        }
+        if (!c.hello) {
+            auto* hello = std::get_if<RqHello>(&rq);
+            if (!hello) {
+                ++malformed;
+                if (++c.badFrames > settings.maxMalformedFrames) return Drop(c, "too many malformed frames");
+                Notice(c, "malformed frame: the connection has not said hello");
+                return;
+            }
+            if (hello->protocol != kRoomsProtocolVersion) return Drop(c, "unknown protocol version");
+            c.hello = true;
+            // The identity is the backend's answer for the session, never a name the client gives.
+            std::string identity = settings.identityOf ? settings.identityOf(hello->sessionTicket) : std::string();
+            if (identity.empty()) Log("rooms server: " + c.from + " has no signed-in session; refused");
+            int id = c.id;
+            c.servicePeer = service->ConnectRemote([this, id](std::shared_ptr<Delivery> d) { Enqueue(id, *d); },
+                                                   hello->epoch, hello->gameVersion, identity);
+            if (!c.servicePeer) {
+                Flush();
+                enet_peer_disconnect_later(c.peer, 0);
+            }
+            return;
+        }
+        if (std::holds_alternative<RqHello>(rq)) {
+            Notice(c, "malformed frame: hello said twice");
+            return;
+        }
+        int p = c.servicePeer;
+        if (!p) return;
+        std::visit(
+            [&](auto& q) {
+                using T = std::decay_t<decltype(q)>;
+                if constexpr (std::is_same_v<T, RqJoinLobby>) service->JoinLobby(p);
+                else if constexpr (std::is_same_v<T, RqCreateRoom>) service->CreateRoom(p, q.name, q.options, q.playerProperties);
+                else if constexpr (std::is_same_v<T, RqJoinRoom>) service->JoinRoom(p, q.name, q.password, q.playerProperties);
+                else if constexpr (std::is_same_v<T, RqLeaveRoom>) service->LeaveRoom(p, q.becomeInactive);
+                else if constexpr (std::is_same_v<T, RqSetRoomProperties>) service->SetRoomProperties(p, q.changes);
+                else if constexpr (std::is_same_v<T, RqSetPlayerProperties>) service->SetPlayerProperties(p, q.changes);
+                else if constexpr (std::is_same_v<T, RqSetMasterClient>) service->SetMasterClient(p, q.actor);
+                else if constexpr (std::is_same_v<T, RqSend>) {
+                    // The sender is stamped by the service, whatever the frame said.
+                    for (auto& m : q.messages) m->sender = 0;
+                    service->Send(p, q.messages);
+                }
+            },
+            rq);
+    }
+
+    void Run() {
+        while (!stopping) {
+            Flush();
+            ENetEvent ev;
+            int got = enet_host_service(host, &ev, 2);
+            while (got > 0) {
+                if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+                    Conn c;
+                    c.id = nextConn++;
+                    c.peer = ev.peer;
+                    char ip[64] = "?";
+                    enet_address_get_host_ip(&ev.peer->address, ip, sizeof ip);
+                    c.from = std::string(ip) + ":" + std::to_string(ev.peer->address.port);
+                    enet_peer_timeout(ev.peer, 0, uint32_t(settings.peerTimeoutMs), uint32_t(settings.peerTimeoutMs));
+                    ev.peer->data = reinterpret_cast<void*>(intptr_t(c.id));
+                    conns[c.id] = c;
+                } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                    auto it = conns.find(int(reinterpret_cast<intptr_t>(ev.peer->data)));
+                    if (it != conns.end()) OnFrame(it->second, ev.packet->data, ev.packet->dataLength);
+                    enet_packet_destroy(ev.packet);
+                } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+                    auto it = conns.find(int(reinterpret_cast<intptr_t>(ev.peer->data)));
+                    if (it != conns.end()) {
+                        // A client that went away (or stopped answering) leaves its room.
+                        if (it->second.servicePeer) service->Disconnect(it->second.servicePeer);
+                        conns.erase(it);
+                    }
+                    ev.peer->data = nullptr;
+                }
+                got = enet_host_check_events(host, &ev);
+            }
+        }
+        // Going: every client hears it from the service, then the connections close.
+        service->SetAvailable(false);
+        Flush();
+        for (auto& [id, c] : conns) enet_peer_disconnect_later(c.peer, 0);
+        enet_host_flush(host);
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        ENetEvent ev;
+        while (!conns.empty() && std::chrono::steady_clock::now() < until) {
+            if (enet_host_service(host, &ev, 5) <= 0) continue;
+            if (ev.type == ENET_EVENT_TYPE_DISCONNECT) conns.erase(int(reinterpret_cast<intptr_t>(ev.peer->data)));
+            else if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+        }
+    }
+};
+
+Result<std::unique_ptr<RoomsUdpServer>> RoomsUdpServer::Start(std::shared_ptr<RoomsService> service,
+                                                               RoomsServerSettings settings) {
+    if (!service) return MakeError(ErrorCode::ServiceUnavailable, "no rooms service");
+    enet_initialize();
+    auto impl = std::make_unique<Impl>();
+    impl->service = std::move(service);
+    impl->settings = std::move(settings);
+    ENetAddress address{};
+    if (enet_address_set_host(&address, impl->settings.host.c_str()) != 0)
+        return MakeError(ErrorCode::NotConfigured, "unknown host " + impl->settings.host);
+    address.port = uint16_t(impl->settings.port);
+    impl->host = enet_host_create(&address, impl->settings.maxPeers, 2, 0, 0);
+    if (!impl->host)
+        return MakeError(ErrorCode::ServiceUnavailable,
+                         "cannot listen on UDP " + impl->settings.host + ":" + std::to_string(impl->settings.port));
+    // Frames past the limit are refused by ENet itself before they are put together.
+    impl->host->maximumPacketSize = kMaxFrameBytes;
+    if (impl->settings.port == 0) {
+        ENetAddress bound{};
+        enet_socket_get_address(impl->host->socket, &bound);
+        impl->port = bound.port;
+    } else {
+        impl->port = impl->settings.port;
+    }
+    auto* raw = impl.get();
+    impl->thread = std::thread([raw] { raw->Run(); });
+    return std::unique_ptr<RoomsUdpServer>(new RoomsUdpServer(std::move(impl)));
+}
+
+RoomsUdpServer::RoomsUdpServer(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
+
+RoomsUdpServer::~RoomsUdpServer() { Stop(); }
+
+int RoomsUdpServer::Port() const { return impl->port; }
+uint64_t RoomsUdpServer::DroppedConnections() const { return impl->dropped; }
+uint64_t RoomsUdpServer::MalformedFrames() const { return impl->malformed; }
+
+void RoomsUdpServer::Stop() {
+    if (!impl->thread.joinable()) return;
+    impl->stopping = true;
+    impl->thread.join();
+    enet_host_destroy(impl->host);
+    impl->host = nullptr;
+}
+
+}  // namespace platform::net
