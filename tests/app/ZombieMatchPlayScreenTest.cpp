@@ -1,6 +1,7 @@
 // A zombie level in the window from the menu's zombie button to the level's result: the team
 // comes in, the player walks with the keys, the screen shows the clock, the wave and the
-// fighters' panels, and the result's button brings the player back to the menu.
+// fighters' panels; the clock runs out, the results show the team's rows, and their Menu button
+// brings the player back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,7 +60,6 @@ TEST_F(ZombieMatchPlayScreen, ATeamLevelRunsFromTheZombieButtonToItsResultAndBac
         const engine::Vec3 now = Director()->characterController->GetTransform().Position();
         EXPECT_GT(now.x - start.x, 0.5f) << "the D key moved the player";
     }
-    const std::string hud = "UIZombieMatch/ZombieUIMatchController/";
     EXPECT_EQ(TextOf(screen, "MatchInfo/CurrentWave").rfind("Wave 1/", 0), 0u);
     EXPECT_NE(TextOf(screen, "MatchInfo/TimeRemaining"), "00:00");
     ASSERT_TRUE(screen.Screenshot(dir.File("zombie-level.png")));
@@ -71,16 +71,24 @@ TEST_F(ZombieMatchPlayScreen, ATeamLevelRunsFromTheZombieButtonToItsResultAndBac
         Director()->currentTime = 1;
     }
     ASSERT_TRUE(screen.FramesUntil([&] { return game::MatchContext::IsOver(); }, 120, "the end of the level"));
-    ASSERT_TRUE(screen.FramesUntil(
-        [&] {
-            auto use = screen.tw.Use();
-            auto* s = game::zombie::ZombieUIMatchController::Instance();
-            return s && s->MatchOverShown();
-        },
-        120, "the result"));
-    screen.Seconds(0.3f);
+    const std::string results = "UIZombieMatch/MatchOverDialog/Main/Results/";
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.ScreenRectOf(results + "ContinueButton").width > 0; }, 400,
+                                   "the results' Continue"));
+    EXPECT_GT(screen.ScreenRectOf("UIZombieMatch/MatchOverDialog/Main/ListPlayerLeftRoot").width, 0);
+    EXPECT_EQ(screen.ScreenRectOf("UIZombieMatch/PickRandomBonusRewardDialog/Main").width, 0) << "a defeat has no cards";
     ASSERT_TRUE(screen.Screenshot(dir.File("zombie-result.png")));
     if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-result.png");
-    screen.Click(hud + "MatchOverRoot/ContinueButton");
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 600, "the menu"));
+    screen.Click(results + "ContinueButton");
+    ASSERT_TRUE(screen.FramesUntil(
+        [&] {
+            if (screen.ScreenRectOf("DialogRoot/CongratulationDialog/Main/CloseButton").width > 0)
+                screen.Click("DialogRoot/CongratulationDialog/Main/CloseButton");
+            return screen.ScreenRectOf(results + "Buttons/MenuButton").width > 0;
+        },
+        900, "the way home"));
+    EXPECT_GT(screen.ScreenRectOf(results + "Buttons/ReplayButton").width, 0);
+    EXPECT_EQ(screen.ScreenRectOf(results + "Buttons/QuickMatchButton").width, 0);
+    if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-buttons.png");
+    screen.Click(results + "Buttons/MenuButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 900, "the menu"));
 }
