@@ -29,6 +29,12 @@ std::string TextOf(vtest::OffscreenView& screen, const std::string& path) {
     return text ? text->GetText() : "";
 }
 
+bool Showing(vtest::OffscreenView& screen, const std::string& path) {
+    auto use = screen.tw.Use();
+    engine::GameObject* go = screen.ui.Find(path);
+    return go && go->ActiveInHierarchy();
+}
+
 }  // namespace
 
 TEST_F(ZombieMatchPlayScreen, ATeamLevelRunsFromTheZombieButtonToItsResultAndBackToTheMenu) {
@@ -75,19 +81,19 @@ TEST_F(ZombieMatchPlayScreen, ATeamLevelRunsFromTheZombieButtonToItsResultAndBac
     ASSERT_TRUE(screen.FramesUntil([&] { return screen.ScreenRectOf(results + "ContinueButton").width > 0; }, 400,
                                    "the results' Continue"));
     EXPECT_GT(screen.ScreenRectOf("UIZombieMatch/MatchOverDialog/Main/ListPlayerLeftRoot").width, 0);
-    EXPECT_EQ(screen.ScreenRectOf("UIZombieMatch/PickRandomBonusRewardDialog/Main").width, 0) << "a defeat has no cards";
+    EXPECT_FALSE(Showing(screen, "UIZombieMatch/PickRandomBonusRewardDialog/Main")) << "a defeat has no cards";
     ASSERT_TRUE(screen.Screenshot(dir.File("zombie-result.png")));
     if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-result.png");
     screen.Click(results + "ContinueButton");
     ASSERT_TRUE(screen.FramesUntil(
         [&] {
-            if (screen.ScreenRectOf("DialogRoot/CongratulationDialog/Main/CloseButton").width > 0)
+            if (Showing(screen, "DialogRoot/CongratulationDialog/Main/CloseButton"))
                 screen.Click("DialogRoot/CongratulationDialog/Main/CloseButton");
             return screen.ScreenRectOf(results + "Buttons/MenuButton").width > 0;
         },
         900, "the way home"));
     EXPECT_GT(screen.ScreenRectOf(results + "Buttons/ReplayButton").width, 0);
-    EXPECT_EQ(screen.ScreenRectOf(results + "Buttons/QuickMatchButton").width, 0);
+    EXPECT_FALSE(Showing(screen, results + "Buttons/QuickMatchButton"));
     if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-buttons.png");
     screen.Click(results + "Buttons/MenuButton");
     ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 900, "the menu"));
