@@ -98,3 +98,50 @@ TEST_F(ZombieMatchPlayScreen, ATeamLevelRunsFromTheZombieButtonToItsResultAndBac
     screen.Click(results + "Buttons/MenuButton");
     ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 900, "the menu"));
 }
+
+TEST_F(ZombieMatchPlayScreen, AWonSoloLevelEndsOnTheZombieBonusCardsThenTheResults) {
+    screen.StartGame(dir.Path());
+    screen.EnterMenuAsGuest();
+    screen.Click("MenuCanvas/Bottom/ZombieButton");
+    screen.Seconds(1);
+    screen.Click("DialogRoot/ZombieMatchSelectionDialog/Main/LevelGrid/Zombie_Level_Forest");
+    screen.Frames(2);
+    screen.Click("DialogRoot/ZombieMatchSelectionDialog/Main/LevelDetail/Buttons/SoloButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return game::MatchContext::IsStarted(); }, 1200, "the count-in"));
+    {
+        // Straight to the last wave: the first wave's zombies are the last to fall.
+        auto use = screen.tw.Use();
+        Director()->currentWaveIndex = Director()->NumberOfWaves() - 1;
+    }
+    const std::string cards = "UIZombieMatch/PickRandomBonusRewardDialog/Main/";
+    ASSERT_TRUE(screen.FramesUntil(
+        [&] {
+            auto use = screen.tw.Use();
+            for (auto& z : Director()->listZombieAlive)
+                if (z.Get()) screen.tw->Destroy(z.Get());
+            return Showing(screen, cards + "ListRandomBonusRewardItems/Card0");
+        },
+        3000, "the bonus cards"));
+    screen.Seconds(1.5f);
+    screen.Click(cards + "ListRandomBonusRewardItems/Card1");
+    screen.Seconds(0.5f);
+    ASSERT_TRUE(screen.Screenshot(dir.File("zombie-cards.png")));
+    if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-cards.png");
+    ASSERT_TRUE(screen.FramesUntil([&] { return Showing(screen, cards + "ContinueButton"); }, 600, "the cards' Continue"));
+    screen.Click(cards + "ContinueButton");
+    const std::string results = "UIZombieMatch/MatchOverDialog/Main/";
+    ASSERT_TRUE(screen.FramesUntil([&] { return Showing(screen, results + "Results/ContinueButton"); }, 400,
+                                   "the results' Continue"));
+    EXPECT_TRUE(Showing(screen, results + "VictoryTitle"));
+    if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-won.png");
+    screen.Click(results + "Results/ContinueButton");
+    ASSERT_TRUE(screen.FramesUntil(
+        [&] {
+            if (Showing(screen, "DialogRoot/CongratulationDialog/Main/CloseButton"))
+                screen.Click("DialogRoot/CongratulationDialog/Main/CloseButton");
+            return Showing(screen, results + "Results/Buttons/MenuButton");
+        },
+        900, "the way home"));
+    screen.Click(results + "Results/Buttons/MenuButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 900, "the menu"));
+}
