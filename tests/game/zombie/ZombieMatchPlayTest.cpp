@@ -139,9 +139,12 @@ TEST(ZombieMatchPlay, ATeamLevelIsPlayedFromTheSelectionThroughTheBonusCardsAndR
     z.W().Step();
     EXPECT_EQ(cards->listRewardOpenedByPlayer.size(), 1u) << "one pick only";
     EXPECT_EQ(cards->Cards()[3]->rewardData.RewardID, "Gem") << "the rest show the remaining table";
+    EXPECT_FALSE(cards->Cards()[3]->assignObjects.rewardItem->GetGameObject().ActiveSelf())
+        << "filled, but face down until the count ends";
     ASSERT_TRUE(z.W().RunUntil([&] { return results->isSet; }, 200)) << "the count's end fills the results";
     z.W().StepSeconds(1);
     ASSERT_TRUE(z.W().RunUntil([&] { return cards->continueButton->ActiveSelf(); }, 200));
+    EXPECT_TRUE(cards->Cards()[3]->assignObjects.rewardItem->GetGameObject().ActiveSelf());
     ASSERT_TRUE(z.Press("UIZombieMatch/PickRandomBonusRewardDialog/Main/ContinueButton"));
 
     // The results: a victory, the three fighters and two empty places, the level's win gems.
