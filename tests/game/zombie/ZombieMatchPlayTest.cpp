@@ -13,6 +13,7 @@
 #include "game/battle/PickRandomBonusRewardDialog.h"
 #include "game/battle/RandomBonusRewardItem.h"
 #include "game/rewards/CongratulationDialog.h"
+#include "game/rewards/RewardItem.h"
 #include "game/foundation/DialogController.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/zombie/CharacterAIControllerInZombieMatch.h"
