@@ -76,6 +76,8 @@ void MatchOverDialog::RegisterOps(engine::OpRegistrar<MatchOverDialog>& ops) {
     ops.Add("MenuButtonOnClick", &MatchOverDialog::MenuButtonOnClick);
     ops.Add("QuickMatchButtonOnClick", &MatchOverDialog::QuickMatchButtonOnClick);
     ops.Add("PlayIncreaseEXPSound", &MatchOverDialog::PlayIncreaseEXPSound);
+    ops.Add("Replay", &MatchOverDialog::Replay);
+    ops.Add("FoundTeam", &MatchOverDialog::FoundTeam);
 }
 
 void MatchOverDialog::Awake() {
@@ -95,7 +97,7 @@ float MatchOverDialog::AddPercent(float value, float percent) {
     return value + bonus;
 }
 
-MatchOverDialog* MatchOverDialog::Build(GameObject& canvas) {
+MatchOverDialog* MatchOverDialog::Build(GameObject& canvas, bool levelButtons) {
     GameObject* root = engine::CurrentWorld().CreateObject("MatchOverDialog", &canvas.GetTransform());
     engine::RectOf(*root).Stretch();
     auto* d = root->AddComponent<MatchOverDialog>();
@@ -168,6 +170,10 @@ MatchOverDialog* MatchOverDialog::Build(GameObject& canvas) {
     a.MenuButton = ui::Button(*buttons, *root, "MenuButton", "Menu", "MenuButtonOnClick", {210, 60}, {-115, 0});
     a.QuickMatchButton = ui::Button(*buttons, *root, "QuickMatchButton", "Quick Match", "QuickMatchButtonOnClick",
                                     {210, 60}, {115, 0}, {0.2f, 0.7f, 0.35f, 1});
+    a.ReplayButton = ui::Button(*buttons, *root, "ReplayButton", "Replay", "Replay", {210, 60}, {115, 0},
+                                {0.2f, 0.7f, 0.35f, 1});
+    ui::SetActive(a.QuickMatchButton, !levelButtons);
+    ui::SetActive(a.ReplayButton, levelButtons);
     ui::SetActive(a.x2RewardsButton, false);
     ui::SetActive(a.continueButton, false);
     ui::SetActive(a.buttonsRoot, false);
@@ -280,6 +286,11 @@ void MatchOverDialog::SetListPlayers() {
             r.ID == own.ID ? PlayerRole::Me : (r.Team == own.Team ? PlayerRole::Teammate : PlayerRole::Enemy);
         if (auto* row = addRow(side)) row->Set(r, role);
     };
+    if (Master::S().currentGameMode == Master::GameMode::Zombie) {
+        // One column of the level's fighters, filled up to five rows.
+        if (columns[1] && S().levelRows) S().levelRows(*columns[1]);
+        return;
+    }
     MatchController* match = MatchController::Instance();
     if (match && Master::S().currentGameMode == Master::GameMode::Classic) {
         switch (MatchController::S().currentGameMode) {
@@ -540,5 +551,42 @@ void MatchOverDialog::CheckRating() {
 void MatchOverDialog::MenuButtonOnClick() { LoadScene::Load("Menu", "", "", "", nullptr, 0.5f, false); }
 
 void MatchOverDialog::QuickMatchButtonOnClick() { DialogController::Show("GoToBattleDialog"); }
+
+void MatchOverDialog::Replay() {
+    const int team = S().levelTeamSize ? S().levelTeamSize() : 1;
+    if (team < 2)
+        DoReplay();
+    else
+        GoToFindTeam();
+}
+
+void MatchOverDialog::GoToFindTeam() {
+    CancelInvoke("FoundTeam");
+    isFindingTeam = true;
+    engine::Ref<MatchOverDialog> self(this);
+    DialogController::ShowLoadingAlertDialog("Finding Team...", true, [self] {
+        if (MatchOverDialog* d = self.Get()) {
+            d->CancelInvoke("FoundTeam");
+            d->isFindingTeam = false;
+        }
+    });
+    Invoke("FoundTeam", float(GetWorld().GetRandom().Range(kTeamSearchMin, kTeamSearchMax)));
+}
+
+void MatchOverDialog::FoundTeam() {
+    if (!isFindingTeam) return;
+    isFindingTeam = false;
+    // The search alert goes with the scene it was opened over.
+    DialogController::CloseLoadingAlertDialog();
+    DoReplay();
+}
+
+void MatchOverDialog::DoReplay() {
+    if (!S().replayLevel) {
+        GetWorld().GetLog().Error("MatchOverDialog: no level to play again");
+        return;
+    }
+    S().replayLevel();
+}
 
 }  // namespace game

@@ -30,6 +30,8 @@ public:
     static constexpr float kBarFillPerSecond = 0.2f;
     static constexpr float kPopEvery = 0.1f;
     static constexpr int kZombieRows = 5;
+    static constexpr int kTeamSearchMin = 3;  // whole seconds, upper bound excluded
+    static constexpr int kTeamSearchMax = 10;
 
     // The VIP level's match bonuses (the shop fills the seam); a missing percent reads 0.
     struct VipBonus {
@@ -46,6 +48,11 @@ public:
     struct Statics {
         std::function<VipBonus()> vipBonus;
         std::function<LevelOutcome()> levelOutcome;
+        // The zombie mode's rows: fills the left column with the level's fighters.
+        std::function<void(engine::GameObject& column)> levelRows;
+        // The zombie level again: its team size (a team search first from 2 on) and the load.
+        std::function<int()> levelTeamSize;
+        std::function<void()> replayLevel;
     };
     static Statics& S() { return StaticsOf<MatchOverDialog>(); }
 
@@ -65,11 +72,12 @@ public:
         engine::Ref<engine::Text> goldItemValueBonus, goldRankValueBonus, vipValueGoldBonus, vipIndexGoldBonus;
         engine::Ref<engine::GameObject> x2RewardsButton, continueButton;  // the pair after Show
         engine::Ref<engine::GameObject> buttonsRoot;                        // menu and quick match
-        engine::Ref<engine::GameObject> QuickMatchButton, MenuButton;
+        engine::Ref<engine::GameObject> QuickMatchButton, MenuButton, ReplayButton;
     };
 
     static void RegisterOps(engine::OpRegistrar<MatchOverDialog>& ops);
-    static MatchOverDialog* Build(engine::GameObject& canvas);
+    // `levelButtons`: the zombie level's screen, with Replay in place of Quick Match.
+    static MatchOverDialog* Build(engine::GameObject& canvas, bool levelButtons = false);
     static MatchOverDialog* Instance();
 
     // The bonus b = trunc((P / 100) * V) in single precision, added to V.
@@ -105,6 +113,9 @@ public:
     void CheckRating();
     void MenuButtonOnClick();
     void QuickMatchButtonOnClick();
+    void Replay();
+    void FoundTeam();
+    bool isFindingTeam = false;
     void Awake() override;
     void Update() override;
 
@@ -119,6 +130,8 @@ private:
     void LeaveRoom();
     void StopIncreaseEXP();
     void Doubled();
+    void GoToFindTeam();
+    void DoReplay();
     bool barSoundStarted = false;
     bool barDone = false;
     bool videoPending = false;

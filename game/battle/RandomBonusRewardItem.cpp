@@ -82,6 +82,8 @@ void RandomBonusRewardItem::RegisterTemplates(engine::Resources& resources) {
 void RandomBonusRewardItem::Awake() {
     ui::SetActive(assignObjects.effectRoot, false);
     ui::SetActive(assignObjects.soundRoot, false);
+    // The reward's amount sits below the back: a filled card face down must not show it.
+    if (rewards::RewardItem* item = assignObjects.rewardItem.Get()) item->GetGameObject().SetActive(false);
 }
 
 bool RandomBonusRewardItem::ButtonEnabled() const {
@@ -141,6 +143,7 @@ void RandomBonusRewardItem::Open() {
     isOpened = true;
     if (auto* a = GetGameObject().GetComponent<engine::Animator>(); a && a->HasState(0, "Open")) a->Play("Open");
     ui::SetActive(assignObjects.back, false);
+    if (rewards::RewardItem* item = assignObjects.rewardItem.Get()) item->GetGameObject().SetActive(true);
     DisableButton();
 }
 

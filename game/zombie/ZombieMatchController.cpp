@@ -13,6 +13,8 @@
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/ItemShowInMatchController.h"
 #include "game/battle/MatchController.h"
+#include "game/battle/MatchOverDialog.h"
+#include "game/battle/PickRandomBonusRewardDialog.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/EnergyDataController.h"
 #include "game/economy/ItemDataController.h"
@@ -346,6 +348,8 @@ void ZombieMatchController::MatchOver() {
     liveops::GoalProgress::ZombieLevelEnded(levelData.LevelID);
     isVictory = currentTime > 0;
     alerts.push_back(isVictory ? "Completed" : "Game Over");
+    // The end screen is filled (and a defeat granted) under the end alert, and shown after it.
+    PrepareEndScreen();
     engine::Ref<ZombieMatchController> self(this);
     auto open = [self] {
         if (ZombieMatchController* m = self.Get()) m->OpenEndScreen();
@@ -419,16 +423,30 @@ float ZombieMatchController::RespawnTime() const {
     return table ? float(table->PlayerRespawnTime) : 10.0f;
 }
 
-void ZombieMatchController::OpenEndScreen() {
-    // The bonus cards after a victory, the match-over screen after a defeat; a scene without
-    // them shows the level's own result panel.
-    auto& resources = GetWorld().GetResources();
-    const char* dialog = isVictory ? "PickRandomBonusRewardDialog" : "MatchOverDialog";
-    if (resources.HasTemplate(dialog)) {
-        DialogController::Show(dialog);
-        return;
+void ZombieMatchController::PrepareEndScreen() {
+    if (isVictory) {
+        if (PickRandomBonusRewardDialog* cards = PickRandomBonusRewardDialog::Instance()) return cards->Set();
+    } else if (MatchOverDialog* results = MatchOverDialog::Instance()) {
+        return results->Set();
     }
-    if (ZombieUIMatchController* screen = ZombieUIMatchController::Instance()) screen->ShowMatchOver(isVictory);
+    GetWorld().GetLog().Error("ZombieMatchController: the level scene has no end screen");
+}
+
+void ZombieMatchController::OpenEndScreen() {
+    // A win goes through the bonus cards, which bring in the results; a defeat goes straight there.
+    if (isVictory) {
+        if (PickRandomBonusRewardDialog* cards = PickRandomBonusRewardDialog::Instance()) cards->Show();
+    } else if (MatchOverDialog* results = MatchOverDialog::Instance()) {
+        results->Show();
+    }
+}
+
+void ZombieMatchController::ReplayLevel() {
+    // The same level, difficulty and team: the statics still hold them, and the new scene's
+    // director takes the energy again (or sends the player to buy some).
+    Master::S().currentGameMode = Master::GameMode::Zombie;
+    LoadScene::Load(levelData.MapID, levelData.LevelName, ZombieMatchDataController::DifficultModeName(S().difficultMode),
+                    levelData.LevelID + "_Feature", nullptr, 0.5f, false);
 }
 
 GameObject* ZombieMatchController::AddUIGameplayElement(const std::string& templateName, GameObject& target) {

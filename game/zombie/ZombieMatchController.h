@@ -122,8 +122,11 @@ public:
     void OwnFighterStarted(CharacterControllerInMatch& fighter) override;
     void ShowRespawning(bool isShow) override;
 
-    // Opens what follows the end alert: the bonus cards or the match-over screen.
+    // Opens what follows the end alert: the bonus cards after a win, the match-over screen
+    // after a defeat (both filled when the level ended).
     void OpenEndScreen();
+    // Loads this level again, at the same difficulty and team size.
+    void ReplayLevel();
 
     // The texts and announcements the level showed, oldest first.
     std::vector<std::string> alerts;
@@ -142,6 +145,7 @@ private:
     void InitZombieGroup(int wave, std::string zombieID, int level, int amount);
     void ScheduleItem();
     void ReportScore();
+    void PrepareEndScreen();
     engine::Vec3 RandomSpawnPoint();
 
     std::map<std::string, engine::Template> zombieTemplates;

@@ -3,6 +3,10 @@
 #include "engine/Engine.h"
 #include "game/backend/LoginSteps.h"
 #include "engine/map/MapScene.h"
+#include "game/battle/MatchOverDialog.h"
+#include "game/battle/PickRandomBonusRewardDialog.h"
+#include "game/character/CharacterDataController.h"
+#include "game/zombie/ListPlayerInZombieMatchItem.h"
 #include "game/zombie/CharacterControllerInZombieMatch1.h"
 #include "game/zombie/ZombieBundleTemplates.h"
 #include "game/zombie/ZombieDataController.h"
@@ -39,6 +43,28 @@ void ZombieSetup::Install(engine::World& world) {
     ZombieMatchSelectionDialog::RegisterTemplates(world.GetResources());
     ZombieUIMatchController::RegisterTemplates(world.GetResources());
     CharacterControllerInZombieMatch1::RegisterTemplates(world.GetResources());
+
+    // The end screens of a level are the battle's, told by the director how the level went.
+    MatchOverDialog::S().levelOutcome = [] {
+        MatchOverDialog::LevelOutcome outcome;
+        if (ZombieMatchController* director = ZombieMatchController::Instance()) {
+            outcome.isVictory = director->isVictory;
+            outcome.rank = director->GetPlayerRank(
+                character::CharacterDataController::Instance()->currentCharacterDataInMatch.ID);
+        }
+        return outcome;
+    };
+    MatchOverDialog::S().levelRows = [](engine::GameObject& column) { ListPlayerInZombieMatchItem::FillList(column); };
+    MatchOverDialog::S().levelTeamSize = [] { return ZombieMatchController::S().maxPlayer; };
+    MatchOverDialog::S().replayLevel = [] {
+        if (ZombieMatchController* director = ZombieMatchController::Instance()) director->ReplayLevel();
+    };
+    PickRandomBonusRewardDialog::S().levelBonusTable =
+        []() -> const rewards::RewardDataController::BonusRewardsInMatchOver* {
+        ZombieMatchController* director = ZombieMatchController::Instance();
+        const ZombieMatchController::DetailData* detail = director ? director->Detail() : nullptr;
+        return detail ? &detail->bonusRewardsWhenComplete : nullptr;
+    };
 
     // The zombie level scenes: the map file's ground and walls, then the director.
     auto& maps = world.Service<engine::MapScenes>();

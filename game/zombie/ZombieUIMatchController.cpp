@@ -15,14 +15,14 @@
 #include "engine/ui/Selectable.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/JoystickController.h"
+#include "game/battle/MatchOverDialog.h"
+#include "game/battle/PickRandomBonusRewardDialog.h"
 #include "game/battle/WeaponSelectionDialog.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/AudioController.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/GameContrants.h"
-#include "game/foundation/LoadScene.h"
-#include "game/rewards/RewardDataController.h"
 #include "game/zombie/ListPlayerInZombieMatchItem.h"
 #include "game/zombie/PlayerInfoInZombieMatch.h"
 #include "game/zombie/ZombieMatchController.h"
@@ -205,21 +205,9 @@ ZombieUIMatchController* ZombieUIMatchController::Build(engine::World& world) {
     Button(*root, "SettingButton", "Settings/Title", {-16, 68}, on(&ZombieUIMatchController::Setting));
     WeaponSelectionDialog::Build(*canvas);
 
-    GameObject* over = Box(*root, "MatchOverRoot", {0.5f, 0.5f}, {0.5f, 0.5f}, {380, 380}, {0, 0});
-    over->AddComponent<engine::Image>()->SetColor(engine::Color(0.05f, 0.06f, 0.1f, 0.92f));
-    GameObject* title = Box(*over, "Title", {0.5f, 1}, {0.5f, 1}, {360, 50}, {0, -10});
-    a.matchOverTitle = Label(*title, 34);
-    title->AddComponent<platform::Localize>();
-    a.matchOverList = Box(*over, "ListPlayer", {0.5f, 1}, {0.5f, 1}, {300, ListPlayerInZombieMatchItem::kRowHeight * 5}, {0, -66});
-    a.matchOverRewards = Label(*Box(*over, "Rewards", {0.5f, 0}, {0.5f, 0}, {360, 32}, {0, 70}), 22);
-    GameObject* go = Box(*over, "ContinueButton", {0.5f, 0}, {0.5f, 0}, {180, 44}, {0, 16});
-    go->AddComponent<engine::Image>()->SetColor(engine::Color(0.2f, 0.5f, 0.25f, 1));
-    go->AddComponent<engine::Button>()->onClick.AddListener(on(&ZombieUIMatchController::ContinueAfterMatch));
-    GameObject* goText = Box(*go, "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {176, 40}, {0, 0});
-    Label(*goText, 20);
-    goText->AddComponent<platform::Localize>()->SetTerm("ZombieMatch/Continue");
-    a.matchOverRoot = over;
-    over->SetActive(false);
+    // The level's end screens, over the HUD: the bonus cards after a win, the results after either.
+    MatchOverDialog::Build(*canvas, true);
+    PickRandomBonusRewardDialog::Build(*canvas);
     return screen;
 }
 
@@ -452,42 +440,6 @@ void ZombieUIMatchController::SecondWeaponSelectionButtonOnClick() {
 
 void ZombieUIMatchController::Setting() {
     if (GetWorld().GetResources().HasTemplate("SettingsInMatchDialog")) DialogController::Show("SettingsInMatchDialog");
-}
-
-void ZombieUIMatchController::ShowMatchOver(bool victory) {
-    GameObject* over = assignObjects.matchOverRoot.Get();
-    if (!over) return;
-    if (engine::Text* t = assignObjects.matchOverTitle.Get())
-        if (auto* term = t->GetGameObject().GetComponent<platform::Localize>())
-            term->SetTerm(victory ? "ZombieMatch/Completed" : "ZombieMatch/GameOver");
-    if (GameObject* list = assignObjects.matchOverList.Get()) {
-        ClearChildren(list);
-        ListPlayerInZombieMatchItem::FillList(*list);
-    }
-    const auto& earned = rewards::RewardDataController::Instance()->currentRewardInMatch;
-    if (engine::Text* t = assignObjects.matchOverRewards.Get())
-        t->SetText("EXP +" + std::to_string(std::lround(earned.EXPEarned)) + "   Gold +" + std::to_string(std::lround(earned.GoldEarned)));
-    over->SetActive(true);
-}
-
-bool ZombieUIMatchController::MatchOverShown() const {
-    const GameObject* over = assignObjects.matchOverRoot.Get();
-    return over && over->ActiveSelf();
-}
-
-void ZombieUIMatchController::ContinueAfterMatch() {
-    // What the level earned is the player's once, however often the button is pressed.
-    if (!rewardsTaken) {
-        rewardsTaken = true;
-        auto* rewardData = rewards::RewardDataController::Instance();
-        const auto earned = rewardData->currentRewardInMatch;
-        rewards::RewardDataController::RewardList list;
-        if (const long gold = std::lround(earned.GoldEarned); gold > 0) list.push_back({"Gold", int(gold)});
-        if (const long exp = std::lround(earned.EXPEarned); exp > 0) list.push_back({"EXP", int(exp)});
-        rewardData->ResetRewardInMatch();
-        if (!list.empty()) rewardData->GotRewards(list, false);
-    }
-    LoadScene::Load("Menu");
 }
 
 std::string ZombieUIMatchController::TextAlertShown() const {

@@ -56,8 +56,6 @@ public:
         engine::Ref<engine::GameObject> textAlert;  // its child "Text" holds the message
         engine::Ref<engine::GameObject> waveAlert;
         engine::Ref<engine::Text> waveAlertText;
-        engine::Ref<engine::GameObject> matchOverRoot, matchOverList;
-        engine::Ref<engine::Text> matchOverTitle, matchOverRewards;
     };
 
     static void RegisterOps(engine::OpRegistrar<ZombieUIMatchController>& ops);
@@ -102,11 +100,6 @@ public:
     void GunSelectionButtonOnClick();
     void SecondWeaponSelectionButtonOnClick();
     void Setting();
-    // The level's own result panel, for a scene without the match-over screen: the fighters'
-    // rows, what the level earned and a button that takes it and goes back to the menu.
-    void ShowMatchOver(bool victory);
-    void ContinueAfterMatch();
-    bool MatchOverShown() const;
 
     // What the screen shows, for the front end and the tests.
     std::string TextAlertShown() const;
@@ -118,7 +111,6 @@ private:
     void ShowEndAlert(engine::GameObject* alert, std::function<void()> onComplete);
     engine::TaskId textAlertHide = 0;
     engine::TaskId waveAlertHide = 0;
-    bool rewardsTaken = false;
 };
 
 }  // namespace game::zombie

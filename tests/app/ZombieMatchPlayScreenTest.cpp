@@ -1,6 +1,7 @@
 // A zombie level in the window from the menu's zombie button to the level's result: the team
 // comes in, the player walks with the keys, the screen shows the clock, the wave and the
-// fighters' panels, and the result's button brings the player back to the menu.
+// fighters' panels; the clock runs out, the results show the team's rows, and their Menu button
+// brings the player back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +27,12 @@ std::string TextOf(vtest::OffscreenView& screen, const std::string& path) {
     engine::Transform* t = s ? s->GetTransform().Find(path) : nullptr;
     auto* text = t ? t->GetGameObject().GetComponent<engine::Text>() : nullptr;
     return text ? text->GetText() : "";
+}
+
+bool Showing(vtest::OffscreenView& screen, const std::string& path) {
+    auto use = screen.tw.Use();
+    engine::GameObject* go = screen.ui.Find(path);
+    return go && go->ActiveInHierarchy();
 }
 
 }  // namespace
@@ -59,7 +66,6 @@ TEST_F(ZombieMatchPlayScreen, ATeamLevelRunsFromTheZombieButtonToItsResultAndBac
         const engine::Vec3 now = Director()->characterController->GetTransform().Position();
         EXPECT_GT(now.x - start.x, 0.5f) << "the D key moved the player";
     }
-    const std::string hud = "UIZombieMatch/ZombieUIMatchController/";
     EXPECT_EQ(TextOf(screen, "MatchInfo/CurrentWave").rfind("Wave 1/", 0), 0u);
     EXPECT_NE(TextOf(screen, "MatchInfo/TimeRemaining"), "00:00");
     ASSERT_TRUE(screen.Screenshot(dir.File("zombie-level.png")));
@@ -71,16 +77,71 @@ TEST_F(ZombieMatchPlayScreen, ATeamLevelRunsFromTheZombieButtonToItsResultAndBac
         Director()->currentTime = 1;
     }
     ASSERT_TRUE(screen.FramesUntil([&] { return game::MatchContext::IsOver(); }, 120, "the end of the level"));
+    const std::string results = "UIZombieMatch/MatchOverDialog/Main/Results/";
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.ScreenRectOf(results + "ContinueButton").width > 0; }, 400,
+                                   "the results' Continue"));
+    EXPECT_GT(screen.ScreenRectOf("UIZombieMatch/MatchOverDialog/Main/ListPlayerLeftRoot").width, 0);
+    EXPECT_FALSE(Showing(screen, "UIZombieMatch/PickRandomBonusRewardDialog/Main")) << "a defeat has no cards";
+    ASSERT_TRUE(screen.Screenshot(dir.File("zombie-result.png")));
+    if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-result.png");
+    screen.Click(results + "ContinueButton");
+    ASSERT_TRUE(screen.FramesUntil(
+        [&] {
+            if (Showing(screen, "DialogRoot/CongratulationDialog/Main/CloseButton"))
+                screen.Click("DialogRoot/CongratulationDialog/Main/CloseButton");
+            return screen.ScreenRectOf(results + "Buttons/MenuButton").width > 0;
+        },
+        900, "the way home"));
+    EXPECT_GT(screen.ScreenRectOf(results + "Buttons/ReplayButton").width, 0);
+    EXPECT_FALSE(Showing(screen, results + "Buttons/QuickMatchButton"));
+    if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-buttons.png");
+    screen.Click(results + "Buttons/MenuButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 900, "the menu"));
+}
+
+TEST_F(ZombieMatchPlayScreen, AWonSoloLevelEndsOnTheZombieBonusCardsThenTheResults) {
+    screen.StartGame(dir.Path());
+    screen.EnterMenuAsGuest();
+    screen.Click("MenuCanvas/Bottom/ZombieButton");
+    screen.Seconds(1);
+    screen.Click("DialogRoot/ZombieMatchSelectionDialog/Main/LevelGrid/Zombie_Level_Forest");
+    screen.Frames(2);
+    screen.Click("DialogRoot/ZombieMatchSelectionDialog/Main/LevelDetail/Buttons/SoloButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return game::MatchContext::IsStarted(); }, 1200, "the count-in"));
+    {
+        // Straight to the last wave: the first wave's zombies are the last to fall.
+        auto use = screen.tw.Use();
+        Director()->currentWaveIndex = Director()->NumberOfWaves() - 1;
+    }
+    const std::string cards = "UIZombieMatch/PickRandomBonusRewardDialog/Main/";
     ASSERT_TRUE(screen.FramesUntil(
         [&] {
             auto use = screen.tw.Use();
-            auto* s = game::zombie::ZombieUIMatchController::Instance();
-            return s && s->MatchOverShown();
+            for (auto& z : Director()->listZombieAlive)
+                if (z.Get()) screen.tw->Destroy(z.Get());
+            return Showing(screen, cards + "ListRandomBonusRewardItems/Card0");
         },
-        120, "the result"));
-    screen.Seconds(0.3f);
-    ASSERT_TRUE(screen.Screenshot(dir.File("zombie-result.png")));
-    if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-result.png");
-    screen.Click(hud + "MatchOverRoot/ContinueButton");
-    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 600, "the menu"));
+        3000, "the bonus cards"));
+    screen.Seconds(1.5f);
+    screen.Click(cards + "ListRandomBonusRewardItems/Card1");
+    screen.Seconds(0.5f);
+    ASSERT_TRUE(screen.Screenshot(dir.File("zombie-cards.png")));
+    if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-cards.png");
+    ASSERT_TRUE(screen.FramesUntil([&] { return Showing(screen, cards + "ContinueButton"); }, 600, "the cards' Continue"));
+    screen.Click(cards + "ContinueButton");
+    const std::string results = "UIZombieMatch/MatchOverDialog/Main/";
+    ASSERT_TRUE(screen.FramesUntil([&] { return Showing(screen, results + "Results/ContinueButton"); }, 400,
+                                   "the results' Continue"));
+    EXPECT_TRUE(Showing(screen, results + "VictoryTitle"));
+    if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-won.png");
+    screen.Click(results + "Results/ContinueButton");
+    ASSERT_TRUE(screen.FramesUntil(
+        [&] {
+            if (Showing(screen, "DialogRoot/CongratulationDialog/Main/CloseButton"))
+                screen.Click("DialogRoot/CongratulationDialog/Main/CloseButton");
+            return Showing(screen, results + "Results/Buttons/MenuButton");
+        },
+        900, "the way home"));
+    screen.Click(results + "Results/Buttons/MenuButton");
+    ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 900, "the menu"));
 }

@@ -6,6 +6,8 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/MatchOverDialog.h"
+#include "game/battle/PickRandomBonusRewardDialog.h"
 #include "game/battle/WeaponSelectionDialog.h"
 #include "game/zombie/ListPlayerInZombieMatchItem.h"
 #include "game/zombie/PlayerInfoInZombieMatch.h"
@@ -194,25 +196,33 @@ TEST(ZombieScreen, HeadElementsSitOnTheGameplayLayerUntilRemoved) {
     EXPECT_EQ(Screen()->AddUIGameplayElement("NoSuchTemplate", nullptr), nullptr);
 }
 
-TEST(ZombieScreen, ALostSoloLevelEndsOnOneFilledRowAndFourEmptyOnes) {
+TEST(ZombieScreen, ALostSoloLevelEndsOnTheResultsWithOneFilledRowAndFourEmptyOnes) {
     ZombieLevel z(TestLevel(3, QuietWaves(1)));
     ASSERT_TRUE(z.Play(1));
     auto use = z.Use();
     ASSERT_TRUE(z.W().RunUntil([] { return MatchContext::IsOver(); }, 300));
     auto& a = Screen()->assignObjects;
+    MatchOverDialog* results = MatchOverDialog::Instance();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->GetTransform().Parent(), &a.uiRoot->GetTransform());
     EXPECT_TRUE(a.gameOverAlert->ActiveSelf());
-    EXPECT_FALSE(Screen()->MatchOverShown());
+    EXPECT_TRUE(results->isSet) << "filled under the alert";
+    EXPECT_FALSE(results->isVictory);
     z.W().StepSeconds(1.05f);
     EXPECT_FALSE(a.gameOverAlert->ActiveSelf());
-    ASSERT_TRUE(Screen()->MatchOverShown());
+    EXPECT_TRUE(results->IsShown());
+    EXPECT_FALSE(PickRandomBonusRewardDialog::Instance()->IsShown()) << "a defeat has no cards";
     std::vector<ListPlayerInZombieMatchItem*> rows;
-    for (engine::Transform* t : a.matchOverList->GetTransform().Children())
+    for (engine::Transform* t : results->assignObjects.listPlayerLeftRoot->GetTransform().Children())
         rows.push_back(t->GetGameObject().GetComponent<ListPlayerInZombieMatchItem>());
     ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(results->assignObjects.listPlayerRightRoot->GetTransform().ChildCount(), 0u);
+    ASSERT_NE(rows[0], nullptr);
     EXPECT_TRUE(rows[0]->filled);
     EXPECT_EQ(rows[0]->playerName->GetText(), z.Director()->characterController->data->Name);
     EXPECT_FALSE(rows[0]->rankRoot->ActiveSelf()) << "no points, no badge";
     for (size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_NE(rows[i], nullptr);
         EXPECT_FALSE(rows[i]->filled);
         EXPECT_FLOAT_EQ(rows[i]->bg->GetColor().a, 60.0f / 255.0f);
         EXPECT_TRUE(rows[i]->noPlayer->GetGameObject().ActiveSelf());
