@@ -45,8 +45,12 @@ void NavMeshAgent::OnDisable() {
 }
 
 bool NavMeshAgent::SetDestination(const Vec3& target) {
-    destination = target;
     const NavGraph* g = CurrentGraph();
+    // Nothing moved the body but the path itself: the rest of that path still leads there.
+    if (g && hasPath && g == plannedOn && target == destination && nextCorner < corners.size() &&
+        GetTransform().Position() == lastPlaced)
+        return true;
+    destination = target;
     if (!g) {
         if (!warnedNoGraph) GetWorld().GetLog().Error("NavMeshAgent " + Name() + ": no navigation graph to find a path on");
         warnedNoGraph = true;
@@ -55,6 +59,8 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
     }
     hasPath = g->FindPath(GetTransform().Position(), target, corners);
     nextCorner = 1;
+    plannedOn = g;
+    lastPlaced = GetTransform().Position();
     if (!hasPath) {
         corners.clear();
         velocity = Vec3(0);
@@ -161,6 +167,7 @@ void NavMeshAgent::Update() {
     Vec3 next = ClampedStep(*g, pos, p);
     velocity = heading * current;
     Place(next);
+    lastPlaced = t.Position();
     if (angularSpeed > 0 && current > 0 && glm::length(heading) > 0) {
         Vec3 f = t.Forward();
         f.y = 0;

@@ -20,6 +20,8 @@ public:
     bool isStopped = false;       // keeps the path but stands still
 
     // Plans a path at once; false (and no path) when the graph is missing or no path exists.
+    // Asked again for the same destination while walking its path undisturbed, it keeps that
+    // path (steering code asks several times a second).
     bool SetDestination(const Vec3& target);
     const Vec3& Destination() const { return destination; }
     void ResetPath();
@@ -49,6 +51,9 @@ private:
     size_t nextCorner = 0;
     bool hasPath = false;
     bool warnedNoGraph = false;
+    // Where the path was planned on, and where the agent's own walk last left the body.
+    const NavGraph* plannedOn = nullptr;
+    Vec3 lastPlaced{0, 0, 0};
 };
 
 }  // namespace engine
