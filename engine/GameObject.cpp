@@ -17,6 +17,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quat wr = Rotation();
     Vec3 ws = LossyScale();
     World& world = owner->GetWorld();
+    world.TouchStructure();
     if (parent) {
         std::erase(parent->children, this);
     } else {
@@ -71,6 +72,7 @@ int Transform::SiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+    owner->GetWorld().TouchStructure();
     std::vector<Transform*>* ts;
     auto* roots = SiblingList(*this, ts);
     auto move = [index](auto& list, auto item) {
@@ -182,6 +184,7 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::SetActiveInHierarchy(bool value) {
     if (activeInHierarchy == value) return;
+    world->TouchStructure();
     activeInHierarchy = value;
     // Snapshot: hooks may add components or children.
     std::vector<Ref<Component>> comps;

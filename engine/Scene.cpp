@@ -77,6 +77,7 @@ void SceneManager::Activate(const std::string& name) {
     for (auto& r : roots)
         if (GameObject* g = r.Get()) world.DestroyImmediate(g);
     active->loaded = false;
+    world.TouchStructure();
     auto next = std::make_unique<Scene>();
     next->name = name;
     next->handle = nextHandle++;

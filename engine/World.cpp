@@ -223,11 +223,13 @@ void World::DrainPosts() {
 Scene* World::SceneForNewObjects() { return buildingScene ? buildingScene : &scenes->Active(); }
 
 void World::AddRoot(GameObject* go, Scene* scene) {
+    TouchStructure();
     go->scene = scene;
     scene->roots.push_back(go);
 }
 
 void World::RemoveRoot(GameObject* go) {
+    TouchStructure();
     if (go->scene) std::erase(go->scene->roots, go);
     go->scene = nullptr;
 }
@@ -243,6 +245,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::OnComponentAttached(Component* c) {
+    TouchStructure();
     c->instanceId = nextInstanceId++;
     c->updateSlot = int(components.size());
     components.push_back(c);
@@ -302,12 +305,14 @@ void World::Destroy(GameObject* go, float delay) {
         return;
     }
     if (go->destroyPending) return;
+    TouchStructure();
     go->destroyPending = true;
     pendingDestroy.emplace_back(go);
 }
 
 void World::Destroy(Component* c) {
     if (!c || !c->IsAlive() || c->destroyPending) return;
+    TouchStructure();
     c->destroyPending = true;
     RefreshEnabled(c);
     pendingComponentDestroy.emplace_back(c);
@@ -342,6 +347,7 @@ void World::RunDeferredDestroys() {
 
 void World::DestroyComponentNow(Component* c) {
     if (c->destroying) return;
+    TouchStructure();
     Scope scope(*this);
     Ref<Component> ref(c);
     c->destroying = true;
@@ -360,12 +366,14 @@ void World::DestroyComponentNow(Component* c) {
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == c) {
             list.erase(it);  // frees c
+            TouchStructure();
             break;
         }
 }
 
 void World::DestroyNow(GameObject* go) {
     if (go->destroying) return;
+    TouchStructure();
     Scope scope(*this);
     Ref<GameObject> ref(go);
     go->destroying = true;
@@ -402,6 +410,7 @@ void World::DestroyNow(GameObject* go) {
     else RemoveRoot(go);
     go->transform.parent = nullptr;
     go->MarkDead();
+    TouchStructure();
     objects.erase(go->instanceId);  // frees go
 }
 

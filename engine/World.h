@@ -10,6 +10,8 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Log.h"
@@ -105,7 +107,7 @@ public:
     // returns false.
     void ForEachActiveComponent(const std::function<bool(Component&)>& fn);
     template <class T>
-    T* FindObjectOfType();  // components on active objects only
+    T* FindObjectOfType();  // components on active objects only; remembered until the scene changes
     template <class T>
     std::vector<T*> FindObjectsOfType();
     template <class T>
@@ -113,6 +115,10 @@ public:
         return int(FindObjectsOfType<T>().size());
     }
     size_t ObjectCount() const { return objects.size(); }
+    // Counts every change that can alter what a search finds: objects made, moved, switched on
+    // or off, destroyed; components added or destroyed; scenes changed.
+    uint64_t StructureVersion() const { return structureVersion; }
+    void TouchStructure() { ++structureVersion; }
 
     // Per-type blocks: the singleton slot of a game class, its Statics, or an engine module.
     template <class T>
@@ -195,6 +201,14 @@ private:
     std::vector<Ref<Component>> pendingComponentDestroy;
     int batchDepth = 0;
     int nextInstanceId = 1;
+    uint64_t structureVersion = 1;
+    // FindObjectOfType's answers (none included) by type, valid while the version holds: many
+    // objects ask for the same one every frame.
+    struct FoundOfType {
+        uint64_t version = 0;
+        Component* found = nullptr;
+    };
+    std::unordered_map<const std::type_info*, FoundOfType> foundOfType;
     bool inFrame = false;
     bool needsCompact = false;
     double fixedAccumulator = 0;  // scaled time not yet consumed by fixed steps
@@ -223,11 +237,15 @@ private:
 
 template <class T>
 T* World::FindObjectOfType() {
+    FoundOfType& memo = foundOfType[&typeid(T)];
+    if (memo.version == structureVersion) return static_cast<T*>(memo.found);
     T* found = nullptr;
     ForEachActiveComponent([&](auto& c) {
         found = dynamic_cast<T*>(&c);
         return found == nullptr;
     });
+    memo.version = structureVersion;
+    memo.found = found;
     return found;
 }
 
