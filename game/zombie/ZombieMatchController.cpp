@@ -15,6 +15,7 @@
 #include "game/battle/MatchController.h"
 #include "game/battle/MatchOverDialog.h"
 #include "game/battle/PickRandomBonusRewardDialog.h"
+#include "game/battle/ReadyAlert.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/EnergyDataController.h"
 #include "game/economy/ItemDataController.h"
@@ -172,7 +173,16 @@ void ZombieMatchController::SetUpLevel() {
     }
     LoadZombieTemplates();
     SizeSpawnGroups();
-    ReadyCount(3);
+    // The screen's 3-2-1 alert starts the level when it has hidden; a level without the screen
+    // counts in text alerts.
+    if (ReadyAlert* alert = ReadyAlert::Instance()) {
+        engine::Ref<ZombieMatchController> self(this);
+        alert->Show([self] {
+            if (ZombieMatchController* director = self.Get()) director->StartLevel();
+        });
+    } else {
+        ReadyCount(3);
+    }
 }
 
 void ZombieMatchController::CreateFighters() {

@@ -17,6 +17,7 @@
 #include "game/battle/JoystickController.h"
 #include "game/battle/MatchOverDialog.h"
 #include "game/battle/PickRandomBonusRewardDialog.h"
+#include "game/battle/ReadyAlert.h"
 #include "game/battle/WeaponSelectionDialog.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/ItemDataController.h"
@@ -204,6 +205,7 @@ ZombieUIMatchController* ZombieUIMatchController::Build(engine::World& world) {
            on(&ZombieUIMatchController::SecondWeaponSelectionButtonOnClick));
     Button(*root, "SettingButton", "Settings/Title", {-16, 68}, on(&ZombieUIMatchController::Setting));
     WeaponSelectionDialog::Build(*canvas);
+    ReadyAlert::Build(*canvas);
 
     // The level's end screens, over the HUD: the bonus cards after a win, the results after either.
     MatchOverDialog::Build(*canvas, true);

@@ -3,6 +3,7 @@
 #include "game/backend/StatsDataController.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/ItemShowInMatchController.h"
+#include "game/battle/ReadyAlert.h"
 #include "game/economy/ItemDataController.h"
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/Master.h"
@@ -24,7 +25,10 @@ TEST(ZombieMatchController, TheLastWaveClearedWithOneSecondLeftStopsTheClockAndW
     ASSERT_TRUE(z.Play(1));
     auto use = z.Use();
     ZombieMatchController* d = z.Director();
-    EXPECT_EQ(d->alerts.front(), "3");
+    // The screen's 3-2-1 alert counted the level in and has hidden.
+    ReadyAlert* ready = ReadyAlert::Instance();
+    ASSERT_NE(ready, nullptr);
+    EXPECT_FALSE(ready->IsShown());
     EXPECT_EQ(d->alerts.back(), "Wave 1/1");
     EXPECT_EQ(Master::S().currentGameMode, Master::GameMode::Zombie);
     z.W().StepSeconds(3.6f);
