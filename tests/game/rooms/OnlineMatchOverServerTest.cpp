@@ -141,6 +141,13 @@ TEST_F(OnlineMatchOverServer, AMatchPlayedToItsEndThroughTheServerEndsTheSameOnB
     ASSERT_NE(IdOf(a), IdOf(b));
     StartAllOverServer();
     if (HasFatalFailure()) return;
+    // The room is the server's, not one in this process.
+    for (Player* p : {&a, &b}) {
+        EXPECT_TRUE(p->Client().UsesServer() && p->W().Service<BackendClient>().UsesServer()) << p->name;
+    }
+    const std::string version = a.Client().GameVersion();
+    EXPECT_EQ(host->Rooms()->RoomNames(version), std::vector<std::string>{roomName});
+    EXPECT_TRUE(service->RoomNames(version).empty());
     // The server's identities are the ones in the room.
     EXPECT_EQ(a.Client().UserId(), IdOf(a));
     EXPECT_EQ(b.Client().UserId(), IdOf(b));
