@@ -25,6 +25,7 @@ protected:
         platform::net::ServerHostSettings s;
         s.port = 0;
         s.dataDir = dir.Path();
+        s.roomsPeerTimeoutMs = 1000;  // a vanished game leaves its room soon
         s.log = [this](const std::string& line) {
             std::lock_guard lock(logMutex);
             serverLog.push_back(line);
@@ -44,6 +45,8 @@ protected:
     Player& Join(const std::string& name, int maxTime) {
         Player& p = OnlineMatch::Join(name, maxTime);
         auto use = p.Use();
+        // Games on different devices draw different numbers: a free-for-all team is one such draw.
+        p.W().GetRandom().Seed(uint32_t(1000 + players.size()));
         engine::World& w = p.W();
         auto& backend = w.Service<BackendClient>();
         platform::net::RemoteBackendSettings remote;
@@ -69,11 +72,12 @@ protected:
     }
 
     // Every player a frame, with real time for the network between; bounded.
-    bool Await(const std::function<bool()>& done, double seconds = 20) {
+    // `paceMs` between frames keeps match time near real time while the server's own timers run.
+    bool Await(const std::function<bool()>& done, double seconds = 20, int paceMs = 2) {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
-            Round();
+            Round(paceMs);
         }
         return true;
     }
@@ -81,14 +85,24 @@ protected:
     void Play(float seconds) {
         for (int i = 0; i < int(seconds * 30) + 1; ++i) Round();
     }
-    void Round() {
+    void Round(int paceMs = 2) {
         Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(paceMs));
+    }
+    // `killer` kills `victim`, seen by every player; then the respawn.
+    void Kill(Player& killer, Player& victim) {
+        for (auto& p : players) {
+            auto use = p->Use();
+            CharacterControllerInMatch* f = FighterOf(*p, victim);
+            ASSERT_NE(f, nullptr) << p->name << " has no fighter of " << victim.name;
+            f->GetHit(100000, IdOf(killer), false);
+        }
+        Play(4);
     }
 
     std::string IdOf(const Player& p) { return ids[p.name]; }
-    CharacterControllerInMatch* FighterOf(Player& viewer, Player& owner) {
-        const std::string id = IdOf(owner);
+    CharacterControllerInMatch* FighterOf(Player& viewer, Player& owner) { return FighterOf(viewer, IdOf(owner)); }
+    CharacterControllerInMatch* FighterOf(Player& viewer, const std::string& id) {
         for (CharacterControllerInMatch* f : Fighters(viewer))
             if (f->data && f->data->ID == id) return f;
         return nullptr;
@@ -156,13 +170,8 @@ TEST_F(OnlineMatchOverServer, AMatchPlayedToItsEndThroughTheServerEndsTheSameOnB
     ASSERT_TRUE(Await([&] { return std::abs(Match(b)->remainingTimeOfThisMatch - Match(a)->remainingTimeOfThisMatch) <= 1; }));
     // Bo kills Anna twice on the way.
     for (int i = 0; i < 2; ++i) {
-        for (Player* p : {&a, &b}) {
-            auto use = p->Use();
-            CharacterControllerInMatch* anna = FighterOf(*p, a);
-            ASSERT_NE(anna, nullptr) << p->name;
-            anna->GetHit(100000, IdOf(b), false);
-        }
-        Play(4);  // Anna's respawn
+        Kill(b, a);
+        if (HasFatalFailure()) return;
     }
     ASSERT_TRUE(Await([&] { return Over(a) && Over(b); })) << "the match did not end on both";
     ASSERT_TRUE(Await([&] { return a.Client().CurrentRoom()->properties.Text("Status") == "Over"; }));
@@ -184,6 +193,49 @@ TEST_F(OnlineMatchOverServer, AMatchPlayedToItsEndThroughTheServerEndsTheSameOnB
     }
     // Nobody was dropped or refused on the way.
     for (const std::string& line : ServerLog()) ADD_FAILURE() << "server: " << line;
+}
+
+// The master's game vanishes mid-match without a word: the server drops it from the room, a
+// remaining player takes the clock on, and the match still ends the same for those left.
+TEST_F(OnlineMatchOverServer, TheMastersGameVanishesMidMatchAndTheOthersPlayItToTheEnd) {
+    Player& a = Join("Anna", 40);
+    Player& b = Join("Bo", 40);
+    Player& c = Join("Cy", 40);
+    if (HasFailure()) return;
+    StartAllOverServer();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(a.Client().IsMasterClient());
+    Kill(b, c);
+    if (HasFatalFailure()) return;
+    const float before = Match(b)->remainingTimeOfThisMatch;
+    const std::string anna = IdOf(a);
+    a.Client().Link()->Sever();
+    players.erase(players.begin());  // `a` is gone from here on
+    ASSERT_TRUE(Await(
+        [&] {
+            return (b.Client().IsMasterClient() || c.Client().IsMasterClient()) && Fighters(b).size() == 2 &&
+                   Fighters(c).size() == 2;
+        },
+        10, 10))
+        << "the vanished master is still in the match";
+    EXPECT_EQ(b.Client().CurrentRoom()->ActiveCount(), 2);
+    EXPECT_EQ(FighterOf(b, anna), nullptr);
+    EXPECT_EQ(FighterOf(c, anna), nullptr);
+    Kill(b, c);
+    if (HasFatalFailure()) return;
+    // The clock went on from where the old master left it, and runs out on both.
+    EXPECT_LT(Match(b)->remainingTimeOfThisMatch, before);
+    ASSERT_TRUE(Await([&] { return Over(b) && Over(c); })) << "the match did not end for those left";
+    for (Player* p : {&b, &c}) {
+        MatchController* m = Match(*p);
+        EXPECT_EQ(m->remainingTimeOfThisMatch, 0) << p->name;
+        auto use = p->Use();
+        m->GetListPlayer();
+        EXPECT_EQ(Kills(FighterOf(*p, b)), 2) << p->name;
+        EXPECT_EQ(Deaths(FighterOf(*p, c)), 2) << p->name;
+        EXPECT_EQ(m->GetPlayerRank(IdOf(b), false), 1) << p->name;
+        EXPECT_EQ(m->GetPlayerRank(IdOf(c), false), 0) << p->name;
+    }
 }
 
 }  // namespace
