@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/foundation/UiParts.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/character/CharacterSkinDataController.h"
 
@@ -19,23 +20,10 @@ constexpr float kRowWidth = 260;
 
 // A part of the row from `x` (from the row's left edge) over `width`.
 GameObject* Child(GameObject& parent, const char* name, float x, float width) {
-    GameObject* go = engine::CurrentWorld().CreateObject(name, &parent.GetTransform());
-    auto& r = engine::RectOf(*go);
-    r.SetAnchors({0, 0.5f}, {0, 0.5f});
-    r.SetPivot({0, 0.5f});
-    r.SetSize({width, ListPlayerInGameMatchItem::kRowHeight - 2});
-    r.SetAnchoredPosition({x, 0});
-    return go;
+    return ui::Box(parent, name, {0, 0.5f}, {0, 0.5f}, {width, ListPlayerInGameMatchItem::kRowHeight - 2}, {x, 0});
 }
 
-engine::Text* Label(GameObject& go, engine::TextAnchor align) {
-    auto* t = go.AddComponent<engine::Text>();
-    t->fontSize = 18;
-    t->alignment = align;
-    t->richText = false;
-    t->raycastTarget = false;
-    return t;
-}
+engine::Text* Label(GameObject& go, engine::TextAnchor align) { return ui::Label(go, 18, align); }
 
 void RowTemplate(GameObject& root) {
     auto& rect = engine::RectOf(root);

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/foundation/UiParts.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/ListPlayerInMatchOverItem.h"
 #include "game/battle/MatchController.h"
@@ -22,23 +23,10 @@ using Record = character::CharacterDataController::CharacterDataInMatch;
 namespace {
 
 GameObject* Box(GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 at) {
-    GameObject* go = engine::CurrentWorld().CreateObject(name, &parent.GetTransform());
-    auto& r = engine::RectOf(*go);
-    r.SetAnchors(anchor, anchor);
-    r.SetPivot({0.5f, 0.5f});
-    r.SetSize(size);
-    r.SetAnchoredPosition(at);
-    return go;
+    return ui::Box(parent, name, anchor, {0.5f, 0.5f}, size, at);
 }
 
-engine::Text* Label(GameObject& go, int size) {
-    auto* t = go.AddComponent<engine::Text>();
-    t->fontSize = size;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->richText = false;
-    t->raycastTarget = false;
-    return t;
-}
+engine::Text* Label(GameObject& go, int size) { return ui::Label(go, size); }
 
 }  // namespace
 

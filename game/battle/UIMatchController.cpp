@@ -18,6 +18,7 @@
 #include "game/battle/WeaponSelectionDialog.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/ItemDataController.h"
+#include "game/foundation/UiParts.h"
 #include "game/foundation/ButtonController.h"
 #include "platform/i18n/Localization.h"
 #include "platform/rooms/RoomsClient.h"
@@ -30,25 +31,8 @@ using GameMode = MatchController::GameMode;
 
 namespace {
 
-GameObject* Box(GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 pivot, engine::Vec2 size,
-                engine::Vec2 at) {
-    GameObject* go = engine::CurrentWorld().CreateObject(name, &parent.GetTransform());
-    auto& r = engine::RectOf(*go);
-    r.SetAnchors(anchor, anchor);
-    r.SetPivot(pivot);
-    r.SetSize(size);
-    r.SetAnchoredPosition(at);
-    return go;
-}
-
-engine::Text* Label(GameObject& go, int size, engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-    auto* t = go.AddComponent<engine::Text>();
-    t->fontSize = size;
-    t->alignment = align;
-    t->richText = false;
-    t->raycastTarget = false;
-    return t;
-}
+using ui::Box;
+using ui::Label;
 
 const character::CharacterDataController::CharacterDataInMatch& OwnRecord() {
     return character::CharacterDataController::Instance()->currentCharacterDataInMatch;

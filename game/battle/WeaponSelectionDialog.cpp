@@ -5,6 +5,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "game/foundation/UiParts.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/MatchContext.h"
 #include "game/battle/WeaponItemInWeaponSelection.h"
@@ -24,13 +25,7 @@ namespace {
 constexpr float kInactiveTabOpacity = 0.3f;
 
 GameObject* Box(GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 at) {
-    GameObject* go = engine::CurrentWorld().CreateObject(name, &parent.GetTransform());
-    auto& r = engine::RectOf(*go);
-    r.SetAnchors(anchor, anchor);
-    r.SetPivot(anchor);
-    r.SetSize(size);
-    r.SetAnchoredPosition(at);
-    return go;
+    return ui::Box(parent, name, anchor, anchor, size, at);
 }
 
 ButtonController* Button(GameObject& go, std::function<void()> onClick) {

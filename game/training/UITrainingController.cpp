@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/foundation/UiParts.h"
 #include "game/backend/UILoginController.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/character/CharacterDataController.h"
@@ -22,24 +23,13 @@ using engine::Vec2;
 namespace {
 
 GameObject* Box(GameObject& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at) {
-    GameObject* go = engine::CurrentWorld().CreateObject(name, &parent.GetTransform());
-    auto& r = engine::RectOf(*go);
-    r.SetAnchors(anchor, anchor);
-    r.SetPivot(anchor);
-    r.SetSize(size);
-    r.SetAnchoredPosition(at);
-    return go;
+    return ui::Box(parent, name, anchor, anchor, size, at);
 }
 
 engine::Text* Label(GameObject& parent, int size) {
     GameObject* go = engine::CurrentWorld().CreateObject("Text", &parent.GetTransform());
     engine::RectOf(*go).Stretch();
-    auto* t = go->AddComponent<engine::Text>();
-    t->fontSize = size;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->richText = false;
-    t->raycastTarget = false;
-    return t;
+    return ui::Label(*go, size);
 }
 
 void Button(GameObject& parent, const char* name, const char* term, Vec2 anchor, Vec2 at, UITrainingController* hud,

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/foundation/UiParts.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/character/CharacterSkinDataController.h"
 #include "game/zombie/ZombieMatchController.h"
@@ -15,23 +16,10 @@ using engine::GameObject;
 namespace {
 
 GameObject* Part(GameObject& parent, const char* name, engine::Vec2 at, engine::Vec2 size) {
-    GameObject* go = engine::CurrentWorld().CreateObject(name, &parent.GetTransform());
-    auto& r = engine::RectOf(*go);
-    r.SetAnchors({0, 1}, {0, 1});
-    r.SetPivot({0, 1});
-    r.SetSize(size);
-    r.SetAnchoredPosition(at);
-    return go;
+    return ui::Box(parent, name, {0, 1}, {0, 1}, size, at);
 }
 
-engine::Text* Label(GameObject& go, int size, engine::TextAnchor align) {
-    auto* t = go.AddComponent<engine::Text>();
-    t->fontSize = size;
-    t->alignment = align;
-    t->richText = false;
-    t->raycastTarget = false;
-    return t;
-}
+engine::Text* Label(GameObject& go, int size, engine::TextAnchor align) { return ui::Label(go, size, align); }
 
 const character::CharacterDataController::CharacterDataInMatch* RecordOf(const std::string& id) {
     ZombieMatchController* director = ZombieMatchController::Instance();

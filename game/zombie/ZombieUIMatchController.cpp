@@ -21,6 +21,7 @@
 #include "game/battle/WeaponSelectionDialog.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/ItemDataController.h"
+#include "game/foundation/UiParts.h"
 #include "game/foundation/AudioController.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/GameContrants.h"
@@ -36,25 +37,8 @@ using engine::GameObject;
 
 namespace {
 
-GameObject* Box(GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 pivot, engine::Vec2 size,
-                engine::Vec2 at) {
-    GameObject* go = engine::CurrentWorld().CreateObject(name, &parent.GetTransform());
-    auto& r = engine::RectOf(*go);
-    r.SetAnchors(anchor, anchor);
-    r.SetPivot(pivot);
-    r.SetSize(size);
-    r.SetAnchoredPosition(at);
-    return go;
-}
-
-engine::Text* Label(GameObject& go, int size, engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-    auto* t = go.AddComponent<engine::Text>();
-    t->fontSize = size;
-    t->alignment = align;
-    t->richText = false;
-    t->raycastTarget = false;
-    return t;
-}
+using ui::Box;
+using ui::Label;
 
 GameObject* Banner(GameObject& parent, const char* name, const char* term, engine::Color colour) {
     GameObject* go = Box(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {520, 90}, {0, 60});
