@@ -349,20 +349,7 @@ void UIMatchController::IntervalRespawning() {
 }
 
 void UIMatchController::ShowTextAlert(const std::string& text) {
-    GameObject* alert = assignObjects.textAlert.Get();
-    if (!alert) return;
-    alert->SetActive(true);
-    if (engine::Transform* child = alert->GetTransform().Find("Text"))
-        if (auto* label = child->GetGameObject().GetComponent<engine::Text>()) label->SetText(text);
-    // Each message gets its full time on screen: the hide of an earlier one must not cut it short.
-    if (textAlertHide) CancelDelay(textAlertHide);
-    textAlertHide = Delay(
-        kTextAlertSeconds,
-        [this] {
-            textAlertHide = 0;
-            if (GameObject* a = assignObjects.textAlert.Get()) a->SetActive(false);
-        },
-        true);
+    ui::ShowTimedAlert(*this, assignObjects.textAlert.Get(), text, kTextAlertSeconds, textAlertHide);
 }
 
 void UIMatchController::ChangeDefaultWeaponButtonOnClick() {

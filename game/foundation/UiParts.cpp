@@ -26,4 +26,23 @@ engine::Text* Label(engine::GameObject& go, int size, engine::TextAnchor align) 
     return t;
 }
 
+void ShowTimedAlert(engine::Component& owner, engine::GameObject* alert, const std::string& text, float seconds,
+                    engine::TaskId& hide) {
+    if (!alert) return;
+    alert->SetActive(true);
+    if (engine::Transform* child = alert->GetTransform().Find("Text"))
+        if (auto* label = child->GetGameObject().GetComponent<engine::Text>()) label->SetText(text);
+    if (hide) owner.CancelDelay(hide);
+    engine::Ref<engine::GameObject> ref(alert);
+    // The delay belongs to `owner`, so it never outlives the field it clears.
+    engine::TaskId* slot = &hide;
+    hide = owner.Delay(
+        seconds,
+        [slot, ref] {
+            *slot = 0;
+            if (engine::GameObject* a = ref.Get()) a->SetActive(false);
+        },
+        true);
+}
+
 }  // namespace game::ui

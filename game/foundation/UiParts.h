@@ -1,5 +1,8 @@
 #pragma once
 // Small builders for screens made in code: a placed child and a plain label.
+#include <string>
+
+#include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/ui/Graphic.h"
 
@@ -16,5 +19,11 @@ engine::GameObject* Box(engine::GameObject& parent, const char* name, engine::Ve
 // A label on `go` that lets clicks through and reads its text literally: player and room names
 // never act as markup.
 engine::Text* Label(engine::GameObject& go, int size, engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
+
+// Shows `text` on the "Text" child of `alert` for `seconds` of real time. A new message drops the
+// pending hide of the earlier one, so it keeps its full time; `hide` (a field of `owner`, whose
+// delay it is) holds that pending hide.
+void ShowTimedAlert(engine::Component& owner, engine::GameObject* alert, const std::string& text, float seconds,
+                    engine::TaskId& hide);
 
 }  // namespace game::ui

@@ -92,20 +92,7 @@ void UITrainingController::SetMiniMap() {
 }
 
 void UITrainingController::ShowTextAlert(const std::string& text) {
-    GameObject* alert = assignObjects.textAlert.Get();
-    if (!alert) return;
-    alert->SetActive(true);
-    if (engine::Transform* child = alert->GetTransform().Find("Text"))
-        if (auto* label = child->GetGameObject().GetComponent<engine::Text>()) label->SetText(text);
-    // A new message keeps its full time on screen.
-    if (textAlertHide) CancelDelay(textAlertHide);
-    textAlertHide = Delay(
-        kTextAlertSeconds,
-        [this] {
-            textAlertHide = 0;
-            if (GameObject* a = assignObjects.textAlert.Get()) a->SetActive(false);
-        },
-        true);
+    ui::ShowTimedAlert(*this, assignObjects.textAlert.Get(), text, kTextAlertSeconds, textAlertHide);
 }
 
 std::string UITrainingController::TextAlertShown() const {

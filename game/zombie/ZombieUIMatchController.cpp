@@ -353,17 +353,7 @@ void ZombieUIMatchController::SetListItemInMatch() {
 }
 
 void ZombieUIMatchController::ShowTextAlert(const std::string& text) {
-    GameObject* alert = assignObjects.textAlert.Get();
-    if (!alert) return;
-    alert->SetActive(true);
-    if (engine::Transform* t = alert->GetTransform().Find("Text"))
-        if (auto* label = t->GetGameObject().GetComponent<engine::Text>()) label->SetText(text);
-    // A new message keeps its full time: the earlier message's hide is dropped.
-    CancelDelay(textAlertHide);
-    engine::Ref<GameObject> ref(alert);
-    textAlertHide = Delay(kTextAlertSeconds, [ref] {
-        if (GameObject* g = ref.Get()) g->SetActive(false);
-    }, true);
+    ui::ShowTimedAlert(*this, assignObjects.textAlert.Get(), text, kTextAlertSeconds, textAlertHide);
 }
 
 void ZombieUIMatchController::ShowEndAlert(GameObject* alert, std::function<void()> onComplete) {
