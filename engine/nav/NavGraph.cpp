@@ -257,12 +257,27 @@ std::vector<NavNode> NavGraph::Reachable(const Vec3& start, int maxCost) const {
 }
 
 std::vector<int> NavGraph::FindNodePath(int from, int to) const {
+    NavPathScratch scratch;
     std::vector<int> path;
-    if (!Walkable(from) || !Walkable(to)) return path;
-    const int n = NodeCount();
-    std::vector<int> g(size_t(n), std::numeric_limits<int>::max());
-    std::vector<int> parent(size_t(n), -1);
-    std::vector<uint8_t> closed(size_t(n), 0);
+    FindNodePath(from, to, scratch, path);
+    return path;
+}
+
+void NavGraph::FindNodePath(int from, int to, NavPathScratch& sc, std::vector<int>& path) const {
+    path.clear();
+    if (!Walkable(from) || !Walkable(to)) return;
+    const size_t n = size_t(NodeCount());
+    // A node's g and parent count only when written by this search: nothing is cleared per search.
+    if (sc.g.size() != n || ++sc.search == 0) {
+        sc.g.assign(n, 0);
+        sc.parent.assign(n, -1);
+        sc.opened.assign(n, 0);
+        sc.closed.assign(n, 0);
+        sc.search = 1;
+    }
+    const uint32_t search = sc.search;
+    auto gOf = [&](int i) { return sc.opened[size_t(i)] == search ? sc.g[size_t(i)] : std::numeric_limits<int>::max(); };
+    auto isClosed = [&](int i) { return sc.closed[size_t(i)] == search; };
     const int tx = to % width, tz = to / width;
     auto h = [&](int i) {
         int dx = std::abs(i % width - tx), dz = std::abs(i / width - tz);
@@ -273,45 +288,53 @@ std::vector<int> NavGraph::FindNodePath(int from, int to) const {
                          diagonalCost, diagonalCost, diagonalCost, diagonalCost};
     int offset[8];
     for (int k = 0; k < 8; ++k) offset[k] = kDz[k] * width + kDx[k];
-    std::vector<uint64_t> heap;
+    std::vector<uint64_t>& heap = sc.heap;
+    heap.clear();
     auto push = [&](int f, int i) {
         heap.push_back(uint64_t(uint32_t(f)) << 32 | uint32_t(i));
         std::push_heap(heap.begin(), heap.end(), std::greater<>());
     };
-    g[size_t(from)] = 0;
+    sc.g[size_t(from)] = 0;
+    sc.parent[size_t(from)] = -1;
+    sc.opened[size_t(from)] = search;
     push(h(from), from);
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), std::greater<>());
         int i = int(uint32_t(heap.back()));
         heap.pop_back();
-        if (closed[size_t(i)]) continue;
-        closed[size_t(i)] = 1;
+        if (isClosed(i)) continue;
+        sc.closed[size_t(i)] = search;
         if (i == to) break;
         uint8_t e = edges[size_t(i)];
+        const int gi = sc.g[size_t(i)];
         for (int k = 0; k < 8; ++k) {
             if (!(e >> k & 1u)) continue;
             int j = i + offset[k];
-            int ng = g[size_t(i)] + step[k];
-            if (ng >= g[size_t(j)]) continue;
-            g[size_t(j)] = ng;
-            parent[size_t(j)] = i;
+            int ng = gi + step[k];
+            if (ng >= gOf(j)) continue;
+            sc.g[size_t(j)] = ng;
+            sc.parent[size_t(j)] = i;
+            sc.opened[size_t(j)] = search;
             push(ng + h(j), j);
         }
     }
-    if (!closed[size_t(to)]) return path;
-    for (int i = to; i >= 0; i = parent[size_t(i)]) path.push_back(i);
+    if (!isClosed(to)) return;
+    for (int i = to; i >= 0; i = sc.parent[size_t(i)]) path.push_back(i);
     std::reverse(path.begin(), path.end());
-    return path;
 }
 
-bool NavGraph::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const {
+bool NavGraph::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, NavPathScratch* scratch) const {
     corners.clear();
     int a = NearestNode(from), b = NearestNode(to);
     if (a < 0 || b < 0) return false;
-    std::vector<int> nodes = FindNodePath(a, b);
+    NavPathScratch local;
+    NavPathScratch& sc = scratch ? *scratch : local;
+    std::vector<int>& nodes = sc.nodes;
+    FindNodePath(a, b, sc, nodes);
     if (nodes.empty()) return false;
     const float y = GroundHeight();
-    std::vector<Vec3> points;
+    std::vector<Vec3>& points = sc.points;
+    points.clear();
     Vec3 start = IsWalkable(from) && (CellOf(from) == a || LineWalkable(from, WorldPosition(a))) ? Vec3(from.x, y, from.z) : WorldPosition(a);
     points.push_back(start);
     // Only the nodes where the path turns can be corners.

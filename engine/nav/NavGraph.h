@@ -23,6 +23,17 @@ struct NavNode {
     int cost = 0;
 };
 
+// Buffers one caller's path searches reuse (a graph is shared with the search thread, so the
+// buffers belong to the caller, e.g. an agent): no per-search allocation of whole-graph arrays.
+struct NavPathScratch {
+    std::vector<int> g, parent;
+    std::vector<uint32_t> opened, closed;  // the search that last wrote a node's g/parent, closed it
+    uint32_t search = 0;
+    std::vector<uint64_t> heap;
+    std::vector<int> nodes;
+    std::vector<Vec3> points;
+};
+
 // A box that blocks walking: its footprint on the ground (turned about y) is cut out.
 struct NavObstacle {
     Vec3 center{0, 0, 0};
@@ -78,9 +89,10 @@ public:
     // A* between the nearest nodes of both ends, then pulled straight where the line is walkable.
     // The corners begin at `from` (or its nearest node when `from` is off the walkable space) and
     // end at `to` (or its nearest node). False when no path joins them.
-    bool FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
+    bool FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, NavPathScratch* scratch = nullptr) const;
     // Raw A* over nodes; empty when there is no path.
     std::vector<int> FindNodePath(int from, int to) const;
+    void FindNodePath(int from, int to, NavPathScratch& scratch, std::vector<int>& path) const;
 
 private:
     NavGraphSettings settings;

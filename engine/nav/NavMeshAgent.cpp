@@ -57,7 +57,7 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
         ResetPath();
         return false;
     }
-    hasPath = g->FindPath(GetTransform().Position(), target, corners);
+    hasPath = g->FindPath(GetTransform().Position(), target, corners, &GetWorld().Service<Navigation>().PathScratch());
     nextCorner = 1;
     plannedOn = g;
     lastPlaced = GetTransform().Position();

@@ -50,11 +50,15 @@ public:
     std::shared_ptr<NavQuery> QueryReachable(const Vec3& start, int maxCost,
                                              std::function<void(const NavQuery&)> onComplete = {});
 
+    // Buffers the path searches on this world's thread share (agents plan one at a time).
+    NavPathScratch& PathScratch() { return pathScratch; }
+
 private:
     struct Worker;
     World& world;
     std::shared_ptr<const NavGraph> graph;
     std::shared_ptr<Worker> worker;
+    NavPathScratch pathScratch;
 };
 
 // Holds a map's graph and makes it the world's graph while it is enabled.

@@ -132,6 +132,36 @@ TEST(NavGraph, NearestNodeAndPathAroundTheWall) {
     EXPECT_LT(length, 28.5f);
 }
 
+TEST(NavGraph, ReusedSearchBuffersFindTheSamePaths) {
+    // One set of buffers across searches, a search with no path, and a graph of another size:
+    // every answer equals a search with fresh buffers.
+    auto yard = SplitYard();
+    NavGraphSettings s;
+    s.size = {6, 4};
+    auto small = NavGraph::Build(s, {});
+    ASSERT_TRUE(yard && small);
+    struct Case {
+        const NavGraph* g;
+        Vec3 from, to;
+    };
+    const Case cases[] = {{yard.get(), Vec3(-5, 0, -5), Vec3(5, 0, -5)}, {yard.get(), Vec3(5, 0, 5), Vec3(-5, 0, 4)},
+                          {yard.get(), Vec3(-5, 0, -5), Vec3(0.1f, 0, -5)}, {small.get(), Vec3(-2, 0, -1), Vec3(2, 0, 1)},
+                          {yard.get(), Vec3(-5, 0, -5), Vec3(5, 0, -5)}};
+    NavPathScratch scratch;
+    for (const Case& c : cases) {
+        std::vector<Vec3> fresh, reused;
+        const bool a = c.g->FindPath(c.from, c.to, fresh);
+        const bool b = c.g->FindPath(c.from, c.to, reused, &scratch);
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(fresh, reused);
+    }
+    scratch.search = ~0u;  // the counter wraps: the buffers start over
+    std::vector<Vec3> fresh, reused;
+    EXPECT_TRUE(yard->FindPath(Vec3(-5, 0, -5), Vec3(5, 0, -5), fresh));
+    EXPECT_TRUE(yard->FindPath(Vec3(-5, 0, -5), Vec3(5, 0, -5), reused, &scratch));
+    EXPECT_EQ(fresh, reused);
+}
+
 TEST(Navigation, ReachableQueryAnswersOnALaterFrame) {
     vtest::TestWorld tw;
     auto& nav = tw->Service<Navigation>();
