@@ -5,6 +5,7 @@
 
 #include "engine/World.h"
 #include "engine/camera/Camera.h"
+#include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerQueries.h"
 #include "engine/ui/Canvas.h"
@@ -52,6 +53,25 @@ SortKey KeyOf(Canvas* c) {
 Mat4 LocalMatrix(const Transform& t) {
     return glm::translate(Mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) * glm::scale(Mat4(1.0f), t.LocalScale());
 }
+}  // namespace
+
+// parent x the transform's local matrix. Most widgets are only moved: their local matrix is a
+// translation, and the product keeps the parent's first three columns and forms the last with
+// the same sums as the full product, so the result is the same to the bit.
+void PlaceInParent(Mat4& out, const Mat4& parent, const Transform& t) {
+    const Quat& q = t.LocalRotation();
+    const Vec3& sc = t.LocalScale();
+    if (q.w == 1 && q.x == 0 && q.y == 0 && q.z == 0 && sc.x == 1 && sc.y == 1 && sc.z == 1) {
+        const Vec3& p = t.LocalPosition();
+        out = parent;
+        out[3] = parent[0] * p.x + parent[1] * p.y + parent[2] * p.z + parent[3];
+    } else {
+        out = parent * LocalMatrix(t);
+    }
+}
+
+namespace {
+void Place(Mat4& out, const Mat4& parent, const Transform& t) { PlaceInParent(out, parent, t); }
 
 Rect Intersect(const Rect& a, const Rect& b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -73,8 +93,7 @@ struct UiSystem::VisitState {
 
 struct UiSystem::Item {
     SortKey key;
-    uint64_t sequence;
-    DrawItem draw;
+    uint64_t sequence;  // the item's index in tree order
 };
 
 // ---- system ----
@@ -82,7 +101,8 @@ struct UiSystem::Item {
 UiSystem::UiSystem(World& w) : world(w) {
     Input& in = world.Service<Input>();  // made first, so its latch runs before our dispatch
     inputToken = in.AddLatchListener([this] {
-        UpdateLayout();
+        const Input& latched = world.Service<Input>();
+        if (!latched.Touches().empty() || latched.MousePresent() || LayoutStale()) UpdateLayout();
         Dispatch();
     });
     endHook = world.AddPhaseHook(FramePhase::EndOfFrame, [this](World&) { UpdateLayout(); });
@@ -106,7 +126,8 @@ void UiSystem::RemoveCanvas(Canvas* c) {
 void UiSystem::UpdateLayout() {
     World::Scope scope(world);
     std::erase_if(canvases, [](const Ref<Canvas>& r) { return !r; });
-    scratch.clear();
+    drawList.clear();
+    keys.clear();
     sequence = 0;
     auto snapshot = canvases;
     for (auto& r : snapshot) {
@@ -119,30 +140,45 @@ void UiSystem::UpdateLayout() {
         s.canvas = c;
         s.key = KeyOf(c);
         if (parent) s.group = GroupStateOf(parent->GetGameObject());
-        Visit(c->GetGameObject(), s, scratch);
+        Visit(c->GetGameObject(), s);
     }
-    // Back to front: by canvas key, then in tree order.
-    std::stable_sort(scratch.begin(), scratch.end(), [](const Item& a, const Item& b) {
+    // Back to front: by canvas key, then in tree order. Canvases usually come in order already.
+    auto before = [](const Item& a, const Item& b) {
         if (a.key < b.key) return true;
         if (b.key < a.key) return false;
         return a.sequence < b.sequence;
-    });
-    drawList.clear();
-    drawList.reserve(scratch.size());
-    for (auto& it : scratch) drawList.push_back(it.draw);
+    };
+    if (!std::is_sorted(keys.begin(), keys.end(), before)) {
+        std::stable_sort(keys.begin(), keys.end(), before);
+        std::vector<DrawItem> sorted;
+        sorted.reserve(drawList.size());
+        for (const Item& k : keys) sorted.push_back(drawList[size_t(k.sequence)]);
+        drawList.swap(sorted);
+    }
+    laidOutVersion = world.StructureVersion();
+    const Screen& screen = world.Service<Screen>();
+    laidOutScreen[0] = screen.width;
+    laidOutScreen[1] = screen.height;
 }
 
-void UiSystem::Visit(GameObject& go, const VisitState& parent, std::vector<Item>& items) {
+bool UiSystem::LayoutStale() const {
+    if (world.StructureVersion() != laidOutVersion) return true;
+    const Screen& screen = world.Service<Screen>();
+    return screen.width != laidOutScreen[0] || screen.height != laidOutScreen[1];
+}
+
+void UiSystem::Visit(GameObject& go, const VisitState& parent) {
     if (!go.ActiveInHierarchy()) return;
     VisitState s = parent;
+    Transform& tr = go.GetTransform();
     RectTransform* rt = go.GetComponent<RectTransform>();
     if (!rt) {
         // A plain object inside a canvas: placed by its transform, children see no rectangle.
-        s.world = parent.world * LocalMatrix(go.GetTransform());
+        Place(s.world, parent.world, tr);
         s.parentSize = {0, 0};
         s.parentMin = {0, 0};
-        std::vector<Transform*> kids = go.GetTransform().Children();
-        for (Transform* t : kids) Visit(t->GetGameObject(), s, items);
+        const std::vector<Transform*>& kids = tr.Children();
+        for (size_t i = 0; i < kids.size(); ++i) Visit(kids[i]->GetGameObject(), s);
         return;
     }
     const RectTransform::Roles& roles = rt->ComponentRoles();
@@ -166,7 +202,7 @@ void UiSystem::Visit(GameObject& go, const VisitState& parent, std::vector<Item>
     }
     Vec2 pivot = rt->Pivot();
     Rect local(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
-    s.world = parent.world * LocalMatrix(go.GetTransform());
+    Place(s.world, parent.world, tr);
     s.parentSize = size;
     s.parentMin = local.Min();
     if (roles.mask && roles.mask->Enabled()) {
@@ -178,7 +214,7 @@ void UiSystem::Visit(GameObject& go, const VisitState& parent, std::vector<Item>
     }
     for (Graphic* g : roles.graphics) {
         if (!g->Enabled()) continue;
-        DrawItem d;
+        DrawItem& d = drawList.emplace_back();
         d.graphic = g;
         d.canvas = s.canvas;
         d.world = s.world;
@@ -187,22 +223,20 @@ void UiSystem::Visit(GameObject& go, const VisitState& parent, std::vector<Item>
         d.clipped = s.clipped;
         d.alpha = s.group.alpha;
         d.blocksRaycasts = s.group.blocksRaycasts;
-        items.push_back({s.key, sequence++, d});
+        keys.push_back({s.key, sequence++});
     }
-    const std::vector<Transform*>& children = go.GetTransform().Children();
+    const std::vector<Transform*>& children = tr.Children();
     if (roles.layout && roles.layout->Enabled()) {
-        std::vector<RectTransform*> kids;
-        kids.reserve(children.size());
+        groupKids.clear();
         for (Transform* t : children) {
             GameObject& k = t->GetGameObject();
             if (!k.ActiveSelf()) continue;
-            if (RectTransform* kr = k.GetComponent<RectTransform>()) kids.push_back(kr);
+            if (RectTransform* kr = k.GetComponent<RectTransform>()) groupKids.push_back(kr);
         }
-        roles.layout->Arrange(*rt, size, kids);
+        roles.layout->Arrange(*rt, size, groupKids);
     }
-    if (children.empty()) return;
-    std::vector<Transform*> kids = children;
-    for (Transform* t : kids) Visit(t->GetGameObject(), s, items);
+    // By index: nothing in the pass changes the tree, and an index stays valid if it did.
+    for (size_t i = 0; i < children.size(); ++i) Visit(children[i]->GetGameObject(), s);
 }
 
 GameObject* UiSystem::RaycastUi(Vec2 screen) {

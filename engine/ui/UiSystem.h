@@ -8,6 +8,9 @@
 // raycasts are passed through. When no widget is hit, objects with 2D and then 3D colliders
 // under the pointer (through the cameras, highest depth first, via PointerQueries) take it.
 // The layout runs again at the end of the frame so the draw list is current for the renderer.
+// The pass before the dispatch runs only when there is a pointer to hit-test, or when the tree
+// or the screen changed since the end-of-frame pass; otherwise it would lay out what that pass
+// laid out already.
 #include <map>
 #include <vector>
 
@@ -20,6 +23,7 @@ namespace engine {
 class Canvas;
 class Graphic;
 class RectTransform;
+class Transform;
 class World;
 
 struct DrawItem {
@@ -32,6 +36,9 @@ struct DrawItem {
     float alpha = 1;             // canvas-group alpha
     bool blocksRaycasts = true;  // canvas groups above allow hits
 };
+
+// parent x the local matrix of `t` (translation x rotation x scale), as the layout pass forms it.
+void PlaceInParent(Mat4& out, const Mat4& parent, const Transform& t);
 
 class UiSystem {
 public:
@@ -78,8 +85,14 @@ private:
 
     struct VisitState;
     struct Item;
-    void Visit(GameObject& go, const VisitState& parent, std::vector<Item>& items);
-    std::vector<Item> scratch;
+    void Visit(GameObject& go, const VisitState& parent);
+    // True when objects were made, destroyed, moved in the tree, shown or hidden, or the
+    // screen changed since the last layout.
+    bool LayoutStale() const;
+    std::vector<Item> keys;                // sort keys of drawList, in tree order
+    std::vector<RectTransform*> groupKids;  // a layout group's children, reused
+    uint64_t laidOutVersion = 0;
+    int laidOutScreen[2] = {-1, -1};
 
     World& world;
     int inputToken = 0;
