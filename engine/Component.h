@@ -13,9 +13,11 @@
 // OnEnable, Start (first frame the component is active and enabled), Update, LateUpdate,
 // FixedUpdate (physics step), OnDisable, OnDestroy.
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Object.h"
@@ -28,6 +30,12 @@ namespace engine {
 class GameObject;
 class Transform;
 class World;
+
+// Frame hooks a component class overrides (bit mask).
+inline constexpr uint8_t kUpdateHook = 1;
+inline constexpr uint8_t kLateUpdateHook = 2;
+inline constexpr uint8_t kFixedUpdateHook = 4;
+inline constexpr uint8_t kAllFrameHooks = kUpdateHook | kLateUpdateHook | kFixedUpdateHook;
 
 class Component : public Object {
 public:
@@ -99,11 +107,37 @@ private:
     bool enableState = false;  // OnEnable called without a matching OnDisable
     bool destroyPending = false;
     bool destroying = false;  // its OnDestroy is running: a second destroy is ignored
+    // Which of Update / LateUpdate / FixedUpdate the class overrides (all when unknown), and
+    // this component's place in the world's lists of each.
+    uint8_t hooks = kAllFrameHooks;
     int updateSlot = -1;
+    int lateSlot = -1;
+    int fixedSlot = -1;
+    int creationSlot = -1;
     int routineCount = 0;
 };
 
 using Behaviour = Component;
+
+// Whether T certainly keeps Component's own (empty) hook; anything unclear (an overload, a hidden
+// name) counts as overridden, which only costs a call.
+template <class T>
+concept KeepsComponentUpdate = requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+template <class T>
+concept KeepsComponentLateUpdate =
+    requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+template <class T>
+concept KeepsComponentFixedUpdate =
+    requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; };
+
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+    uint8_t m = 0;
+    if constexpr (!KeepsComponentUpdate<T>) m |= kUpdateHook;
+    if constexpr (!KeepsComponentLateUpdate<T>) m |= kLateUpdateHook;
+    if constexpr (!KeepsComponentFixedUpdate<T>) m |= kFixedUpdateHook;
+    return m;
+}
 
 }  // namespace engine
 

@@ -155,7 +155,9 @@ private:
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->hooks = FrameHooksOf<T>();
+    return static_cast<T*>(AttachComponent(std::move(c)));
 }
 
 template <class T>

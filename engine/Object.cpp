@@ -3,6 +3,9 @@
 namespace engine {
 
 Object::Object() : life(std::make_shared<Life>()) {}
-Object::~Object() { life->alive = false; }
+Object::~Object() {
+    alive = false;
+    life->alive = false;
+}
 
 }  // namespace engine

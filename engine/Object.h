@@ -19,16 +19,20 @@ public:
     Object& operator=(const Object&) = delete;
 
     int InstanceId() const { return instanceId; }
-    bool IsAlive() const { return life->alive; }
+    bool IsAlive() const { return alive; }
     const std::shared_ptr<Life>& LifeToken() const { return life; }
 
 protected:
-    void MarkDead() { life->alive = false; }
+    void MarkDead() {
+        alive = false;
+        life->alive = false;
+    }
 
 private:
     friend class World;
     std::shared_ptr<Life> life;
     int instanceId = 0;
+    bool alive = true;  // the same as life->alive, without reaching the shared block
 };
 
 // Weak handle to an engine object: reads as empty once the object is destroyed, never dangles.

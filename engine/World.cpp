@@ -81,36 +81,46 @@ void World::Tick(float dt) {
     RunPhase(FramePhase::Input);
     DrainPosts();
 
-    // Start: components awake, enabled and active that have not started.
+    // Start: components awake, enabled and active that have not started. The list is taken
+    // aside while the hooks run; a destroy during them clears its entry there (see
+    // DestroyComponentNow), so every entry left is live.
     if (!pendingStart.empty()) {
-        std::vector<Ref<Component>> starting;
-        std::vector<Component*> keep;
-        for (Component* c : pendingStart) {
-            if (!c) continue;
-            starting.emplace_back(c);
-        }
-        pendingStart.clear();
-        for (auto& r : starting) {
-            Component* c = r.Get();
-            if (!c || c->started) continue;
-            if (!c->destroyPending && c->IsActiveAndEnabled()) {
-                c->started = true;
-                c->Start();
-            } else {
-                pendingStart.push_back(c);
+        bool any = false;
+        for (Component* c : pendingStart)
+            if (c && !c->started && !c->destroyPending && c->IsActiveAndEnabled()) {
+                any = true;
+                break;
             }
+        if (any) {
+            std::vector<Component*> starting = std::move(pendingStart);
+            pendingStart.clear();
+            startingNow = &starting;
+            for (size_t i = 0; i < starting.size(); ++i) {
+                Component* c = starting[i];
+                if (!c || c->started) continue;
+                if (!c->destroyPending && c->IsActiveAndEnabled()) {
+                    c->started = true;
+                    c->Start();
+                } else {
+                    pendingStart.push_back(c);
+                }
+            }
+            startingNow = nullptr;
+        } else {
+            std::erase(pendingStart, nullptr);
         }
     }
 
-    size_t n = components.size();
+    // Only components whose class overrides the hook are listed; the checks are the same.
+    size_t n = updaters.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components[i];
+        Component* c = updaters[i];
         if (c && c->started && c->enabled && c->gameObject->activeInHierarchy) c->Update();
     }
     scheduler->Step();
-    n = components.size();
+    n = lateUpdaters.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components[i];
+        Component* c = lateUpdaters[i];
         if (c && c->started && c->enabled && c->gameObject->activeInHierarchy) c->LateUpdate();
     }
     RunFixedSteps();
@@ -144,9 +154,9 @@ void World::RunFixedSteps() {
         fixedAccumulator -= double(step);
         time.deltaTime = step;
         time.fixedTime += double(step);
-        size_t n = components.size();
+        size_t n = fixedUpdaters.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components[i];
+            Component* c = fixedUpdaters[i];
             if (c && c->started && c->enabled && c->gameObject->activeInHierarchy) c->FixedUpdate();
         }
         RunPhase(FramePhase::Physics);
@@ -247,8 +257,22 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 void World::OnComponentAttached(Component* c) {
     TouchStructure();
     c->instanceId = nextInstanceId++;
-    c->updateSlot = int(components.size());
+    c->creationSlot = int(components.size());
     components.push_back(c);
+    if (c->hooks & kUpdateHook) {
+        c->updateSlot = int(updaters.size());
+        updaters.push_back(c);
+    }
+    if (c->hooks & kLateUpdateHook) {
+        c->lateSlot = int(lateUpdaters.size());
+        lateUpdaters.push_back(c);
+    }
+    if (c->hooks & kFixedUpdateHook) {
+        c->fixedSlot = int(fixedUpdaters.size());
+        fixedUpdaters.push_back(c);
+    }
+    for (FoundOfType* memo : foundOfTypeList)
+        if (memo->matches(*c)) memo->instances.push_back(c);
     if (batchDepth > 0) {
         pendingAwake.push_back(c);
         return;
@@ -358,8 +382,17 @@ void World::DestroyComponentNow(Component* c) {
     if (!ref) return;
     scheduler->StopAll(c);
     c->MarkDead();
-    if (c->updateSlot >= 0 && size_t(c->updateSlot) < components.size()) components[size_t(c->updateSlot)] = nullptr;
+    auto clear = [c](std::vector<Component*>& list, int slot) {
+        if (slot >= 0 && size_t(slot) < list.size() && list[size_t(slot)] == c) list[size_t(slot)] = nullptr;
+    };
+    clear(components, c->creationSlot);
+    clear(updaters, c->updateSlot);
+    clear(lateUpdaters, c->lateSlot);
+    clear(fixedUpdaters, c->fixedSlot);
+    for (FoundOfType* memo : foundOfTypeList)
+        if (memo->matches(*c)) std::erase(memo->instances, c);
     std::erase(pendingStart, c);
+    if (startingNow) std::replace(startingNow->begin(), startingNow->end(), c, static_cast<Component*>(nullptr));
     std::erase(pendingAwake, c);
     needsCompact = true;
     auto& list = c->gameObject->components;
@@ -418,7 +451,13 @@ void World::Compact() {
     if (!needsCompact) return;
     needsCompact = false;
     std::erase(components, nullptr);
-    for (size_t i = 0; i < components.size(); ++i) components[i]->updateSlot = int(i);
+    for (size_t i = 0; i < components.size(); ++i) components[i]->creationSlot = int(i);
+    std::erase(updaters, nullptr);
+    for (size_t i = 0; i < updaters.size(); ++i) updaters[i]->updateSlot = int(i);
+    std::erase(lateUpdaters, nullptr);
+    for (size_t i = 0; i < lateUpdaters.size(); ++i) lateUpdaters[i]->lateSlot = int(i);
+    std::erase(fixedUpdaters, nullptr);
+    for (size_t i = 0; i < fixedUpdaters.size(); ++i) fixedUpdaters[i]->fixedSlot = int(i);
     std::erase(pendingStart, nullptr);
 }
 
@@ -460,6 +499,65 @@ void World::ForEachActiveComponent(const std::function<bool(Component&)>& fn) {
             return true;
         },
         false);
+}
+
+void World::StartFoundOfType(FoundOfType& memo) {
+    foundOfTypeList.push_back(&memo);
+    for (Component* c : components)
+        if (c && memo.matches(*c)) memo.instances.push_back(c);
+}
+
+// The first of `candidates` the walk of ForEachActiveComponent would reach: live, not being
+// destroyed, every ancestor active, the root in a loaded scene; ties broken by scene order.
+Component* World::FirstInSearchOrder(const std::vector<Component*>& candidates) {
+    std::vector<Scene*> loaded;
+    std::vector<Component*> reached;
+    for (Component* c : candidates) {
+        if (!c->IsAlive() || c->destroyPending) continue;
+        const Transform* t = &c->gameObject->transform;
+        bool active = true;
+        for (;; t = t->parent) {
+            if (!t->owner->activeInHierarchy) {
+                active = false;
+                break;
+            }
+            if (!t->parent) break;
+        }
+        if (!active) continue;
+        if (loaded.empty()) loaded = scenes->Loaded();
+        if (std::find(loaded.begin(), loaded.end(), t->owner->scene) == loaded.end()) continue;
+        reached.push_back(c);
+    }
+    if (reached.size() <= 1) return reached.empty() ? nullptr : reached.front();
+    // Scene order as a key: scene, root, child indices down to the object, then its own
+    // components (-1: before any child) in order.
+    auto keyOf = [&](Component* c) {
+        std::vector<long> key;
+        GameObject* go = c->gameObject;
+        auto& comps = go->components;
+        key.push_back(long(std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; }) - comps.begin()));
+        key.push_back(-1);
+        const Transform* t = &go->transform;
+        for (; t->parent; t = t->parent) {
+            auto& sib = t->parent->children;
+            key.push_back(long(std::find(sib.begin(), sib.end(), t) - sib.begin()));
+        }
+        Scene* s = t->owner->scene;
+        key.push_back(long(std::find(s->roots.begin(), s->roots.end(), t->owner) - s->roots.begin()));
+        key.push_back(long(std::find(loaded.begin(), loaded.end(), s) - loaded.begin()));
+        std::reverse(key.begin(), key.end());
+        return key;
+    };
+    Component* best = reached.front();
+    std::vector<long> bestKey = keyOf(best);
+    for (size_t i = 1; i < reached.size(); ++i) {
+        std::vector<long> key = keyOf(reached[i]);
+        if (key < bestKey) {
+            best = reached[i];
+            bestKey = std::move(key);
+        }
+    }
+    return best;
 }
 
 GameObject* World::Find(std::string_view name) {

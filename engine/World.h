@@ -107,7 +107,7 @@ public:
     // returns false.
     void ForEachActiveComponent(const std::function<bool(Component&)>& fn);
     template <class T>
-    T* FindObjectOfType();  // components on active objects only; remembered until the scene changes
+    T* FindObjectOfType();  // components on active objects only
     template <class T>
     std::vector<T*> FindObjectsOfType();
     template <class T>
@@ -194,7 +194,11 @@ private:
     std::unique_ptr<SceneManager> scenes;
 
     std::map<int, std::unique_ptr<GameObject>> objects;
-    std::vector<Component*> components;  // update order: creation order; null where destroyed
+    std::vector<Component*> components;  // creation order; null where destroyed
+    // The same order, only the components whose class overrides the hook.
+    std::vector<Component*> updaters;
+    std::vector<Component*> lateUpdaters;
+    std::vector<Component*> fixedUpdaters;
     std::vector<Component*> pendingStart;
     std::vector<Component*> pendingAwake;
     std::vector<Ref<GameObject>> pendingDestroy;
@@ -203,12 +207,19 @@ private:
     int nextInstanceId = 1;
     uint64_t structureVersion = 1;
     // FindObjectOfType's answers (none included) by type, valid while the version holds: many
-    // objects ask for the same one every frame.
+    // objects ask for the same one every frame. Each entry also keeps every live component of
+    // its type (any state), so a new answer comes from those few rather than a walk of the scene.
     struct FoundOfType {
         uint64_t version = 0;
         Component* found = nullptr;
+        bool (*matches)(Component&) = nullptr;
+        std::vector<Component*> instances;  // creation order
     };
     std::unordered_map<const std::type_info*, FoundOfType> foundOfType;
+    std::vector<FoundOfType*> foundOfTypeList;  // the same entries, for attach / destroy
+    void StartFoundOfType(FoundOfType& memo);
+    Component* FirstInSearchOrder(const std::vector<Component*>& candidates);
+    std::vector<Component*>* startingNow = nullptr;  // the Start pass's list while it runs
     bool inFrame = false;
     bool needsCompact = false;
     double fixedAccumulator = 0;  // scaled time not yet consumed by fixed steps
@@ -237,16 +248,16 @@ private:
 
 template <class T>
 T* World::FindObjectOfType() {
-    FoundOfType& memo = foundOfType[&typeid(T)];
+    auto [it, fresh] = foundOfType.try_emplace(&typeid(T));
+    FoundOfType& memo = it->second;
+    if (fresh) {
+        memo.matches = [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; };
+        StartFoundOfType(memo);
+    }
     if (memo.version == structureVersion) return static_cast<T*>(memo.found);
-    T* found = nullptr;
-    ForEachActiveComponent([&](auto& c) {
-        found = dynamic_cast<T*>(&c);
-        return found == nullptr;
-    });
+    memo.found = FirstInSearchOrder(memo.instances);
     memo.version = structureVersion;
-    memo.found = found;
-    return found;
+    return static_cast<T*>(memo.found);
 }
 
 template <class T>
