@@ -69,6 +69,9 @@ struct PhysicsEntry {
     std::unique_ptr<btCollisionShape> shape;
     WorldShape shapeNow;
     bool hasShape = false;
+    // What shapeNow was made from: while both hold, the shape needs no new look.
+    Collider::ShapeSettings settings;
+    Transform::PlacementStamp placed;
 };
 
 }  // namespace detail
@@ -162,6 +165,11 @@ struct Physics::Impl {
             AddToSpace(e);
         }
         if (refreshBody) e.body = c->AttachedRigidbody();
+        const Transform& t = c->GetTransform();
+        Collider::ShapeSettings settings = c->GetShapeSettings();
+        if (e.hasShape && settings == e.settings && !e.placed.Changed(t)) return;
+        e.settings = settings;
+        e.placed.Take(t);
         WorldShape s = c->GetWorldShape();
         Space& sp = SpaceOf(e);
         bool moved = !e.hasShape || s.position != e.shapeNow.position || s.rotation != e.shapeNow.rotation;
@@ -270,8 +278,19 @@ struct Physics::Impl {
         }
     }
 
-    void Deliver(const Contact& c, const char* phase) {
-        std::string op = std::string(c.trigger ? "OnTrigger" : "OnCollision") + phase + (c.twoD ? "2D" : "");
+    enum Phase { kEnter, kStay, kExit };
+
+    static OpName OperationOf(const Contact& c, Phase phase) {
+        static const OpName names[2][2][3] = {
+            {{"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"},
+             {"OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionExit2D"}},
+            {{"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"}, {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"}},
+        };
+        return names[c.trigger ? 1 : 0][c.twoD ? 1 : 0][phase];
+    }
+
+    void Deliver(const Contact& c, Phase phase) {
+        OpName op = OperationOf(c, phase);
         Collider* a = c.a.Get();
         Collider* b = c.b.Get();
         if (!a || !b) return;
@@ -280,7 +299,7 @@ struct Physics::Impl {
         if (ra && rb) DeliverTo(rb.Get(), op, ra.Get(), c.twoD);
     }
 
-    static void DeliverTo(Collider* self, const std::string& op, Collider* other, bool twoD) {
+    static void DeliverTo(Collider* self, OpName op, Collider* other, bool twoD) {
         std::any arg = twoD ? std::any(static_cast<Collider2D*>(other)) : std::any(other);
         Ref<GameObject> selfObject(&self->GetGameObject());
         Rigidbody* body = self->AttachedRigidbody();
@@ -299,27 +318,27 @@ struct Physics::Impl {
         // Work out every event first: receivers may enable, disable or destroy colliders.
         struct Event {
             Contact contact;
-            const char* phase;
+            Phase phase;
         };
         std::vector<Event> events;
-        for (auto& c : pendingExits) events.push_back({c, "Exit"});
+        for (auto& c : pendingExits) events.push_back({c, kExit});
         pendingExits.clear();
         std::map<uint64_t, Contact> next;
         auto old = contacts.begin();
         for (auto& [key, c] : now) {
             while (old != contacts.end() && old->first < key) {
-                events.push_back({old->second, "Exit"});
+                events.push_back({old->second, kExit});
                 ++old;
             }
             if (old != contacts.end() && old->first == key) {
-                events.push_back({c, "Stay"});
+                events.push_back({c, kStay});
                 ++old;
             } else {
-                events.push_back({c, "Enter"});
+                events.push_back({c, kEnter});
             }
             next.emplace(key, c);
         }
-        for (; old != contacts.end(); ++old) events.push_back({old->second, "Exit"});
+        for (; old != contacts.end(); ++old) events.push_back({old->second, kExit});
         contacts = std::move(next);
         for (auto& e : events) Deliver(e.contact, e.phase);
     }
