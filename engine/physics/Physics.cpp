@@ -72,6 +72,7 @@ struct PhysicsEntry {
     // What shapeNow was made from: while both hold, the shape needs no new look.
     Collider::ShapeSettings settings;
     Transform::PlacementStamp placed;
+    uint64_t movedAt = 0;  // Physics::Impl::passes when Bullet last got a new pose or shape
 };
 
 }  // namespace detail
@@ -87,12 +88,23 @@ struct Physics::Impl {
     struct Space;
     class Dispatcher : public btCollisionDispatcher {
     public:
-        Dispatcher(btCollisionConfiguration* c, Impl& i) : btCollisionDispatcher(c), impl(i) {}
+        Dispatcher(btCollisionConfiguration* c, Impl& i) : btCollisionDispatcher(c), impl(i) { setNearCallback(&Near); }
         bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
             return btCollisionDispatcher::needsCollision(a, b) && impl.PairAllowed(*EntryOf(a), *EntryOf(b));
         }
+        // The narrowphase of a pair depends only on the two poses and shapes: when neither
+        // changed since the last pass tested the pair, its contact points still hold.
+        static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+            auto& self = static_cast<Dispatcher&>(d);
+            auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (!self.needsCollision(a, b)) return;
+            const PhysicsEntry& ea = *EntryOf(a);
+            const PhysicsEntry& eb = *EntryOf(b);
+            if (!self.impl.Unchanged(ea, eb)) btCollisionDispatcher::defaultNearCallback(pair, d, info);
+            self.impl.testedNow.push_back(Key(ea.id, eb.id));
+        }
 
-    private:
         Impl& impl;
     };
     static btDefaultCollisionConstructionInfo PoolSizes(int pairs) {
@@ -123,6 +135,14 @@ struct Physics::Impl {
         bool twoD = false;
     };
     std::map<uint64_t, Contact> contacts;
+    // Narrowphase passes so far (one per step), and the pairs the last and the current one tested.
+    uint64_t passes = 0;
+    std::vector<uint64_t> testedBefore, testedNow;
+
+    bool Unchanged(const PhysicsEntry& a, const PhysicsEntry& b) const {
+        if (a.movedAt + 1 >= passes || b.movedAt + 1 >= passes) return false;
+        return std::binary_search(testedBefore.begin(), testedBefore.end(), Key(a.id, b.id));
+    }
     std::vector<Contact> pendingExits;  // contacts of colliders that left between steps
     int syncedFrame = -1;
 
@@ -163,6 +183,7 @@ struct Physics::Impl {
             SpaceOf(e).world.removeCollisionObject(&e.object);
             e.isStatic = c->isStatic;
             AddToSpace(e);
+            e.movedAt = passes;
         }
         if (refreshBody) e.body = c->AttachedRigidbody();
         const Transform& t = c->GetTransform();
@@ -175,6 +196,7 @@ struct Physics::Impl {
         bool moved = !e.hasShape || s.position != e.shapeNow.position || s.rotation != e.shapeNow.rotation;
         if (!e.hasShape || !SameDims(s, e.shapeNow)) {
             auto shape = MakeShape(s);
+            e.movedAt = passes;
             e.object.setCollisionShape(shape.get());
             if (e.hasShape && e.object.getBroadphaseHandle())
                 sp.world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(e.object.getBroadphaseHandle(), &sp.dispatcher);
@@ -184,6 +206,7 @@ struct Physics::Impl {
         e.shapeNow = s;
         e.hasShape = true;
         if (moved) {
+            e.movedAt = passes;
             e.object.setWorldTransform(BtTransform(s.position, s.rotation));
             if (e.object.getBroadphaseHandle()) sp.world.updateSingleAabb(&e.object);
         }
@@ -261,7 +284,14 @@ struct Physics::Impl {
 
     void Detect(Space& sp, std::vector<std::pair<uint64_t, Contact>>& out) {
         btDispatcher& d = sp.dispatcher;
-        for (int i = 0; i < d.getNumManifolds(); ++i) d.getManifoldByIndexInternal(i)->clearManifold();
+        // Contact points are found afresh, except for pairs whose poses stayed (see Near).
+        for (int i = 0; i < d.getNumManifolds(); ++i) {
+            btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+            const PhysicsEntry* ea = EntryOf(m->getBody0());
+            const PhysicsEntry* eb = EntryOf(m->getBody1());
+            if (ea && eb && sp.dispatcher.needsCollision(m->getBody0(), m->getBody1()) && Unchanged(*ea, *eb)) continue;
+            m->clearManifold();
+        }
         sp.world.performDiscreteCollisionDetection();
         for (int i = 0; i < d.getNumManifolds(); ++i) {
             btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -310,8 +340,12 @@ struct Physics::Impl {
 
     void StepContacts() {
         std::vector<std::pair<uint64_t, Contact>> now;
+        ++passes;
+        testedNow.clear();
         Detect(space3, now);
         Detect(space2, now);
+        std::sort(testedNow.begin(), testedNow.end());
+        std::swap(testedBefore, testedNow);
         std::sort(now.begin(), now.end(), [](auto& x, auto& y) { return x.first < y.first; });
         now.erase(std::unique(now.begin(), now.end(), [](auto& x, auto& y) { return x.first == y.first; }), now.end());
 
