@@ -25,6 +25,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     Scene* oldScene = owner->scene;
     parent = newParent;
+    ++changes;
     if (parent) {
         parent->children.push_back(this);
         owner->scene = nullptr;
@@ -36,6 +37,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(wr);
         Vec3 ps = parent ? parent->LossyScale() : Vec3(1);
         localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        ++changes;
     }
     bool inHierarchy = owner->activeSelf && (!parent || parent->owner->activeInHierarchy);
     owner->SetActiveInHierarchy(inHierarchy);
@@ -121,12 +123,16 @@ Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
 Vec3 Transform::Position() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
 
-void Transform::SetPosition(const Vec3& p) { localPosition = parent ? parent->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(const Vec3& p) {
+    localPosition = parent ? parent->InverseTransformPoint(p) : p;
+    ++changes;
+}
 
 Quat Transform::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
 
 void Transform::SetRotation(const Quat& q) {
     localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * q : q);
+    ++changes;
 }
 
 Vec3 Transform::LossyScale() const { return parent ? parent->LossyScale() * localScale : localScale; }
@@ -146,13 +152,29 @@ void Transform::Translate(const Vec3& offset, Space space) {
 
 void Transform::Rotate(const Vec3& euler, Space space) {
     Quat r = math::FromEuler(euler);
-    if (space == Space::Self) localRotation = glm::normalize(localRotation * r);
-    else SetRotation(r * Rotation());
+    if (space == Space::Self) {
+        localRotation = glm::normalize(localRotation * r);
+        ++changes;
+    } else {
+        SetRotation(r * Rotation());
+    }
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) {
     Vec3 d = target - Position();
     if (glm::length(d) > 1e-6f) SetRotation(math::LookRotation(d, up));
+}
+
+bool Transform::PlacementStamp::Changed(const Transform& t) const {
+    size_t i = 0;
+    for (const Transform* p = &t; p; p = p->Parent(), ++i)
+        if (i >= chain.size() || chain[i].first != p || chain[i].second != p->ChangeCount()) return true;
+    return i != chain.size();
+}
+
+void Transform::PlacementStamp::Take(const Transform& t) {
+    chain.clear();
+    for (const Transform* p = &t; p; p = p->Parent()) chain.emplace_back(p, p->ChangeCount());
 }
 
 // ---- GameObject ----

@@ -1,9 +1,11 @@
 #pragma once
 // Game objects: name, tag, layer, active flag, a transform in a hierarchy, and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -43,13 +45,41 @@ public:
 
     // Local placement.
     const Vec3& LocalPosition() const { return localPosition; }
-    void SetLocalPosition(const Vec3& p) { localPosition = p; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition = p;
+        ++changes;
+    }
     const Quat& LocalRotation() const { return localRotation; }
-    void SetLocalRotation(const Quat& q) { localRotation = glm::normalize(q); }
+    void SetLocalRotation(const Quat& q) {
+        localRotation = glm::normalize(q);
+        ++changes;
+    }
     const Vec3& LocalScale() const { return localScale; }
-    void SetLocalScale(const Vec3& s) { localScale = s; }
+    void SetLocalScale(const Vec3& s) {
+        localScale = s;
+        ++changes;
+    }
     Vec3 LocalEulerAngles() const { return math::ToEuler(localRotation); }
-    void SetLocalEulerAngles(const Vec3& e) { localRotation = math::FromEuler(e); }
+    void SetLocalEulerAngles(const Vec3& e) {
+        localRotation = math::FromEuler(e);
+        ++changes;
+    }
+    // Counts writes to the local placement and changes of parent; the world placement can only
+    // have changed when this count or an ancestor's moved.
+    uint64_t ChangeCount() const { return changes; }
+    // Tells cheaply whether a transform's world placement may have changed since it was taken:
+    // it keeps the change counts of the transform and its ancestors, so a reader compares
+    // counts up the chain instead of recomputing matrices.
+    class PlacementStamp {
+    public:
+        // True when never taken for `t`, or `t` or an ancestor was written or re-parented since.
+        bool Changed(const Transform& t) const;
+        void Take(const Transform& t);
+        void Clear() { chain.clear(); }
+
+    private:
+        std::vector<std::pair<const Transform*, uint64_t>> chain;  // `t` first, then its ancestors
+    };
 
     // World placement.
     Vec3 Position() const;
@@ -85,6 +115,7 @@ private:
     Vec3 localPosition{0, 0, 0};
     Quat localRotation{1, 0, 0, 0};
     Vec3 localScale{1, 1, 1};
+    uint64_t changes = 0;
 };
 
 class GameObject : public Object {

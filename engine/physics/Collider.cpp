@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
@@ -20,6 +21,11 @@ float ZAngleDegrees(const Transform& t) { return t.EulerAngles().z; }
 bool Bounds::Contains(const Vec3& p) const {
     Vec3 lo = Min(), hi = Max();
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+}
+
+bool Collider::ShapeSettings::operator==(const ShapeSettings& o) const {
+    static_assert(sizeof(ShapeSettings) == 9 * sizeof(float), "compared as plain floats");
+    return std::memcmp(this, &o, sizeof(ShapeSettings)) == 0;
 }
 
 Bounds Collider::GetBounds() const {
@@ -48,7 +54,16 @@ Bounds Collider::GetBounds() const {
     return b;
 }
 
-Rigidbody* Collider::AttachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::AttachedRigidbody() const {
+    // Which rigid body is found depends only on the components of this object and its
+    // ancestors and on the parent chain; every change to those moves the structure version.
+    uint64_t version = GetWorld().StructureVersion();
+    if (bodyMemoVersion != version) {
+        bodyMemo = GetComponentInParent<Rigidbody>();
+        bodyMemoVersion = version;
+    }
+    return bodyMemo;
+}
 
 void Collider::OnEnable() { GetWorld().Service<Physics>().Register(this); }
 

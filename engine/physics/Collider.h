@@ -48,9 +48,21 @@ public:
     virtual bool Is2D() const { return false; }
     virtual WorldShape GetWorldShape() const = 0;
     Bounds GetBounds() const;
-    // The rigid body on this object or the nearest ancestor, if any.
+    // The rigid body on this object or the nearest ancestor, if any. Remembered until the
+    // world's structure changes (a component added or destroyed, an object re-parented).
     Rigidbody* AttachedRigidbody() const;
     bool IsRegistered() const { return entry != nullptr; }
+    // The shape's own settings (centre, size, radius, ...), apart from the transform: when these
+    // and the transform chain are unchanged, GetWorldShape() gives the same shape.
+    struct ShapeSettings {
+        Vec3 center{0, 0, 0};
+        Vec3 size{0, 0, 0};
+        float radius = 0;
+        float height = 0;
+        float direction = 0;
+        bool operator==(const ShapeSettings& o) const;  // bit for bit
+    };
+    virtual ShapeSettings GetShapeSettings() const = 0;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -58,6 +70,8 @@ public:
 private:
     friend class Physics;
     detail::PhysicsEntry* entry = nullptr;
+    mutable Rigidbody* bodyMemo = nullptr;
+    mutable uint64_t bodyMemoVersion = 0;  // World::StructureVersion of bodyMemo; 0: never looked
 };
 
 class BoxCollider : public Collider {
@@ -66,6 +80,7 @@ public:
     Vec3 center{0, 0, 0};
     Vec3 size{1, 1, 1};
     WorldShape GetWorldShape() const override;
+    ShapeSettings GetShapeSettings() const override { return {center, size, 0, 0, 0}; }
 };
 
 class SphereCollider : public Collider {
@@ -74,6 +89,7 @@ public:
     Vec3 center{0, 0, 0};
     float radius = 0.5f;
     WorldShape GetWorldShape() const override;
+    ShapeSettings GetShapeSettings() const override { return {center, Vec3(0), radius, 0, 0}; }
 };
 
 class CapsuleCollider : public Collider {
@@ -84,6 +100,7 @@ public:
     float height = 2;  // end to end, caps included
     int direction = 1;  // axis of the capsule: 0 x, 1 y, 2 z
     WorldShape GetWorldShape() const override;
+    ShapeSettings GetShapeSettings() const override { return {center, Vec3(0), radius, height, float(direction)}; }
     // Centres of the two end spheres in world space (the lower / first one first).
     void GetEndPoints(Vec3& point1, Vec3& point2) const;
 };
@@ -101,6 +118,7 @@ class BoxCollider2D : public Collider2D {
 public:
     Vec2 size{1, 1};
     WorldShape GetWorldShape() const override;
+    ShapeSettings GetShapeSettings() const override { return {Vec3(offset, 0), Vec3(size, 0), 0, 0, 0}; }
 };
 
 class CircleCollider2D : public Collider2D {
@@ -108,6 +126,7 @@ class CircleCollider2D : public Collider2D {
 public:
     float radius = 0.5f;
     WorldShape GetWorldShape() const override;
+    ShapeSettings GetShapeSettings() const override { return {Vec3(offset, 0), Vec3(0), radius, 0, 0}; }
 };
 
 }  // namespace engine

@@ -69,6 +69,10 @@ struct PhysicsEntry {
     std::unique_ptr<btCollisionShape> shape;
     WorldShape shapeNow;
     bool hasShape = false;
+    // What shapeNow was made from: while both hold, the shape needs no new look.
+    Collider::ShapeSettings settings;
+    Transform::PlacementStamp placed;
+    uint64_t movedAt = 0;  // Physics::Impl::passes when Bullet last got a new pose or shape
 };
 
 }  // namespace detail
@@ -84,12 +88,23 @@ struct Physics::Impl {
     struct Space;
     class Dispatcher : public btCollisionDispatcher {
     public:
-        Dispatcher(btCollisionConfiguration* c, Impl& i) : btCollisionDispatcher(c), impl(i) {}
+        Dispatcher(btCollisionConfiguration* c, Impl& i) : btCollisionDispatcher(c), impl(i) { setNearCallback(&Near); }
         bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
             return btCollisionDispatcher::needsCollision(a, b) && impl.PairAllowed(*EntryOf(a), *EntryOf(b));
         }
+        // The narrowphase of a pair depends only on the two poses and shapes: when neither
+        // changed since the last pass tested the pair, its contact points still hold.
+        static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+            auto& self = static_cast<Dispatcher&>(d);
+            auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (!self.needsCollision(a, b)) return;
+            const PhysicsEntry& ea = *EntryOf(a);
+            const PhysicsEntry& eb = *EntryOf(b);
+            if (!self.impl.Unchanged(ea, eb)) btCollisionDispatcher::defaultNearCallback(pair, d, info);
+            self.impl.testedNow.push_back(Key(ea.id, eb.id));
+        }
 
-    private:
         Impl& impl;
     };
     static btDefaultCollisionConstructionInfo PoolSizes(int pairs) {
@@ -120,6 +135,14 @@ struct Physics::Impl {
         bool twoD = false;
     };
     std::map<uint64_t, Contact> contacts;
+    // Narrowphase passes so far (one per step), and the pairs the last and the current one tested.
+    uint64_t passes = 0;
+    std::vector<uint64_t> testedBefore, testedNow;
+
+    bool Unchanged(const PhysicsEntry& a, const PhysicsEntry& b) const {
+        if (a.movedAt + 1 >= passes || b.movedAt + 1 >= passes) return false;
+        return std::binary_search(testedBefore.begin(), testedBefore.end(), Key(a.id, b.id));
+    }
     std::vector<Contact> pendingExits;  // contacts of colliders that left between steps
     int syncedFrame = -1;
 
@@ -160,13 +183,20 @@ struct Physics::Impl {
             SpaceOf(e).world.removeCollisionObject(&e.object);
             e.isStatic = c->isStatic;
             AddToSpace(e);
+            e.movedAt = passes;
         }
         if (refreshBody) e.body = c->AttachedRigidbody();
+        const Transform& t = c->GetTransform();
+        Collider::ShapeSettings settings = c->GetShapeSettings();
+        if (e.hasShape && settings == e.settings && !e.placed.Changed(t)) return;
+        e.settings = settings;
+        e.placed.Take(t);
         WorldShape s = c->GetWorldShape();
         Space& sp = SpaceOf(e);
         bool moved = !e.hasShape || s.position != e.shapeNow.position || s.rotation != e.shapeNow.rotation;
         if (!e.hasShape || !SameDims(s, e.shapeNow)) {
             auto shape = MakeShape(s);
+            e.movedAt = passes;
             e.object.setCollisionShape(shape.get());
             if (e.hasShape && e.object.getBroadphaseHandle())
                 sp.world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(e.object.getBroadphaseHandle(), &sp.dispatcher);
@@ -176,6 +206,7 @@ struct Physics::Impl {
         e.shapeNow = s;
         e.hasShape = true;
         if (moved) {
+            e.movedAt = passes;
             e.object.setWorldTransform(BtTransform(s.position, s.rotation));
             if (e.object.getBroadphaseHandle()) sp.world.updateSingleAabb(&e.object);
         }
@@ -253,7 +284,14 @@ struct Physics::Impl {
 
     void Detect(Space& sp, std::vector<std::pair<uint64_t, Contact>>& out) {
         btDispatcher& d = sp.dispatcher;
-        for (int i = 0; i < d.getNumManifolds(); ++i) d.getManifoldByIndexInternal(i)->clearManifold();
+        // Contact points are found afresh, except for pairs whose poses stayed (see Near).
+        for (int i = 0; i < d.getNumManifolds(); ++i) {
+            btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+            const PhysicsEntry* ea = EntryOf(m->getBody0());
+            const PhysicsEntry* eb = EntryOf(m->getBody1());
+            if (ea && eb && sp.dispatcher.needsCollision(m->getBody0(), m->getBody1()) && Unchanged(*ea, *eb)) continue;
+            m->clearManifold();
+        }
         sp.world.performDiscreteCollisionDetection();
         for (int i = 0; i < d.getNumManifolds(); ++i) {
             btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -270,8 +308,19 @@ struct Physics::Impl {
         }
     }
 
-    void Deliver(const Contact& c, const char* phase) {
-        std::string op = std::string(c.trigger ? "OnTrigger" : "OnCollision") + phase + (c.twoD ? "2D" : "");
+    enum Phase { kEnter, kStay, kExit };
+
+    static OpName OperationOf(const Contact& c, Phase phase) {
+        static const OpName names[2][2][3] = {
+            {{"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"},
+             {"OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionExit2D"}},
+            {{"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"}, {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"}},
+        };
+        return names[c.trigger ? 1 : 0][c.twoD ? 1 : 0][phase];
+    }
+
+    void Deliver(const Contact& c, Phase phase) {
+        OpName op = OperationOf(c, phase);
         Collider* a = c.a.Get();
         Collider* b = c.b.Get();
         if (!a || !b) return;
@@ -280,7 +329,7 @@ struct Physics::Impl {
         if (ra && rb) DeliverTo(rb.Get(), op, ra.Get(), c.twoD);
     }
 
-    static void DeliverTo(Collider* self, const std::string& op, Collider* other, bool twoD) {
+    static void DeliverTo(Collider* self, OpName op, Collider* other, bool twoD) {
         std::any arg = twoD ? std::any(static_cast<Collider2D*>(other)) : std::any(other);
         Ref<GameObject> selfObject(&self->GetGameObject());
         Rigidbody* body = self->AttachedRigidbody();
@@ -291,35 +340,39 @@ struct Physics::Impl {
 
     void StepContacts() {
         std::vector<std::pair<uint64_t, Contact>> now;
+        ++passes;
+        testedNow.clear();
         Detect(space3, now);
         Detect(space2, now);
+        std::sort(testedNow.begin(), testedNow.end());
+        std::swap(testedBefore, testedNow);
         std::sort(now.begin(), now.end(), [](auto& x, auto& y) { return x.first < y.first; });
         now.erase(std::unique(now.begin(), now.end(), [](auto& x, auto& y) { return x.first == y.first; }), now.end());
 
         // Work out every event first: receivers may enable, disable or destroy colliders.
         struct Event {
             Contact contact;
-            const char* phase;
+            Phase phase;
         };
         std::vector<Event> events;
-        for (auto& c : pendingExits) events.push_back({c, "Exit"});
+        for (auto& c : pendingExits) events.push_back({c, kExit});
         pendingExits.clear();
         std::map<uint64_t, Contact> next;
         auto old = contacts.begin();
         for (auto& [key, c] : now) {
             while (old != contacts.end() && old->first < key) {
-                events.push_back({old->second, "Exit"});
+                events.push_back({old->second, kExit});
                 ++old;
             }
             if (old != contacts.end() && old->first == key) {
-                events.push_back({c, "Stay"});
+                events.push_back({c, kStay});
                 ++old;
             } else {
-                events.push_back({c, "Enter"});
+                events.push_back({c, kEnter});
             }
             next.emplace(key, c);
         }
-        for (; old != contacts.end(); ++old) events.push_back({old->second, "Exit"});
+        for (; old != contacts.end(); ++old) events.push_back({old->second, kExit});
         contacts = std::move(next);
         for (auto& e : events) Deliver(e.contact, e.phase);
     }
