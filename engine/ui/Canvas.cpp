@@ -20,8 +20,14 @@ Canvas* Canvas::RootCanvas() {
     return root;
 }
 
+const Screen& Canvas::ScreenOf() const {
+    // The world keeps its services until after its objects are gone, so the address holds.
+    if (!screen) screen = &GetWorld().Service<Screen>();
+    return *screen;
+}
+
 Vec2 Canvas::RootSize() const {
-    const Screen& s = GetWorld().Service<Screen>();
+    const Screen& s = ScreenOf();
     float f = scaleFactor > 0 ? scaleFactor : 1.0f;
     return {float(s.width) / f, float(s.height) / f};
 }
@@ -33,7 +39,7 @@ Vec2 Canvas::Size() const {
 }
 
 void Canvas::PlaceRoot() {
-    const Screen& s = GetWorld().Service<Screen>();
+    const Screen& s = ScreenOf();
     Transform& t = GetTransform();
     float f = scaleFactor > 0 ? scaleFactor : 1.0f;
     t.SetPosition(Vec3(float(s.width) * 0.5f, float(s.height) * 0.5f, t.Position().z));

@@ -6,6 +6,7 @@
 namespace engine {
 
 class Camera;
+struct Screen;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 
@@ -39,7 +40,9 @@ public:
     void OnDisable() override;
 
 private:
+    const Screen& ScreenOf() const;
     int sortingOrder = 0;
+    mutable const Screen* screen = nullptr;
 };
 
 // Fades and gates the widgets under it.

@@ -61,16 +61,86 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
     Write();
 }
 
-Vec2 RectTransform::ParentSize() const {
-    if (Canvas* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) return {0, 0};
-    if (Transform* p = GetTransform().Parent())
-        if (RectTransform* r = p->GetGameObject().GetComponent<RectTransform>()) return r->Size();
-    return {0, 0};
+namespace {
+
+// The rectangles of a chain, nearest first; deep chains spill to the heap.
+class Levels {
+public:
+    void Push(const RectTransform* r) {
+        if (count < kInline) inline_[count] = r;
+        else spill.push_back(r);
+        ++count;
+    }
+    const RectTransform* operator[](size_t i) const { return i < kInline ? inline_[i] : spill[i - kInline]; }
+    size_t Size() const { return count; }
+
+private:
+    static constexpr size_t kInline = 16;
+    const RectTransform* inline_[kInline] = {};
+    std::vector<const RectTransform*> spill;
+    size_t count = 0;
+};
+
+}  // namespace
+
+RectTransform::Above RectTransform::LookUp() const {
+    // One walk up: the rectangles above whose sizes follow their parents', and the highest canvas
+    // among them, which is the root canvas unless a canvas sits further up.
+    Levels levels;
+    levels.Push(this);
+    Canvas* own = GetComponent<Canvas>();
+    Canvas* top = own;
+    size_t topAt = 0;
+    Transform* t = GetTransform().Parent();
+    for (; t; t = t->Parent()) {
+        GameObject& go = t->GetGameObject();
+        RectTransform* r = go.GetComponent<RectTransform>();
+        if (!r) break;
+        levels.Push(r);
+        if (Canvas* c = go.GetComponent<Canvas>()) {
+            top = c;
+            topAt = levels.Size() - 1;
+        }
+    }
+    if (top)
+        for (; t; t = t->Parent())
+            if (t->GetGameObject().GetComponent<Canvas>()) {
+                top = nullptr;
+                break;
+            }
+    Above a;
+    if (top && topAt == 0) a.rootCanvas = own;
+    if (levels.Size() < 2) return a;
+    a.parent = levels[1];
+    // The parent's size, folded from the top of the chain down in the order Size() nests.
+    Vec2 s;
+    size_t i;
+    if (top && topAt >= 1) {
+        s = top->RootSize();
+        i = topAt;
+    } else {
+        const RectTransform* hi = levels[levels.Size() - 1];
+        s = (hi->anchorMax - hi->anchorMin) * Vec2(0, 0) + hi->sizeDelta;
+        i = levels.Size() - 1;
+    }
+    for (; i > 1; --i) {
+        const RectTransform* r = levels[i - 1];
+        s = (r->anchorMax - r->anchorMin) * s + r->sizeDelta;
+    }
+    a.parentSize = s;
+    return a;
 }
 
-Vec2 RectTransform::Size() const {
-    if (Canvas* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) return c->RootSize();
-    return (anchorMax - anchorMin) * ParentSize() + sizeDelta;
+Vec2 RectTransform::ParentSize() const {
+    Above a = LookUp();
+    return a.rootCanvas ? Vec2(0, 0) : a.parentSize;
+}
+
+Vec2 RectTransform::Size() const { return SizeFrom(LookUp()); }
+
+Vec2 RectTransform::SizeFrom(const Above& a) const {
+    if (a.rootCanvas) return a.rootCanvas->RootSize();
+    return (anchorMax - anchorMin) * a.parentSize + sizeDelta;
 }
 
 Rect RectTransform::GetRect() const {
@@ -88,12 +158,12 @@ void RectTransform::Stretch() {
     Write();
 }
 
-Vec2 RectTransform::AnchorReference() const {
-    Vec2 ps = ParentSize();
+Vec2 RectTransform::AnchorReference() const { return AnchorReferenceFrom(LookUp()); }
+
+Vec2 RectTransform::AnchorReferenceFrom(const Above& a) const {
+    Vec2 ps = a.rootCanvas ? Vec2(0, 0) : a.parentSize;
     Vec2 parentMin(0, 0);
-    Transform* p = GetTransform().Parent();
-    if (p)
-        if (RectTransform* r = p->GetGameObject().GetComponent<RectTransform>()) parentMin = r->GetRect().Min();
+    if (a.parent) parentMin = Rect(-a.parent->pivot.x * a.parentSize.x, -a.parent->pivot.y * a.parentSize.y, a.parentSize.x, a.parentSize.y).Min();
     Vec2 aMin = parentMin + ps * anchorMin;
     Vec2 aMax = parentMin + ps * anchorMax;
     return aMin + (aMax - aMin) * pivot;
@@ -112,11 +182,12 @@ void RectTransform::Apply() {
 }
 
 void RectTransform::Write() {
-    if (Canvas* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) {
-        c->PlaceRoot();
+    Above a = LookUp();
+    if (a.rootCanvas) {
+        a.rootCanvas->PlaceRoot();
         return;
     }
-    Vec2 lp = AnchorReference() + anchoredPosition;
+    Vec2 lp = AnchorReferenceFrom(a) + anchoredPosition;
     Transform& t = GetTransform();
     Vec3 cur = t.LocalPosition();
     t.SetLocalPosition(Vec3(lp.x, lp.y, cur.z));

@@ -90,6 +90,15 @@ private:
     void Write();
     static Vec2 Reference(Vec2 parentSize, Vec2 parentMin, Vec2 aMin, Vec2 aMax, Vec2 pivot);
     Roles roles;
+    // What this rectangle needs from above, found in one walk up the chain.
+    struct Above {
+        Canvas* rootCanvas = nullptr;          // this object's canvas when it is a root canvas
+        const RectTransform* parent = nullptr;  // the parent's rectangle
+        Vec2 parentSize{0, 0};                 // the parent's Size(), (0, 0) without one
+    };
+    Above LookUp() const;
+    Vec2 SizeFrom(const Above& a) const;
+    Vec2 AnchorReferenceFrom(const Above& a) const;
     Vec2 ParentSize() const;
     Vec2 AnchorReference() const;
     void Adopt() const;  // takes over a local position written to the transform directly
