@@ -1,5 +1,7 @@
 #include "game/battle/CharacterControllerInMatchOnline.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -8,6 +10,8 @@
 #include "game/battle/MatchContext.h"
 #include "game/battle/MatchEventsLogNetwork.h"
 #include "game/battle/MatchNetwork.h"
+#include "game/weapons/GunDataController.h"
+#include "game/weapons/SecondWeaponDataController.h"
 #include "platform/rooms/NetworkView.h"
 #include "platform/rooms/RoomsClient.h"
 
@@ -32,6 +36,36 @@ struct Simulating {
 };
 
 bool Simulated() { return Online::S().simulating > 0; }
+
+int Capped(int count, int cap) { return std::clamp(count, 0, cap < 0 ? INT_MAX : cap); }
+
+// A peer's weapon record as this client mounts it: a weapon of this client's catalogue only, its
+// damage the catalogue's at the weapon's upgrade and breakthrough counts (within the caps), never
+// the number the record carries.
+template <class Controller, class Item>
+std::optional<Bytes> FromCatalogue(const Bytes& bytes, engine::Log& log, const std::string& sender) {
+    std::string error;
+    std::optional<Item> item = DecodePayload<Item>(bytes, &error);
+    if (!item) {
+        log.Warning("CharacterControllerInMatchOnline: weapon record from actor " + sender + " dropped: " + error);
+        return std::nullopt;
+    }
+    const auto& catalogue = Controller::Instance()->baseData;
+    const auto& rows = catalogue.*Controller::Schema::kCatalogue;
+    auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.ID == item->ID; });
+    if (row == rows.end()) {
+        log.Warning("CharacterControllerInMatchOnline: <" + item->ID + "> from actor " + sender +
+                    " is no weapon of the catalogue; refused");
+        return std::nullopt;
+    }
+    const int upgrades =
+        Capped(item->UpgradedTimes && !item->UpgradedTimes->empty() ? item->UpgradedTimes->front() : 0, catalogue.MaxUpgradeTimes);
+    const int breakthroughs = Capped(item->BreakthroughTimes, catalogue.MaxBreakthroughTimes);
+    item->Damage = Controller::GetValueDetailUpgraded(row->Damage, catalogue.percentIncreasePerUpgrade.Damage, upgrades,
+                                                      catalogue.percentIncreasePerBreakthrough.Damage,
+                                                      static_cast<float>(breakthroughs));
+    return EncodePayload(*item);
+}
 
 }  // namespace
 
@@ -92,6 +126,11 @@ bool Online::RefusedRemote() const {
     GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: a call from actor " + std::to_string(m->senderActor) +
                                 ", who does not run this fighter; refused");
     return true;
+}
+
+bool Online::HitHereRecently(const std::string& shooterID) const {
+    auto it = hitsHere.find(shooterID);
+    return it != hitsHere.end() && GetWorld().GetTime().time - it->second <= kHitProofSeconds;
 }
 
 int Online::OwnerOfFighter(const std::string& id) {
@@ -187,6 +226,10 @@ void Online::Dead(const std::string& lastHitByPlayer) {
 }
 
 void Online::GetHit(float damage, const std::string& playerHitID, bool playGetHitAnimation) {
+    // Every client applies every hit, so a hit here is what lets the shooter's client claim the kill.
+    if (data && !IsDead() && !MatchContext::IsOver() && !status.UsingShield && !playerHitID.empty() &&
+        std::isfinite(damage) && damage > 0)
+        hitsHere[playerHitID] = GetWorld().GetTime().time;
     Simulating mark;
     CharacterControllerInMatch::GetHit(damage, playerHitID, playGetHitAnimation);
 }
@@ -307,6 +350,8 @@ void Online::SlowMovement(float percent, float seconds) {
 }
 
 void Online::Respawn(Vec3 newPosition) {
+    // Hits of the last life prove no kill in this one.
+    hitsHere.clear();
     CharacterControllerInMatch::Respawn(newPosition);
     if (MatchContext::IsStarted() && std::isfinite(newPosition.x) && std::isfinite(newPosition.y) &&
         std::isfinite(newPosition.z))
@@ -328,8 +373,27 @@ void Online::RPC_PlayAnimation(const std::string& animationName, int layer, bool
 
 void Online::RemoteSetWeapon(const RemoteCall& call) {
     if (Refused(call)) return;
-    if (!call.Apply(this, &CharacterControllerInMatch::RPC_SetWeapon))
-        GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: \"RPC_SetWeapon\" with the wrong arguments; dropped");
+    auto a = call.Unpack<int, Bytes>();
+    auto& log = GetWorld().GetLog();
+    if (!a) {
+        log.Warning("CharacterControllerInMatchOnline: \"RPC_SetWeapon\" with the wrong arguments; dropped");
+        return;
+    }
+    const auto& [type, bytes] = *a;
+    if (call.Info().local) {
+        RPC_SetWeapon(type, bytes);
+        return;
+    }
+    const std::string sender = std::to_string(call.Info().senderActor);
+    std::optional<Bytes> checked;
+    if (type == int(WeaponTypes::Gun))
+        checked = FromCatalogue<weapons::GunDataController, weapons::GunDataController::GunData>(bytes, log, sender);
+    else if (type == int(WeaponTypes::SecondWeapon))
+        checked = FromCatalogue<weapons::SecondWeaponDataController, weapons::SecondWeaponDataController::SecondWeaponData>(
+            bytes, log, sender);
+    else
+        log.Warning("CharacterControllerInMatchOnline: no weapon type " + std::to_string(type) + "; dropped");
+    if (checked) RPC_SetWeapon(type, *checked);
 }
 
 void Online::RemoteSetAction(const RemoteCall& call) {
@@ -354,14 +418,16 @@ void Online::RemoteDead(const RemoteCall& call) {
     const std::string& killer = std::get<0>(*a);
     const auto& info = call.Info();
     const auto* room = RoomsClient::Of(GetWorld()).CurrentRoom();
-    // The fighter's owner, the master, or the client that runs the killer it names: a third
-    // client can neither kill a fighter nor hand its kill to someone else.
+    // The fighter's owner, the master, or the client that runs the killer it names when that
+    // killer really hit the fighter here lately: a third client can neither kill a fighter nor
+    // hand its kill to someone else.
     const bool trusted = info.local || info.senderOwnsView || (room && room->masterActor == info.senderActor) ||
-                         (!killer.empty() && OwnerOfFighter(killer) == info.senderActor);
+                         (!killer.empty() && OwnerOfFighter(killer) == info.senderActor && HitHereRecently(killer));
     if (!trusted) {
         GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: \"Dead\" from actor " +
                                     std::to_string(info.senderActor) + ", who runs neither " +
-                                    (data ? data->ID : std::string("the fighter")) + " nor its killer; refused");
+                                    (data ? data->ID : std::string("the fighter")) +
+                                    " nor a killer that hit it here; refused");
         return;
     }
     Dead(killer);
@@ -425,6 +491,17 @@ void Online::RemoteChangeFullData(const RemoteCall& call) {
         return;
     }
     if (data) full->Data.Team = data->Team;
+    // The first record tells a newcomer the counts so far; after it they move by one at most, as
+    // the count calls do.
+    if (fullDataReceived && data && data->Stats) {
+        if (!full->Data.Stats) full->Data.Stats = std::make_shared<StatsDataController::StatsInMatch>(*data->Stats);
+        for (auto field : {&StatsDataController::StatsInMatch::Kills, &StatsDataController::StatsInMatch::Dead}) {
+            const int now = (*data->Stats).*field;
+            int& next = (*full->Data.Stats).*field;
+            if (next != now && !(now < INT_MAX && next == now + 1)) next = now;
+        }
+    }
+    fullDataReceived = true;
     // A record the owner sent before this copy died here does not bring it back: only the
     // owner's "Respawn" does.
     if (IsDead()) {
@@ -439,14 +516,25 @@ void Online::RemoteChangeStatus(const RemoteCall& call) {
     if (auto a = call.Unpack<Bytes>()) ChangeStatus(std::get<0>(*a));
 }
 
+bool Online::CountStep(const RemoteCall& call, int now, int next) const {
+    // The owner's own call runs here as sent; from a peer a count moves by one at a time.
+    if (call.Info().local || next == now || (now < INT_MAX && next == now + 1)) return true;
+    GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: \"" + call.Name() + "\" " + std::to_string(next) +
+                                " from actor " + std::to_string(call.Info().senderActor) + " after " + std::to_string(now) +
+                                "; refused");
+    return false;
+}
+
 void Online::RemoteDeadCount(const RemoteCall& call) {
     if (Refused(call)) return;
-    if (auto a = call.Unpack<int>()) SendChangeDeadCount(std::get<0>(*a));
+    auto a = call.Unpack<int>();
+    if (a && data && data->Stats && CountStep(call, data->Stats->Dead, std::get<0>(*a))) SendChangeDeadCount(std::get<0>(*a));
 }
 
 void Online::RemoteKillCount(const RemoteCall& call) {
     if (Refused(call)) return;
-    if (auto a = call.Unpack<int>()) SendChangeKillCount(std::get<0>(*a));
+    auto a = call.Unpack<int>();
+    if (a && data && data->Stats && CountStep(call, data->Stats->Kills, std::get<0>(*a))) SendChangeKillCount(std::get<0>(*a));
 }
 
 void Online::RemotePlayAnimation(const RemoteCall& call) {

@@ -5,9 +5,12 @@
 // Hits and health never travel: every client simulates every shot with the shooter's rolls.
 //
 // A copy accepts a fighter's calls only from the client that owns the fighter's view; "Dead"
-// also from the master and from the owner of the killer it names. The record's ID and team are
-// those of its creation and never change.
+// also from the master, and from the owner of the killer it names when that killer's shots hit
+// the fighter here within the last seconds. Counts from a peer move by one at a time; a weapon
+// record mounts only a weapon of the catalogue, with the catalogue's damage for its level. The
+// record's ID and team are those of its creation and never change.
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,13 @@ public:
     };
     static Statics& S() { return StaticsOf<CharacterControllerInMatchOnline>(); }
 
+    // How long a hit applied here lets its shooter's client claim the kill.
+    static constexpr float kHitProofSeconds = 5;
+
     static void RegisterOps(engine::OpRegistrar<CharacterControllerInMatchOnline>& ops);
+
+    // A shot or blast of `shooterID` hit this fighter here within the last kHitProofSeconds.
+    bool HitHereRecently(const std::string& shooterID) const;
 
     // This client sends the fighter's calls: the own player's fighter, or a bot whose view this
     // client made (a master that takes the role later does not take the bots' calls).
@@ -86,6 +95,8 @@ private:
     bool Refused(const RemoteCall& call) const;
     // The same for a plain named operation reached by a remote call.
     bool RefusedRemote() const;
+    // A peer's count call for a count now at `now`: the same, or one more (logged otherwise).
+    bool CountStep(const RemoteCall& call, int now, int next) const;
     // The actor that owns the fighter with this record ID here, or 0.
     static int OwnerOfFighter(const std::string& id);
 
@@ -124,6 +135,10 @@ private:
     bool started = false;
     // The last weapon record mounted, by weapon type, for a newcomer.
     std::array<Bytes, 2> lastWeapon;
+    // The hits applied here: shooter ID -> the match time of its last hit.
+    std::map<std::string, double> hitsHere;
+    // The owner's full record has arrived once: later ones move the counts by one at most.
+    bool fullDataReceived = false;
 };
 
 }  // namespace game

@@ -1,8 +1,9 @@
 #pragma once
 // The event feed's side of an online room, on the "MatchEventsLog" object with its scene view
 // 124: the owner of a killer sends the kill line to the other clients ("AddEvent" with the event
-// type's number and [killerID, victimID]). Only kill lines travel, and only from the client that
-// owns the killer; joins and leaves each client writes for itself.
+// type's number and [killerID, victimID]). Only kill lines travel, only from the client that
+// owns the killer, and only for a victim that killer hit here lately; joins and leaves each
+// client writes for itself.
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ class MatchEventsLogNetwork : public engine::Component {
     VEX_COMPONENT(MatchEventsLogNetwork, engine::Component)
 
 public:
+    // How long a kill line not yet proven by a hit here waits for it.
+    static constexpr float kProofWaitSeconds = 1;
+
     static void RegisterOps(engine::OpRegistrar<MatchEventsLogNetwork>& ops);
     static MatchEventsLogNetwork* Instance();
 

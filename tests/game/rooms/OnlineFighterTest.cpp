@@ -16,9 +16,12 @@ namespace {
 
 using GunData = weapons::GunDataController::GunData;
 
-GunData TestGun(float damage) {
+// Gun_01 as a player holds it: the catalogue's damage at no upgrade is 30.
+constexpr float kGun01Damage = 30;
+
+GunData TestGun(float damage, std::string id = "Gun_01") {
     GunData g;
-    g.ID = "Gun_01";
+    g.ID = std::move(id);
     g.FireRate.Final = 60;
     g.Damage.Final = damage;
     g.Accuracy.Final = 70;
@@ -55,7 +58,7 @@ TEST_F(OnlineMatch, AShotReplayedOnThePeerHitsWithTheSameRollsAndTheSameDamage) 
     StartAll();
     if (HasFatalFailure()) return;
     CharacterControllerInMatch* shooter = FighterOf(a, a);
-    Arm(a, shooter, 40);
+    Arm(a, shooter, kGun01Damage);
     Place(a, shooter, {0, 0, -14});
     Place(b, FighterOf(b, b), {0.3f, 0, -11});
     StepSeconds(2);  // the copies have followed their owners' streams
@@ -104,6 +107,7 @@ TEST_F(OnlineMatch, ALateJoinerReceivesEveryFightersWeaponRecordAndCounts) {
     Arm(a, FighterOf(a, a), 55);
     {
         auto use = a.Use();
+        FighterOf(a, a)->ChangeKillCount(1);
         FighterOf(a, a)->ChangeKillCount(2);
         FighterOf(a, a)->ChangeDeadCount(1);
     }
@@ -123,7 +127,9 @@ TEST_F(OnlineMatch, ALateJoinerReceivesEveryFightersWeaponRecordAndCounts) {
     EXPECT_EQ(Kills(anna), 2);
     EXPECT_EQ(Deaths(anna), 1);
     ASSERT_TRUE(anna->weapon.Gun) << "the late joiner's copy has no weapon";
-    EXPECT_EQ(anna->weapon.Gun->gunData.Damage.Final, 55);
+    // The record said 55; a copy hits with the catalogue's damage for the gun's level.
+    EXPECT_EQ(anna->weapon.Gun->gunData.Damage.Final, kGun01Damage);
+    EXPECT_EQ(FighterOf(b, a)->weapon.Gun->gunData.Damage.Final, kGun01Damage);
     EXPECT_EQ(FighterOf(c, b)->data->Name, "Bo");
     EXPECT_EQ(a.Client().CurrentRoom()->properties.Text("CurrentPlayers"), "3");
 }
@@ -197,7 +203,7 @@ TEST_F(OnlineMatch, CallsForgedByAClientThatDoesNotRunTheFighterChangeNothing) {
     CharacterControllerInMatch* copy = FighterOf(b, a);
     ASSERT_NE(copy, nullptr) << "Bo's copy of Anna took another identity";
     ASSERT_TRUE(copy->weapon.Gun);
-    EXPECT_EQ(copy->weapon.Gun->gunData.Damage.Final, 40);
+    EXPECT_EQ(copy->weapon.Gun->gunData.Damage.Final, kGun01Damage);
     EXPECT_EQ(FighterOf(b, b)->data->Name, "Bo");
 }
 

@@ -13,6 +13,8 @@
 #include "game/battle/MatchController.h"
 #include "game/battle/MatchNetwork.h"
 #include "game/economy/ItemDataController.h"
+#include "game/weapons/GunDataController.h"
+#include "game/weapons/SecondWeaponDataController.h"
 #include "game/foundation/Payload.h"
 #include "platform/rooms/NetworkView.h"
 
@@ -35,7 +37,17 @@ protected:
         auto& record = game::character::CharacterDataController::Instance()->currentCharacterDataInMatch;
         record.ItemsHaving = std::make_shared<game::economy::ItemDataController::ItemList>();
         record.Stats = game::StatsDataController::Instance()->statsInMatch;
+        // The weapon catalogues the login loads: a peer's weapon is mounted from them.
+        LoadCatalogue(p, game::weapons::GunDataController::Instance()->baseData, "titledata/GunBaseData_2.0");
+        LoadCatalogue(p, game::weapons::SecondWeaponDataController::Instance()->baseData,
+                      "titledata/SecondWeaponBaseData_2.0");
         return p;
+    }
+    template <class BaseData>
+    static void LoadCatalogue(Player& p, BaseData& into, const char* name) {
+        auto text = p.W().GetResources().LoadText(name);
+        ASSERT_TRUE(text.has_value()) << name;
+        into = game::ReadRecord<BaseData>(*text);
     }
 
     void MakeRoom(Player& host) {

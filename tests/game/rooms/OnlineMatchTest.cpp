@@ -41,12 +41,14 @@ TEST_F(OnlineMatch, EachClientRunsItsOwnFighterAndHoldsACopyOfTheOther) {
             EXPECT_EQ(f->isMine, viewer == owner) << viewer->name << " / " << owner->name;
             EXPECT_EQ(f->data->Name, owner->name);
         }
-    // A weapon mounted by the owner is mounted on the copy with the owner's record.
+    // A weapon mounted by the owner is mounted on the copy with the owner's record, its damage
+    // the catalogue's for that gun and level (Gun_01 at no upgrade: 30), not the record's 55.
     Arm(a, FighterOf(a, a), 55);
     Step(5);
     CharacterControllerInMatch* copy = FighterOf(b, a);
     ASSERT_TRUE(copy->weapon.Gun);
-    EXPECT_EQ(copy->weapon.Gun->gunData.Damage.Final, 55);
+    EXPECT_EQ(copy->weapon.Gun->gunID, "Gun_01");
+    EXPECT_EQ(copy->weapon.Gun->gunData.Damage.Final, 30);
     // Both fighters' starts were counted in by the master.
     EXPECT_EQ(a.Client().CurrentRoom()->properties.Text("CurrentPlayers"), "2");
     EXPECT_TRUE(a.W().GetLog().HasPart("Player Joined Match: Bo"));
@@ -115,7 +117,12 @@ TEST_F(OnlineMatch, TheMastersBotsAreNetworkedAndOnlyTheMasterRunsThem) {
     EXPECT_FALSE(onPeer->useAI || onPeer->SendsCalls());
     // The bot's join was counted once and announced by the master alone.
     EXPECT_EQ(a.Client().CurrentRoom()->properties.Text("CurrentPlayers"), "3");
-    // Its death on the peer's copy counts only through the master's count.
+    // Its death on the peer's copy counts only through the master's count. Bo's shots hit it on
+    // the master too, so the master takes Bo's word for the kill.
+    {
+        auto use = a.Use();
+        bot->GetHit(1, "id-Bo", false);
+    }
     {
         auto use = b.Use();
         copy->GetHit(100000, "id-Bo", false);
