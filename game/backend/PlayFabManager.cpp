@@ -509,7 +509,33 @@ void PlayFabManager::SetPlayerData(const std::string& key, const std::string& js
 void PlayFabManager::SetPlayerData(const std::map<std::string, std::string>& dict, Action onComplete, OnFail onFail) {
     if (!IsSignedIn()) return;
     GetWorld().GetLog().Info("PlayFab: Updating Player Data..");
+    if (held.depth > 0) {
+        // A record is written whole: a later write of the key inside the pair replaces the earlier.
+        for (const auto& [k, v] : dict) held.data[k] = v;
+        held.written.push_back(std::move(onComplete));
+        held.notWritten.push_back(std::move(onFail));
+        return;
+    }
     writes.Set(bk::TextMap(dict.begin(), dict.end()), std::move(onComplete), std::move(onFail));
+}
+
+void PlayFabManager::BeginOneWrite() { ++held.depth; }
+
+void PlayFabManager::EndOneWrite() {
+    if (held.depth == 0 || --held.depth > 0) return;
+    HeldWrite h = std::move(held);
+    held = HeldWrite{};
+    if (h.data.empty() && h.changes.empty()) return;
+    auto failed = [h](const std::string& reason) {
+        for (const auto& done : h.changed) done(bk::MakeError(bk::ErrorCode::ServiceUnavailable, reason));
+        for (const auto& f : h.notWritten) Fail(f, reason);
+    };
+    auto landed = [h](const PlayerDataWriteQueue::CurrencyResults& results) {
+        for (size_t i = 0; i < h.changed.size(); ++i)
+            if (i < results.size()) h.changed[i](results[i]);
+        for (const auto& a : h.written) Run(a);
+    };
+    writes.SetWithCurrency(std::move(h.data), std::move(h.changes), std::move(landed), std::move(failed));
 }
 
 void PlayFabManager::RemovePlayerData(const std::string& key, Action onComplete, OnFail onFail) {
@@ -524,6 +550,14 @@ PlayerDataWriteQueue::Hooks PlayFabManager::WriteHooks() {
         Client().UpdateUserData(data, removals, [self, reply = std::move(reply)](const bk::Result<bk::Empty>& r) {
             if (self) reply(r);
         });
+    };
+    h.sendWithCurrency = [this](const bk::TextMap& data, const std::vector<bk::CurrencyChange>& changes,
+                                PlayerDataWriteQueue::CurrencyReply reply) {
+        engine::Ref<PlayFabManager> self(this);
+        Client().UpdateUserDataAndCurrency(
+            data, changes, [self, reply = std::move(reply)](const bk::Result<std::vector<bk::CurrencyResult>>& r) {
+                if (self) reply(r);
+            });
     };
     h.after = [this](float seconds, Action fn) { Delay(seconds, std::move(fn), true); };
     h.timing = [this] {
@@ -598,6 +632,11 @@ void PlayFabManager::ChangeCurrency(bool add, const std::string& currencyCode, i
         l.Info(add ? "PlayFab: Add currency success!.." : "PlayFab: Subtract currency success!");
         if (onComplete) onComplete(r.Value());
     };
+    if (held.depth > 0) {
+        held.changes.push_back({currencyCode, add ? amount : -amount});
+        held.changed.push_back(std::move(done));
+        return;
+    }
     if (add) Client().AddUserVirtualCurrency(currencyCode, amount, done);
     else Client().SubtractUserVirtualCurrency(currencyCode, amount, done);
 }

@@ -125,6 +125,21 @@ public:
     void GetDateTime(ReplyAction<ServerDateTime> onComplete = nullptr, OnFail onFail = nullptr);
     void SetLastLoginTime();
 
+    // Between BeginOneWrite and EndOneWrite the currency changes and player-data writes asked for
+    // are held, then sent as one request that lands whole or not at all: a purchase's charge
+    // with its item, a grant's currencies with its records, a claim's mark with its payout.
+    // A pair inside another joins the outer one. `OneWrite` holds a pair for a scope.
+    void BeginOneWrite();
+    void EndOneWrite();
+    struct OneWrite {
+        OneWrite() { PlayFabManager::Instance()->BeginOneWrite(); }
+        ~OneWrite() {
+            if (auto* g = PlayFabManager::Instance()) g->EndOneWrite();
+        }
+        OneWrite(const OneWrite&) = delete;
+        OneWrite& operator=(const OneWrite&) = delete;
+    };
+
     // Whether a player is signed in on this world's backend client.
     bool IsSignedIn() const;
     // Player-data writes not yet confirmed by the service (queued, in flight or to be resent).
@@ -178,6 +193,17 @@ private:
                         bool isShowProgressingDialog);
 
     PlayerDataWriteQueue::Hooks WriteHooks();
+
+    // What a one-write pair holds so far.
+    struct HeldWrite {
+        int depth = 0;
+        platform::backend::TextMap data;
+        std::vector<Action> written;
+        std::vector<OnFail> notWritten;
+        std::vector<platform::backend::CurrencyChange> changes;
+        std::vector<std::function<void(const platform::backend::Result<platform::backend::CurrencyResult>&)>> changed;
+    };
+    HeldWrite held;
 
     PlayerDataWriteQueue writes{WriteHooks()};
     int loginAttempt = 0;

@@ -29,6 +29,20 @@ void PlayerDataWriteQueue::Set(bk::TextMap data, Action onComplete, OnFail onFai
     Queue(std::move(w));
 }
 
+void PlayerDataWriteQueue::SetWithCurrency(bk::TextMap data, std::vector<bk::CurrencyChange> changes,
+                                           std::function<void(const CurrencyResults&)> onComplete, OnFail onFail) {
+    if (changes.empty()) {
+        Set(std::move(data), [onComplete] { if (onComplete) onComplete({}); }, std::move(onFail));
+        return;
+    }
+    Write w;
+    w.data = std::move(data);
+    w.currency = std::move(changes);
+    w.onCurrency = std::move(onComplete);
+    w.onFail.push_back(std::move(onFail));
+    Queue(std::move(w));
+}
+
 void PlayerDataWriteQueue::Remove(const std::string& key, Action onComplete, OnFail onFail) {
     Write w;
     w.removals.push_back(key);
@@ -62,13 +76,13 @@ bool PlayerDataWriteQueue::SharesKey(const Write& a, const Write& b) {
 }
 
 void PlayerDataWriteQueue::Queue(Write w) {
-    bool singleKey = w.data.size() == 1 && w.removals.empty();
+    bool singleKey = w.data.size() == 1 && w.removals.empty() && w.currency.empty();
     // A record is written whole, so of several waiting writes of one key only the latest state
     // needs to go: a single-key write merges into the last waiting write of exactly that key.
     if (singleKey) {
         for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
             if (!SharesKey(*it, w)) continue;
-            if (!it->inFlight && it->removals.empty() && it->data.size() == 1) {
+            if (!it->inFlight && it->removals.empty() && it->currency.empty() && it->data.size() == 1) {
                 it->data = std::move(w.data);
                 it->retrying = false;
                 it->failures = 0;
@@ -103,7 +117,19 @@ void PlayerDataWriteQueue::Pump() {
         w.inFlight = true;
         uint64_t id = w.id;
         uint64_t send = ++w.sends;
-        hooks.send(w.data, w.removals, [this, id, send](const bk::Result<bk::Empty>& r) { Answered(id, send, r); });
+        if (!w.currency.empty()) {
+            hooks.sendWithCurrency(w.data, w.currency, [this, id, send](const bk::Result<CurrencyResults>& r) {
+                if (!r) {
+                    Answered(id, send, r.Err());
+                    return;
+                }
+                auto at = std::find_if(writes.begin(), writes.end(), [&](const Write& x) { return x.id == id; });
+                if (at != writes.end() && at->sends == send) at->results = r.Value();
+                Answered(id, send, bk::Empty{});
+            });
+        } else {
+            hooks.send(w.data, w.removals, [this, id, send](const bk::Result<bk::Empty>& r) { Answered(id, send, r); });
+        }
         // A request that never answers must not hold back the later writes of its keys.
         hooks.after(hooks.timing().timeout, [this, id, send] {
             Answered(id, send, bk::MakeError(bk::ErrorCode::ServiceUnavailable, "no answer from the service"));
@@ -117,11 +143,15 @@ void PlayerDataWriteQueue::Answered(uint64_t id, uint64_t send, const bk::Result
     auto& log = hooks.log();
     auto onComplete = std::move(it->onComplete);
     auto onFail = std::move(it->onFail);
+    auto onCurrency = std::move(it->onCurrency);
+    const CurrencyResults results = std::move(it->results);
+    const bool charges = !it->currency.empty();
     it->onComplete.clear();
     it->onFail.clear();
     bool logged = it->logged;
     if (r) {
         writes.erase(it);
+        if (onCurrency) onCurrency(results);
         RunAll(onComplete);
         if (logged) log.Info("PlayFab: Successfully updated Player Data");
         Pump();
@@ -134,7 +164,7 @@ void PlayerDataWriteQueue::Answered(uint64_t id, uint64_t send, const bk::Result
         if (other.id != id && SharesKey(other, *it)) overtaken = true;
     const Timing timing = hooks.timing();
     auto code = r.Err().code;
-    bool retry = !overtaken && it->failures + 1 < timing.retryLimit && code != bk::ErrorCode::NotSignedIn &&
+    bool retry = !charges && !overtaken && it->failures + 1 < timing.retryLimit && code != bk::ErrorCode::NotSignedIn &&
                  code != bk::ErrorCode::InvalidRequest && code != bk::ErrorCode::ValueTooLarge &&
                  code != bk::ErrorCode::AccessDenied && code != bk::ErrorCode::NotFound;
     if (retry) {

@@ -20,6 +20,8 @@ class PlayerDataWriteQueue {
 public:
     using Action = std::function<void()>;
     using Reply = std::function<void(const platform::backend::Result<platform::backend::Empty>&)>;
+    using CurrencyResults = std::vector<platform::backend::CurrencyResult>;
+    using CurrencyReply = std::function<void(const platform::backend::Result<CurrencyResults>&)>;
 
     struct Timing {
         float retryDelay = 2;      // seconds before the first resend, doubling each time
@@ -33,6 +35,10 @@ public:
         std::function<void(const platform::backend::TextMap& data, const std::vector<std::string>& removals,
                            Reply reply)>
             send;
+        // Sends records and balance changes as one request that lands whole or not at all.
+        std::function<void(const platform::backend::TextMap& data,
+                           const std::vector<platform::backend::CurrencyChange>& changes, CurrencyReply reply)>
+            sendWithCurrency;
         // Runs `fn` after this many real seconds, or never once the owner is gone.
         std::function<void(float seconds, Action fn)> after;
         std::function<Timing()> timing;
@@ -49,6 +55,11 @@ public:
     // Writes whole records; each callback runs once, when the write lands or is given up (with
     // the service's error report).
     void Set(platform::backend::TextMap data, Action onComplete, OnFail onFail);
+    // Writes whole records and changes balances in one request: both land or neither. Ordered
+    // with the other writes of its keys, it is never merged into another write nor sent twice
+    // (an answer lost on the way back may follow a charge that was made).
+    void SetWithCurrency(platform::backend::TextMap data, std::vector<platform::backend::CurrencyChange> changes,
+                         std::function<void(const CurrencyResults&)> onComplete, OnFail onFail);
     // Removes one record; logs only its errors.
     void Remove(const std::string& key, Action onComplete, OnFail onFail);
 
@@ -62,6 +73,9 @@ private:
         uint64_t id = 0;
         platform::backend::TextMap data;
         std::vector<std::string> removals;
+        std::vector<platform::backend::CurrencyChange> currency;
+        std::function<void(const CurrencyResults&)> onCurrency;
+        CurrencyResults results;
         std::vector<Action> onComplete;
         std::vector<OnFail> onFail;
         bool inFlight = false;

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/backend/StatsDataController.h"
 #include "game/backend/UILoginController.h"
 #include "game/battle/CharacterControllerAfterMatch.h"
@@ -392,19 +393,15 @@ void MatchOverDialog::SetRewards() {
         gemEarn = isVictory ? constants.GemWhenWin : constants.GemWhenLose;
     }
     ui::SetText(a.gemEarn.Get(), std::to_string(gemEarn));
-    auto* currency = economy::CurrencyController::Instance();
-    currency->Gold(currency->Gold() + int(goldEarned));
-    currency->Gem(currency->Gem() + gemEarn);
-    // Granted: the next match or level starts from nothing, whichever kind it is.
-    rewardsCtl->ResetRewardInMatch();
-
     // The experience the match began with: the grant below rebuilds the record.
     const int startEXP = characters->currentCharacterDataInMatch.CurrentEXP;
     currentLevel = characters->currentCharacterData.Level;
     const int maxAtLevel = characters->GetMaxEXPAtLevel(currentLevel);
     barFill = maxAtLevel > 0 ? std::clamp(float(startEXP) / float(maxAtLevel), 0.0f, 1.0f) : 0;
     if (engine::Image* bar = a.expBar.Get()) bar->SetFillAmount(barFill);
-    const auto [gained, left] = characters->GotEXP(int(expEarned), currentLevel, false);
+    const auto [gained, left] = Grant(int(goldEarned), gemEarn, int(expEarned), currentLevel);
+    // Granted: the next match or level starts from nothing, whichever kind it is.
+    rewardsCtl->ResetRewardInMatch();
     newLevel = currentLevel + gained;
     remainingEXP = left;
     ui::SetText(a.level.Get(), std::to_string(currentLevel));
@@ -412,6 +409,16 @@ void MatchOverDialog::SetRewards() {
     ui::SetActive(a.rankRoot, isShowRank);
     if (isShowRank)
         if (engine::Image* icon = a.rankIcon.Get()) icon->SetSprite("rank_" + std::to_string(myRank) + "_icon");
+}
+
+std::array<int, 2> MatchOverDialog::Grant(int gold, int gems, int exp, int currentLevel) {
+    // Gold, gems and the experience's record go as one request: a game that dies on the way
+    // leaves the whole grant or none of it.
+    PlayFabManager::OneWrite together;
+    auto* currency = economy::CurrencyController::Instance();
+    currency->Gold(currency->Gold() + gold);
+    currency->Gem(currency->Gem() + gems);
+    return character::CharacterDataController::Instance()->GotEXP(exp, currentLevel, false);
 }
 
 void MatchOverDialog::Show() {
@@ -462,11 +469,7 @@ void MatchOverDialog::Doubled() {
     videoPending = false;
     ui::SetActive(assignObjects.x2RewardsButton, false);
     ui::SetActive(assignObjects.continueButton, false);
-    auto* currency = economy::CurrencyController::Instance();
-    currency->Gold(currency->Gold() + int(goldEarned));
-    currency->Gem(currency->Gem() + gemEarn);
-    auto* characters = character::CharacterDataController::Instance();
-    characters->GotEXP(int(expEarned), characters->currentCharacterData.Level, false);
+    Grant(int(goldEarned), gemEarn, int(expEarned), character::CharacterDataController::Instance()->currentCharacterData.Level);
     expEarned *= 2;
     goldEarned *= 2;
     gemEarn *= 2;

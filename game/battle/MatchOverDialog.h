@@ -4,6 +4,7 @@
 // experience, gold and gems, the experience bar through its level-ups, the doubled rewards
 // after a rewarded video (once), and the way back to the menu or into another match.
 // An object of the match scene, hidden until `Set`.
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -79,6 +80,9 @@ public:
     // `levelButtons`: the zombie level's screen, with Replay in place of Quick Match.
     static MatchOverDialog* Build(engine::GameObject& canvas, bool levelButtons = false);
     static MatchOverDialog* Instance();
+    // A match end's grant: the gold, the gems and the experience land together or not at all.
+    // Returns the levels gained and the experience left, as `GotEXP` does.
+    static std::array<int, 2> Grant(int gold, int gems, int exp, int currentLevel);
 
     // The bonus b = trunc((P / 100) * V) in single precision, added to V.
     static float AddPercent(float value, float percent);

@@ -1,5 +1,6 @@
 #include "game/economy/BuyEnergyDialog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -40,10 +41,19 @@ void BuyEnergyDialog::BuyButtonOnClick() {
     } else if (remainingEnergies > 0) {
         Gateway().PlaySound("snd_buy");
         const int amount = remainingEnergies;
-        // The energy follows the backend's acceptance of the gems.
-        currency->SetGem(currency->Gem() - priceRequire, [amount] {
-            EnergyDataController::Instance()->UpdateEnergy(amount, true);
-        });
+        // The gems and the energy record go as one request, so both land or neither; the
+        // energy joins the local record once the backend has them.
+        auto* energy = EnergyDataController::Instance();
+        EnergyDataController::DataOnServer refilled = energy->dataOnServer;
+        refilled.CurrentEnegies =
+            int(std::min<long long>((long long)refilled.CurrentEnegies + amount, energy->baseData.MaxEnergies));
+        auto& gw = Gateway();
+        gw.BeginOneWrite();
+        currency->SetGem(currency->Gem() - priceRequire);
+        gw.SetPlayerData(
+            EnergyDataController::KEYDATAONSERVER, EnergyDataController::ToJson(refilled),
+            [amount] { EnergyDataController::Instance()->UpdateEnergy(amount, true); }, nullptr);
+        gw.EndOneWrite();
     }
     CloseImmediately();
 }

@@ -25,6 +25,16 @@ void EconomyGateway::SetPlayerData(const std::string& key, const std::string& js
     PlayFabManager::Instance()->SetPlayerData(key, json, std::move(onComplete), std::move(onFail));
 }
 
+void EconomyGateway::BeginOneWrite() {
+    engine::World::Scope scope(world);
+    PlayFabManager::Instance()->BeginOneWrite();
+}
+
+void EconomyGateway::EndOneWrite() {
+    engine::World::Scope scope(world);
+    PlayFabManager::Instance()->EndOneWrite();
+}
+
 void EconomyGateway::AddCurrency(const std::string& code, int amount, Action onComplete, OnFail onFail) {
     engine::World::Scope scope(world);
     PlayFabManager::Instance()->AddCurrency(

@@ -37,6 +37,10 @@ public:
     void SetPlayerData(const std::string& key, const std::string& json, Action onComplete, OnFail onFail);
     void AddCurrency(const std::string& code, int amount, Action onComplete, OnFail onFail);
     void SubtractCurrency(const std::string& code, int amount, Action onComplete, OnFail onFail);
+    // The currency changes and record writes asked for between the two go as one request that
+    // lands whole or not at all (a purchase's charge with its item).
+    void BeginOneWrite();
+    void EndOneWrite();
     void GetCurrentInventory(std::function<void(const platform::backend::Inventory&)> onComplete, OnFail onFail);
     // Fetches the backend clock into the career statistics' `serverTime`, then calls back; a
     // failure runs onFail only.

@@ -242,21 +242,39 @@ void ItemDataController::Buy(bool buff, const std::string& itemID, Action onComp
         Fail(onFail, itemID + " costs " + std::to_string(int(cost)) + " gems, " + std::to_string(balance) + " held");
         return;
     }
-    // Charge first: the unit is added and saved only once the backend took the gems.
+    // The charge and the record with the unit go as one request, so a purchase interrupted at
+    // any moment leaves both or neither. The unit joins the record here once the backend has
+    // them; writing the record again then keeps a write of it asked for meanwhile from
+    // dropping the unit.
+    DataOnServer withUnit = dataOnServer;
+    auto add = [&buff, &itemID](DataOnServer& d) {
+        if (buff) {
+            if (auto* s = FindStored(d.listBuffItem, itemID)) s->Quantity += 1;
+            else d.listBuffItem.push_back({itemID, 1, false});
+        } else if (auto* s = FindStored(d.listItem, itemID)) {
+            s->Quantity += 1;
+        } else {
+            d.listItem.push_back({itemID, 1});
+        }
+    };
+    add(withUnit);
     engine::Ref<ItemDataController> self(this);
-    currency->SetGem(
-        balance - int(cost),
-        [self, buff, itemID, onComplete, onFail] {
+    auto& gw = Gateway();
+    gw.BeginOneWrite();
+    currency->SetGem(balance - int(cost), nullptr, [itemID, onFail](const std::string& reason) {
+        Fail(onFail, "the gems for " + itemID + " could not be taken: " + reason);
+    });
+    gw.SetPlayerData(
+        KEYDATAONSERVER, ToJson(withUnit),
+        [self, buff, itemID, onComplete] {
             auto* me = self.Get();
             if (!me) return;
-            if (buff)
-                me->AddBuffItem(itemID, 1, true, onComplete, onFail);
-            else
-                me->AddItem(itemID, 1, true, onComplete, onFail);
+            if (buff) me->AddBuffItem(itemID, 1, true);
+            else me->AddItem(itemID, 1, true);
+            if (onComplete) onComplete();
         },
-        [itemID, onFail](const std::string& reason) {
-            Fail(onFail, "the gems for " + itemID + " could not be taken: " + reason);
-        });
+        nullptr);
+    gw.EndOneWrite();
 }
 
 void ItemDataController::BuyItem(const std::string& itemID, Action onComplete, OnFail onFail) {

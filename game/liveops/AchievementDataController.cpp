@@ -216,6 +216,8 @@ bool AchievementDataController::ClaimAchievement(const std::string& achievementI
     if (!view || !entry || entry->ProgressValue < view->RequirementValue) return false;
     std::vector<RewardData> rewards = view->ListReward;
     const int point = view->Point;
+    // The step and the payout go as one request, so a step that is not stored pays nothing.
+    PlayFabManager::OneWrite together;
     IncreaseStepAchievement(achievementID, 1);
     GotEXP(point);
     SetData();

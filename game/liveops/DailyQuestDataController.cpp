@@ -142,6 +142,9 @@ bool DailyQuestDataController::ClaimQuest(const std::string& dailyQuestID) {
     // offer it.
     const auto* view = GetDailyQuestData(dailyQuestID);
     if (!view || view->IsClaimedReward || view->ProgressValue < view->RequirementValue) return false;
+    // The claimed mark and the payout go as one request: a mark that never lands pays nothing,
+    // so the next run's claim pays once.
+    PlayFabManager::OneWrite together;
     AchievementDataController::Instance()->IncreaseProgressAchievement("Achievement_CompleteDailyQuest", 1);
     dataOnServer.CurrentPoint += view->Point;
     // A quest published after the day's reset has no entry yet; the claim makes one, so it

@@ -317,6 +317,8 @@ bool RankingDataController::ClaimReward(RankingType rankingType) {
     if (!bracket) return false;
     std::vector<RewardData> rewards = bracket->ListReward;
     const std::string day = ServerDay::Stamp(*now);
+    // The day's mark and the payout go as one request, so a mark that is not stored pays nothing.
+    PlayFabManager::OneWrite together;
     if (rankingType == RankingType::TotalScores) {
         dataOnServer.DayClaimedRewardZombie = day;
         isCanGetRankingRewardsZombie = false;

@@ -35,17 +35,13 @@ void GoldPackItem::OnBuyClick() {
         return;
     }
     AudioController::Instance()->PlaySound("snd_buy");
-    // Gems first: the gold is added only once the backend has taken the price, and the price
-    // goes back when the gold is refused.
+    // The price and the gold go as one request: both land or neither (a refusal puts both
+    // balances back here).
     const int value = goldPack.Value;
-    currency->SetGem(currency->Gem() - price, [price, value] {
-        auto* c = CurrencyController::Instance();
-        c->SetGold(c->Gold() + value, nullptr, [price](const std::string&) {
-            auto* c = CurrencyController::Instance();
-            engine::CurrentWorld().GetLog().Error("GoldPackItem: the gold was refused; the gems go back");
-            c->SetGem(c->Gem() + price);
-        });
-    });
+    economy::Gateway().BeginOneWrite();
+    currency->SetGem(currency->Gem() - price);
+    currency->SetGold(currency->Gold() + value);
+    economy::Gateway().EndOneWrite();
 }
 
 void GoldPackItem::RegisterTemplate(engine::Resources& resources) {

@@ -407,8 +407,9 @@ struct WeaponDataOps {
         if (k.checkMenuBadge) k.checkMenuBadge();
     }
 
-    // The gold is charged first; the upgrade lands once the backend took it, so a refused
-    // charge never gives an upgrade.
+    // The gold and the record with the upgrade go as one request, so a refused charge never
+    // gives an upgrade and a game that dies on the way leaves both or neither; the upgrade joins
+    // the local record once the backend has them.
     static void Upgrade(C& c, const std::string& id, int type, Action onComplete, OnFail onFail) {
         const int price = GetPriceForNextUpgrade(c, id, type);
         if constexpr (T::kUpgradePriceLine) L().Info("Price:" + std::to_string(price));
@@ -416,25 +417,37 @@ struct WeaponDataOps {
             Fail(onFail, std::string(T::kName) + ": " + id + " has no player row to upgrade");
             return;
         }
+        if (!RecordReadForSave(c.dataRead, T::kName, C::KEYDATAONSERVER, onFail)) return;
         auto* currency = economy::CurrencyController::Instance();
         const int gold = currency->Gold();
         if (gold < price) return;
+        auto raise = [id, type](DataOnServer& d) {
+            auto* row = FindRow(d.*S::kRows, S::kRowID, id);
+            if (!row) return;
+            if (!row->UpgradedTimes) row->UpgradedTimes = NewUpgradeCounts();
+            row->UpgradedTimes->resize(4, 0);
+            (*row->UpgradedTimes)[size_t(type)] += 1;
+        };
+        // The record as it will be, on a copy whose counts are its own.
+        DataOnServer next = c.dataOnServer;
+        for (auto& r : next.*S::kRows)
+            if (r.UpgradedTimes) r.UpgradedTimes = NewUpgradeCounts(*r.UpgradedTimes);
+        raise(next);
+        const std::string upgraded = Extension::SerializeObject(next);
         engine::Ref<C> self(&c);
-        currency->SetGold(
-            gold - price,
-            [self, id, type, onComplete] {
+        PlayFabManager::OneWrite together;
+        currency->SetGold(gold - price, nullptr, onFail);
+        Gateway().SetPlayerData(
+            C::KEYDATAONSERVER, upgraded,
+            [self, raise, onComplete] {
                 auto* me = self.Get();
                 if (!me) return;
-                auto* row = FindRow(Rows(*me), S::kRowID, id);
-                if (!row) return;
-                if (!row->UpgradedTimes) row->UpgradedTimes = NewUpgradeCounts();
-                row->UpgradedTimes->resize(4, 0);
-                (*row->UpgradedTimes)[size_t(type)] += 1;
+                raise(me->dataOnServer);
                 SetData(*me);
                 SaveDataOnServer(*me, nullptr);
                 if (onComplete) onComplete();
             },
-            onFail);
+            nullptr);
     }
 
     static void Breakthrough(C& c, const std::string& id, Action onComplete, OnFail onFail) {

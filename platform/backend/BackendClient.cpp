@@ -186,6 +186,12 @@ void BackendClient::AddUserVirtualCurrency(const std::string& code, int amount, 
     VEX_SEND(CurrencyResult, "AddUserVirtualCurrency", true, AddUserVirtualCurrency(ticket, code, amount));
 }
 
+void BackendClient::UpdateUserDataAndCurrency(const TextMap& data, const std::vector<CurrencyChange>& changes,
+                                              Reply<std::vector<CurrencyResult>> reply) {
+    VEX_SEND(std::vector<CurrencyResult>, "UpdateUserDataAndCurrency", true,
+             UpdateUserDataAndCurrency(ticket, data, changes));
+}
+
 void BackendClient::SubtractUserVirtualCurrency(const std::string& code, int amount, Reply<CurrencyResult> reply) {
     VEX_SEND(CurrencyResult, "SubtractUserVirtualCurrency", true,
              SubtractUserVirtualCurrency(ticket, code, amount));

@@ -90,6 +90,11 @@ public:
     // Refused with InsufficientFunds when the balance would go below zero.
     Result<CurrencyResult> SubtractUserVirtualCurrency(const std::string& ticket, const std::string& code,
                                                        int amount);
+    // Player-data writes and balance changes in one transaction, so a purchase's charge and its
+    // item, or a grant's currencies and records, land together or not at all. A subtraction
+    // below zero refuses the whole call (InsufficientFunds). One result per change, in order.
+    Result<std::vector<CurrencyResult>> UpdateUserDataAndCurrency(const std::string& ticket, const TextMap& data,
+                                                                  const std::vector<CurrencyChange>& changes);
     Result<Inventory> GetUserInventory(const std::string& ticket);
     // Empty `catalogVersion`: the primary catalogue.
     Result<std::vector<CatalogItem>> GetCatalogItems(const std::string& ticket, const std::string& catalogVersion);

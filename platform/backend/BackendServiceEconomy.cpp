@@ -39,6 +39,48 @@ Result<CurrencyResult> BackendService::SubtractUserVirtualCurrency(const std::st
     });
 }
 
+Result<std::vector<CurrencyResult>> BackendService::UpdateUserDataAndCurrency(const std::string& ticket,
+                                                                             const TextMap& data,
+                                                                             const std::vector<CurrencyChange>& changes) {
+    if (auto e = impl->CheckMap(data)) return *e;
+    for (const auto& c : changes) {
+        if (c.amount == INT_MIN) return MakeError(ErrorCode::InvalidRequest, "amount out of range");
+        if (auto e = impl->CheckCurrency(c.code, c.amount < 0 ? -c.amount : c.amount)) return *e;
+    }
+    return Guarded([&]() -> Result<std::vector<CurrencyResult>> {
+        auto me = impl->SessionOf(ticket);
+        if (!me) return me.Err();
+        const int64_t player = me.Value().player;
+        const int64_t now = impl->Now();
+        std::vector<CurrencyResult> out;
+        // Nothing is written unless every change and write holds: the transaction rolls back
+        // on any early return.
+        Transaction tx(impl->db);
+        for (const auto& c : changes) {
+            const int balance = impl->Balance(player, c.code);
+            const int64_t next = int64_t(balance) + c.amount;
+            if (next < 0)
+                return MakeError(ErrorCode::InsufficientFunds, c.code + " balance " + std::to_string(balance) +
+                                                                   " is below " + std::to_string(-c.amount));
+            if (next > INT_MAX) return MakeError(ErrorCode::InvalidRequest, "the balance would overflow");
+            impl->SetBalance(player, c.code, int(next));
+            out.push_back(CurrencyResult{me.Value().playFabId, c.code, int(next), c.amount});
+        }
+        for (const auto& [k, v] : data)
+            impl->db
+                .Prepare(
+                    "INSERT INTO player_data(player, key, value, updated_at) VALUES(?, ?, ?, ?) "
+                    "ON CONFLICT(player, key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at")
+                .Bind(1, player)
+                .Bind(2, k)
+                .Bind(3, v)
+                .Bind(4, now)
+                .Run();
+        tx.Commit();
+        return out;
+    });
+}
+
 std::string detail::InstanceId(int64_t row) {
     char buf[17];
     std::snprintf(buf, sizeof buf, "%016llX", static_cast<unsigned long long>(row));

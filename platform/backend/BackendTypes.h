@@ -100,6 +100,12 @@ struct CurrencyResult {
     int balanceChange = 0;
 };
 
+// One balance change of a combined write: a positive amount adds, a negative one subtracts.
+struct CurrencyChange {
+    std::string code;
+    int amount = 0;
+};
+
 struct ItemInstance {
     std::string itemInstanceId;
     std::string itemId;

@@ -80,6 +80,10 @@ const std::map<std::string, Handler>& Handlers() {
         {"SubtractUserVirtualCurrency", [](BackendService& s, const std::string& t, const Json& b) {
              return Answer(s.SubtractUserVirtualCurrency(t, Field<std::string>(b, "code"), Field<int>(b, "amount")));
          }},
+        {"UpdateUserDataAndCurrency", [](BackendService& s, const std::string& t, const Json& b) {
+             return Answer(s.UpdateUserDataAndCurrency(t, Field<TextMap>(b, "data"),
+                                                       Field<std::vector<CurrencyChange>>(b, "changes")));
+         }},
         {"GetUserInventory",
          [](BackendService& s, const std::string& t, const Json&) { return Answer(s.GetUserInventory(t)); }},
         {"GetCatalogItems", [](BackendService& s, const std::string& t, const Json& b) {

@@ -104,6 +104,7 @@ Json ToJson(const ReceiptRedemption& v) {
 }
 Json ToJson(const StatisticValue& v) { return Json{{"statisticName", v.statisticName}, {"value", v.value}}; }
 Json ToJson(const StatisticUpdate& v) { return Json{{"statisticName", v.statisticName}, {"value", v.value}}; }
+Json ToJson(const CurrencyChange& v) { return Json{{"code", v.code}, {"amount", v.amount}}; }
 Json ToJson(const LeaderboardEntry& v) {
     return Json{{"playFabId", v.playFabId}, {"displayName", Opt(v.displayName)}, {"position", v.position},
                 {"statValue", v.statValue}};
@@ -172,6 +173,10 @@ void FromJson(const Json& j, StatisticValue& v) {
 void FromJson(const Json& j, StatisticUpdate& v) {
     v.statisticName = Field<std::string>(j, "statisticName");
     v.value = Field<int>(j, "value");
+}
+void FromJson(const Json& j, CurrencyChange& v) {
+    v.code = Field<std::string>(j, "code");
+    v.amount = Field<int>(j, "amount");
 }
 void FromJson(const Json& j, LeaderboardEntry& v) {
     v.playFabId = Field<std::string>(j, "playFabId");

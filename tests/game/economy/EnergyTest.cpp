@@ -204,8 +204,8 @@ TEST_F(EnergyFixture, TheRefillDialogIsPricedAtTheClickAndPaidInGems) {
     EXPECT_EQ(Current(), 37);
     shortage->CloseImmediately();
 
-    // A refused payment grants nothing.
-    g->Client().AddFault("SubtractUserVirtualCurrency", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
+    // A refused payment grants nothing (the gems and the energy travel in one request).
+    g->Client().AddFault("UpdateUserDataAndCurrency", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
     energy->UpdateEnergy(26, false);
     game::DialogController::Show("BuyEnergyDialog");
     g->tw.StepSeconds(0.5f);

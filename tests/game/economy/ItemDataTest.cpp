@@ -63,7 +63,8 @@ TEST_F(ShippedItems, BuyingChargesTheGemsFirstAndKeepsTheUnitAcrossARestart) {
 
 TEST_F(ShippedItems, APurchaseWhoseGemsAreRefusedAddsNothing) {
     Load(50);
-    g->Client().AddFault("SubtractUserVirtualCurrency", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
+    // The charge and the unit travel in one request.
+    g->Client().AddFault("UpdateUserDataAndCurrency", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
     EXPECT_FALSE(g->Await([&](auto ok, auto fail) { items->BuyBuffItem("BuffItem_Gold", ok, fail); }));
     EXPECT_EQ(items->GetBuffItemDataByID("BuffItem_Gold")->Quantity, 0);
     EXPECT_EQ(cc->Gem(), 50);

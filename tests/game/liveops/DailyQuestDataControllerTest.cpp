@@ -148,6 +148,43 @@ TEST_F(DailyQuests, AClaimPaysOnceCountsTowardTheAchievementAndOpensTheGiftPackS
     EXPECT_EQ(s.StoredJson("DailyQuestData")["GiftPackRewardClaimed"], nlohmann::json::parse("[false,true,false,false]"));
 }
 
+TEST_F(DailyQuests, AClaimWhoseRecordWriteIsLostPaysOnceOverTwoRuns) {
+    using platform::backend::Fault;
+    struct Case {
+        const char* operation;
+        Fault fault;
+    };
+    // The record write refused, never reaching the service, or run with its answer lost.
+    const Case cases[] = {
+        {"UpdateUserData", Fault::Failing(platform::backend::ErrorCode::ServiceUnavailable, "down")},
+        {"UpdateUserDataAndCurrency", Fault::Failing(platform::backend::ErrorCode::ServiceUnavailable, "down")},
+        {"UpdateUserDataAndCurrency", Fault::DroppingReply()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.operation) + (c.fault.kind == Fault::Kind::DropReply ? " (answer lost)" : " (refused)"));
+        vtest::SignedInGame game;
+        int before = 0;
+        {
+            auto use = game.Use();
+            Load(game);
+            Q()->IncreaseProgressDailyQuest("DailyQuest_KillEnemy", 5);
+            game.Settle();
+            before = game.Balances()["GO"];
+            game.Client().AddFault(c.operation, c.fault);
+            Q()->ClaimQuest("DailyQuest_KillEnemy");
+            game.Settle();
+        }
+        // The next run claims whatever the backend says is still to claim.
+        auto later = game.NextRun("player");
+        auto use = later->Use();
+        Load(*later);
+        Q()->ClaimQuest("DailyQuest_KillEnemy");
+        later->Settle();
+        EXPECT_EQ(later->Balances()["GO"], before + 300);
+        EXPECT_EQ(later->StoredJson("DailyQuestData")["ListQuest"][0]["IsClaimedReward"], true);
+    }
+}
+
 TEST_F(DailyQuests, AQuestPublishedAfterTheResetIsClaimedOnceAndAShortSlotListIsMended) {
     auto use = s.Use();
     Load(s);

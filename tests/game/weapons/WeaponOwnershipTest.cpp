@@ -112,14 +112,17 @@ TEST_F(WeaponOwnershipTest, AnUpgradeCostsTheExactPriceAndOneGoldShortChangesNot
     EXPECT_EQ(StoredRow("Gun_01")["UpgradedTimes"], nlohmann::json::array({3, 0, 0, 0}));
     EXPECT_EQ(menuRefreshes, 0);
 
-    // A charge the backend refuses gives no upgrade.
+    // A charge the backend refuses gives no upgrade (the gold and the record go as one request).
     SetGold(500);
-    Client().AddFault("SubtractUserVirtualCurrency", Fault::Failing(ErrorCode::InvalidRequest, "refused"));
+    Client().AddFault("UpdateUserDataAndCurrency", Fault::Failing(ErrorCode::InvalidRequest, "refused"));
     std::string why;
     guns->UpgradeGun("Gun_01", GunType::Damage, nullptr, [&](const std::string& reason) { why = reason; });
     ASSERT_TRUE(s.W().RunUntil([&] { return !why.empty(); }, 60));
     EXPECT_EQ(s.Gold(), 500);
     EXPECT_EQ((*guns->GetGunDataByID("Gun_01")->UpgradedTimes)[0], 3);
+    s.Settle();
+    EXPECT_EQ(s.Balances()["GO"], 500);
+    EXPECT_EQ(StoredRow("Gun_01")["UpgradedTimes"], nlohmann::json::array({3, 0, 0, 0}));
 }
 
 TEST_F(WeaponOwnershipTest, BreakthroughAndBuyingPayInFrags) {

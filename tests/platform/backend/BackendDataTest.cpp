@@ -85,6 +85,43 @@ TEST_F(BackendData, CurrenciesAddAndSubtractWithoutGoingBelowZero) {
     EXPECT_EQ(svc->GetUserInventory(t).Value().virtualCurrency.at("GO"), INT_MAX);
 }
 
+TEST_F(BackendData, RecordsAndBalanceChangesLandTogetherOrNotAtAll) {
+    auto t = Player("p").sessionTicket;
+    ASSERT_TRUE(svc->AddUserVirtualCurrency(t, "GE", 30));
+    ASSERT_TRUE(svc->UpdateUserData(t, {{"Items", "old"}}, {}));
+
+    auto done = svc->UpdateUserDataAndCurrency(t, {{"Items", "new"}, {"Quests", "q"}}, {{"GE", -10}, {"GO", 5}, {"GE", 3}});
+    ASSERT_TRUE(done) << done.Err().Report();
+    ASSERT_EQ(done.Value().size(), 3u);
+    EXPECT_EQ(done.Value()[0].balance, 20);
+    EXPECT_EQ(done.Value()[0].balanceChange, -10);
+    EXPECT_EQ(done.Value()[1].balance, 5);
+    EXPECT_EQ(done.Value()[2].balance, 23);
+    EXPECT_EQ(svc->GetUserData(t, "", {"Items"}).Value().at("Items").value, "new");
+
+    struct Case {
+        const char* name;
+        std::vector<CurrencyChange> changes;
+        TextMap data;
+        ErrorCode code;
+    };
+    const std::vector<Case> refused = {
+        {"short of gems", {{"GO", 1}, {"GE", -24}}, {{"Items", "bought"}}, ErrorCode::InsufficientFunds},
+        {"unknown currency", {{"GE", -1}, {"XX", 1}}, {{"Items", "bought"}}, ErrorCode::NotFound},
+        {"overflow", {{"GE", -1}, {"GO", INT_MAX}}, {{"Items", "bought"}}, ErrorCode::InvalidRequest},
+        {"no such amount", {{"GE", INT_MIN}}, {{"Items", "bought"}}, ErrorCode::InvalidRequest},
+        {"empty key", {{"GE", -1}}, {{"", "bought"}}, ErrorCode::InvalidRequest},
+    };
+    for (const Case& c : refused) {
+        auto r = svc->UpdateUserDataAndCurrency(t, c.data, c.changes);
+        ASSERT_FALSE(r.Ok()) << c.name;
+        EXPECT_EQ(r.Err().code, c.code) << c.name;
+        auto inv = svc->GetUserInventory(t).Value();
+        EXPECT_EQ(inv.virtualCurrency, (std::map<std::string, int>{{"GE", 23}, {"GO", 5}})) << c.name;
+        EXPECT_EQ(svc->GetUserData(t, "", {"Items"}).Value().at("Items").value, "new") << c.name;
+    }
+}
+
 TEST_F(BackendData, APurchaseDebitsAndGrantsTogetherOrNotAtAll) {
     ASSERT_TRUE(svc->SetCatalogItems("Currency", {{"pack_10", "Ten", {{"GE", 0}}}}));
     ASSERT_TRUE(svc->SetCatalogItems("GUNS", {{"Gun_02", "Rifle", {{"GO", 300}, {"GE", 20}}}}));

@@ -64,6 +64,15 @@ TEST(NetBackend, SignsInReadsAndWritesThroughTheServerAndTheDataOutlivesARestart
         EXPECT_EQ(broke->Err().code, ErrorCode::InsufficientFunds);
         auto stats = Ask<Empty>(tw, [&](auto reply) { c.UpdatePlayerStatistics({{"TotalKills", 12}}, reply); });
         ASSERT_TRUE(stats && stats->Ok());
+        // A charge with its record, and one the balance cannot pay, which writes nothing.
+        using Changed = std::vector<CurrencyResult>;
+        auto bought = Ask<Changed>(tw, [&](auto reply) { c.UpdateUserDataAndCurrency({{"Items", "1"}}, {{"GO", -50}}, reply); });
+        ASSERT_TRUE(bought && bought->Ok()) << bought->Err().Report();
+        ASSERT_EQ(bought->Value().size(), 1u);
+        EXPECT_EQ(bought->Value()[0].balance, 200);
+        auto short_ = Ask<Changed>(tw, [&](auto reply) { c.UpdateUserDataAndCurrency({{"Items", "2"}}, {{"GO", -201}}, reply); });
+        ASSERT_TRUE(short_);
+        EXPECT_EQ(short_->Err().code, ErrorCode::InsufficientFunds);
     }
     // A new server process on the same folder, and a new run of the game.
     auto host = StartHost(dir.Path());
@@ -76,9 +85,10 @@ TEST(NetBackend, SignsInReadsAndWritesThroughTheServerAndTheDataOutlivesARestart
     ASSERT_TRUE(data && data->Ok());
     EXPECT_EQ(data->Value().at("Level").value, "7");
     EXPECT_EQ(data->Value().at("Name").value, "Ace, \"the\" first");
+    EXPECT_EQ(data->Value().at("Items").value, "1");
     auto inv = Ask<Inventory>(tw, [&](auto reply) { c.GetUserInventory(reply); });
     ASSERT_TRUE(inv && inv->Ok());
-    EXPECT_EQ(inv->Value().virtualCurrency.at("GO"), 250);
+    EXPECT_EQ(inv->Value().virtualCurrency.at("GO"), 200);
     auto board = Ask<std::vector<LeaderboardEntry>>(tw, [&](auto reply) { c.GetLeaderboard("TotalKills", 0, 10, reply); });
     ASSERT_TRUE(board && board->Ok());
     ASSERT_EQ(board->Value().size(), 1u);
