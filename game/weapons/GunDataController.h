@@ -72,7 +72,7 @@ public:
     std::vector<std::shared_ptr<GunData>> GetListGunAvaiableAtLevel(int level) const;
 
     // --- Ownership.
-    // The gold is charged first; the upgrade lands once the backend took it.
+    // The gold and the upgraded record go as one request; the upgrade lands here once it landed.
     void UpgradeGun(const std::string& gunID, ValueType type, Action onComplete = nullptr, OnFail onFail = nullptr);
     void BreakthroughGun(const std::string& gunID, Action onComplete = nullptr, OnFail onFail = nullptr);
     void BuyGun(const std::string& gunID, Action onComplete = nullptr, OnFail onFail = nullptr);

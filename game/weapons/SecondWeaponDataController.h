@@ -85,7 +85,7 @@ public:
     std::vector<std::shared_ptr<SecondWeaponData>> GetListSecondWeaponAvaiableAtLevel(int level) const;
 
     // --- Ownership.
-    // The gold is charged first; the upgrade lands once the backend took it.
+    // The gold and the upgraded record go as one request; the upgrade lands here once it landed.
     void UpgradeSecondWeapon(const std::string& secondWeaponID, ValueType type, Action onComplete = nullptr, OnFail onFail = nullptr);
     void BreakthroughSecondWeapon(const std::string& secondWeaponID, Action onComplete = nullptr, OnFail onFail = nullptr);
     void BuySecondWeapon(const std::string& secondWeaponID, Action onComplete = nullptr, OnFail onFail = nullptr);
