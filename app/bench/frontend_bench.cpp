@@ -1,5 +1,5 @@
-// Drawing with the software renderer, offscreen: a screen of 500 widgets and a match frame of
-// 10 fighters (goal for both: under 2 ms).
+// Drawing with OpenGL offscreen (llvmpipe without a GPU): a screen of 500 widgets and a match
+// frame of 10 fighters.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -19,12 +19,11 @@
 
 using namespace engine;
 
-// A hidden window on the software renderer, without sound; the benchmark is skipped without one.
+// A hidden window with its GL context, without sound; the benchmark is skipped without one.
 static bool OpenHidden(frontend::SdlFrontend& view, benchmark::State& state) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     frontend::FrontendOptions o;
     o.hidden = true;
-    o.software = true;
     o.sound = false;
     std::string error;
     if (view.Open(o, error)) return true;
