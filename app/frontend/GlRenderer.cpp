@@ -44,7 +44,7 @@ void main() {
     gl_Position = mvp * vec4(pos, 1.0);
 })";
 
-// One sun from above and in front, a sky fill so shaded sides keep their colour.
+// One sun from above, behind the usual camera, and a fill so shaded sides keep their colour.
 const char* k3dFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
@@ -58,10 +58,10 @@ void main() {
     vec4 c = colour;
     if (textured) c *= texture(tex, vUv);
     if (lit) {
+        // Faces turned up show the material's own colour; the others shade down with the sun.
         vec3 n = normalize(vNormal);
-        float d = max(dot(n, -light), 0.0);
-        float sky = 0.5 + 0.5 * n.y;
-        c.rgb *= 0.45 + 0.15 * sky + 0.5 * d;
+        float d = clamp(dot(n, -light) / max(-light.y, 0.01), 0.0, 1.0);
+        c.rgb *= 0.55 + 0.45 * d;
     }
     outColour = c;
 })";
@@ -383,7 +383,7 @@ void GlRenderer::BeginView(const engine::Rect& px, const engine::Mat4& viewProje
     viewProj = viewProjection;
     in3d = true;
     glUseProgram(prog3d);
-    const engine::Vec3 sun = glm::normalize(engine::Vec3(-0.35f, -1.0f, -0.45f));
+    const engine::Vec3 sun = glm::normalize(engine::Vec3(0.35f, -1.0f, 0.45f));
     glUniform3f(u3dLight, sun.x, sun.y, sun.z);
 }
 
@@ -396,6 +396,9 @@ void GlRenderer::EndView() {
 
 void GlRenderer::DrawMesh(const GlMesh& mesh, const engine::Mat4& model, const Material& m) {
     if (!mesh.vao || !in3d) return;
+    // See-through: blended over what is drawn, hiding nothing behind it.
+    const bool seeThrough = m.colour.a < 0.999f;
+    if (seeThrough) glDepthMask(GL_FALSE);
     glUseProgram(prog3d);
     const engine::Mat4 mvp = viewProj * model;
     glUniformMatrix4fv(u3dMvp, 1, GL_FALSE, &mvp[0][0]);
@@ -407,6 +410,7 @@ void GlRenderer::DrawMesh(const GlMesh& mesh, const engine::Mat4& model, const M
     glBindTexture(GL_TEXTURE_2D, m.texture ? m.texture->id : white.id);
     glBindVertexArray(mesh.vao);
     glDrawElements(GL_TRIANGLES, mesh.indices, GL_UNSIGNED_INT, nullptr);
+    if (seeThrough) glDepthMask(GL_TRUE);
     ++drawCalls;
 }
 

@@ -1,6 +1,7 @@
 #include "app/frontend/SdlFrontend.h"
 #include "app/frontend/GlRenderer.h"
 #include "app/frontend/PngImage.h"
+#include "app/frontend/SceneView.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -166,7 +167,8 @@ SdlFrontend::~SdlFrontend() {
     for (auto& [k, f] : fonts) TTF_CloseFont(f);
     if (sound && sound->device) SDL_CloseAudioDevice(sound->device);
     sound.reset();
-    gl.reset();  // its objects go while the context is still there
+    scene.reset();
+    gl.reset();  // their objects go while the context is still there
     if (glContext) SDL_GL_DeleteContext(glContext);
     if (window) SDL_DestroyWindow(window);
     if (ttfStarted) TTF_Quit();
@@ -209,6 +211,7 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
         glContext = nullptr;
         return false;
     }
+    scene = std::make_unique<SceneView>(world, *gl, (std::filesystem::path(world.GetResources().ContentDir()) / "models").string());
     if (TTF_Init() == 0) ttfStarted = true;
     if (opts.fontFile.empty()) opts.fontFile = DefaultFontFile();
     if (opts.fontFile.empty()) world.GetLog().Warning("frontend: no DejaVu font found; texts are not drawn");
@@ -264,8 +267,23 @@ bool SdlFrontend::AimFromMouse(float& x, float& z) {
     Vec3 at;
     Vec2 facing;
     if (!OwnFighter(world, at, facing)) return false;
+    float dx = 0, dz = 0;
+    engine::Camera* cam = view3d && scene ? scene->ViewCamera() : nullptr;
+    if (cam) {
+        // Towards the ground point under the pointer.
+        const engine::Ray ray = cam->ScreenPointToRay(mouseAt);
+        if (std::abs(ray.direction.y) < 1e-4f) return false;
+        const float t = (at.y - ray.origin.y) / ray.direction.y;
+        if (t <= 0) return false;
+        const Vec3 hit = ray.origin + ray.direction * t;
+        dx = hit.x - at.x, dz = hit.z - at.z;
+        const float len = std::sqrt(dx * dx + dz * dz);
+        if (len < 0.1f) x = facing.x, z = facing.y;
+        else x = dx / len, z = dz / len;
+        return true;
+    }
     const Vec2 p = MapPoint(at);
-    const float dx = mouseAt.x - p.x, dz = mouseAt.y - (float(outH) - p.y);
+    dx = mouseAt.x - p.x, dz = mouseAt.y - (float(outH) - p.y);
     const float len = std::sqrt(dx * dx + dz * dz);
     // On the figure itself the aim stays where it is.
     if (len < 4) x = facing.x, z = facing.y;
@@ -300,6 +318,8 @@ void SdlFrontend::InstallItemAim() {
     // The item bar aims straight down onto the map point drawn under the pointer.
     engine::World::Scope scope(world);
     game::ItemInMatchUI::S().screenRay = [this](Vec2 p) -> std::optional<engine::Ray> {
+        if (view3d && scene)
+            if (engine::Camera* cam = scene->ViewCamera()) return cam->ScreenPointToRay(p);
         if (mapScale <= 0) return std::nullopt;
         const float x = (p.x - mapOriginX) / mapScale, z = (mapOriginZ - (float(outH) - p.y)) / mapScale;
         return engine::Ray{Vec3(x, groundY + 100, z), Vec3(0, -1, 0)};
@@ -448,6 +468,11 @@ bool SdlFrontend::FollowCamera(float& centreX, float& centreZ, float& viewHeight
 }
 
 Vec2 SdlFrontend::MapPoint(const Vec3& p) const {
+    if (view3d && scene)
+        if (engine::Camera* cam = scene->ViewCamera()) {
+            const Vec3 s = cam->WorldToScreenPoint(p);
+            return {s.x, float(outH) - s.y};
+        }
     return {mapOriginX + p.x * mapScale, mapOriginZ - p.z * mapScale};
 }
 
@@ -455,6 +480,11 @@ void SdlFrontend::DrawMap() {
     // From above: x to the right, z upwards.
     headShift.clear();
     match = MatchScene{};
+    view3d = scene && scene->ViewCamera();
+    if (view3d) {
+        DrawScene();
+        return;
+    }
     std::vector<engine::Collider*> colliders;
     for (engine::Collider* c : world.FindObjectsOfType<engine::Collider>()) colliders.push_back(c);
     if (colliders.empty()) return;  // no map: no match either
@@ -506,6 +536,74 @@ void SdlFrontend::DrawMap() {
         }
     }
     DrawMatch();
+}
+
+void SdlFrontend::DrawScene() {
+    ReadMatch(world, match);
+    const engine::MapDefinition* map = world.Service<engine::MapScenes>().Current();
+    groundY = map ? map->groundCenter.y : 0.0f;
+    using Kind = MatchMark::Kind;
+    std::vector<SceneShape> shapes;
+    for (const MatchMark& m : match.marks) {
+        // A model stands where it has one; the mark only for what has none.
+        if (m.object && (m.kind == Kind::Fighter || m.kind == Kind::Zombie || m.kind == Kind::Item || m.kind == Kind::Coin ||
+                         m.kind == Kind::Pickup || m.kind == Kind::Bullet) &&
+            scene->HasModel(*m.object))
+            continue;
+        SceneShape s;
+        s.at = m.at;
+        s.colour = m.colour;
+        s.radius = m.radius;
+        switch (m.kind) {
+        case Kind::Fighter:
+        case Kind::Zombie: {
+            s.kind = SceneShape::Kind::Column;
+            s.height = m.kind == Kind::Zombie ? kZombieMarkHeight : kFighterMarkHeight;
+            s.facing = Vec3(m.facing.x, 0, m.facing.y);
+            s.shadow = true;
+            if (m.dead) s.colour = Color(s.colour.r * 0.4f + 0.3f, s.colour.g * 0.4f + 0.3f, s.colour.b * 0.4f + 0.3f, 0.55f);
+            auto ring = [&](float r, Color c) {
+                SceneShape d;
+                d.kind = SceneShape::Kind::Disc;
+                d.at = m.at;
+                d.radius = r;
+                d.colour = c;
+                shapes.push_back(d);
+            };
+            if (m.own) ring(m.radius * 1.5f, Color(1, 1, 1, 0.5f));
+            if (m.poweredUp) ring(m.radius * 1.9f, Color(1.0f, 0.82f, 0.16f, 0.6f));
+            if (m.shielded) ring(m.radius * 1.7f, Color(0.43f, 0.9f, 1.0f, 0.6f));
+            break;
+        }
+        case Kind::Bullet:
+        case Kind::Item:
+            s.kind = SceneShape::Kind::Ball;
+            s.glow = m.kind == Kind::Bullet;  // tracers light themselves
+            s.shadow = m.kind == Kind::Item;
+            break;
+        case Kind::Beam:
+            s.kind = SceneShape::Kind::Band;
+            s.to = m.to;
+            break;
+        case Kind::Pickup:
+            s.kind = SceneShape::Kind::Column;
+            s.height = 0.25f;
+            break;
+        case Kind::Coin:
+            s.kind = SceneShape::Kind::Column;
+            s.at.y = std::max(s.at.y, groundY);
+            s.height = 0.08f;
+            s.shadow = true;
+            break;
+        case Kind::Burst:
+            // The item bar's aim lies on the ground; effects puff up.
+            s.kind = m.colour.a < 0.4f ? SceneShape::Kind::Disc : SceneShape::Kind::Puff;
+            s.phase = std::clamp(m.phase, 0.0f, 1.0f);
+            break;
+        }
+        shapes.push_back(s);
+    }
+    scene->Draw(shapes, [this](const GameObject& go) { return match.Covers(go); });
 }
 
 void SdlFrontend::FillDisc(float cx, float cy, float r, SDL_Color c) {

@@ -31,6 +31,7 @@ struct DrawItem;
 namespace frontend {
 
 class GlRenderer;
+class SceneView;
 struct GlTexture;
 
 struct FrontendOptions {
@@ -71,6 +72,8 @@ public:
 
     // Where a point of the map was drawn in the last frame, in window pixels (y downwards).
     engine::Vec2 MapPoint(const engine::Vec3& p) const;
+    // The 3D view, while the frame has a camera; null before Open.
+    SceneView* Scene() { return scene.get(); }
 
     // The modifier that turns the mouse into a second finger.
     static constexpr int kSecondTouch = 1;
@@ -91,6 +94,8 @@ private:
     void SetClip(const SDL_Rect* r);  // null: none
     void FillRect(const SDL_FRect& r, SDL_Color c);
     void DrawMap();
+    // The match's marks with no model of their own, as shapes in the 3D scene.
+    void DrawScene();
     // The match over the map: fighters, shots, items, pickups, coins and bursts.
     void DrawMatch();
     void FillDisc(float cx, float cy, float r, SDL_Color c);
@@ -122,6 +127,8 @@ private:
     SDL_Window* window = nullptr;
     void* glContext = nullptr;  // SDL_GLContext
     std::unique_ptr<GlRenderer> gl;
+    std::unique_ptr<SceneView> scene;
+    bool view3d = false;  // the last frame showed the world through its cameras
     // Where the game's screen sits in the window (letterboxed), for the mouse.
     float viewScale = 1, viewX = 0, viewY = 0;
     FrontendOptions opts;
