@@ -206,3 +206,39 @@ TEST(ModelPose, NodeAnimationsPoseByClipNameAndTimeAndBrokenFilesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using ModelMenu = vtest::OffscreenFixture;
+
+TEST_F(ModelMenu, TheCharacterStandShowsItsModelThroughTheMenuCamera) {
+    const Color skin(0.9f, 0.55f, 0.1f);
+    WriteModels(dir.File("models"), {{"Test_Orange", skin}});
+    screen.view.Scene()->SetModelsDir(dir.File("models"));
+    screen.StartGame(dir.Path());
+    screen.EnterMenuAsGuest();
+    ASSERT_EQ(screen.Scene(), "Menu");
+    Vec3 at;
+    {
+        auto use = screen.tw.Use();
+        GameObject* stand = screen.tw->Find("CharacterShowRoot");
+        ASSERT_NE(stand, nullptr);
+        Dress(*stand, "Test_Orange");
+        at = stand->GetTransform().Position();
+    }
+    screen.Frames(2);
+    ASSERT_TRUE(screen.Snap());
+    EXPECT_GE(screen.view.Scene()->ModelsDrawn(), 1);
+    // The stand's model where the menu camera sees its middle, lit from the front: the skin's hue.
+    const Vec2 p = screen.view.MapPoint(at + Vec3(0, 0.85f, 0));
+    ASSERT_GT(p.x, 0);
+    ASSERT_LT(p.x, float(screen.width));
+    const Pixel px = screen.AtWindow(int(p.x), int(p.y));
+    EXPECT_GT(px[0], px[1]);
+    EXPECT_GT(px[1], px[2]);
+    EXPECT_GT(px[0], 120) << "the stand's model, not the background";
+    ASSERT_TRUE(screen.Screenshot(dir.File("menu-model.png")));
+    if (const char* keep = std::getenv("VEXMORA_KEEP_MODEL_SCREENSHOT")) screen.Screenshot(std::string(keep) + ".menu.png");
+}
+
+}  // namespace
