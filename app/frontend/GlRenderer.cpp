@@ -123,6 +123,9 @@ unsigned Program(const char* vs, const char* fs, std::string& error) {
     return p;
 }
 
+// The engine's space is left-handed: its outward faces wind clockwise on screen.
+const GLenum kFront = GL_CW;
+
 uint8_t Byte(float v) { return v > 0 ? uint8_t(std::min(v, 1.0f) * 255.0f + 0.5f) : 0; }
 
 }  // namespace
@@ -137,6 +140,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &vboFlat);
     glDeleteVertexArrays(1, &vaoFlat);
     glDeleteTextures(1, &white.id);
+    glDeleteTextures(1, &atlas.id);
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colourRb) glDeleteRenderbuffers(1, &colourRb);
     if (depthRb) glDeleteRenderbuffers(1, &depthRb);
@@ -193,6 +197,15 @@ bool GlRenderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     white.w = white.h = 1;
+    glGenTextures(1, &atlas.id);
+    atlas.w = atlas.h = 2048;
+    glBindTexture(GL_TEXTURE_2D, atlas.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.w, atlas.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    ResetAtlas();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
@@ -251,6 +264,11 @@ void GlRenderer::Present(int drawableW, int drawableH) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
 
+void GlRenderer::Finish() {
+    Flush();
+    glFinish();
+}
+
 bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
     if (!ready || !fbo) return false;
     Flush();
@@ -286,6 +304,30 @@ GlTexture* GlRenderer::CreateTexture(int w, int h, const uint8_t* rgba, bool smo
     return t;
 }
 
+void GlRenderer::ResetAtlas() {
+    Flush();
+    // A white block in the corner: untextured quads sample its middle.
+    std::vector<uint8_t> px(4 * 4 * 4, 255);
+    glBindTexture(GL_TEXTURE_2D, atlas.id);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    whiteU = 2.0f / float(atlas.w), whiteV = 2.0f / float(atlas.h);
+    shelfX = 6, shelfY = 0, shelfH = 6;
+}
+
+bool GlRenderer::AddToAtlas(int w, int h, const uint8_t* rgba, float uv[4]) {
+    if (w <= 0 || h <= 0 || w + 2 > atlas.w || h + 2 > atlas.h / 4) return false;
+    if (shelfX + w + 1 > atlas.w) shelfX = 0, shelfY += shelfH, shelfH = 0;
+    if (shelfY + h + 1 > atlas.h) return false;
+    Flush();  // what is queued may sample the texels about to change
+    glBindTexture(GL_TEXTURE_2D, atlas.id);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX, shelfY, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    uv[0] = float(shelfX) / float(atlas.w), uv[1] = float(shelfY) / float(atlas.h);
+    uv[2] = float(shelfX + w) / float(atlas.w), uv[3] = float(shelfY + h) / float(atlas.h);
+    shelfX += w + 1;
+    shelfH = std::max(shelfH, h + 1);
+    return true;
+}
+
 void GlRenderer::DestroyTexture(GlTexture* t) {
     if (!t) return;
     if (pendingTexture == t) Flush();
@@ -304,10 +346,14 @@ void GlRenderer::SetClip(const int* r) {
 }
 
 void GlRenderer::Batch(const GlTexture* texture, const Vertex2D* v, size_t n) {
-    if (!texture) texture = &white;
+    const bool plain = !texture;
+    if (plain) texture = &atlas;
     if (texture != pendingTexture) Flush();
     pendingTexture = texture;
+    const size_t at = pending.size();
     pending.insert(pending.end(), v, v + n);
+    if (plain)
+        for (size_t i = at; i < pending.size(); ++i) pending[i].u = whiteU, pending[i].v = whiteV;
 }
 
 void GlRenderer::Quad(const Vertex2D v[4], const GlTexture* texture) {
@@ -399,6 +445,11 @@ void GlRenderer::DrawMesh(const GlMesh& mesh, const engine::Mat4& model, const M
     // See-through: blended over what is drawn, hiding nothing behind it.
     const bool seeThrough = m.colour.a < 0.999f;
     if (seeThrough) glDepthMask(GL_FALSE);
+    if (m.closed) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(kFront);
+    }
     glUseProgram(prog3d);
     const engine::Mat4 mvp = viewProj * model;
     glUniformMatrix4fv(u3dMvp, 1, GL_FALSE, &mvp[0][0]);
@@ -411,6 +462,7 @@ void GlRenderer::DrawMesh(const GlMesh& mesh, const engine::Mat4& model, const M
     glBindVertexArray(mesh.vao);
     glDrawElements(GL_TRIANGLES, mesh.indices, GL_UNSIGNED_INT, nullptr);
     if (seeThrough) glDepthMask(GL_TRUE);
+    if (m.closed) glDisable(GL_CULL_FACE);
     ++drawCalls;
 }
 

@@ -52,6 +52,8 @@ public:
     void BeginFrame(int width, int height, engine::Color clear);
     // Shows the frame in the window's drawable, scaled to fit and centred.
     void Present(int drawableW, int drawableH);
+    // Waits until the frame is drawn (no window shows it).
+    void Finish();
     // The frame's pixels as RGBA rows top to bottom.
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba);
     int Width() const { return frameW; }
@@ -61,6 +63,11 @@ public:
     // From RGBA rows top to bottom; `smooth` filters when drawn at another size.
     GlTexture* CreateTexture(int w, int h, const uint8_t* rgba, bool smooth);
     void DestroyTexture(GlTexture* t);
+    // Small pictures (texts) share one texture, so a screen of them is one draw: false when the
+    // shared texture is full (ResetAtlas empties it); `uv` gets u0, v0, u1, v1.
+    bool AddToAtlas(int w, int h, const uint8_t* rgba, float uv[4]);
+    void ResetAtlas();
+    const GlTexture* Atlas() const { return &atlas; }
 
     // ---- 2D ----
     // Clip to a window rectangle (rows down); null: none.
@@ -81,6 +88,7 @@ public:
         engine::Color colour{1, 1, 1, 1};
         const GlTexture* texture = nullptr;
         bool lit = true;
+        bool closed = false;  // a closed solid: its far faces are skipped
     };
     void DrawMesh(const GlMesh& mesh, const engine::Mat4& model, const Material& material);
     // Flat shapes in the scene (shadows, particles, markers) in world space, blended, over what
@@ -104,6 +112,9 @@ private:
     unsigned vao2d = 0, vbo2d = 0;
     unsigned vaoFlat = 0, vboFlat = 0;
     GlTexture white;
+    GlTexture atlas;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    float whiteU = 0, whiteV = 0;  // a white texel of the atlas, for fills in the same batch
     std::vector<Vertex2D> pending;
     const GlTexture* pendingTexture = nullptr;
     bool in3d = false;

@@ -150,6 +150,7 @@ bool SceneView::Draw(const std::vector<SceneShape>& shapes, const std::function<
         for (const Faded& f : faded) {
             GlRenderer::Material mat;
             mat.colour = f.colour;
+            mat.closed = true;
             gl.DrawMesh(cube, f.model, mat);
         }
         DrawModels(*cam, c3, flat);
@@ -269,6 +270,7 @@ void SceneView::DrawMap(const engine::Camera& cam, const Camera3D& c3, const std
         else colour = Color(0.6f, 0.6f, 0.65f);
         GlRenderer::Material mat;
         mat.colour = colour;
+        mat.closed = true;
         if (!ground && std::any_of(targets.begin(), targets.end(), [&](const Vec3& t) { return SegmentHitsBox(c3.position, t, s); })) {
             // In the way of a fighter: see-through, so the player keeps sight of the fight.
             faded.push_back({Trs(s.position, s.rotation, size), Color(colour.r, colour.g, colour.b, 0.3f)});

@@ -404,6 +404,13 @@ void SdlFrontend::Draw() {
     ++frame;
     SDL_GL_MakeCurrent(window, glContext);
     gl->BeginFrame(outW, outH, Color(24 / 255.0f, 26 / 255.0f, 32 / 255.0f));
+    if (atlasFull) {
+        // The shared texture filled up: the texts in use come back into a fresh one.
+        for (auto& [k, t] : texts) gl->DestroyTexture(t.texture);
+        texts.clear();
+        gl->ResetAtlas();
+        atlasFull = false;
+    }
     clipOn = false;
     DrawMap();
     DrawUi();
@@ -414,12 +421,17 @@ void SdlFrontend::Draw() {
     int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     SDL_GetWindowSize(window, &ww, &wh);
-    gl->Present(dw, dh);
     if (ww > 0 && wh > 0 && outW > 0 && outH > 0) {
         viewScale = std::min(float(ww) / float(outW), float(wh) / float(outH));
         viewX = (float(ww) - float(outW) * viewScale) * 0.5f;
         viewY = (float(wh) - float(outH) * viewScale) * 0.5f;
     }
+    if (opts.hidden) {
+        // Nobody sees a hidden window: the frame stays in its target, finished.
+        gl->Finish();
+        return;
+    }
+    gl->Present(dw, dh);
     SDL_GL_SwapWindow(window);
 }
 
@@ -851,11 +863,15 @@ SdlFrontend::CachedText* SdlFrontend::Rendered(const std::string& s, int size, b
             std::memcpy(rows.data() + size_t(y) * size_t(t.w) * 4, static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
                         size_t(t.w) * 4);
         // Drawn at its own size on whole pixels: sharp.
-        t.texture = gl->CreateTexture(t.w, t.h, rows.data(), false);
+        t.shared = !atlasFull && gl->AddToAtlas(t.w, t.h, rows.data(), t.uv);
+        if (!t.shared) {
+            atlasFull = true;
+            t.texture = gl->CreateTexture(t.w, t.h, rows.data(), false);
+        }
         SDL_FreeSurface(rgba);
     }
     SDL_FreeSurface(surf);
-    if (!t.texture) return nullptr;
+    if (!t.texture && !t.shared) return nullptr;
     return &(texts[key] = t);
 }
 
@@ -874,7 +890,16 @@ void SdlFrontend::EvictTexts() {
 
 void SdlFrontend::DrawCached(const CachedText& t, float x, float y) {
     // On whole pixels, as the text was rendered.
-    Blit(t.texture, std::floor(x), std::floor(y), float(t.w), float(t.h), t.alpha);
+    x = std::floor(x), y = std::floor(y);
+    if (!t.shared) {
+        Blit(t.texture, x, y, float(t.w), float(t.h), t.alpha);
+        return;
+    }
+    const float w = float(t.w), h = float(t.h);
+    const uint8_t a = t.alpha;
+    const Vertex2D v[4] = {{x, y, t.uv[0], t.uv[1], 255, 255, 255, a}, {x + w, y, t.uv[2], t.uv[1], 255, 255, 255, a},
+                           {x + w, y + h, t.uv[2], t.uv[3], 255, 255, 255, a}, {x, y + h, t.uv[0], t.uv[3], 255, 255, 255, a}};
+    gl->Quad(v, gl->Atlas());
 }
 
 void SdlFrontend::DrawLabel(const std::string& s, int size, Color c, float x, float y, float w, float h, int align) {

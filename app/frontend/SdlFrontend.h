@@ -88,6 +88,8 @@ private:
         GlTexture* texture = nullptr;
         int w = 0, h = 0;
         uint8_t alpha = 255;
+        bool shared = false;  // in the renderer's atlas at `uv`, not a texture of its own
+        float uv[4] = {0, 0, 1, 1};
         uint64_t usedFrame = 0;
     };
     void SyncScreen();
@@ -143,6 +145,7 @@ private:
     std::map<std::string, GlTexture*> pictures;  // sprite files
     int releaseToken = 0;  // the resources' release listener
     uint64_t frame = 0;
+    bool atlasFull = false;  // texts start a fresh atlas next frame
     MatchScene match;  // what the match shows this frame
     float groundY = 0;
     // Head elements drawn where their fighter is on this map, by how far they move.
