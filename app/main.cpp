@@ -52,13 +52,11 @@ int main(int argc, char** argv) {
         if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         frontend::FrontendOptions fo;
         fo.hidden = headless;
-        fo.software = headless;
         fo.sound = !headless;
         view = std::make_unique<frontend::SdlFrontend>(world);
         std::string error;
         if (!view->Open(fo, error)) {
-            std::fprintf(stderr, "vexmora: %s\n(no display? run with --headless, or SDL_VIDEODRIVER=offscreen)\n",
-                         error.c_str());
+            std::fprintf(stderr, "vexmora: %s (no display or OpenGL? --headless runs without a window)\n", error.c_str());
             return 1;
         }
         app::AttachFrontend(world, *view);

@@ -1,11 +1,14 @@
-// Drawing with the software renderer, offscreen: a screen of 500 widgets and a match frame of
-// 10 fighters (goal for both: under 2 ms).
+// Drawing with OpenGL offscreen (llvmpipe without a GPU) at 1280 x 720: a screen of 500 widgets,
+// a Map_City frame with 10 fighters, bullets and effects, and a zombie level frame with 30
+// zombies (goal for the scenes: under 16.7 ms, a window's 60 frames a second).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/GameStart.h"
@@ -13,18 +16,24 @@
 #include "app/frontend/SdlFrontend.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/MatchController.h"
+#include "game/foundation/Payload.h"
+#include "game/foundation/GameContrants.h"
+#include "game/weapons/GunDataController.h"
+#include "game/zombie/ZombieMatchController.h"
+#include "game/backend/PlayFabManager.h"
+#include "game/backend/UILoginController.h"
+#include "engine/input/Input.h"
 #include "engine/Engine.h"
 #include "engine/ui/Ui.h"
 #include "bench/WidgetScreen.h"
 
 using namespace engine;
 
-// A hidden window on the software renderer, without sound; the benchmark is skipped without one.
+// A hidden window with its GL context, without sound; the benchmark is skipped without one.
 static bool OpenHidden(frontend::SdlFrontend& view, benchmark::State& state) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     frontend::FrontendOptions o;
     o.hidden = true;
-    o.software = true;
     o.sound = false;
     std::string error;
     if (view.Open(o, error)) return true;
@@ -56,8 +65,8 @@ static void BM_DrawEmptyScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawEmptyScreen)->Unit(benchmark::kMillisecond);
 
-// A match frame: Map_City from above with 10 fighters (the own one and nine bots of three
-// teams) standing about it, each with its head element (goal: under 2 ms).
+// A match frame: Map_City through its camera rig with 10 fighters (the own one and nine bots of
+// three teams) standing about it, each with its head element, the own fighter firing.
 static void BM_DrawMatchOf10Fighters(benchmark::State& state) {
     const std::filesystem::path dataDir =
         std::filesystem::temp_directory_path() / ("vexmora-frontend-bench-" + std::to_string(::getpid()));
@@ -99,7 +108,17 @@ static void BM_DrawMatchOf10Fighters(benchmark::State& state) {
             go->GetTransform().SetPosition(at);
             go->GetTransform().SetRotation(engine::math::LookRotation(Vec3(std::cos(a), 0, std::sin(a))));
         }
-        world.Tick(1 / 30.0f);
+        // The own fighter fires to the right for a moment: bullets in flight and muzzle flashes.
+        {
+            game::weapons::GunDataController::GunData gun;
+            gun.ID = "Gun_01";
+            gun.FireRate.Final = 60;
+            gun.Damage.Final = 1;
+            gun.Accuracy.Final = 70;
+            match->characterController->RPC_SetWeapon(int(game::GameContrants::WeaponTypes::Gun), game::EncodePayload(gun));
+        }
+        world.Service<Input>().FeedAxis("Horizontal_Shoot", 1);
+        for (int i = 0; i < 12; ++i) world.Tick(1 / 30.0f);
         view.Draw();
         for (auto _ : state) view.Draw();
         frontend::MatchScene scene;
@@ -111,3 +130,68 @@ static void BM_DrawMatchOf10Fighters(benchmark::State& state) {
     std::filesystem::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_DrawMatchOf10Fighters)->Unit(benchmark::kMillisecond);
+
+// A zombie level frame: the forest level with 30 zombies of its kinds around the own fighter.
+static void BM_DrawZombieLevelOf30Zombies(benchmark::State& state) {
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("vexmora-frontend-bench-z-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dataDir);
+    {
+        WorldOptions options;
+        options.name = "bench";
+        options.dataDir = dataDir.string();
+        options.seed = 1;
+        World world(options);
+        World::Scope scope(world);
+        frontend::SdlFrontend view(world);
+        if (!OpenHidden(view, state)) return;
+        app::StartGame(world, {dataDir.string(), ""});
+        app::AttachFrontend(world, view);
+        for (int i = 0; i < 5; ++i) world.Tick(1 / 30.0f);
+        world.GetLog().SetEcho(std::getenv("VEXMORA_BENCH_LOG") != nullptr);
+        // Signed in with the whole load chain: the level table comes with the title data.
+        auto runUntil = [&](const std::function<bool()>& done) {
+            for (int i = 0; i < 900 && !done(); ++i) world.Tick(1 / 30.0f);
+            return done();
+        };
+        bool signedIn = false;
+        game::PlayFabManager::Instance()->deviceUniqueIdentifier = "frontend-bench-device";
+        game::PlayFabManager::Instance()->LoginWithCustomID([&] { signedIn = true; }, nullptr);
+        if (!runUntil([&] { return signedIn; })) {
+            state.SkipWithError("the sign-in never finished");
+            return;
+        }
+        for (const std::string& step : game::UILoginController::ChainSteps()) {
+            bool done = false;
+            game::UILoginController::RunNamedStep(step, [&] { done = true; }, [&](const auto&) { done = true; });
+            runUntil([&] { return done; });
+        }
+        game::zombie::ZombieMatchController::S().levelID = "Zombie_Level_Forest";
+        world.Scenes().Load("Zombie_Map_Forest");
+        game::zombie::ZombieMatchController* level = nullptr;
+        for (int i = 0; i < 300 && !(level && level->characterController); ++i) {
+            world.Tick(1 / 30.0f);
+            level = game::zombie::ZombieMatchController::Instance();
+        }
+        if (!level || !level->characterController) {
+            state.SkipWithError("no zombie level with an own fighter");
+            return;
+        }
+        const Vec3 start = level->characterController->GetTransform().Position();
+        const char* kinds[] = {"Zombie_01", "Zombie_02", "Zombie_03", "Zombie_06", "Zombie_07", "Zombie_08"};
+        int made = 0;
+        for (int i = 0; i < 30; ++i) {
+            const float a = float(i) * 0.2094f;
+            const float r = 3.0f + float(i % 3) * 2.0f;
+            if (level->InitZombie(kinds[i % 6], 1, start + Vec3(std::cos(a) * r, 0, std::sin(a) * r))) ++made;
+        }
+        world.Tick(1 / 30.0f);
+        view.Draw();
+        for (auto _ : state) view.Draw();
+        state.counters["zombies"] = double(level->ZombiesAlive());
+        state.counters["made"] = double(made);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+BENCHMARK(BM_DrawZombieLevelOf30Zombies)->Unit(benchmark::kMillisecond);

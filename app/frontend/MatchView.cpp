@@ -74,7 +74,8 @@ void Burst(const GameObject& go, const engine::ParticleSystem& ps, MatchMark& m)
     }
     // It grows over its emission.
     const float span = std::max(ps.duration, 0.01f);
-    m.radius = size * (0.4f + 0.6f * std::min(1.0f, ps.Time() / span));
+    m.phase = std::min(1.0f, ps.Time() / span);
+    m.radius = size * (0.4f + 0.6f * m.phase);
 }
 
 }  // namespace
@@ -98,6 +99,7 @@ void ReadMatch(engine::World& world, MatchScene& out) {
         GameObject& go = c.GetGameObject();
         MatchMark m;
         m.at = go.GetTransform().Position();
+        m.object = &go;
         if (auto* f = dynamic_cast<game::CharacterControllerInMatch*>(&c)) {
             m.kind = MatchMark::Kind::Fighter;
             m.facing = Flat(go.GetTransform().Forward());

@@ -22,11 +22,13 @@ struct MatchMark {
     engine::Vec3 to{0, 0, 0};      // a beam's far end
     engine::Vec2 facing{0, 1};     // a fighter's aim on the ground (x, z), unit length
     float radius = 0.5f;           // in map units
+    float phase = 0;               // a burst's part of its life, 0 to 1
     engine::Color colour{1, 1, 1, 1};
     std::string picture;           // a pickup's icon file; empty: none
     // Fighters: the head element (name, health bar, emoji, alerts) drawn over the figure, and
     // what rings it shows.
     const engine::GameObject* head = nullptr;
+    const engine::GameObject* object = nullptr;  // what the mark stands for, when it is one object
     bool own = false;
     bool dead = false;  // fighters and zombies
     bool shielded = false;
@@ -41,6 +43,10 @@ struct MatchScene {
     // Whether `go` or one of its parents is an object a mark stands for.
     bool Covers(const engine::GameObject& go) const;
 };
+
+// How tall the stand-in figures of fighters and zombies without a model are, in map units.
+constexpr float kFighterMarkHeight = 1.8f;
+constexpr float kZombieMarkHeight = 1.6f;
 
 // The colour of a team's figures: team 1 blue, 2 orange, then six more; no team is grey.
 engine::Color TeamColour(int team);

@@ -1,5 +1,7 @@
 #include "app/frontend/SdlFrontend.h"
+#include "app/frontend/GlRenderer.h"
 #include "app/frontend/PngImage.h"
+#include "app/frontend/SceneView.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -145,7 +147,7 @@ SdlFrontend::SdlFrontend(engine::World& w) : world(w) {
     // Assets the game released are dropped from the picture and sample caches too.
     releaseToken = world.GetResources().AddReleaseListener([this](const engine::Asset& asset) {
         if (auto it = pictures.find(asset.file); it != pictures.end()) {
-            if (it->second) SDL_DestroyTexture(it->second);
+            if (it->second && gl) gl->DestroyTexture(it->second);
             pictures.erase(it);
         }
         if (sound) sound->clips.erase(asset.file);  // a voice still sounding keeps its own samples
@@ -158,13 +160,16 @@ SdlFrontend::~SdlFrontend() {
         game::ItemInMatchUI::S().screenRay = nullptr;
     }
     world.GetResources().RemoveReleaseListener(releaseToken);
-    for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
-    for (auto& [k, t] : pictures)
-        if (t) SDL_DestroyTexture(t);
+    if (gl) {
+        for (auto& [k, t] : texts) gl->DestroyTexture(t.texture);
+        for (auto& [k, t] : pictures) gl->DestroyTexture(t);
+    }
     for (auto& [k, f] : fonts) TTF_CloseFont(f);
     if (sound && sound->device) SDL_CloseAudioDevice(sound->device);
     sound.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
+    scene.reset();
+    gl.reset();  // their objects go while the context is still there
+    if (glContext) SDL_GL_DeleteContext(glContext);
     if (window) SDL_DestroyWindow(window);
     if (ttfStarted) TTF_Quit();
     if (videoStarted) SDL_Quit();
@@ -172,29 +177,41 @@ SdlFrontend::~SdlFrontend() {
 
 bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
     opts = options;
-    // The software renderer draws into the window's own pixels, not through a GL texture.
-    if (opts.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (SDL_Init(systems) != 0) {
         error = std::string("no video: ") + SDL_GetError();
         return false;
     }
     videoStarted = true;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opts.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    // OpenGL 3.3 core; offscreen SDL makes it through EGL (Mesa's llvmpipe without a GPU).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the frame has its own depth buffer
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (opts.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     window = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width, opts.height, flags);
     if (!window) {
-        error = std::string("no window: ") + SDL_GetError();
+        error = std::string("no OpenGL window: ") + SDL_GetError();
         return false;
     }
-    if (!opts.software) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        error = std::string("no renderer: ") + SDL_GetError();
+    glContext = SDL_GL_CreateContext(window);
+    if (!glContext) {
+        error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
         return false;
     }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_RendererInfo info{};
-    softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    SDL_GL_MakeCurrent(window, glContext);
+    SDL_GL_SetSwapInterval(0);  // the game loop paces the frames
+    gl = std::make_unique<GlRenderer>();
+    if (!gl->Init(error)) {
+        error = "no OpenGL 3.3 drawing: " + error;
+        gl.reset();
+        SDL_GL_DeleteContext(glContext);
+        glContext = nullptr;
+        return false;
+    }
+    scene = std::make_unique<SceneView>(world, *gl, (std::filesystem::path(world.GetResources().ContentDir()) / "models").string());
     if (TTF_Init() == 0) ttfStarted = true;
     if (opts.fontFile.empty()) opts.fontFile = DefaultFontFile();
     if (opts.fontFile.empty()) world.GetLog().Warning("frontend: no DejaVu font found; texts are not drawn");
@@ -203,8 +220,7 @@ bool SdlFrontend::Open(const FrontendOptions& options, std::string& error) {
     if (opts.sound) OpenSound();
 
     // The game lays out for a fixed landscape screen of the opening size; a resized window shows
-    // it scaled to fit, letterboxed, as a phone of another size would (SDL maps the mouse too).
-    SDL_RenderSetLogicalSize(renderer, opts.width, opts.height);
+    // it scaled to fit, letterboxed, as a phone of another size would (the mouse maps back).
     SyncScreen();
     InstallItemAim();
     world.Service<engine::Device>().framePixels = [this](int& w, int& h, std::vector<uint8_t>& rgba) {
@@ -223,8 +239,9 @@ void SdlFrontend::SyncScreen() {
 }
 
 Vec2 SdlFrontend::ToScreen(int x, int y) const {
-    // Logical pixels (SDL scaled them already), origin at the lower left.
-    return {float(x), float(outH) - float(y)};
+    // The game's screen pixels, origin at the lower left.
+    const float sx = (float(x) - viewX) / viewScale, sy = (float(y) - viewY) / viewScale;
+    return {sx, float(outH) - sy};
 }
 
 void SdlFrontend::FeedKey(int sym, int scancode, bool down) {
@@ -250,8 +267,23 @@ bool SdlFrontend::AimFromMouse(float& x, float& z) {
     Vec3 at;
     Vec2 facing;
     if (!OwnFighter(world, at, facing)) return false;
+    float dx = 0, dz = 0;
+    engine::Camera* cam = view3d && scene ? scene->ViewCamera() : nullptr;
+    if (cam) {
+        // Towards the ground point under the pointer.
+        const engine::Ray ray = cam->ScreenPointToRay(mouseAt);
+        if (std::abs(ray.direction.y) < 1e-4f) return false;
+        const float t = (at.y - ray.origin.y) / ray.direction.y;
+        if (t <= 0) return false;
+        const Vec3 hit = ray.origin + ray.direction * t;
+        dx = hit.x - at.x, dz = hit.z - at.z;
+        const float len = std::sqrt(dx * dx + dz * dz);
+        if (len < 0.1f) x = facing.x, z = facing.y;
+        else x = dx / len, z = dz / len;
+        return true;
+    }
     const Vec2 p = MapPoint(at);
-    const float dx = mouseAt.x - p.x, dz = mouseAt.y - (float(outH) - p.y);
+    dx = mouseAt.x - p.x, dz = mouseAt.y - (float(outH) - p.y);
     const float len = std::sqrt(dx * dx + dz * dz);
     // On the figure itself the aim stays where it is.
     if (len < 4) x = facing.x, z = facing.y;
@@ -286,6 +318,8 @@ void SdlFrontend::InstallItemAim() {
     // The item bar aims straight down onto the map point drawn under the pointer.
     engine::World::Scope scope(world);
     game::ItemInMatchUI::S().screenRay = [this](Vec2 p) -> std::optional<engine::Ray> {
+        if (view3d && scene)
+            if (engine::Camera* cam = scene->ViewCamera()) return cam->ScreenPointToRay(p);
         if (mapScale <= 0) return std::nullopt;
         const float x = (p.x - mapOriginX) / mapScale, z = (mapOriginZ - (float(outH) - p.y)) / mapScale;
         return engine::Ray{Vec3(x, groundY + 100, z), Vec3(0, -1, 0)};
@@ -366,64 +400,55 @@ bool SdlFrontend::PumpEvents() {
 // ---- drawing ----
 
 void SdlFrontend::Draw() {
+    if (!gl) return;
     ++frame;
-    BeginDirectFills();
-    SDL_SetRenderDrawColor(renderer, 24, 26, 32, 255);
-    SetClip(nullptr);
-    SDL_RenderClear(renderer);
+    SDL_GL_MakeCurrent(window, glContext);
+    gl->BeginFrame(outW, outH, Color(24 / 255.0f, 26 / 255.0f, 32 / 255.0f));
+    if (atlasFull) {
+        // The shared texture filled up: the texts in use come back into a fresh one.
+        for (auto& [k, t] : texts) gl->DestroyTexture(t.texture);
+        texts.clear();
+        gl->ResetAtlas();
+        atlasFull = false;
+    }
+    clipOn = false;
     DrawMap();
     DrawUi();
     DrawGui();
     SetClip(nullptr);
     EvictTexts();
-    SDL_RenderPresent(renderer);
-}
-
-void SdlFrontend::BeginDirectFills() {
-    // SDL's own fill streams past the cache row by row, which makes small rectangles cost
-    // several times a plain write; opaque fills therefore go straight into the window's pixels
-    // when the software renderer draws there unscaled.
-    direct = nullptr;
-    if (!softwareRenderer || SDL_GetRenderTarget(renderer)) return;
-    float sx = 0, sy = 0;
-    SDL_RenderGetScale(renderer, &sx, &sy);
-    SDL_Rect vp{};
-    SDL_RenderGetViewport(renderer, &vp);
-    if (sx != 1 || sy != 1 || vp.x != 0 || vp.y != 0) return;
-    SDL_Surface* s = SDL_GetWindowSurface(window);
-    if (s && s->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(s)) direct = s;
+    // The mouse maps back through the same letterbox (window points, not drawable pixels).
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (ww > 0 && wh > 0 && outW > 0 && outH > 0) {
+        viewScale = std::min(float(ww) / float(outW), float(wh) / float(outH));
+        viewX = (float(ww) - float(outW) * viewScale) * 0.5f;
+        viewY = (float(wh) - float(outH) * viewScale) * 0.5f;
+    }
+    if (opts.hidden) {
+        // Nobody sees a hidden window: the frame stays in its target, finished.
+        gl->Finish();
+        return;
+    }
+    gl->Present(dw, dh);
+    SDL_GL_SwapWindow(window);
 }
 
 void SdlFrontend::SetClip(const SDL_Rect* r) {
-    // Only changes reach the renderer: each one is a command of its own.
+    // Only changes reach GL: each one ends a batch.
     if (!r ? !clipOn : clipOn && r->x == clipRect[0] && r->y == clipRect[1] && r->w == clipRect[2] && r->h == clipRect[3])
         return;
     clipOn = r != nullptr;
     if (r) clipRect[0] = r->x, clipRect[1] = r->y, clipRect[2] = r->w, clipRect[3] = r->h;
-    SDL_RenderSetClipRect(renderer, r);
+    gl->SetClip(r ? clipRect : nullptr);
 }
 
 void SdlFrontend::FillRect(const SDL_FRect& r, SDL_Color c) {
-    if (!direct || c.a != 255) {
-        SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer, &r);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        return;
-    }
-    // The same pixels SDL would fill (its rectangles truncate to whole pixels, at least one).
-    SDL_Rect px{int(r.x), int(r.y), std::max(int(r.w), 1), std::max(int(r.h), 1)};
-    SDL_Rect bounds{0, 0, direct->w, direct->h}, area;
-    SDL_Rect clip{clipRect[0], clipRect[1], clipRect[2], clipRect[3]};
-    if (clipOn && !SDL_IntersectRect(&bounds, &clip, &bounds)) return;
-    if (!SDL_IntersectRect(&px, &bounds, &area)) return;
-    SDL_RenderFlush(renderer);  // what was queued before lies underneath
-    const Uint32 colour = SDL_MapRGBA(direct->format, c.r, c.g, c.b, 255);
-    auto* first = static_cast<Uint8*>(direct->pixels) + size_t(area.y) * size_t(direct->pitch) + size_t(area.x) * 4;
-    std::fill_n(reinterpret_cast<Uint32*>(first), area.w, colour);
-    const size_t bytes = size_t(area.w) * 4;
-    Uint8* row = first;
-    for (int y = 1; y < area.h; ++y) std::memcpy(row += direct->pitch, first, bytes);
+    // Whole pixels, at least one, as the widgets were always laid out.
+    const float x = std::floor(r.x), y = std::floor(r.y);
+    const float w = std::max(std::floor(r.w), 1.0f), h = std::max(std::floor(r.h), 1.0f);
+    gl->FillRect(x, y, w, h, Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f));
 }
 
 bool SdlFrontend::FollowCamera(float& centreX, float& centreZ, float& viewHeight) {
@@ -455,6 +480,11 @@ bool SdlFrontend::FollowCamera(float& centreX, float& centreZ, float& viewHeight
 }
 
 Vec2 SdlFrontend::MapPoint(const Vec3& p) const {
+    if (view3d && scene)
+        if (engine::Camera* cam = scene->ViewCamera()) {
+            const Vec3 s = cam->WorldToScreenPoint(p);
+            return {s.x, float(outH) - s.y};
+        }
     return {mapOriginX + p.x * mapScale, mapOriginZ - p.z * mapScale};
 }
 
@@ -462,6 +492,11 @@ void SdlFrontend::DrawMap() {
     // From above: x to the right, z upwards.
     headShift.clear();
     match = MatchScene{};
+    view3d = scene && scene->ViewCamera();
+    if (view3d) {
+        DrawScene();
+        return;
+    }
     std::vector<engine::Collider*> colliders;
     for (engine::Collider* c : world.FindObjectsOfType<engine::Collider>()) colliders.push_back(c);
     if (colliders.empty()) return;  // no map: no match either
@@ -515,8 +550,76 @@ void SdlFrontend::DrawMap() {
     DrawMatch();
 }
 
+void SdlFrontend::DrawScene() {
+    ReadMatch(world, match);
+    const engine::MapDefinition* map = world.Service<engine::MapScenes>().Current();
+    groundY = map ? map->groundCenter.y : 0.0f;
+    using Kind = MatchMark::Kind;
+    std::vector<SceneShape> shapes;
+    for (const MatchMark& m : match.marks) {
+        // A model stands where it has one; the mark only for what has none.
+        if (m.object && (m.kind == Kind::Fighter || m.kind == Kind::Zombie || m.kind == Kind::Item || m.kind == Kind::Coin ||
+                         m.kind == Kind::Pickup || m.kind == Kind::Bullet) &&
+            scene->HasModel(*m.object))
+            continue;
+        SceneShape s;
+        s.at = m.at;
+        s.colour = m.colour;
+        s.radius = m.radius;
+        switch (m.kind) {
+        case Kind::Fighter:
+        case Kind::Zombie: {
+            s.kind = SceneShape::Kind::Column;
+            s.height = m.kind == Kind::Zombie ? kZombieMarkHeight : kFighterMarkHeight;
+            s.facing = Vec3(m.facing.x, 0, m.facing.y);
+            s.shadow = true;
+            if (m.dead) s.colour = Color(s.colour.r * 0.4f + 0.3f, s.colour.g * 0.4f + 0.3f, s.colour.b * 0.4f + 0.3f, 0.55f);
+            auto ring = [&](float r, Color c) {
+                SceneShape d;
+                d.kind = SceneShape::Kind::Disc;
+                d.at = m.at;
+                d.radius = r;
+                d.colour = c;
+                shapes.push_back(d);
+            };
+            if (m.own) ring(m.radius * 1.5f, Color(1, 1, 1, 0.5f));
+            if (m.poweredUp) ring(m.radius * 1.9f, Color(1.0f, 0.82f, 0.16f, 0.6f));
+            if (m.shielded) ring(m.radius * 1.7f, Color(0.43f, 0.9f, 1.0f, 0.6f));
+            break;
+        }
+        case Kind::Bullet:
+        case Kind::Item:
+            s.kind = SceneShape::Kind::Ball;
+            s.glow = m.kind == Kind::Bullet;  // tracers light themselves
+            s.shadow = m.kind == Kind::Item;
+            break;
+        case Kind::Beam:
+            s.kind = SceneShape::Kind::Band;
+            s.to = m.to;
+            break;
+        case Kind::Pickup:
+            s.kind = SceneShape::Kind::Column;
+            s.height = 0.25f;
+            break;
+        case Kind::Coin:
+            s.kind = SceneShape::Kind::Column;
+            s.at.y = std::max(s.at.y, groundY);
+            s.height = 0.08f;
+            s.shadow = true;
+            break;
+        case Kind::Burst:
+            // The item bar's aim lies on the ground; effects puff up.
+            s.kind = m.colour.a < 0.4f ? SceneShape::Kind::Disc : SceneShape::Kind::Puff;
+            s.phase = std::clamp(m.phase, 0.0f, 1.0f);
+            break;
+        }
+        shapes.push_back(s);
+    }
+    scene->Draw(shapes, [this](const GameObject& go) { return match.Covers(go); });
+}
+
 void SdlFrontend::FillDisc(float cx, float cy, float r, SDL_Color c) {
-    // Row by row: plain fills, which the software renderer does far faster than triangles.
+    // Row by row: the same whole pixels at any size.
     if (r <= 0.5f) {
         FillRect(SDL_FRect{cx - 0.5f, cy - 0.5f, 1, 1}, c);
         return;
@@ -553,11 +656,9 @@ void SdlFrontend::FillBand(Vec2Px from, Vec2Px to, float width, SDL_Color c) {
     const float len = std::sqrt(dx * dx + dy * dy);
     if (len < 0.5f) return;
     const float nx = -dy / len * width * 0.5f, ny = dx / len * width * 0.5f;
-    SDL_Vertex v[4];
-    const SDL_FPoint p[4] = {{from.x + nx, from.y + ny}, {to.x + nx, to.y + ny}, {to.x - nx, to.y - ny}, {from.x - nx, from.y - ny}};
-    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{p[i], c, SDL_FPoint{0, 0}};
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer, nullptr, v, 4, idx, 6);
+    const Vertex2D v[4] = {{from.x + nx, from.y + ny, 0, 0, c.r, c.g, c.b, c.a}, {to.x + nx, to.y + ny, 0, 0, c.r, c.g, c.b, c.a},
+                           {to.x - nx, to.y - ny, 0, 0, c.r, c.g, c.b, c.a}, {from.x - nx, from.y - ny, 0, 0, c.r, c.g, c.b, c.a}};
+    gl->Quad(v, nullptr);
 }
 
 void SdlFrontend::DrawMatch() {
@@ -623,11 +724,8 @@ void SdlFrontend::DrawMatch() {
             break;
         case Kind::Pickup: {
             FillDisc(p.x, p.y, r, ToSdl(m.colour));
-            if (SDL_Texture* icon = m.picture.empty() ? nullptr : Picture(m.picture)) {
-                SDL_RenderFlush(renderer);
-                const SDL_FRect dst{p.x - r * 0.8f, p.y - r * 0.8f, r * 1.6f, r * 1.6f};
-                SDL_RenderCopyF(renderer, icon, nullptr, &dst);
-            }
+            if (GlTexture* icon = m.picture.empty() ? nullptr : Picture(m.picture))
+                Blit(icon, p.x - r * 0.8f, p.y - r * 0.8f, r * 1.6f, r * 1.6f, 255);
             break;
         }
         case Kind::Coin:
@@ -682,35 +780,21 @@ void SdlFrontend::DrawQuad(const engine::DrawItem& item) {
     auto* image = dynamic_cast<engine::Image*>(&g);
     std::string spriteName = image ? image->SpriteName() : std::string();
     const engine::Sprite* sprite = image ? image->GetSprite() : nullptr;
-    SDL_Texture* picture = sprite && !sprite->file.empty() ? Picture(sprite->file) : nullptr;
+    GlTexture* picture = sprite && !sprite->file.empty() ? Picture(sprite->file) : nullptr;
     // Without a picture file a sprite shows as a rectangle of its own shade under the colour.
     Color base = spriteName.empty() || picture ? Color() : NameColor(spriteName);
-    SDL_Vertex v[4];
+    Vertex2D v[4];
     float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
     for (size_t q = 0; q + 3 < mesh.size(); q += 4) {
         for (int i = 0; i < 4; ++i) {
             const auto& m = mesh[q + size_t(i)];
             engine::Vec4 p = item.world * engine::Vec4(m.position, 1.0f);
-            v[i].position = SDL_FPoint{p.x, float(outH) - p.y};
-            v[i].color = ToSdl(Mul(Mul(m.color, tint), base));
-            v[i].tex_coord = SDL_FPoint{m.uv.x, 1 - m.uv.y};
-            minX = std::min(minX, v[i].position.x), maxX = std::max(maxX, v[i].position.x);
-            minY = std::min(minY, v[i].position.y), maxY = std::max(maxY, v[i].position.y);
+            const SDL_Color c = ToSdl(Mul(Mul(m.color, tint), base));
+            v[i] = Vertex2D{p.x, float(outH) - p.y, m.uv.x, 1 - m.uv.y, c.r, c.g, c.b, c.a};
+            minX = std::min(minX, v[i].x), maxX = std::max(maxX, v[i].x);
+            minY = std::min(minY, v[i].y), maxY = std::max(maxY, v[i].y);
         }
-        // Most widgets are upright rectangles of one colour: a plain fill is far cheaper than
-        // triangles in the software renderer.
-        bool upright = v[0].position.x == v[1].position.x && v[2].position.x == v[3].position.x &&
-                       v[1].position.y == v[2].position.y && v[0].position.y == v[3].position.y;
-        auto same = [&](int i) { return std::memcmp(&v[0].color, &v[i].color, sizeof(SDL_Color)) == 0; };
-        if (!picture && upright && same(1) && same(2) && same(3)) {
-            float x0 = std::min(v[0].position.x, v[2].position.x), y0 = std::min(v[0].position.y, v[2].position.y);
-            SDL_FRect r{x0, y0, std::abs(v[2].position.x - v[0].position.x), std::abs(v[2].position.y - v[0].position.y)};
-            // Opaque fills skip blending, the costly part in software.
-            FillRect(r, v[0].color);
-        } else {
-            const int idx[6] = {0, 1, 2, 0, 2, 3};
-            SDL_RenderGeometry(renderer, picture, v, 4, idx, 6);
-        }
+        gl->Quad(v, picture);
     }
     if (!picture && !spriteName.empty() && maxY - minY >= 12 && maxX - minX >= 24) {
         Color label(0, 0, 0, 0.55f * tint.a * g.GetColor().a);
@@ -718,21 +802,22 @@ void SdlFrontend::DrawQuad(const engine::DrawItem& item) {
     }
 }
 
-SDL_Texture* SdlFrontend::Picture(const std::string& file) {
+void SdlFrontend::Blit(GlTexture* t, float x, float y, float w, float h, uint8_t alpha) {
+    const Vertex2D v[4] = {{x, y, 0, 0, 255, 255, 255, alpha}, {x + w, y, 1, 0, 255, 255, 255, alpha},
+                           {x + w, y + h, 1, 1, 255, 255, 255, alpha}, {x, y + h, 0, 1, 255, 255, 255, alpha}};
+    gl->Quad(v, t);
+}
+
+GlTexture* SdlFrontend::Picture(const std::string& file) {
     auto it = pictures.find(file);
     if (it != pictures.end()) return it->second;
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
     std::string error;
-    SDL_Texture* t = nullptr;
+    GlTexture* t = nullptr;
     if (ReadPng(file, w, h, rgba, error)) {
-        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (t) {
-            SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            // Pictures are drawn larger and smaller than they are: smooth, not blocky.
-            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        }
+        // Pictures are drawn larger and smaller than they are: smooth, not blocky.
+        t = gl->CreateTexture(w, h, rgba.data(), true);
     } else {
         // Once per file: the sprite then shows as its placeholder.
         world.GetLog().Warning("frontend: sprite picture " + file + ": " + error);
@@ -768,13 +853,25 @@ SdlFrontend::CachedText* SdlFrontend::Rendered(const std::string& s, int size, b
     SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{sc.r, sc.g, sc.b, 255});
     if (!surf) return nullptr;
     CachedText t;
-    t.texture = SDL_CreateTextureFromSurface(renderer, surf);
     t.w = surf->w;
     t.h = surf->h;
     t.usedFrame = frame;
+    t.alpha = sc.a;
+    if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ABGR8888, 0)) {
+        std::vector<uint8_t> rows(size_t(t.w) * size_t(t.h) * 4);
+        for (int y = 0; y < t.h; ++y)
+            std::memcpy(rows.data() + size_t(y) * size_t(t.w) * 4, static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                        size_t(t.w) * 4);
+        // Drawn at its own size on whole pixels: sharp.
+        t.shared = !atlasFull && gl->AddToAtlas(t.w, t.h, rows.data(), t.uv);
+        if (!t.shared) {
+            atlasFull = true;
+            t.texture = gl->CreateTexture(t.w, t.h, rows.data(), false);
+        }
+        SDL_FreeSurface(rgba);
+    }
     SDL_FreeSurface(surf);
-    if (!t.texture) return nullptr;
-    SDL_SetTextureAlphaMod(t.texture, sc.a);
+    if (!t.texture && !t.shared) return nullptr;
     return &(texts[key] = t);
 }
 
@@ -783,7 +880,7 @@ void SdlFrontend::EvictTexts() {
     if (frame % 60 != 0) return;
     for (auto it = texts.begin(); it != texts.end();) {
         if (frame - it->second.usedFrame > 120) {
-            SDL_DestroyTexture(it->second.texture);
+            gl->DestroyTexture(it->second.texture);
             it = texts.erase(it);
         } else {
             ++it;
@@ -791,13 +888,26 @@ void SdlFrontend::EvictTexts() {
     }
 }
 
+void SdlFrontend::DrawCached(const CachedText& t, float x, float y) {
+    // On whole pixels, as the text was rendered.
+    x = std::floor(x), y = std::floor(y);
+    if (!t.shared) {
+        Blit(t.texture, x, y, float(t.w), float(t.h), t.alpha);
+        return;
+    }
+    const float w = float(t.w), h = float(t.h);
+    const uint8_t a = t.alpha;
+    const Vertex2D v[4] = {{x, y, t.uv[0], t.uv[1], 255, 255, 255, a}, {x + w, y, t.uv[2], t.uv[1], 255, 255, 255, a},
+                           {x + w, y + h, t.uv[2], t.uv[3], 255, 255, 255, a}, {x, y + h, t.uv[0], t.uv[3], 255, 255, 255, a}};
+    gl->Quad(v, gl->Atlas());
+}
+
 void SdlFrontend::DrawLabel(const std::string& s, int size, Color c, float x, float y, float w, float h, int align) {
     CachedText* t = Rendered(s, size, false, false, c);
     if (!t) return;
     float tx = align % 3 == 0 ? x : align % 3 == 1 ? x + (w - float(t->w)) * 0.5f : x + w - float(t->w);
     float ty = align / 3 == 0 ? y : align / 3 == 1 ? y + (h - float(t->h)) * 0.5f : y + h - float(t->h);
-    SDL_FRect dst{tx, ty, float(t->w), float(t->h)};
-    SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
+    DrawCached(*t, tx, ty);
 }
 
 void SdlFrontend::DrawText(engine::Text& text, const engine::DrawItem& item) {
@@ -907,8 +1017,7 @@ void SdlFrontend::DrawText(engine::Text& text, const engine::DrawItem& item) {
         for (auto* t : lines[l]) width += float(t->w);
         float x = align % 3 == 0 ? x0 : align % 3 == 1 ? x0 + (x1 - x0 - width) * 0.5f : x1 - width;
         for (auto* t : lines[l]) {
-            SDL_FRect dst{x, y + heights[l] - float(t->h), float(t->w), float(t->h)};
-            SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
+            DrawCached(*t, x, y + heights[l] - float(t->h));
             x += float(t->w);
         }
         y += heights[l];
@@ -925,8 +1034,7 @@ void SdlFrontend::DrawGui() {
         if (!t) continue;
         float x = p.x - float(t->w) * float(align % 3) * 0.5f;
         float y = (float(outH) - p.y) - float(t->h) * float(align / 3) * 0.5f;
-        SDL_FRect dst{x, y, float(t->w), float(t->h)};
-        SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
+        DrawCached(*t, x, y);
     }
     // Immediate-mode overlays: upper-left origin already.
     for (const engine::GuiCommand& c : world.Service<engine::Gui>().Commands()) {
@@ -942,10 +1050,9 @@ void SdlFrontend::DrawGui() {
 }
 
 bool SdlFrontend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
-    if (!renderer) return false;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    rgba.assign(size_t(width) * size_t(height) * 4, 0);
-    return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) == 0;
+    if (!gl) return false;
+    SDL_GL_MakeCurrent(window, glContext);
+    return gl->ReadPixels(width, height, rgba);
 }
 
 bool SdlFrontend::Screenshot(const std::string& path) {

@@ -1,7 +1,7 @@
 #pragma once
-// The desktop front end of one world: an SDL window (or an offscreen surface) that draws the
-// map from above and the widget tree on top, feeds mouse and keys into Input, and plays the
-// clips that sound on the world's audio sources.
+// The desktop front end of one world: an SDL window (or an offscreen surface) with an OpenGL 3.3
+// context that draws the world through its cameras and the widget tree on top, feeds mouse and
+// keys into Input, and plays the clips that sound on the world's audio sources.
 #include <cstdint>
 #include <list>
 #include <map>
@@ -15,8 +15,6 @@
 #include "engine/Math.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Rect;
 struct SDL_FRect;
@@ -32,12 +30,15 @@ struct DrawItem;
 
 namespace frontend {
 
+class GlRenderer;
+class SceneView;
+struct GlTexture;
+
 struct FrontendOptions {
     int width = 1280;
     int height = 720;
     std::string title = "Vexmora";
     bool hidden = false;    // no window shown (offscreen runs, screenshots)
-    bool software = false;  // the software renderer
     bool sound = true;
     std::string fontFile;   // empty: the DejaVu font from the system
 };
@@ -54,9 +55,9 @@ public:
     SdlFrontend(const SdlFrontend&) = delete;
     SdlFrontend& operator=(const SdlFrontend&) = delete;
 
-    // Opens the window and renderer; false with a reason when SDL can not.
+    // Opens the window and its OpenGL context; false with a reason when SDL or GL can not.
     bool Open(const FrontendOptions& options, std::string& error);
-    bool IsOpen() const { return renderer != nullptr; }
+    bool IsOpen() const { return glContext != nullptr; }
 
     // Hands the window's events to Input; false once the window was asked to close.
     bool PumpEvents();
@@ -71,6 +72,8 @@ public:
 
     // Where a point of the map was drawn in the last frame, in window pixels (y downwards).
     engine::Vec2 MapPoint(const engine::Vec3& p) const;
+    // The 3D view, while the frame has a camera; null before Open.
+    SceneView* Scene() { return scene.get(); }
 
     // The modifier that turns the mouse into a second finger.
     static constexpr int kSecondTouch = 1;
@@ -82,15 +85,19 @@ private:
     void OpenSound();  // a device, or silence with one line saying why
     struct TextKey;
     struct CachedText {
-        SDL_Texture* texture = nullptr;
+        GlTexture* texture = nullptr;
         int w = 0, h = 0;
+        uint8_t alpha = 255;
+        bool shared = false;  // in the renderer's atlas at `uv`, not a texture of its own
+        float uv[4] = {0, 0, 1, 1};
         uint64_t usedFrame = 0;
     };
     void SyncScreen();
-    void BeginDirectFills();
     void SetClip(const SDL_Rect* r);  // null: none
     void FillRect(const SDL_FRect& r, SDL_Color c);
     void DrawMap();
+    // The match's marks with no model of their own, as shapes in the 3D scene.
+    void DrawScene();
     // The match over the map: fighters, shots, items, pickups, coins and bursts.
     void DrawMatch();
     void FillDisc(float cx, float cy, float r, SDL_Color c);
@@ -111,28 +118,34 @@ private:
     void DrawLabel(const std::string& s, int size, engine::Color c, float x, float y, float w, float h, int align);
     CachedText* Rendered(const std::string& s, int size, bool bold, bool italic, engine::Color c);
     TTF_Font* Font(int size, bool bold, bool italic);
-    SDL_Texture* Picture(const std::string& file);  // null when the file can not be read
+    GlTexture* Picture(const std::string& file);
+    void Blit(GlTexture* t, float x, float y, float w, float h, uint8_t alpha);
+    void DrawCached(const CachedText& t, float x, float y);  // null when the file can not be read
     void EvictTexts();
     void FeedKey(int sym, int scancode, bool down);
     engine::Vec2 ToScreen(int x, int y) const;
 
     engine::World& world;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    void* glContext = nullptr;  // SDL_GLContext
+    std::unique_ptr<GlRenderer> gl;
+    std::unique_ptr<SceneView> scene;
+    bool view3d = false;  // the last frame showed the world through its cameras
+    // Where the game's screen sits in the window (letterboxed), for the mouse.
+    float viewScale = 1, viewX = 0, viewY = 0;
     FrontendOptions opts;
     int outW = 0, outH = 0;
     float mapScale = 1, mapOriginX = 0, mapOriginZ = 0;  // the map's last placement
     bool ttfStarted = false;
-    bool softwareRenderer = false;
-    SDL_Surface* direct = nullptr;  // the window's pixels this frame, when fills may go there
     bool clipOn = false;
     int clipRect[4] = {};           // x, y, w, h of the renderer's clip, when on
     bool videoStarted = false;
     std::map<uint64_t, TTF_Font*> fonts;
     std::unordered_map<std::string, CachedText> texts;
-    std::map<std::string, SDL_Texture*> pictures;  // sprite files
+    std::map<std::string, GlTexture*> pictures;  // sprite files
     int releaseToken = 0;  // the resources' release listener
     uint64_t frame = 0;
+    bool atlasFull = false;  // texts start a fresh atlas next frame
     MatchScene match;  // what the match shows this frame
     float groundY = 0;
     // Head elements drawn where their fighter is on this map, by how far they move.

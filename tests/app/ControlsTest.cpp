@@ -57,15 +57,13 @@ TEST_F(Controls, TheMouseHeldOnTheStreetAimsAtThePointerAndFires) {
     EXPECT_GT(BulletsFlying(), 0) << "the gun fires while the button is held";
     ASSERT_TRUE(screen.Snap());
     {
-        // A flying bullet is drawn where it is, lifted by its height.
+        // A flying bullet is drawn where it is.
         auto use = screen.tw.Use();
-        const float unit = screen.view.MapPoint({1, 0, 0}).x - screen.view.MapPoint({0, 0, 0}).x;
         int drawn = 0;
         for (auto* b : screen.tw->FindObjectsOfType<game::BulletController>()) {
             if (!b->isSet) continue;
-            const Vec3 at = b->GetTransform().Position();
-            const Vec2 p = screen.view.MapPoint({at.x, 0, at.z});
-            drawn += Near(screen.AtWindow(int(p.x), int(p.y - at.y * unit)), Rgb(Color(1.0f, 0.93f, 0.35f)), 10);
+            const Vec2 p = screen.view.MapPoint(b->GetTransform().Position());
+            drawn += Near(screen.AtWindow(int(p.x), int(p.y)), Rgb(Color(1.0f, 0.93f, 0.35f)), 10);
         }
         EXPECT_GT(drawn, 0);
     }

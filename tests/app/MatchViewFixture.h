@@ -11,6 +11,7 @@
 
 #include "OffscreenView.h"
 #include "app/frontend/MatchView.h"
+#include "app/frontend/SceneView.h"
 #include "engine/Engine.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/battle/CharacterControllerInMatch.h"
@@ -27,6 +28,8 @@ protected:
 
     void SetUp() override {
         OffscreenFixture::SetUp();
+        // No models: every fighter shows as its stand-in figure, whatever content/models holds.
+        screen.view.Scene()->SetModelsDir(dir.File("no-models"));
         screen.StartGame(dir.Path());
         screen.Frames(2);
         {

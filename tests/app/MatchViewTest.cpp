@@ -1,6 +1,6 @@
-// The match from above: each fighter is a figure in its team's colour where the map puts it,
-// its head element (name and health bar) drawn over it, the HUD above the map; a thrown bomb
-// flies on its arc over its shadow; pickups and coins lie on the ground.
+// The match through its camera: each fighter without a model is a figure in its team's colour
+// where the map puts it, its head element (name and health bar) drawn over it, the HUD above the
+// map; a thrown bomb flies on its arc; pickups and coins lie on the ground.
 #include <cstdlib>
 #include <string>
 
@@ -43,7 +43,9 @@ TEST_F(MatchOnScreen, EachFighterIsDrawnWhereItStandsInItsTeamColourUnderItsHead
         ASSERT_LT(p.x, float(screen.width)) << what;
         ASSERT_GT(p.y, 100) << what;
         ASSERT_LT(p.y, float(screen.height)) << what;
-        EXPECT_TRUE(Near(screen.AtWindow(int(p.x), int(p.y)), Rgb(frontend::TeamColour(team))))
+        // The figure's top faces the sky: lit, it shows the colour itself.
+        const Vec2 top = screen.view.MapPoint(at + Vec3(0, frontend::kFighterMarkHeight, 0));
+        EXPECT_TRUE(Near(screen.AtWindow(int(top.x), int(top.y)), Rgb(frontend::TeamColour(team))))
             << what << " drawn in its team's colour at its place";
         // The health bar of its head element: 58 pixels above the figure, over the map.
         EXPECT_TRUE(Near(screen.AtWindow(int(p.x), int(p.y) - 58), Rgb(bar))) << what << "'s health bar over it";
@@ -64,7 +66,9 @@ TEST_F(MatchOnScreen, EachFighterIsDrawnWhereItStandsInItsTeamColourUnderItsHead
     screen.Frames(2);
     ASSERT_TRUE(screen.Snap());
     check(bots[1].fighter, 2, game::GameContrants::Colors::Red, "the bot that walked");
-    EXPECT_FALSE(Near(screen.AtWindow(int(before.x), int(before.y)), Rgb(frontend::TeamColour(2))));
+    const Vec2 beforeTop = screen.view.MapPoint(start + bots[1].offset + Vec3(0, frontend::kFighterMarkHeight, 0));
+    EXPECT_FALSE(Near(screen.AtWindow(int(beforeTop.x), int(beforeTop.y)), Rgb(frontend::TeamColour(2))));
+    (void)before;
     ASSERT_TRUE(screen.Screenshot(dir.File("match.png")));
     if (const char* keep = std::getenv("VEXMORA_KEEP_MATCH_SCREENSHOT")) screen.Screenshot(keep);
 }
@@ -78,14 +82,12 @@ TEST_F(MatchOnScreen, PickupsCoinsAndABombOnItsArcAreDrawn) {
     }
     screen.Seconds(1.5f);  // the coin falls onto the street
     ASSERT_TRUE(screen.Snap());
-    const Vec2 pickup = screen.view.MapPoint(start + Vec3(3, 0, 0));
-    const Pixel ground = screen.AtWindow(int(pickup.x), int(pickup.y) + 70);
-    // The pickup shows its icon on a pale disc; the trigger's yellow outline is gone.
-    const Pixel rim = screen.AtWindow(int(pickup.x + 0.55f * screen.view.MapPoint({1, 0, 0}).x -
-                                          0.55f * screen.view.MapPoint({0, 0, 0}).x),
-                                      int(pickup.y));
-    EXPECT_GT(rim[0] + rim[1] + rim[2], 500) << "the pickup's disc";
-    EXPECT_NE(screen.AtWindow(int(pickup.x), int(pickup.y)), ground);
+    // The pickup lies on the street as a pale drum; the trigger's box is not drawn.
+    const Vec2 pickup = screen.view.MapPoint(start + Vec3(3, 0.25f, 0));
+    const Pixel top = screen.AtWindow(int(pickup.x), int(pickup.y));
+    EXPECT_GT(top[0] + top[1] + top[2], 500) << "the pickup's top";
+    const Vec2 beside = screen.view.MapPoint(start + Vec3(3, 0, 1.5f));
+    EXPECT_LT(screen.AtWindow(int(beside.x), int(beside.y))[0] + 0, top[0]) << "the street beside it";
     Vec3 coinAt;
     {
         auto use = screen.tw.Use();
@@ -93,12 +95,10 @@ TEST_F(MatchOnScreen, PickupsCoinsAndABombOnItsArcAreDrawn) {
         ASSERT_EQ(coins.size(), 1u);
         coinAt = coins[0]->GetTransform().Position();
     }
-    const Vec2 coin = screen.view.MapPoint({coinAt.x, 0, coinAt.z});
-    const float lift = coinAt.y * (screen.view.MapPoint({1, 0, 0}).x - screen.view.MapPoint({0, 0, 0}).x);
-    EXPECT_TRUE(Near(screen.AtWindow(int(coin.x), int(coin.y - std::max(0.0f, lift))), Rgb(Color(1.0f, 0.8f, 0.1f)), 10))
-        << "the coin in gold";
+    const Vec2 coin = screen.view.MapPoint({coinAt.x, std::max(coinAt.y, 0.0f) + 0.08f, coinAt.z});
+    EXPECT_TRUE(Near(screen.AtWindow(int(coin.x), int(coin.y)), Rgb(Color(1.0f, 0.8f, 0.1f)), 10)) << "the coin in gold";
 
-    // A bomb thrown to the right: mid-flight it is drawn above its shadow, by its height.
+    // A bomb thrown to the right: mid-flight it is drawn where it flies, its shadow under it.
     {
         auto use = screen.tw.Use();
         own->HoldItem("Item_Bomb");
@@ -119,10 +119,12 @@ TEST_F(MatchOnScreen, PickupsCoinsAndABombOnItsArcAreDrawn) {
         auto use = screen.tw.Use();
         at = bomb->GetTransform().Position();
     }
-    const float unit = screen.view.MapPoint({1, 0, 0}).x - screen.view.MapPoint({0, 0, 0}).x;
+    const Vec2 high = screen.view.MapPoint(at);
+    EXPECT_TRUE(Near(screen.AtWindow(int(high.x), int(high.y)), Rgb(Color(0.12f, 0.12f, 0.14f)), 10)) << "the bomb in flight";
     const Vec2 shadow = screen.view.MapPoint({at.x, 0, at.z});
-    EXPECT_TRUE(Near(screen.AtWindow(int(shadow.x), int(shadow.y - at.y * unit)), Rgb(Color(0.12f, 0.12f, 0.14f)), 8))
-        << "the bomb, lifted by its height";
+    const Vec2 lit = screen.view.MapPoint({at.x, 0, at.z - 1.5f});
+    EXPECT_LT(screen.AtWindow(int(shadow.x), int(shadow.y))[1], screen.AtWindow(int(lit.x), int(lit.y))[1])
+        << "its shadow on the street";
     if (const char* keep = std::getenv("VEXMORA_KEEP_MATCH_SCREENSHOT")) screen.Screenshot(std::string(keep) + ".items.png");
 }
 

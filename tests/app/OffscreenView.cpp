@@ -22,7 +22,7 @@ WorldOptions Offscreen(WorldOptions options) {
 
 OffscreenView::OffscreenView(WorldOptions options) : tw(Offscreen(std::move(options))) {
     frontend::FrontendOptions o;
-    o.hidden = o.software = true;
+    o.hidden = true;
     o.sound = false;
     windowHeight = o.height;
     opened = view.Open(o, error);

@@ -1,7 +1,7 @@
 #pragma once
-// The desktop front end on SDL's offscreen driver with the software renderer, so the app tests
-// run without a display: a test world drawn by it, optionally the game as the program starts
-// it, frames as the program runs them, input through SDL's own events, and the picture.
+// The desktop front end on SDL's offscreen driver with OpenGL through EGL (Mesa's llvmpipe
+// without a GPU), so the app tests run without a display: a test world drawn by it, optionally
+// the game as the program starts it, frames as the program runs them, input through SDL's own events, and the picture.
 #include <SDL.h>
 
 #include <array>

@@ -25,7 +25,7 @@ struct SoundOn {
         setenv("SDL_AUDIODRIVER", driver, 1);
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         frontend::FrontendOptions o;
-        o.hidden = o.software = true;
+        o.hidden = true;
         o.sound = true;
         opened = view.Open(o, error);
     }

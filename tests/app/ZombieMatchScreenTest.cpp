@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/frontend/MatchView.h"
+#include "app/frontend/SceneView.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -51,6 +52,7 @@ bool Near(const vtest::Pixel& a, engine::Color c, int tolerance = 8) {
 }  // namespace
 
 TEST_F(ZombieMatchScreen, TheFirstWavesZombiesAreDrawnWhereTheyStand) {
+    screen.view.Scene()->SetModelsDir(dir.File("no-models"));  // their stand-in figures
     screen.StartGame(dir.Path());
     EnterMenu(screen);
     screen.Click("MenuCanvas/Bottom/ZombieButton");
@@ -89,7 +91,8 @@ TEST_F(ZombieMatchScreen, TheFirstWavesZombiesAreDrawnWhereTheyStand) {
     ASSERT_FALSE(zombies.empty());
     int seen = 0;
     for (const engine::Vec3& at : zombies) {
-        const engine::Vec2 p = screen.view.MapPoint(at);
+        // The top of its figure, lit from above in its own colour.
+        const engine::Vec2 p = screen.view.MapPoint(at + engine::Vec3(0, frontend::kZombieMarkHeight, 0));
         if (p.x < 0 || p.y < 0 || p.x >= float(screen.width) || p.y >= float(screen.height)) continue;
         if (Near(screen.AtWindow(int(p.x), int(p.y)), frontend::ZombieColour(kind))) ++seen;
     }
