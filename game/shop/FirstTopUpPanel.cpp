@@ -23,8 +23,9 @@ void FirstTopUpPanel::Set() {
 
 void FirstTopUpPanel::DoTopUp() {
     Close();
-    // The panel grants nothing: the offer comes with the first gem purchase.
-    Extension::WaitAndDo(0.5f, [] { DialogController::Show("TopUpDialog"); }, this);
+    // The panel grants nothing: the offer comes with the first gem purchase. The wait runs on the
+    // app-wide object: the closed panel is switched off, which would drop a wait of its own.
+    Extension::WaitAndDo(0.5f, [] { DialogController::Show("TopUpDialog"); });
 }
 
 void FirstTopUpPanel::Show() { PlayState(*this, "Show"); }
