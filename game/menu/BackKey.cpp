@@ -1,6 +1,7 @@
 #include "game/menu/BackKey.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "engine/Engine.h"
 #include "game/battle/SettingsInMatchDialog.h"
@@ -14,6 +15,13 @@ namespace game::menu {
 
 namespace {
 
+// The buttons that leave a screen without choosing anything: close, back, resume, cancel, no.
+bool IsBackName(const std::string& name) {
+    for (const char* n : {"CloseButton", "BackButton", "ResumeButton", "CancelButton", "NoButton"})
+        if (name == n) return true;
+    return false;
+}
+
 // The first showing, usable close or back button under `root`, depth first: the one a player
 // would press to leave it. A dialog without one (a question that must be answered) has none.
 engine::Button* BackButtonUnder(engine::GameObject& root) {
@@ -21,7 +29,7 @@ engine::Button* BackButtonUnder(engine::GameObject& root) {
     for (engine::Transform* child : root.GetTransform().Children()) {
         engine::GameObject& go = child->GetGameObject();
         if (!go.ActiveInHierarchy()) continue;
-        if (go.Name() == "CloseButton" || go.Name() == "BackButton")
+        if (IsBackName(go.Name()))
             if (auto* b = go.GetComponent<engine::Button>(); b && b->IsInteractable()) return b;
         if (engine::Button* b = BackButtonUnder(go)) return b;
     }

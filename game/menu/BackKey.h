@@ -1,6 +1,6 @@
 #pragma once
 // Escape as the back key of a phone: it closes the dialog on top (by its own close or back
-// button), else the menu panel in front, and in a match with nothing open it opens the match's
+// button, or its resume, cancel or no button), else the menu panel in front, and in a match with nothing open it opens the match's
 // settings, in battles, zombie levels and the training map alike.
 namespace engine {
 class World;
