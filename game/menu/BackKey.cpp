@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "game/battle/SettingsInMatchDialog.h"
 #include "game/battle/UIMatchController.h"
+#include "game/foundation/ButtonController.h"
 #include "game/foundation/DialogController.h"
 #include "game/menu/UIMenuController.h"
 #include "game/training/UITrainingController.h"
@@ -22,16 +23,28 @@ bool IsBackName(const std::string& name) {
     return false;
 }
 
+// Whether `go` is a usable button, pressed when `press` is set.
+bool PressButton(engine::GameObject& go, bool press) {
+    if (auto* b = go.GetComponent<engine::Button>(); b && b->IsActiveAndEnabled() && b->IsInteractable()) {
+        if (press) b->Press();
+        return true;
+    }
+    if (auto* b = go.GetComponent<ButtonController>(); b && b->IsActiveAndEnabled()) {
+        if (press) b->OnPointerClick(engine::PointerEventData{});
+        return true;
+    }
+    return false;
+}
+
 // The first showing, usable close or back button under `root`, depth first: the one a player
 // would press to leave it. A dialog without one (a question that must be answered) has none.
-engine::Button* BackButtonUnder(engine::GameObject& root) {
+engine::GameObject* BackButtonUnder(engine::GameObject& root) {
     if (!root.ActiveInHierarchy()) return nullptr;
     for (engine::Transform* child : root.GetTransform().Children()) {
         engine::GameObject& go = child->GetGameObject();
         if (!go.ActiveInHierarchy()) continue;
-        if (IsBackName(go.Name()))
-            if (auto* b = go.GetComponent<engine::Button>(); b && b->IsInteractable()) return b;
-        if (engine::Button* b = BackButtonUnder(go)) return b;
+        if (IsBackName(go.Name()) && PressButton(go, false)) return &go;
+        if (engine::GameObject* b = BackButtonUnder(go)) return b;
     }
     return nullptr;
 }
@@ -44,10 +57,8 @@ bool TypingInAField(engine::World& world) {
 
 bool PressBackOf(engine::GameObject* go) {
     if (!go || !go->ActiveInHierarchy()) return false;
-    engine::Button* b = BackButtonUnder(*go);
-    if (!b) return false;
-    b->Press();
-    return true;
+    engine::GameObject* b = BackButtonUnder(*go);
+    return b && PressButton(*b, true);
 }
 
 }  // namespace
