@@ -8,6 +8,7 @@
 #include "LayoutChecks.h"
 #include "app/frontend/SdlFrontend.h"
 #include "engine/Engine.h"
+#include "game/backend/UILoginController.h"
 #include "platform/i18n/Localization.h"
 
 namespace {
@@ -72,11 +73,15 @@ TEST_F(EveryDialog, FitsTheScreenInEveryShippedLanguage) {
         {
             auto use = screen.tw.Use();
             ASSERT_TRUE(screen.tw->Service<platform::Localization>().SetCurrentLanguage(language));
+            // As after a login on a new device: the operators' notices open with the menu.
+            game::UILoginController::S().checkNotice = true;
+            screen.tw->Prefs().SetString("Notice.Seen", "");
             screen.tw->Scenes().Load("Menu");
         }
         ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 300, "the menu"));
         screen.Seconds(1.5f);
         // What the menu opens by itself first.
+        EXPECT_FALSE(screen.ui.ShowingDialogs().empty()) << language << ": the notices open";
         CheckShowing(language);
         Back();
         ASSERT_TRUE(screen.ui.ShowingDialogs().empty()) << language;
