@@ -2,6 +2,7 @@
 // none that an enemy wears, in two free-for-all matches on Map_City one after the other.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
