@@ -260,7 +260,7 @@ void SdlFrontend::FeedKey(int sym, int scancode, bool down) {
     // while the key is held) and Space the power-up.
     if (sym >= SDLK_1 && sym <= SDLK_9) UseItemKey(sym - SDLK_1, down);
     if (down && sym == SDLK_SPACE) PressPowerUpButton(world);
-    if (down && sym == SDLK_ESCAPE) PressSettingsButton(world);
+    // Escape reaches the game as a key: it closes the top dialog or opens a match's settings.
 }
 
 bool SdlFrontend::AimFromMouse(float& x, float& z) {

@@ -119,16 +119,17 @@ void RegisterLoginDialogTemplates(engine::Resources& resources) {
     resources.RegisterTemplate("NoticeDialog", [](engine::GameObject& root) {
         DialogController::AddDialogAnimator(root, Anim::TopToCenter);
         auto* dialog = root.AddComponent<NoticeDialog>();
-        engine::GameObject* main = DialogFrame(root, {1100, 800});
-        Label(*main, "Title", 44, {0.5f, 0.92f}, {1000, 70}, "Notice/Title");
-        dialog->assignObjects.content = Label(*main, "Content", 30, {0.5f, 0.78f}, {1000, 140});
-        engine::GameObject* image = Widget(*main, "Image", {0.5f, 0.42f}, {900, 420});
+        // Inside the 720-high screen with its title and OK button.
+        engine::GameObject* main = DialogFrame(root, {1100, 660});
+        Label(*main, "Title", 44, {0.5f, 0.93f}, {1000, 64}, "Notice/Title");
+        dialog->assignObjects.content = Label(*main, "Content", 30, {0.5f, 0.79f}, {1000, 110});
+        engine::GameObject* image = Widget(*main, "Image", {0.5f, 0.44f}, {800, 330});
         dialog->assignObjects.image = image->AddComponent<engine::Image>();
         image->AddComponent<engine::Button>()->onClick.AddCall(&root, "ImageClick");
-        engine::GameObject* loading = Widget(*main, "LoadingAlert", {0.5f, 0.42f}, {300, 80});
+        engine::GameObject* loading = Widget(*main, "LoadingAlert", {0.5f, 0.44f}, {300, 80});
         loading->AddComponent<engine::Text>()->SetText("...");
         dialog->assignObjects.loadingAlert = loading;
-        Button(*main, root, "CloseButton", "OK", {0.5f, 0.08f}, {260, 90}, "Close");
+        Button(*main, root, "CloseButton", "OK", {0.5f, 0.09f}, {260, 80}, "Close");
     });
 
     resources.RegisterTemplate("EnterCharacterNameDialog", [](engine::GameObject& root) {

@@ -204,7 +204,7 @@ void MatchController::CreatePlayer() {
 
 void MatchController::ChooseTeamAndCountDown() {
     GetListPlayer();
-    character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team = GetTeam();
+    character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team = GetTeam(true);
     GetKills();
     CountDown(3);
     // The fighter comes from the countdown itself, so the dialog holds no callback.
@@ -451,7 +451,7 @@ std::vector<CharacterControllerInMatch*> MatchController::GetListPlayerByTeam(in
     return out;
 }
 
-int MatchController::GetTeam() {
+int MatchController::GetTeam(bool ownFighter) {
     GetListPlayer();
     const int count = int(ListPlayer.size());
     switch (S().currentGameMode) {
@@ -463,9 +463,12 @@ int MatchController::GetTeam() {
                 const auto& own = character::CharacterDataController::Instance()->currentCharacterDataInMatch;
                 return characterController && own.Team == team;
             };
+            // Offline only: online, every client's own draw would aim at the same colour.
+            const bool colours = !MatchNetwork::Online(GetWorld());
+            auto ownColour = [](int team) { return (team - 1) % kFighterColours == 0; };
             int team = 0;
             do team = count + GetWorld().GetRandom().Range(1, 9999) + 1;
-            while (taken(team));
+            while (taken(team) || (colours && ownColour(team) != ownFighter));
             return team;
         }
         case GameMode::TeamDeathmatch: {

@@ -136,7 +136,11 @@ public:
     // The members of one team, most kills first.
     std::vector<CharacterControllerInMatch*> GetListPlayerByTeam(int team);
     // The team of a fighter about to be made. Free-for-all: a number no listed fighter has.
-    int GetTeam();
+    // `ownFighter`: the draw is the player's own. In a free-for-all the player's team is drawn
+    // among those that show in the first of the match view's fighter colours, every other
+    // fighter's among the rest, so the player keeps one colour and no enemy wears it.
+    int GetTeam(bool ownFighter = false);
+    static constexpr int kFighterColours = 8;
     // Recomputes totalKillsLeft and totalKillsRight.
     void GetKills();
     // A player's place from 1; 0 when it has no kill or is not in the list. With

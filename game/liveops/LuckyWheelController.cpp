@@ -134,7 +134,10 @@ void LuckyWheelController::SetReward() {
         item->Set(layout[i], false, true);
         // The icon is drawn at half size: its count in a larger type, so it stays readable.
         if (auto* q = item->txtQuantity.Get())
-            if (auto* t = q->GetComponent<engine::Text>()) t->fontSize = 40;
+            if (auto* t = q->GetComponent<engine::Text>()) {
+                t->fontSize = 40;
+                engine::RectOf(*q).SetSize({160, 56});
+            }
         listRewardItem.push_back(item);
     }
     if (auto* part = assignObjects.rotationPart.Get()) {

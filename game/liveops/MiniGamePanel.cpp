@@ -110,7 +110,7 @@ MiniGamePanel* MiniGamePanel::Build(engine::GameObject& content, engine::GameObj
     engine::GameObject* video = ui::Button(*info, owner, "VideoButton", "WheelWatchVideo", "VideoRewardedBtn",
                                            {320, 80}, {0, -60}, engine::Color(0.2f, 0.7f, 0.35f, 1));
     (void)video;
-    ui::TermLabel(*info, "VideoCounterLabel", 24, {300, 40}, {-30, -130}, "WheelVideosNeeded");
+    ui::TermLabel(*info, "VideoCounterLabel", 20, {300, 52}, {-30, -130}, "WheelVideosNeeded");
     a.videoCounter = ui::Label(*info, "VideoCounter", 28, {80, 40}, {160, -130});
     a.videoTimeRemaining = ui::Label(*info, "VideoTimeRemaining", 24, {300, 40}, {0, -170});
     ui::Button(content, closeTarget, "CloseButton", "X", "Close", {70, 70}, {510, 290},

@@ -238,7 +238,7 @@ void RankingDialog::RegisterTemplate(engine::Resources& resources) {
         auto* dialog = root.AddComponent<RankingDialog>();
         auto& a = dialog->assignObjects;
         engine::GameObject* main = ui::DialogFrame(root, {1240, 690});
-        ui::TermLabel(*main, "Title", 36, {260, 60}, {-490, 300}, "Ranking");
+        ui::TermLabel(*main, "Title", 30, {260, 60}, {-490, 300}, "Ranking");
 
         // The two tabs, each with its face behind it and its badge.
         engine::GameObject* faces = ui::Object(*main, "TabFaces", {260, 220}, {-490, 150});
@@ -261,16 +261,16 @@ void RankingDialog::RegisterTemplate(engine::Resources& resources) {
         ui::Button(*main, root, "PrevButton", "Ranking/Prev", "PrevPositions", {120, 56}, {-230, 290});
         a.currentSelectPositions = ui::Label(*main, "CurrentSelectPositions", 26, {160, 50}, {-90, 290});
         ui::Button(*main, root, "NextButton", "Ranking/Next", "NextPositions", {120, 56}, {50, 290});
-        ui::Button(*main, root, "RefreshButton", "Ranking/Refresh", "Refresh", {150, 56}, {230, 290});
+        ui::Button(*main, root, "RefreshButton", "Ranking/Refresh", "Refresh", {190, 56}, {230, 290});
 
         // Column headers of the two boards.
         for (int board = 0; board < 2; ++board) {
             engine::GameObject* header =
                 ui::Object(*main, board == 0 ? "PVPHeader" : "ZombieHeader", {680, 40}, {-30, 235});
-            ui::TermLabel(*header, "Rank", 22, {90, 40}, {-290, 0}, "Ranking/Rank");
+            ui::TermLabel(*header, "Rank", 22, {116, 40}, {-290, 0}, "Ranking/Rank");
             ui::TermLabel(*header, "Name", 22, {260, 40}, {-60, 0}, "Ranking/Name");
             ui::TermLabel(*header, "Level", 22, {80, 40}, {190, 0}, "Ranking/Level");
-            ui::TermLabel(*header, "Value", 22, {120, 40}, {290, 0}, board == 0 ? "Ranking/Kills" : "Ranking/Score");
+            ui::TermLabel(*header, "Value", 22, {150, 40}, {290, 0}, board == 0 ? "Ranking/Kills" : "Ranking/Score");
             (board == 0 ? a.PVPHeader : a.zombieHeader) = header;
         }
 

@@ -4,6 +4,7 @@
 #include "game/character/GemstoneDataController.h"
 #include "game/economy/EconomyGateway.h"
 #include "game/menu/AlertController.h"
+#include "game/menu/BackKey.h"
 #include "game/menu/MenuScene.h"
 #include "game/menu/TournamentsDialog.h"
 #include "game/menu/UIMenuController.h"
@@ -17,6 +18,7 @@ namespace game::menu {
 void MenuSetup::Install(engine::World& world) {
     engine::World::Scope scope(world);
     TournamentsDialog::RegisterTemplate(world.GetResources());
+    BackKey::Install(world);
     LiveOpsScreensSetup::Install(world);
     world.Scenes().Register("Menu", [](engine::World& w, engine::Scene&) { MenuScene::Build(w); });
     weaponmenus::WeaponMenusSetup::Install(world);

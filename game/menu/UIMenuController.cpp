@@ -1,6 +1,8 @@
 #include "game/menu/UIMenuController.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cctype>
 
 #include "engine/Engine.h"
@@ -173,6 +175,22 @@ void UIMenuController::Start() {
     if (rewards->dataRead) rewards->OpenPendingGiftPacks();
 }
 
+namespace {
+
+constexpr const char* kSeenNoticesKey = "Notice.Seen";
+
+std::string NoticeKey(const NoticeDataController::Notice& n) {
+    // FNV-1a over what the player sees: the same text in every build and run.
+    uint64_t h = 1469598103934665603ull;
+    for (const std::string* part : {&n.Content, &n.ImageLink, &n.AccessLink})
+        for (unsigned char c : *part + '\x1f') h = (h ^ c) * 1099511628211ull;
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+}  // namespace
+
 // The operators' notices, once after each login: the active ones for the player's country.
 void UIMenuController::CheckNotices() {
     bool& check = UILoginController::S().checkNotice;
@@ -182,11 +200,27 @@ void UIMenuController::CheckNotices() {
     std::vector<const NoticeDataController::Notice*> shown;
     for (const auto& n : NoticeDataController::Instance()->notices.listNotice)
         if (n.IsActive && (n.Region.empty() || Upper(n.Region) == country)) shown.push_back(&n);
+    // A notice the player has already seen on this device stays closed at later logins; the
+    // list kept holds only the notices still published, so it never grows.
+    engine::Preferences& prefs = GetWorld().Prefs();
+    const std::string seenBefore = prefs.GetString(kSeenNoticesKey);
+    std::string seenNow;
+    std::vector<const NoticeDataController::Notice*> fresh;
+    for (const auto* n : shown) {
+        const std::string key = NoticeKey(*n);
+        seenNow += key + ";";
+        if (seenBefore.find(key + ";") == std::string::npos) fresh.push_back(n);
+    }
+    if (seenNow != seenBefore) {
+        prefs.SetString(kSeenNoticesKey, seenNow);
+        prefs.Save();
+    }
     // Each notice is its own copy; the first one ends on top.
-    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it)
         DialogController::Show("NoticeDialog", {(*it)->Content, (*it)->ImageLink, (*it)->AccessLink}, nullptr, true, 1,
                                true);
 }
+
 
 void UIMenuController::Update() {
     int spins = liveops::MiniGameDataController::Instance()->dataOnServer.WheelOfPownTimes;

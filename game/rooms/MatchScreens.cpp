@@ -129,7 +129,7 @@ void ModeRow(GameObject& root) {
     glow->raycastTarget = false;
     active->SetActive(false);
     item->activeIcon = active;
-    item->gameModeName = Label(root, "Name", {0.5f, 0.5f}, {220, 60}, 28);
+    item->gameModeName = Label(root, "Name", {0.5f, 0.5f}, {220, 60}, 22);
 }
 
 void MapRow(GameObject& root) {

@@ -23,8 +23,9 @@ void FirstTopUpPanel::Set() {
 
 void FirstTopUpPanel::DoTopUp() {
     Close();
-    // The panel grants nothing: the offer comes with the first gem purchase.
-    Extension::WaitAndDo(0.5f, [] { DialogController::Show("TopUpDialog"); }, this);
+    // The panel grants nothing: the offer comes with the first gem purchase. The wait runs on the
+    // app-wide object: the closed panel is switched off, which would drop a wait of its own.
+    Extension::WaitAndDo(0.5f, [] { DialogController::Show("TopUpDialog"); });
 }
 
 void FirstTopUpPanel::Show() { PlayState(*this, "Show"); }
@@ -33,11 +34,13 @@ void FirstTopUpPanel::Close() { PlayState(*this, "Close"); }
 void FirstTopUpPanel::RegisterTemplate(engine::Resources& resources) {
     resources.RegisterTemplate("FirstTopUpPanel", [](engine::GameObject& root) {
         engine::RectOf(root).SetSize({700, 420});
-        root.AddComponent<engine::Image>();
+        // The dialogs' dark face: the white texts and the reward pictures read on it.
+        root.AddComponent<engine::Image>()->SetColor(engine::Color(0.12f, 0.14f, 0.2f, 1));
         AddPanelAnimator(root);
         auto* panel = root.AddComponent<FirstTopUpPanel>();
-        panel->assignObjects.description = AddText(root, "Description", 26, {640, 80}, {0, 140});
-        engine::GameObject* list = UiObject(root, "ListReward", {640, 200}, {0, 10});
+        // Clear of the close button and above the rewards.
+        panel->assignObjects.description = AddText(root, "Description", 24, {560, 80}, {0, 150});
+        engine::GameObject* list = UiObject(root, "ListReward", {640, 180}, {0, 0});
         list->AddComponent<engine::HorizontalLayoutGroup>();
         panel->assignObjects.listRewardRoot = list;
         AddButton(root, root, "TopUpButton", "TopUp/TopUp", "DoTopUp", {220, 70}, {0, -150});

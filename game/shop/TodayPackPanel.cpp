@@ -78,7 +78,8 @@ void TodayPackPanel::Close() { PlayState(*this, "Close"); }
 void TodayPackPanel::RegisterTemplate(engine::Resources& resources) {
     resources.RegisterTemplate("TodayPackPanel", [](engine::GameObject& root) {
         engine::RectOf(root).SetSize({700, 420});
-        root.AddComponent<engine::Image>();
+        // The dialogs' dark face: the white texts and the reward pictures read on it.
+        root.AddComponent<engine::Image>()->SetColor(engine::Color(0.12f, 0.14f, 0.2f, 1));
         AddPanelAnimator(root);
         auto* panel = root.AddComponent<TodayPackPanel>();
         engine::GameObject* list = UiObject(root, "ListReward", {640, 200}, {0, 40});

@@ -20,10 +20,20 @@ void TopUpDialog::OnStart() {
     SetPacks(CurrencyController::GEMCODE);
 }
 
+void TopUpDialog::SetBalances() {
+    auto* currency = CurrencyController::Instance();
+    auto show = [](engine::Text* t, int value) {
+        if (!t) return;
+        std::string text = std::to_string(value);
+        if (t->GetText() != text) t->SetText(std::move(text));
+    };
+    show(assignObjects.currentGemValue.Get(), currency->Gem());
+    show(assignObjects.currentGoldValue.Get(), currency->Gold());
+}
+
 void TopUpDialog::SetPacks(const std::string& currencyCode) {
     auto* currency = CurrencyController::Instance();
-    if (auto* t = assignObjects.currentGemValue.Get()) t->SetText(std::to_string(currency->Gem()));
-    if (auto* t = assignObjects.currentGoldValue.Get()) t->SetText(std::to_string(currency->Gold()));
+    SetBalances();
     engine::GameObject* root = assignObjects.listPackRoot.Get();
     if (!root) return;
     Extension::ClearAllChilds(root);

@@ -21,6 +21,9 @@ public:
     };
 
     void OnStart() override;
+    // The balances follow the real ones: a purchase made here, or anywhere, shows at once.
+    void OnUpdate() override { SetBalances(); }
+    void SetBalances();
     void SetPacks(const std::string& currencyCode);
     void GoToManualTopUpUsingMobile();
     void FreeGemButtonOnClick();

@@ -88,7 +88,7 @@ void BuildDialog(GameObject& root) {
     a.levelDetail.levelBG = Picture(*detail, "LevelBG", {720, 220}, {0, 150}, Color(0.2f, 0.35f, 0.2f, 1));
     a.levelDetail.levelName = Label(*detail, "LevelName", 34, {700, 50}, {0, 200});
     a.levelDetail.currentDifficult = Label(*detail, "CurrentDifficult", 28, {700, 40}, {0, 150});
-    Label(*detail, "MaxTimeLabel", 24, {200, 36}, {-250, 20}, "ZombieMatchSelection/MaxTime");
+    Label(*detail, "MaxTimeLabel", 20, {200, 36}, {-250, 20}, "ZombieMatchSelection/MaxTime");
     a.levelDetail.maxTime = Label(*detail, "MaxTime", 26, {140, 36}, {-100, 20});
     a.levelDetail.rewardGrid = Ui(*detail, "RewardGrid", {360, 60}, {170, 20});
     a.levelDetail.rewardGrid->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 8;

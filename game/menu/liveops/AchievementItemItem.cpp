@@ -77,10 +77,10 @@ void AchievementItemItem::RegisterTemplate(engine::Resources& resources) {
         tint->SetColor(engine::Color(0.18f, 0.21f, 0.3f, 1));
         tint->raycastTarget = false;
         a.icon = AddImage(root, "Icon", {84, 84}, {-395, 0});
-        engine::Text* name = AddText(root, "Name", 22, {330, 34}, {-160, 30});
+        engine::Text* name = AddText(root, "Name", 18, {330, 34}, {-160, 30});
         name->alignment = engine::TextAnchor::MiddleLeft;
         a.name = name;
-        engine::Text* description = AddText(root, "Description", 16, {330, 24}, {-160, 4});
+        engine::Text* description = AddText(root, "Description", 13, {330, 24}, {-160, 4});
         description->alignment = engine::TextAnchor::MiddleLeft;
         description->SetColor(engine::Color(0.75f, 0.78f, 0.85f, 1));
         a.description = description;

@@ -88,7 +88,11 @@ void DailyOnlineGiftContainerItem::RegisterTemplate(engine::Resources& resources
         engine::GameObject* notReach = shop::AddButton(root, root, "NotReachButton", "GiftCenter/NotReached", "", {160, 56}, {300, 0});
         notReach->GetComponent<engine::Image>()->SetColor(engine::Color(0.3f, 0.35f, 0.4f, 1));
         a.notReachButton = notReach;
-        for (auto* b : {claim, claimed, notReach}) b->SetActive(false);
+        for (auto* b : {claim, claimed, notReach}) {
+            // Room for the longer translations of the three states on two lines.
+            if (engine::Text* t = shop::TextOf(b)) t->fontSize = 20;
+            b->SetActive(false);
+        }
     });
 }
 

@@ -111,10 +111,10 @@ void DailyQuestItem::RegisterTemplate(engine::Resources& resources) {
         engine::Text* point = AddText(root, "Point", 22, {80, 28}, {-395, -38});
         point->SetColor(engine::Color(1, 0.85f, 0.2f, 1));
         a.point = point;
-        engine::Text* name = AddText(root, "Name", 24, {330, 34}, {-160, 30});
+        engine::Text* name = AddText(root, "Name", 16, {330, 40}, {-160, 33});
         name->alignment = engine::TextAnchor::MiddleLeft;
         a.name = name;
-        engine::Text* description = AddText(root, "Description", 16, {330, 24}, {-160, 4});
+        engine::Text* description = AddText(root, "Description", 14, {330, 24}, {-160, 4});
         description->alignment = engine::TextAnchor::MiddleLeft;
         description->SetColor(engine::Color(0.75f, 0.78f, 0.85f, 1));
         a.description = description;

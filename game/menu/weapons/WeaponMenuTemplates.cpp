@@ -134,9 +134,12 @@ void BuildRow(engine::GameObject& root) {
     a.priceRoot = price;
     Picture(*price, "GoldIcon", {30, 30}, {-50, 0})->SetSprite("gold_icon");
     a.upgradePrice = Label(*price, "Price", 24, {100, 44}, {15, 0});
+    // The button is tinted white (grey when it cannot act): dark text reads on both.
+    const engine::Color ink(0.16f, 0.1f, 0.02f, 1);
+    a.upgradePrice->SetColor(ink);
     engine::GameObject* max = UiObject(*button, "MaxRoot", {150, 48});
     a.maxRoot = max;
-    TermLabel(*max, "Max", 24, {150, 44}, {0, 0}, "Weapon/Max");
+    TermLabel(*max, "Max", 24, {150, 44}, {0, 0}, "Weapon/Max")->SetColor(ink);
     max->SetActive(false);
     a.valueContent = AddText(root, "ValueContent", 22, {560, 54}, {90, 0});
     a.valueContent->raycastTarget = false;

@@ -255,4 +255,37 @@ TEST_F(MenuTest, TheNoticesOfThePlayersCountryShowOnceAfterALogin) {
     EXPECT_TRUE(g.DialogNames().empty());
 }
 
+// A notice seen at one login stays closed at the next; a new or changed one still shows.
+TEST_F(MenuTest, ANoticeAlreadySeenDoesNotOpenAgainAtTheNextLogin) {
+    OpenMenu();
+    auto use = g.Use();
+    CloseDialogs();
+    auto& notices = NoticeDataController::Instance()->notices.listNotice;
+    auto notice = [](const char* content) {
+        NoticeDataController::Notice n;
+        n.Content = content;
+        n.IsActive = true;
+        return n;
+    };
+    auto login = [&] {
+        UILoginController::S().checkNotice = true;
+        g.W()->Scenes().Load("Menu");
+        g.W().StepSeconds(0.6f);
+        std::vector<std::string> shown;
+        for (const auto& d : g.Dialogs())
+            if (d.name == "NoticeDialog") shown.push_back(d.params.empty() ? "" : d.params[0]);
+        CloseDialogs();
+        return shown;
+    };
+    notices = {notice("maps"), notice("sale")};
+    EXPECT_EQ(login(), (std::vector<std::string>{"sale", "maps"}));
+    EXPECT_TRUE(login().empty()) << "both were seen";
+    notices = {notice("maps"), notice("sale ends friday"), notice("event")};
+    EXPECT_EQ(login(), (std::vector<std::string>{"event", "sale ends friday"}));
+    // Kept across a restart: the list lives in the device's preferences.
+    g.W()->Prefs().Save();
+    EXPECT_NE(g.W()->Prefs().GetString("Notice.Seen"), "");
+    EXPECT_TRUE(login().empty());
+}
+
 }  // namespace
