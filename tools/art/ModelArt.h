@@ -71,6 +71,11 @@ std::string MaterialsJson(const std::string& contentDir);
 Picture PaletteTexture();
 constexpr const char* kPaletteFile = "palette.png";
 
+// Whether glb bytes are ours (asset.generator "Vexmora artgen"); any other file is an artist's
+// model that the generator leaves in place.
+bool IsGeneratedGlb(const std::string& bytes);
+constexpr const char* kGenerator = "Vexmora artgen";
+
 // Where a mesh's file lives under the content folder: "models/" + mesh + ".glb".
 std::string ModelFile(const std::string& meshName);
 

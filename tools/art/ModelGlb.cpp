@@ -4,6 +4,8 @@
 #include <map>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include <tiny_gltf.h>
 
 #include "engine/device/Device.h"
@@ -78,7 +80,7 @@ private:
 std::string EncodeGlb(const Model& model) {
     tinygltf::Model g;
     g.asset.version = "2.0";
-    g.asset.generator = "Vexmora artgen";
+    g.asset.generator = kGenerator;
     Writer w(g);
 
     // The palette, embedded, so the file shows its colours on its own too.
@@ -178,6 +180,17 @@ std::string EncodeGlb(const Model& model) {
     std::ostringstream out;
     if (!gltf.WriteGltfSceneToStream(&g, out, false, true)) return {};
     return out.str();
+}
+
+bool IsGeneratedGlb(const std::string& bytes) {
+    // The header (magic, version, length), then the JSON chunk (length, type).
+    if (bytes.size() < 20 || bytes.compare(0, 4, "glTF") != 0) return false;
+    uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + 12, 4);
+    if (length > bytes.size() - 20) return false;
+    const auto doc = nlohmann::json::parse(bytes.substr(20, length), nullptr, false);
+    return doc.is_object() && doc.contains("asset") && doc["asset"].is_object() &&
+           doc["asset"].value("generator", std::string()) == kGenerator;
 }
 
 }  // namespace art

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -124,6 +125,15 @@ int main(int argc, char** argv) {
         }
         const std::string rel = art::ModelFile(mesh);
         keep.insert(rel);
+        std::error_code ec;
+        if (fs::exists(fs::path(out) / rel, ec)) {
+            std::ifstream in(fs::path(out) / rel, std::ios::binary);
+            const std::string old{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (!art::IsGeneratedGlb(old)) {
+                std::printf("artgen: keeping the artist's %s\n", rel.c_str());
+                continue;
+            }
+        }
         const std::string glb = art::EncodeGlb(art::BuildModel(mesh, content));
         if (glb.empty() || !WriteFile(fs::path(out) / rel, glb)) ++failed, std::fprintf(stderr, "artgen: can not write %s\n", rel.c_str());
     }
