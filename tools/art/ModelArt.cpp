@@ -1,7 +1,9 @@
 #include "tools/art/ModelArt.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -82,7 +84,7 @@ void Box(ModelMesh& m, Vec3 c, Vec3 size, int colour, Place p = {}) {
             const Vec3 u = axes[(a + 1) % 3] * s, v = axes[(a + 2) % 3];
             const Vec3 hn = n * h, hu = u * h, hv = v * h;
             const uint16_t base = Next(m);
-            for (auto [i, j] : {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}})
+            for (auto [i, j] : {std::pair{-1.f, -1.f}, std::pair{1.f, -1.f}, std::pair{1.f, 1.f}, std::pair{-1.f, 1.f}})
                 Vertex(m, p, c + hn + hu * i + hv * j, n, colour);
             m.indices.insert(m.indices.end(), {base, uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2),
                                                uint16_t(base + 3)});
