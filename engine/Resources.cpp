@@ -78,6 +78,13 @@ GameObject* Resources::Instantiate(const Template& t, Transform* parent) {
     return go;
 }
 
+std::vector<std::string> Resources::TemplatePaths() const {
+    std::vector<std::string> paths;
+    paths.reserve(templates.size());
+    for (const auto& entry : templates) paths.push_back(entry.first);
+    return paths;
+}
+
 GameObject* Resources::Instantiate(const std::string& path, Transform* parent) {
     const Template* t = LoadTemplate(path);
     return t ? Instantiate(*t, parent) : nullptr;

@@ -42,6 +42,8 @@ public:
 
     void RegisterTemplate(const std::string& path, TemplateBuilder builder);
     bool HasTemplate(const std::string& path) const { return templates.count(path) > 0; }
+    // Every registered template path, in name order (the model list walks them all).
+    std::vector<std::string> TemplatePaths() const;
     // Logs an error and returns null when there is no such template.
     const Template* LoadTemplate(const std::string& path);
     // A copy named after the template with the copy suffix, at the root of the active scene or

@@ -6,6 +6,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/battle/AxeController.h"
 #include "game/battle/Bullet_Explosition_Gun_12.h"
 #include "game/battle/Bullet_Gun_07.h"
@@ -48,12 +49,19 @@ GameObject* Child(GameObject& parent, const char* name, Vec3 local = {0, 0, 0}) 
     return go;
 }
 
+// The model of `look`: its mesh "Mesh_<look>" drawn with its material "Mat_<look>" (content/models).
+void Model(GameObject& go, const std::string& look) {
+    auto* r = go.AddComponent<engine::SkinnedMeshRenderer>();
+    r->sharedMesh = "Mesh_" + look;
+    r->sharedMaterials = {"Mat_" + look};
+}
+
 void Gun(GameObject& root, const std::string& id) {
     if (id == "Gun_09") root.AddComponent<Gun_09>();
     else if (id == "Gun_10") root.AddComponent<Gun_10>();
     else if (id == "Gun_11") root.AddComponent<Gun_11>();
     else root.AddComponent<GunController>();
-    Child(root, "Body");
+    Model(*Child(root, "Body"), id);
     // The muzzle first, then one to either side (the two-barrel and fan guns use those).
     GameObject* spawns = Child(root, "BulletSpawns");
     Child(*spawns, "BulletSpawn_1", {0, 0, 0.8f});
@@ -78,6 +86,7 @@ void Bullet(GameObject& root, const std::string& gunID) {
     auto* rb = root.AddComponent<engine::Rigidbody>();
     rb->isKinematic = true;
     rb->useGravity = false;
+    Model(root, gunID == "Gun_12" ? "Bullet_Gun_12" : "Bullet");
     if (gunID == "Gun_07") root.AddComponent<Bullet_Gun_07>();
     else if (gunID == "Gun_08") root.AddComponent<Bullet_Gun_08>();
     else if (gunID == "Gun_12") root.AddComponent<Bullet_Gun_12>();
@@ -111,20 +120,25 @@ void WeaponTemplates::Register(engine::Resources& resources) {
         capsule->center = {0, 1, 0};
         capsule->SetEnabled(false);
         root.AddComponent<ItemBombController>();
-        Child(root, "Main")->AddComponent<SimpleRotate>()->status = SimpleRotate::Status::Idle;
+        GameObject* main = Child(root, "Main");
+        main->AddComponent<SimpleRotate>()->status = SimpleRotate::Status::Idle;
+        Model(*main, "Item_Bomb");
     });
     resources.RegisterTemplate(ItemRocketController::kTemplate, [](GameObject& root) {
         root.AddComponent<ItemRocketController>();
         Burst(root, 0.3f);
+        Model(root, "Item_Rocket");
     });
     // The pickups lying on the map, one a match item.
     for (const char* id : {"Item_Bomb", "Item_Energy", "Item_Health", "Item_Magnet", "Item_Rocket", "Item_Shield"}) {
-        resources.RegisterTemplate(std::string(id) + ItemShowInMatchController::kTemplateSuffix, [](GameObject& root) {
+        const std::string name = std::string(id) + ItemShowInMatchController::kTemplateSuffix;
+        resources.RegisterTemplate(name, [name](GameObject& root) {
             auto* touch = root.AddComponent<engine::SphereCollider>();
             touch->radius = 0.7f;
             touch->center = {0, 0.7f, 0};
             touch->isTrigger = true;
             root.AddComponent<ItemShowInMatchController>();
+            Model(root, name);
         });
     }
     // A coin: it falls onto the ground, and its "Main" reports who walks over it.
@@ -133,6 +147,7 @@ void WeaponTemplates::Register(engine::Resources& resources) {
         body->radius = 0.15f;
         root.AddComponent<engine::Rigidbody>();
         auto* coin = root.AddComponent<GoldDropController>();
+        Model(root, "GoldDrop");
         GameObject* main = Child(root, "Main");
         auto* pick = main->AddComponent<engine::SphereCollider>();
         pick->radius = 0.6f;
@@ -143,7 +158,7 @@ void WeaponTemplates::Register(engine::Resources& resources) {
         resources.RegisterTemplate(id, [id](GameObject& root) {
             if (id.rfind("Sword", 0) == 0) root.AddComponent<SwordController>();
             else root.AddComponent<AxeController>();
-            Child(root, "Body");
+            Model(*Child(root, "Body"), id);
         });
     }
 }

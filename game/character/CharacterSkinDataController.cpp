@@ -1,5 +1,7 @@
 #include "game/character/CharacterSkinDataController.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -15,6 +17,14 @@ namespace game::character {
 
 namespace {
 PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
+
+// What a character holds (its weapons and thrown items, under these mounts) keeps its own look.
+bool IsHeld(const engine::SkinnedMeshRenderer& r, const engine::GameObject& character) {
+    for (const engine::Transform* t = &r.GetGameObject().GetTransform(); t && &t->GetGameObject() != &character; t = t->Parent())
+        for (const char* mount : {"WeaponRoot", "GunRoot", "SwordRoot", "AxeRoot", "ItemRoot"})
+            if (t->GetGameObject().Name() == mount) return true;
+    return false;
+}
 }  // namespace
 
 void CharacterSkinDataController::Awake() {
@@ -164,6 +174,8 @@ bool CharacterSkinDataController::DressCharacter(engine::GameObject& character, 
         return false;
     }
     auto targets = character.GetComponentsInChildren<engine::SkinnedMeshRenderer>(true);
+    targets.erase(std::remove_if(targets.begin(), targets.end(), [&character](auto* r) { return IsHeld(*r, character); }),
+                  targets.end());
     for (size_t i = 0; i < targets.size(); ++i) {
         if (i < sources.size()) {
             targets[i]->sharedMesh = sources[i].mesh;

@@ -23,6 +23,7 @@
 #include "game/liveops/MiniGameDataController.h"
 #include "game/liveops/RankingDataController.h"
 #include "game/menu/AlertController.h"
+#include "game/menu/MenuWeaponModel.h"
 #include "game/menu/TournamentsDialog.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/rooms/PhotonNetworkManager.h"
@@ -407,13 +408,12 @@ void UIMenuController::SetCharacterShow() { BuildModel(assignObjects.showRoot.Ch
 
 void UIMenuController::SetGunShow() {
     const auto& c = character::CharacterDataController::Instance()->currentCharacterData;
-    // The gun's own behaviour, once it exists, takes the menu flag from the stand it sits on.
-    BuildModel(assignObjects.showRoot.Gun, c.EquippedGunID, true);
+    MarkAsMenuModel(BuildModel(assignObjects.showRoot.Gun, c.EquippedGunID, true));
 }
 
 void UIMenuController::SetSecondWeaponShow() {
     const auto& c = character::CharacterDataController::Instance()->currentCharacterData;
-    BuildModel(assignObjects.showRoot.SecondWeapon, c.EquippedSecondWeaponID, true);
+    MarkAsMenuModel(BuildModel(assignObjects.showRoot.SecondWeapon, c.EquippedSecondWeaponID, true));
 }
 
 // ---- navigation ----

@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/map/MapScene.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -68,7 +69,9 @@ void Target(GameObject& root) {
     auto* body = root.AddComponent<engine::BoxCollider>();
     body->size = {1, 2, 1};
     body->center = {0, 1, 0};
-    w.CreateObject("Model", &root.GetTransform());
+    auto* model = w.CreateObject("Model", &root.GetTransform())->AddComponent<engine::SkinnedMeshRenderer>();
+    model->sharedMesh = "Mesh_TrainingTarget";
+    model->sharedMaterials = {"Mat_TrainingTarget"};
     GameObject* bar = w.CreateObject("HealthBar", &root.GetTransform());
     bar->GetTransform().SetLocalPosition({0, 2.4f, 0});
     auto* fill = bar->AddComponent<engine::Image>();

@@ -1,6 +1,7 @@
 #include "game/zombie/CharacterControllerInZombieMatch1.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -8,6 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/camera/Camera.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -15,6 +17,7 @@
 #include "game/battle/JoystickController.h"
 #include "game/battle/MatchContext.h"
 #include "game/battle/UIMatchController.h"
+#include "game/character/CharacterMeshTemplates.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/AudioController.h"
 #include "game/foundation/CameraPlayerController.h"
@@ -79,6 +82,9 @@ void CharacterControllerInZombieMatch1::RegisterTemplates(engine::Resources& res
         body->radius = 0.5f;
         body->height = 2;
         GameObject* model = Part(root, "Model");
+        // The renderers a skin is put on, as on every fighter.
+        for (int i = 0; i < character::CharacterMeshTemplates::kModelParts; ++i)
+            Part(*model, ("Part_" + std::to_string(i + 1)).c_str())->AddComponent<engine::SkinnedMeshRenderer>();
         auto ctl = std::make_shared<engine::AnimatorController>();
         ctl->AddLayer("Base Layer");
         ctl->AddLayer("Upper Layer");

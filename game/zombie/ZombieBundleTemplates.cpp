@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/anim/ParticleSystem.h"
@@ -71,6 +73,13 @@ engine::GameObject* Volume(engine::GameObject& parent, const char* name, engine:
     return v;
 }
 
+// The model of `look`: its mesh "Mesh_<look>" drawn with its material "Mat_<look>" (content/models).
+void Model(engine::GameObject& go, const std::string& look) {
+    auto* r = go.AddComponent<engine::SkinnedMeshRenderer>();
+    r->sharedMesh = "Mesh_" + look;
+    r->sharedMaterials = {"Mat_" + look};
+}
+
 // A projectile: a trigger ball that flies straight ahead and reports what it touches.
 void BuildProjectile(engine::GameObject& root, float radius, float speed) {
     auto* ball = root.AddComponent<engine::SphereCollider>();
@@ -109,6 +118,9 @@ Behaviour* BuildBody(engine::GameObject& root, const std::vector<Clip>& kindClip
     for (const Clip& c : kindClips) add(c);
     model->AddComponent<engine::Animator>()->SetController(controller);
     model->AddComponent<ZombieModelEvents>();
+    // Each kind has its own model: while a template builds, its copy carries the template's
+    // name ("Zombie_03" from the bundle, "ZombieKnife" for the body itself).
+    Model(*model, root.Name());
     engine::GameObject* melee = world.CreateObject("MeleeAttackCollider", &root.GetTransform());
     melee->GetTransform().SetLocalPosition({0, 1, 1.5f});
     auto* volume = melee->AddComponent<engine::SphereCollider>();
@@ -278,6 +290,7 @@ void ZombieBundleTemplates::Register(engine::Resources& resources) {
         spin->rotateDirection = {1, 0, 1};
         spin->speed = 360;
         spin->isRotateToDirection = false;
+        Model(*main, kRockTemplate);
         root.AddComponent<Zombie_05_Rock>();
     });
     resources.RegisterTemplate(kRollerBody, [](engine::GameObject& root) {
@@ -287,11 +300,13 @@ void ZombieBundleTemplates::Register(engine::Resources& resources) {
     resources.RegisterTemplate(kKnifeTemplate, [](engine::GameObject& root) {
         BuildProjectile(root, 0.3f, 16);
         root.GetComponent<SimpleMove>()->status = SimpleMove::Status::Idle;
+        Model(root, kKnifeTemplate);
     });
     resources.RegisterTemplate(kArrowTemplate, [](engine::GameObject& root) {
         BuildProjectile(root, 0.25f, 20);
         root.GetComponent<SimpleMove>()->status = SimpleMove::Status::Idle;  // waits in the hand
         root.AddComponent<Zombie_12_Arrow>();
+        Model(root, kArrowTemplate);
     });
     for (const char* blood : {ZombieController::kBlastEffect, ZombieController::kPuddleEffect}) {
         if (resources.HasTemplate(blood)) continue;
@@ -304,8 +319,14 @@ void ZombieBundleTemplates::Register(engine::Resources& resources) {
     resources.RegisterTemplate(ZombieController::kOverheadElement, OverheadElement);
     resources.RegisterTemplate(ZombieController::kHealthLost, HealthLostNumber);
     resources.RegisterTemplate(kHealerBulletTemplate,
-                               [](engine::GameObject& root) { BuildProjectile(root, 0.4f, 14); });
-    resources.RegisterTemplate(kTornadoTemplate, [](engine::GameObject& root) { BuildProjectile(root, 1.2f, 6); });
+                               [](engine::GameObject& root) {
+                                   BuildProjectile(root, 0.4f, 14);
+                                   Model(root, kHealerBulletTemplate);
+                               });
+    resources.RegisterTemplate(kTornadoTemplate, [](engine::GameObject& root) {
+        BuildProjectile(root, 1.2f, 6);
+        Model(root, kTornadoTemplate);
+    });
 }
 
 }  // namespace game::zombie

@@ -1,19 +1,23 @@
-// Draws every picture and synthesizes every sound the game names into a content folder:
+// Draws every picture, synthesizes every sound and builds every model the game names into a
+// content folder:
 //   artgen [--content DIR] [--out DIR] [--list] [--sheet FILE]
 // The content folder's title data, maps, countries and languages decide the names; the output
-// folder (the content folder itself by default) gets sprites/ and sounds/, and pictures or
-// sounds that no name asks for any more are removed from them. --sheet draws every picture into
+// folder (the content folder itself by default) gets sprites/, sounds/ and models/ (a .glb a
+// mesh name, materials.json and the palette), and files that no name asks for any more are
+// removed from them. --sheet draws every picture into
 // one PNG, side by side, to look them over.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "engine/Resources.h"
 #include "engine/device/Device.h"
 #include "tools/art/ArtNames.h"
+#include "tools/art/ModelArt.h"
 #include "tools/art/SoundArt.h"
 #include "tools/art/SpriteArt.h"
 
@@ -90,6 +94,7 @@ int main(int argc, char** argv) {
     if (list) {
         for (const auto& s : sprites) std::printf("sprite %-15s %s\n", art::KindName(art::KindOf(s)), s.c_str());
         for (const auto& c : clips) std::printf("sound  %-15s %s\n", art::SoundKindOf(c).c_str(), c.c_str());
+        for (const auto& m : art::ModelNames(content)) std::printf("model  %s\n", m.c_str());
         return 0;
     }
     if (!sheet.empty()) return WriteSheet(sheet, sprites) ? 0 : 1;
@@ -112,7 +117,35 @@ int main(int argc, char** argv) {
         if (!WriteFile(fs::path(out) / rel, art::EncodeWav(art::SynthClip(path))))
             ++failed, std::fprintf(stderr, "artgen: can not write %s\n", rel.c_str());
     }
-    int removed = RemoveStale(out, fs::path(out) / "sprites", ".png", keep) + RemoveStale(out, fs::path(out) / "sounds", ".wav", keep);
-    std::printf("artgen: %zu pictures and %zu sounds in %s (%d removed)\n", sprites.size(), clips.size(), out.c_str(), removed);
+    const auto models = art::ModelNames(content);
+    for (const auto& mesh : models) {
+        if (!engine::Resources::IsSafeRelativePath(mesh)) {
+            std::fprintf(stderr, "artgen: skipping the unsafe mesh name \"%s\"\n", mesh.c_str());
+            continue;
+        }
+        const std::string rel = art::ModelFile(mesh);
+        keep.insert(rel);
+        std::error_code ec;
+        if (fs::exists(fs::path(out) / rel, ec)) {
+            std::ifstream in(fs::path(out) / rel, std::ios::binary);
+            const std::string old{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (!art::IsGeneratedGlb(old)) {
+                std::printf("artgen: keeping the artist's %s\n", rel.c_str());
+                continue;
+            }
+        }
+        const std::string glb = art::EncodeGlb(art::BuildModel(mesh, content));
+        if (glb.empty() || !WriteFile(fs::path(out) / rel, glb)) ++failed, std::fprintf(stderr, "artgen: can not write %s\n", rel.c_str());
+    }
+    const art::Picture palette = art::PaletteTexture();
+    if (!WriteFile(fs::path(out) / "models" / art::kPaletteFile,
+                   engine::EncodePng(palette.width, palette.height, 4,
+                                     {reinterpret_cast<const char*>(palette.rgba.data()), palette.rgba.size()})) ||
+        !WriteFile(fs::path(out) / "models" / "materials.json", art::MaterialsJson(content)))
+        ++failed, std::fprintf(stderr, "artgen: can not write the models' materials\n");
+    int removed = RemoveStale(out, fs::path(out) / "sprites", ".png", keep) + RemoveStale(out, fs::path(out) / "sounds", ".wav", keep) +
+                  RemoveStale(out, fs::path(out) / "models", ".glb", keep);
+    std::printf("artgen: %zu pictures, %zu sounds and %zu models in %s (%d removed)\n", sprites.size(), clips.size(), models.size(),
+                out.c_str(), removed);
     return failed ? 1 : 0;
 }

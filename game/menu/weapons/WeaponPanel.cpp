@@ -12,6 +12,7 @@
 #include "game/foundation/Master.h"
 #include "game/foundation/TouchController.h"
 #include "game/liveops/TutorialController.h"
+#include "game/menu/MenuWeaponModel.h"
 #include "game/menu/weapons/FragsRequire.h"
 #include "game/menu/weapons/GetGunFragsPanel.h"
 #include "game/menu/weapons/GetSecondWeaponFragsPanel.h"
@@ -161,6 +162,7 @@ void WeaponPanel<K>::ShowModel(const std::string& id) {
     engine::Resources& res = GetWorld().GetResources();
     if (!IsPlainName(id) || !res.HasTemplate(id)) return;
     stand->ObjectShowing = res.Instantiate(id, &root->GetTransform());
+    menu::MarkAsMenuModel(stand->ObjectShowing.Get());
 }
 
 template <class K>

@@ -76,6 +76,31 @@ TEST_F(SkinDressing, SurplusRenderersGoOffAndComeBackForASkinWithMoreParts) {
         << "the resource copy read for the meshes is gone";
 }
 
+// A fighter is dressed with its weapon in hand: the weapon and a held item keep their models.
+TEST_F(SkinDressing, WhatTheCharacterHoldsKeepsItsOwnModel) {
+    engine::World& w = s.tw.W();
+    engine::GameObject* mounts = w.CreateObject("WeaponRoot", &model->GetTransform());
+    engine::GameObject* gunRoot = w.CreateObject("GunRoot", &mounts->GetTransform());
+    engine::GameObject* gun = w.GetResources().Instantiate("Gun_01", &gunRoot->GetTransform());
+    ASSERT_NE(gun, nullptr);
+    engine::GameObject* item = w.CreateObject("ItemRoot", &model->GetTransform());
+    engine::GameObject* bomb = w.GetResources().Instantiate("Item_Bomb", &item->GetTransform());
+    ASSERT_NE(bomb, nullptr);
+
+    skins->SetCharacterSkin(model, "CharacterSkin_06", false);
+    auto look = Look();
+    ASSERT_EQ(look.size(), 6u);
+    EXPECT_EQ(look[0], On("Character_06", "Body"));
+    EXPECT_FALSE(look[2].on);
+    EXPECT_FALSE(look[3].on);
+    EXPECT_EQ(look[4], (Part{"Mesh_Gun_01", {"Mat_Gun_01"}, true})) << "the gun in hand";
+    EXPECT_EQ(look[5], (Part{"Mesh_Item_Bomb", {"Mat_Item_Bomb"}, true})) << "the bomb in hand";
+
+    skins->SetCharacterSkin(model, "CharacterSkin_03", false);
+    EXPECT_EQ(Look()[3], On("Character_03", "Backpack"));
+    EXPECT_EQ(Look()[4], (Part{"Mesh_Gun_01", {"Mat_Gun_01"}, true}));
+}
+
 TEST_F(SkinDressing, OnlyActiveRenderersOfTheSkinAreSources) {
     s.tw->GetResources().RegisterTemplate("CharacterMeshPrefab", [](engine::GameObject& root) {
         auto& w = root.GetWorld();

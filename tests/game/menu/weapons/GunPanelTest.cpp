@@ -80,6 +80,17 @@ TEST_F(GunPanelTest, OwnedGunsComeFirstAndTheListScrollsToKeepTheSelectionInView
     EXPECT_EQ(panel->currentID, "Gun_01");
 }
 
+// Every stand that shows a weapon (the menu's two, the gun panel's choice) shows a menu model.
+TEST_F(GunPanelTest, TheStandsShowTheirWeaponsAsMenuModels) {
+    const auto& c = game::character::CharacterDataController::Instance()->currentCharacterData;
+    ExpectMenuModel("GunShowRoot", c.EquippedGunID);
+    ExpectMenuModel("SecondWeaponShowRoot", c.EquippedSecondWeaponID);
+    OpenGunPanel();
+    Gun()->SetSelectedGun("Gun_03");
+    s.W().Step(2);
+    ExpectMenuModel("GunShowRoot", "Gun_03");
+}
+
 TEST_F(GunPanelTest, BuyingTestsTheLevelFirstThenTheFragsAndListsTheGunWithTheOwnedOnes) {
     OpenGunPanel();
     auto* panel = Gun();

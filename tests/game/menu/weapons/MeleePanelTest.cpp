@@ -44,6 +44,13 @@ TEST_F(MeleePanelTest, ATileTapSelectsAndHidesTheTutorialOverlayWithoutMarkingIt
     EXPECT_FALSE(TutorialDataController::Instance()->IsTutorialDone(TutorialID::Tutorial_YourCharacter));
 }
 
+TEST_F(MeleePanelTest, TheChosenWeaponStandsUprightOnTheStandAsAMenuModel) {
+    OpenMeleePanel();
+    Melee()->SetSelectedSecondWeapon("Axe_02");
+    s.W().Step(2);
+    ExpectMenuModel("SecondWeaponShowRoot", "Axe_02");
+}
+
 TEST_F(MeleePanelTest, TheBadgeShowsOnlyForALockedWeaponWhoseFragsReachItsPrice) {
     OpenMeleePanel();
     const std::string badge = kMeleePanel + "/Main/Side/BuyButton/UnlockAlert";

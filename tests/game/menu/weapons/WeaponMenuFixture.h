@@ -8,6 +8,8 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "game/battle/GunController.h"
+#include "game/battle/SecondWeaponController.h"
 #include "game/foundation/DialogController.h"
 #include "game/menu/UIMenuController.h"
 #include "game/menu/weapons/GunPanelController.h"
@@ -50,6 +52,33 @@ protected:
     }
 
     GunPanelController* Gun() { return GunPanelController::Current(); }
+    // The weapon model on a stand ("GunShowRoot", "SecondWeaponShowRoot"), if one stands there.
+    engine::GameObject* StandModel(const char* stand) {
+        engine::GameObject* root = s.ui.Find(std::string(stand) + "/ShowingObjectRoot");
+        if (!root || root->GetTransform().ChildCount() == 0) return nullptr;
+        return &root->GetTransform().Children().back()->GetGameObject();
+    }
+    // The stand's model is a menu model and, after its Start, its body stands as a stand shows it.
+    void ExpectMenuModel(const char* stand, const std::string& id) {
+        engine::GameObject* model = StandModel(stand);
+        ASSERT_NE(model, nullptr) << stand;
+        EXPECT_EQ(model->Name(), id + "(Clone)");
+        const bool isGun = id.rfind("Gun_", 0) == 0;
+        if (isGun) {
+            auto* gun = model->GetComponent<game::GunController>();
+            ASSERT_NE(gun, nullptr);
+            EXPECT_TRUE(gun->isInMenu) << id;
+        } else {
+            auto* blade = model->GetComponent<game::SecondWeaponController>();
+            ASSERT_NE(blade, nullptr);
+            EXPECT_TRUE(blade->isInMenu) << id;
+        }
+        engine::Transform* body = model->GetTransform().Find("Body");
+        ASSERT_NE(body, nullptr);
+        const engine::Vec3 euler = body->LocalEulerAngles();
+        EXPECT_NEAR(euler.z, isGun ? 0.0f : 270.0f, 0.01f) << id << ": the blade stands upright, the gun level";
+        EXPECT_NEAR(euler.x, 0.0f, 0.01f) << id;
+    }
     SecondWeaponPanelController* Melee() { return SecondWeaponPanelController::Current(); }
     engine::World& W() { return s.W().W(); }
 
