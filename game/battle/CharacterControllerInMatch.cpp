@@ -180,7 +180,7 @@ void CharacterControllerInMatch::AssignObjects() {
     weaponRoot.Gun = Child(&go, "GunRoot");
     weaponRoot.Sword = Child(&go, "SwordRoot");
     weaponRoot.Axe = Child(&go, "AxeRoot");
-    if (GameObject* marker = Child(&go, "MapMarker")) mapMarker = marker->GetComponent<engine::Image>();
+    if (GameObject* marker = Child(&go, "MapMarker")) mapMarker = marker->GetComponent<MiniMapMarker>();
     for (GameObject* off : {emojiRoot.Get(), lockedTarget.Get(), secondWeaponCollider.Get()})
         if (off) off->SetActive(false);
 
@@ -697,7 +697,7 @@ void CharacterControllerInMatch::StartRespawning() {
     MatchContext* match = MatchContext::Current();
     if (isMine && match) match->ShowRespawning(true);
     if (auto* marker = mapMarker.Get(); marker && marker->GetGameObject().ActiveInHierarchy())
-        marker->SetSprite("player_marker_dead");
+        marker->SetSprite(MiniMapMarker::kDead);
     if (!IsOwned() || !match || match->IsTraining() || match->RespawnTime() < 0) return;
     engine::Ref<CharacterControllerInMatch> self(this);
     Delay(float(int(match->RespawnTime())), [self] {
@@ -724,7 +724,7 @@ void CharacterControllerInMatch::Respawn(Vec3 newPosition) {
         agent->Warp(newPosition);
     }
     if (auto* marker = mapMarker.Get(); marker && marker->GetGameObject().ActiveInHierarchy())
-        marker->SetSprite("player_marker");
+        marker->SetSprite(MiniMapMarker::kAlive);
     ChangeHealth(data->MaxHealth);
     SetAction(ActionName(Actions::NoAction), true);
     status = Status{};

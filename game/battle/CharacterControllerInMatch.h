@@ -23,6 +23,7 @@
 #include "game/battle/BulletDataController.h"
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/GameContrants.h"
+#include "game/foundation/MiniMap.h"
 #include "game/foundation/Payload.h"
 #include "game/foundation/Record.h"
 
@@ -129,7 +130,7 @@ public:
     engine::Ref<engine::GameObject> itemRoot;
     engine::Ref<engine::GameObject> emojiRoot;
     engine::Ref<engine::GameObject> effectRoot;
-    engine::Ref<engine::Image> mapMarker;
+    engine::Ref<MiniMapMarker> mapMarker;
     engine::Ref<engine::GameObject> lockedTarget;
     engine::Ref<engine::GameObject> alertRoot;
     engine::Ref<engine::GameObject> secondWeaponCollider;

@@ -206,7 +206,13 @@ void MatchController::ChooseTeamAndCountDown() {
     GetListPlayer();
     character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team = GetTeam();
     GetKills();
-    CountDown(3);
+    // The rows, tallies and minimap are up during the countdown, before any fighter of ours.
+    if (UIMatchController* hud = UIMatchController::Instance()) {
+        hud->FirstSetListPlayers();
+        hud->SetMiniMap();
+        hud->SetMatchStats();
+    }
+    CountDown(kCountDownFrom);
     // The fighter comes from the countdown itself, so the dialog holds no callback.
     if (ReadyDialog* dialog = ReadyDialog::Instance()) {
         dialog->Set();
@@ -219,12 +225,13 @@ void MatchController::CountDown(int step) {
     auto* audio = AudioController::Instance();
     if (step > 0) {
         readyCountdown = std::to_string(step);
-        audio->PlaySound("snd_readyCountdown");
+        // The first number shows with the dialog itself, without a tick.
+        if (step != kCountDownFrom) audio->PlaySound("snd_readyCountdown", kCountDownVolume);
         Delay(1, [this, step] { CountDown(step - 1); });
         return;
     }
     readyCountdown = "GO!!!";
-    audio->PlaySound("snd_go");
+    audio->PlaySound("snd_go", kGoVolume);
     Delay(0.7f, [this] {
         readyCountdown.clear();
         Delay(0.5f, [this] { CreateOwnFighter(); });
@@ -235,13 +242,15 @@ void MatchController::CreateOwnFighter() {
     if (characterController || MatchContext::IsOver()) return;
     SetStatus(Status::Started);
     MatchNetwork* net = GetComponent<MatchNetwork>();
+    // One point for the creation and the placing: peers create the copy where it stays.
+    const Vec3 spawn = RandomSpawnPoint();
     GameObject* go = net && MatchNetwork::Online(GetWorld())
                          ? net->InstantiateFighter(MatchNetwork::kOwnFighterOnline,
                                                    character::CharacterDataController::Instance()->currentCharacterDataInMatch,
-                                                   RandomSpawnPoint())
+                                                   spawn)
                          : GetWorld().GetResources().Instantiate(kOwnFighterOffline);
     if (!go) return;
-    go->GetTransform().SetPosition(RandomSpawnPoint());
+    go->GetTransform().SetPosition(spawn);
     go->GetTransform().SetRotation(engine::Quat(1, 0, 0, 0));
     auto* fighter = go->GetComponent<CharacterControllerInMatch>();
     characterController = fighter;
@@ -563,6 +572,7 @@ void MatchController::ShowTextAlert(const std::string& text) {
 void MatchController::OwnFighterStarted(CharacterControllerInMatch&) {
     if (UIMatchController* hud = UIMatchController::Instance()) {
         hud->FirstSetListPlayers();
+        hud->SetMiniMap();
         hud->SetMatchStats();
     }
     if (WeaponSelectionDialog* panel = WeaponSelectionDialog::Instance()) panel->Set();
@@ -602,6 +612,7 @@ void MatchController::ItemPickedUp(const std::string& itemID) {
 void MatchController::RefreshHudPlayers() {
     if (UIMatchController* hud = UIMatchController::Instance()) {
         hud->FirstSetListPlayers();
+        hud->SetMiniMap();
         hud->SetMatchStats();
     }
 }

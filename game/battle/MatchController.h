@@ -49,6 +49,9 @@ public:
     static constexpr const char* kBotOffline = "CharacterAIInMatchOffline";
     static constexpr int kViewId = 123;
     static constexpr float kTeamChoiceDelay = 2.5f;
+    static constexpr int kCountDownFrom = 3;
+    static constexpr float kCountDownVolume = 4;
+    static constexpr float kGoVolume = 2;
     static constexpr float kMatchOverAlertSeconds = 1.7f;
     static constexpr float kDefaultAimScatter = 3.5f;
     // The bot joiner looks again after a whole number of seconds from 20 to 59.

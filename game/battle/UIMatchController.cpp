@@ -20,6 +20,7 @@
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/UiParts.h"
 #include "game/foundation/ButtonController.h"
+#include "game/foundation/MiniMap.h"
 #include "platform/i18n/Localization.h"
 #include "platform/rooms/RoomsClient.h"
 
@@ -51,6 +52,7 @@ void UIMatchController::RegisterOps(engine::OpRegistrar<UIMatchController>& ops)
     ops.Add("FirstSetListPlayers", &UIMatchController::FirstSetListPlayers);
     ops.Add("SetListPlayers", &UIMatchController::SetListPlayers);
     ops.Add("SetMatchStats", &UIMatchController::SetMatchStats);
+    ops.Add("SetMiniMap", &UIMatchController::SetMiniMap);
     ops.Add("ChangeDefaultWeaponButtonOnClick", &UIMatchController::ChangeDefaultWeaponButtonOnClick);
     ops.Add("GunSelectionButtonOnClick", &UIMatchController::GunSelectionButtonOnClick);
     ops.Add("SecondWeaponSelectionButtonOnClick", &UIMatchController::SecondWeaponSelectionButtonOnClick);
@@ -89,6 +91,7 @@ UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTran
     // The two columns of rows below the event feed's corner and in the upper right.
     a.listPlayerLeft = Box(*root, "ListPlayerLeft", {0, 1}, {0, 1}, {260, 300}, {20, -200});
     a.listPlayerRight = Box(*root, "ListPlayerRight", {1, 1}, {1, 1}, {260, 300}, {-20, -80});
+    MiniMap::Build(*root, {1, 1}, 170, {-20, -390});
 
     // The respawn panel, closed until the own fighter dies.
     GameObject* respawn = Box(*root, "RespawningRoot", {0.5f, 0.5f}, {0.5f, 0.5f}, {320, 70}, {0, 120});
@@ -293,6 +296,18 @@ void UIMatchController::FirstSetListPlayers() {
 void UIMatchController::SetListPlayers() {
     for (const auto& ref : listPlayerInGameMatchItems)
         if (ListPlayerInGameMatchItem* row = ref.Get()) row->SetInfo();
+}
+
+void UIMatchController::SetMiniMap() {
+    MatchController* match = MatchController::Instance();
+    if (!match) return;
+    if (CharacterControllerInMatch* own = match->characterController.Get())
+        if (MiniMap* map = MiniMap::Instance()) map->SetCentre(&own->GetTransform());
+    const int team = OwnRecord().Team;
+    for (const auto& ref : match->ListPlayer)
+        if (CharacterControllerInMatch* f = ref.Get(); f && f->data)
+            if (MiniMapMarker* marker = f->mapMarker.Get())
+                marker->SetColor(f->data->Team == team ? GameContrants::Colors::Green : GameContrants::Colors::Red);
 }
 
 void UIMatchController::SetMatchStats() {

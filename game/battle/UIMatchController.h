@@ -67,6 +67,8 @@ public:
     // Refreshes the rows in place.
     void SetListPlayers();
     void SetMatchStats();
+    // Points the minimap at the own fighter and colours every listed fighter's marker by team.
+    void SetMiniMap();
     void SetTimeRemaining();
     void ShowKilledEnemyAlert(const std::string& enemyName, float expEarned, int goldEarned);
     void ShowWereKilledByEnemyAlert(const std::string& enemyName);

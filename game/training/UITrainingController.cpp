@@ -10,6 +10,7 @@
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/ButtonController.h"
 #include "game/foundation/Extension.h"
+#include "game/foundation/MiniMap.h"
 #include "game/battle/WeaponSelectionDialog.h"
 #include "game/training/CharacterControllerInTraining.h"
 #include "game/training/TrainingController.h"
@@ -65,6 +66,7 @@ UITrainingController* UITrainingController::Build(GameObject& canvas, engine::Re
     a.uiGameplayRoot = &gameplayRoot;
     a.listItemRoot = Box(*root, "ListItemRoot", {0, 1}, {400, 60}, {20, -20});
     a.listItemInMatchRoot = Box(*root, "ListItemInMatchRoot", {0.5f, 0}, {420, 90}, {0, 20});
+    MiniMap::Build(*root, {1, 1}, 180, {-20, -120});
 
     GameObject* textAlert = Box(*root, "TextAlert", {0.5f, 1}, {480, 44}, {0, -70});
     textAlert->AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0.5f));
@@ -85,8 +87,9 @@ void UITrainingController::SetMiniMap() {
     const int ownTeam = character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team;
     auto fighters = GetWorld().FindObjectsOfType<CharacterControllerInTraining>();
     miniMapTarget = fighters.empty() ? nullptr : fighters.front();
+    if (MiniMap* map = MiniMap::Instance()) map->SetCentre(fighters.empty() ? nullptr : &fighters.front()->GetTransform());
     for (CharacterControllerInTraining* f : fighters)
-        if (engine::Image* marker = f->mapMarker.Get())
+        if (MiniMapMarker* marker = f->mapMarker.Get())
             marker->SetColor(f->data && f->data->Team == ownTeam ? GameContrants::Colors::Green
                                                                   : GameContrants::Colors::Red);
 }
