@@ -116,6 +116,31 @@ TEST_F(PickupsInMatch, ThePowerUpButtonFillsFromPickupsAndFiresOnlyWhenFull) {
     EXPECT_FALSE(button->Pressable());
 }
 
+TEST_F(PickupsInMatch, APowerUpPressedWhileDeadKeepsTheButtonAndWorksAfterTheRespawn) {
+    auto* button = PowerUpButtonController::Instance();
+    ASSERT_NE(button, nullptr);
+    own->data->MaxEnergyToPowerUp = 25;
+    own->data->CurrentEnergy = 13;
+    ItemShowInMatchController::SpawnItem("Item_Energy", {0, 0, -14});
+    tw.Step(3);
+    ASSERT_TRUE(button->Pressable());
+    auto* killer = Bot(own->data->Team + 1, "Killer");
+    own->Dead(killer->data->ID);
+    ASSERT_TRUE(own->IsDead());
+    button->OnClick();
+    EXPECT_FALSE(own->status.UsingPowerUp);
+    EXPECT_TRUE(button->Pressable()) << "a refused press leaves the button lit";
+    EXPECT_FALSE(button->isUsingPowerUp);
+    EXPECT_EQ(own->data->CurrentEnergy, 25) << "and the energy kept";
+    tw.StepSeconds(1);
+    EXPECT_NEAR(button->energyProgressBar.Get()->FillAmount(), 1, 1e-5) << "the bar does not run down";
+
+    ASSERT_TRUE(tw.RunUntil([&] { return !own->IsDead(); }, 30 * 20)) << "never respawned";
+    button->OnClick();
+    EXPECT_TRUE(own->status.UsingPowerUp);
+    EXPECT_FALSE(button->Pressable());
+}
+
 TEST_F(PickupsInMatch, TheRocketClosesInAtThirtyFiveAndHitsItsTargetOnceUnderPointEight) {
     auto* enemy = Bot(own->data->Team + 1, "Target");
     Place(*enemy, {14, 0, -14});
