@@ -109,11 +109,6 @@ void CharacterControllerInMatch::SetOwnedData(const CharacterDataInMatch& record
     data = ownedData.get();
 }
 
-void CharacterControllerInMatch::NotBuiltYet(const char* operation) {
-    if (notBuiltLogged.insert(operation).second)
-        GetWorld().GetLog().Info(std::string("CharacterControllerInMatch.") + operation + ": not built yet");
-}
-
 // ---- creation and frame ----
 
 void CharacterControllerInMatch::OnAwake() {
@@ -673,8 +668,9 @@ void CharacterControllerInMatch::KilledEnemy(const std::string& enemyWereKilledI
         AudioController::Instance()->PlaySound("snd_killedEnemy", 1.8f);
         DropGold(victim->GetTransform().Position());
     }
-    // The killer's owner writes the feed's kill line.
-    if (IsOwned() && victim && victim->data) match->AddKillEvent(data->ID, enemyWereKilledID);
+    // The killer's owner writes the feed's kill line, even for a victim already gone here: the
+    // other clients may still know it.
+    if (IsOwned()) match->AddKillEvent(data->ID, enemyWereKilledID);
     ChangeKillCount((data->Stats ? data->Stats->Kills : 0) + 1);
     if (!emojisWhenKilledEnemy.empty())
         AddEmoji(emojisWhenKilledEnemy[size_t(GetWorld().GetRandom().Range(0, int(emojisWhenKilledEnemy.size())))], 3);
@@ -1237,7 +1233,15 @@ void CharacterControllerInMatch::ChangeDefaultWeapon() {
     SetWeapon(next);
 }
 
-void CharacterControllerInMatch::ChangeRotation(Quat) { NotBuiltYet("ChangeRotation"); }
-void CharacterControllerInMatch::ChangePosition(Vec3) { NotBuiltYet("ChangePosition"); }
+void CharacterControllerInMatch::ChangeRotation(Quat rotation) {
+    if (Finite(rotation)) GetTransform().SetRotation(rotation);
+}
+
+void CharacterControllerInMatch::ChangePosition(Vec3 position) {
+    if (!Finite(position)) return;
+    GetTransform().SetPosition(position);
+    // The path follower would pull the fighter back to where it stood.
+    if (auto* agent = navMeshAgent.Get(); agent && agent->Enabled()) agent->Warp(position);
+}
 
 }  // namespace game

@@ -275,8 +275,6 @@ public:
     void RemoveAllRigidbody();
 
 protected:
-    // A body that comes with later work: one line the first time, then nothing.
-    void NotBuiltYet(const char* operation);
     // Plays the upper body's idle for what the hands hold (the last step of moving and idling).
     void PlayUpperIdle();
     bool MeleeIsDefault() const;
@@ -293,7 +291,6 @@ private:
     std::shared_ptr<CharacterDataInMatch> ownedData;
     std::array<std::function<void()>, 5> layerCompletion;
     std::array<engine::TaskId, 5> pendingDone{};
-    std::set<std::string> notBuiltLogged;
 };
 
 }  // namespace game

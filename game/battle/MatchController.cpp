@@ -204,7 +204,7 @@ void MatchController::CreatePlayer() {
 
 void MatchController::ChooseTeamAndCountDown() {
     GetListPlayer();
-    character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team = GetTeam();
+    character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team = OwnTeam();
     GetKills();
     // The rows, tallies and minimap are up during the countdown, before any fighter of ours.
     if (UIMatchController* hud = UIMatchController::Instance()) {
@@ -389,10 +389,15 @@ void MatchController::MatchOver() {
     quests->IncreaseProgressDailyQuest("DailyQuest_CompleteMatch", 1);
     achievements->IncreaseProgressAchievement("Achievement_CompleteMatch", 1);
     if (PickRandomBonusRewardDialog* pick = PickRandomBonusRewardDialog::Instance()) pick->Set();
-    Delay(kMatchOverAlertSeconds, [] {
+    auto toCards = [] {
         AudioController::Instance()->StopBackgroundMusic();
         if (PickRandomBonusRewardDialog* pick = PickRandomBonusRewardDialog::Instance()) pick->Show();
-    });
+    };
+    // The screen shows its match-over alert for the same time before the card pick.
+    if (UIMatchController* hud = UIMatchController::Instance())
+        hud->ShowMatchOverAlert(toCards);
+    else
+        Delay(kMatchOverAlertSeconds, toCards);
     if (SendsToOthers())
         if (MatchNetwork* net = GetComponent<MatchNetwork>()) net->SendMatchOver();
 }
@@ -458,6 +463,15 @@ std::vector<CharacterControllerInMatch*> MatchController::GetListPlayerByTeam(in
         if (CharacterControllerInMatch* f = p.Get(); f && f->data && f->data->Team == team) out.push_back(f);
     std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return KillsOf(a) > KillsOf(b); });
     return out;
+}
+
+int MatchController::OwnTeam() {
+    // Online, free-for-all players draw at the same moment on different clients and cannot see
+    // each other's draw: the room's actor number keeps them apart, above every bot's draw.
+    auto& rooms = platform::rooms::RoomsClient::Of(GetWorld());
+    if (S().currentGameMode == GameMode::FreeKilling && MatchNetwork::Online(GetWorld()) && rooms.LocalActorNumber() > 0)
+        return kActorTeamBase + rooms.LocalActorNumber();
+    return GetTeam();
 }
 
 int MatchController::GetTeam() {
@@ -549,7 +563,9 @@ std::vector<CharacterControllerInMatch*> MatchController::Players() {
 
 float MatchController::RespawnTime() const { return float(MatchDataController::Instance()->PlayerRespawnTime()); }
 
-GameObject* MatchController::AddUIGameplayElement(const std::string& templateName, GameObject&) {
+GameObject* MatchController::AddUIGameplayElement(const std::string& templateName, GameObject& follow) {
+    if (UIMatchController* hud = UIMatchController::Instance(); hud && hud->assignObjects.uiGameplayRoot.Get())
+        return hud->AddUIGameplayElement(templateName, follow);
     engine::RectTransform* layer = uiGameplayRoot.Get();
     if (!layer) return nullptr;
     GameObject* element = GetWorld().GetResources().Instantiate(templateName, &layer->GetTransform());

@@ -50,6 +50,8 @@ public:
     static constexpr int kViewId = 123;
     static constexpr float kTeamChoiceDelay = 2.5f;
     static constexpr int kCountDownFrom = 3;
+    // Free-for-all teams of online players start here, clear of the bots' draws.
+    static constexpr int kActorTeamBase = 100000;
     static constexpr float kCountDownVolume = 4;
     static constexpr float kGoVolume = 2;
     static constexpr float kMatchOverAlertSeconds = 1.7f;
@@ -140,6 +142,8 @@ public:
     std::vector<CharacterControllerInMatch*> GetListPlayerByTeam(int team);
     // The team of a fighter about to be made. Free-for-all: a number no listed fighter has.
     int GetTeam();
+    // The team of the player's own fighter: a draw as for a bot, or online in free-for-all one per player.
+    int OwnTeam();
     // Recomputes totalKillsLeft and totalKillsRight.
     void GetKills();
     // A player's place from 1; 0 when it has no kill or is not in the list. With

@@ -141,6 +141,38 @@ TEST_F(PickupsInMatch, APowerUpPressedWhileDeadKeepsTheButtonAndWorksAfterTheRes
     EXPECT_FALSE(button->Pressable());
 }
 
+TEST_F(PickupsInMatch, TheSwitchButtonKeepsTheEnergyAndARunningPowerUp) {
+    auto* hud = UIMatchController::Instance();
+    ASSERT_NE(hud, nullptr);
+    own->data->MaxEnergyToPowerUp = 25;
+    own->data->CurrentEnergy = 13;
+    const auto before = own->data->DefaultWeapon;
+    hud->ChangeDefaultWeaponButtonOnClick();
+    EXPECT_NE(own->data->DefaultWeapon, before);
+    EXPECT_EQ(own->data->CurrentEnergy, 13) << "the energy gathered stays";
+
+    const float baseArmor = own->data->Armor, baseSpeed = own->data->MoveSpeed;
+    own->data->CurrentEnergy = 25;
+    character::CharacterDataController::Instance()->baseData.PowerUpTime = 5;
+    own->PowerUp();
+    ASSERT_TRUE(own->status.UsingPowerUp);
+    const float raisedArmor = own->data->Armor, raisedSpeed = own->data->MoveSpeed;
+    ASSERT_GT(raisedArmor, baseArmor);
+    own->data->CurrentEnergy = 7;  // gathered during the power-up
+    hud->ChangeDefaultWeaponButtonOnClick();
+    EXPECT_EQ(own->data->DefaultWeapon, before);
+    EXPECT_TRUE(own->status.UsingPowerUp);
+    EXPECT_FLOAT_EQ(own->data->Armor, raisedArmor) << "the power-up's stats stay while it runs";
+    EXPECT_FLOAT_EQ(own->data->MoveSpeed, raisedSpeed);
+    EXPECT_EQ(own->data->CurrentEnergy, 7);
+    tw.StepSeconds(5.3f);
+    EXPECT_FALSE(own->status.UsingPowerUp);
+    EXPECT_FLOAT_EQ(own->data->Armor, baseArmor) << "and the rebuilt ones come back at its end";
+    EXPECT_FLOAT_EQ(own->data->MoveSpeed, baseSpeed);
+    EXPECT_EQ(own->data->CurrentEnergy, 7);
+    EXPECT_EQ(own->data->ItemsHaving, economy::ItemDataController::Instance()->listItem) << "still one list";
+}
+
 TEST_F(PickupsInMatch, TheRocketClosesInAtThirtyFiveAndHitsItsTargetOnceUnderPointEight) {
     auto* enemy = Bot(own->data->Team + 1, "Target");
     Place(*enemy, {14, 0, -14});
