@@ -96,7 +96,7 @@ UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTran
     // The two columns of rows below the event feed's corner and in the upper right.
     a.listPlayerLeft = Box(*root, "ListPlayerLeft", {0, 1}, {0, 1}, {260, 300}, {20, -200});
     a.listPlayerRight = Box(*root, "ListPlayerRight", {1, 1}, {1, 1}, {260, 300}, {-20, -80});
-    MiniMap::Build(*root, {1, 1}, 170, {-20, -390});
+    MiniMap::Build(*root, {1, 1}, 130, {-20, -388});
 
     // The respawn panel, closed until the own fighter dies.
     GameObject* respawn = Box(*root, "RespawningRoot", {0.5f, 0.5f}, {0.5f, 0.5f}, {320, 70}, {0, 120});

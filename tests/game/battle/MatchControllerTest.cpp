@@ -277,8 +277,8 @@ TEST_P(BattleMatch, TheCountdownShowsRowsAndMinimapAndSoundsTwoOneGo) {
     EXPECT_NEAR(map->DotPosition(*bot->mapMarker.Get()).y, 0, 1e-3);
     bot->GetTransform().SetPosition(Own()->GetTransform().Position() + engine::Vec3(0, 0, -1000));
     s.tw.Step();
-    EXPECT_LE(-map->DotPosition(*bot->mapMarker.Get()).y, 170 / 2.0f) << "a far fighter sits on the edge";
-    EXPECT_GT(-map->DotPosition(*bot->mapMarker.Get()).y, 60);
+    EXPECT_LE(-map->DotPosition(*bot->mapMarker.Get()).y, 130 / 2.0f) << "a far fighter sits on the edge";
+    EXPECT_GT(-map->DotPosition(*bot->mapMarker.Get()).y, 45);
 
     // A dead fighter's marker switches image until it is back.
     Own()->Dead(bot->data->ID);
