@@ -314,5 +314,31 @@ TEST_F(TrainingMap, ADummyKeepsItsHealthWhileHiddenAndAHitWithoutItsHintOnlyHurt
     EXPECT_FALSE(dummy->IsDead());
 }
 
+TEST_F(TrainingMap, ADummyShowsItsHealthBarAsAHeadElementOfTheScreen) {
+    ToAttack();
+    TapAttack();
+    Seconds(0.6f);
+    ASSERT_FALSE(script->attackTargets.empty());
+    engine::GameObject& dummy = *script->attackTargets[0];
+    ASSERT_TRUE(dummy.ActiveSelf());
+    g.tw.Step(2);
+    auto* target = dummy.GetComponent<game::TrainingTargetController>();
+    engine::GameObject* head = target->headElement.Get();
+    ASSERT_NE(head, nullptr) << "no head element";
+    engine::RectTransform* layer = game::UITrainingController::Instance()->assignObjects.uiGameplayRoot.Get();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(head->GetTransform().Parent(), &layer->GetTransform()) << "on the screen's gameplay layer";
+    EXPECT_TRUE(head->ActiveInHierarchy());
+    Shoot(dummy, target->maxHealth * 0.3f);
+    g.tw.Step(1);
+    ASSERT_NE(target->healthBar.Get(), nullptr);
+    EXPECT_NEAR(target->healthBar.Get()->FillAmount(), 0.7f, 1e-4);
+    EXPECT_EQ(&target->healthBar.Get()->GetGameObject().GetTransform().Parent()->GetGameObject().GetTransform(),
+              head->GetTransform().Find("HealthBarBackground"));
+    Kill(dummy);
+    g.tw.Step(1);
+    EXPECT_FALSE(head->ActiveSelf()) << "a dead dummy's bar goes";
+}
+
 }  // namespace
 }  // namespace trainingtest
