@@ -19,7 +19,9 @@
 #include "game/battle/PowerUpButtonController.h"
 #include "game/battle/ItemInMatchUI.h"
 #include "game/battle/UIMatchController.h"
+#include "game/training/UITrainingController.h"
 #include "game/zombie/ZombieController.h"
+#include "game/zombie/ZombieUIMatchController.h"
 
 namespace frontend {
 
@@ -272,13 +274,19 @@ bool PressPowerUpButton(engine::World& world) {
 
 namespace {
 
-game::ItemInMatchUI* ItemButton(engine::World& world, int slot) {
-    game::UIMatchController* hud = game::UIMatchController::Instance();
-    engine::GameObject* bar = hud ? hud->assignObjects.listItemInMatchRoot.Get() : nullptr;
+// The item bar of whichever match screen is up: battle, zombie level or training.
+engine::GameObject* ItemBar() {
+    if (auto* hud = game::UIMatchController::Instance()) return hud->assignObjects.listItemInMatchRoot.Get();
+    if (auto* hud = game::zombie::ZombieUIMatchController::Instance()) return hud->assignObjects.listItemInMatchRoot.Get();
+    if (auto* hud = game::UITrainingController::Instance()) return hud->assignObjects.listItemInMatchRoot.Get();
+    return nullptr;
+}
+
+game::ItemInMatchUI* ItemButton(int slot) {
+    engine::GameObject* bar = ItemBar();
     if (!bar || slot < 0) return nullptr;
     const auto children = bar->GetTransform().Children();
     if (size_t(slot) >= children.size()) return nullptr;
-    (void)world;
     return children[size_t(slot)]->GetGameObject().GetComponent<game::ItemInMatchUI>();
 }
 
@@ -286,7 +294,7 @@ game::ItemInMatchUI* ItemButton(engine::World& world, int slot) {
 
 bool PressItemButton(engine::World& world, int slot, const Vec2& screen, bool down) {
     engine::World::Scope scope(world);
-    game::ItemInMatchUI* button = ItemButton(world, slot);
+    game::ItemInMatchUI* button = ItemButton(slot);
     if (!button) return false;
     engine::PointerEventData e;
     e.position = screen;
@@ -301,7 +309,7 @@ bool PressItemButton(engine::World& world, int slot, const Vec2& screen, bool do
 
 void DragItemButton(engine::World& world, int slot, const Vec2& screen) {
     engine::World::Scope scope(world);
-    game::ItemInMatchUI* button = ItemButton(world, slot);
+    game::ItemInMatchUI* button = ItemButton(slot);
     if (!button || !button->startShowItemMarkInMap) return;
     engine::PointerEventData e;
     e.position = screen;

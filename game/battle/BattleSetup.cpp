@@ -53,6 +53,12 @@ void BattleSetup::Install(engine::World& world) {
             CharacterControllerInMatch* own = match ? match->OwnFighter() : nullptr;
             return own ? own->data : nullptr;
         };
+    if (!characters.ownFighterStatsAfterPowerUp)
+        characters.ownFighterStatsAfterPowerUp = []() -> character::CharacterDataController::CharacterDataInMatch* {
+            MatchContext* match = MatchContext::Current();
+            CharacterControllerInMatch* own = match ? match->OwnFighter() : nullptr;
+            return own && own->status.UsingPowerUp ? own->dataBeforePowerUp.get() : nullptr;
+        };
 }
 
 }  // namespace game

@@ -109,11 +109,6 @@ void CharacterControllerInMatch::SetOwnedData(const CharacterDataInMatch& record
     data = ownedData.get();
 }
 
-void CharacterControllerInMatch::NotBuiltYet(const char* operation) {
-    if (notBuiltLogged.insert(operation).second)
-        GetWorld().GetLog().Info(std::string("CharacterControllerInMatch.") + operation + ": not built yet");
-}
-
 // ---- creation and frame ----
 
 void CharacterControllerInMatch::OnAwake() {
@@ -180,7 +175,7 @@ void CharacterControllerInMatch::AssignObjects() {
     weaponRoot.Gun = Child(&go, "GunRoot");
     weaponRoot.Sword = Child(&go, "SwordRoot");
     weaponRoot.Axe = Child(&go, "AxeRoot");
-    if (GameObject* marker = Child(&go, "MapMarker")) mapMarker = marker->GetComponent<engine::Image>();
+    if (GameObject* marker = Child(&go, "MapMarker")) mapMarker = marker->GetComponent<MiniMapMarker>();
     for (GameObject* off : {emojiRoot.Get(), lockedTarget.Get(), secondWeaponCollider.Get()})
         if (off) off->SetActive(false);
 
@@ -673,8 +668,9 @@ void CharacterControllerInMatch::KilledEnemy(const std::string& enemyWereKilledI
         AudioController::Instance()->PlaySound("snd_killedEnemy", 1.8f);
         DropGold(victim->GetTransform().Position());
     }
-    // The killer's owner writes the feed's kill line.
-    if (IsOwned() && victim && victim->data) match->AddKillEvent(data->ID, enemyWereKilledID);
+    // The killer's owner writes the feed's kill line, even for a victim already gone here: the
+    // other clients may still know it.
+    if (IsOwned()) match->AddKillEvent(data->ID, enemyWereKilledID);
     ChangeKillCount((data->Stats ? data->Stats->Kills : 0) + 1);
     if (!emojisWhenKilledEnemy.empty())
         AddEmoji(emojisWhenKilledEnemy[size_t(GetWorld().GetRandom().Range(0, int(emojisWhenKilledEnemy.size())))], 3);
@@ -697,7 +693,7 @@ void CharacterControllerInMatch::StartRespawning() {
     MatchContext* match = MatchContext::Current();
     if (isMine && match) match->ShowRespawning(true);
     if (auto* marker = mapMarker.Get(); marker && marker->GetGameObject().ActiveInHierarchy())
-        marker->SetSprite("player_marker_dead");
+        marker->SetSprite(MiniMapMarker::kDead);
     if (!IsOwned() || !match || match->IsTraining() || match->RespawnTime() < 0) return;
     engine::Ref<CharacterControllerInMatch> self(this);
     Delay(float(int(match->RespawnTime())), [self] {
@@ -724,7 +720,7 @@ void CharacterControllerInMatch::Respawn(Vec3 newPosition) {
         agent->Warp(newPosition);
     }
     if (auto* marker = mapMarker.Get(); marker && marker->GetGameObject().ActiveInHierarchy())
-        marker->SetSprite("player_marker");
+        marker->SetSprite(MiniMapMarker::kAlive);
     ChangeHealth(data->MaxHealth);
     SetAction(ActionName(Actions::NoAction), true);
     status = Status{};
@@ -1237,7 +1233,15 @@ void CharacterControllerInMatch::ChangeDefaultWeapon() {
     SetWeapon(next);
 }
 
-void CharacterControllerInMatch::ChangeRotation(Quat) { NotBuiltYet("ChangeRotation"); }
-void CharacterControllerInMatch::ChangePosition(Vec3) { NotBuiltYet("ChangePosition"); }
+void CharacterControllerInMatch::ChangeRotation(Quat rotation) {
+    if (Finite(rotation)) GetTransform().SetRotation(rotation);
+}
+
+void CharacterControllerInMatch::ChangePosition(Vec3 position) {
+    if (!Finite(position)) return;
+    GetTransform().SetPosition(position);
+    // The path follower would pull the fighter back to where it stood.
+    if (auto* agent = navMeshAgent.Get(); agent && agent->Enabled()) agent->Warp(position);
+}
 
 }  // namespace game

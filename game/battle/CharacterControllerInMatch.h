@@ -23,6 +23,7 @@
 #include "game/battle/BulletDataController.h"
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/GameContrants.h"
+#include "game/foundation/MiniMap.h"
 #include "game/foundation/Payload.h"
 #include "game/foundation/Record.h"
 
@@ -129,7 +130,7 @@ public:
     engine::Ref<engine::GameObject> itemRoot;
     engine::Ref<engine::GameObject> emojiRoot;
     engine::Ref<engine::GameObject> effectRoot;
-    engine::Ref<engine::Image> mapMarker;
+    engine::Ref<MiniMapMarker> mapMarker;
     engine::Ref<engine::GameObject> lockedTarget;
     engine::Ref<engine::GameObject> alertRoot;
     engine::Ref<engine::GameObject> secondWeaponCollider;
@@ -274,8 +275,6 @@ public:
     void RemoveAllRigidbody();
 
 protected:
-    // A body that comes with later work: one line the first time, then nothing.
-    void NotBuiltYet(const char* operation);
     // Plays the upper body's idle for what the hands hold (the last step of moving and idling).
     void PlayUpperIdle();
     bool MeleeIsDefault() const;
@@ -292,7 +291,6 @@ private:
     std::shared_ptr<CharacterDataInMatch> ownedData;
     std::array<std::function<void()>, 5> layerCompletion;
     std::array<engine::TaskId, 5> pendingDone{};
-    std::set<std::string> notBuiltLogged;
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/battle/MatchNetwork.h"
 #include "game/weapons/GunDataController.h"
 #include "game/weapons/SecondWeaponDataController.h"
+#include "game/economy/ItemDataController.h"
 #include "platform/rooms/NetworkView.h"
 #include "platform/rooms/RoomsClient.h"
 
@@ -236,13 +237,12 @@ void Online::GetHit(float damage, const std::string& playerHitID, bool playGetHi
 
 void Online::KilledEnemy(const std::string& enemyWereKilledID) {
     MatchContext* match = MatchContext::Current();
-    CharacterControllerInMatch* victim = match ? match->PlayerById(enemyWereKilledID) : nullptr;
     {
         Simulating mark;
         CharacterControllerInMatch::KilledEnemy(enemyWereKilledID);
     }
     // The owner wrote the line here; the others hear it once from the owner.
-    if (started && SendsCalls() && data && victim && victim->data && match->Mode() == Master::GameMode::Classic)
+    if (started && SendsCalls() && data && match && match->Mode() == Master::GameMode::Classic)
         if (MatchEventsLogNetwork* feed = MatchEventsLogNetwork::Instance()) feed->SendKill(data->ID, enemyWereKilledID);
 }
 
@@ -454,12 +454,28 @@ void Online::RemoteGetHeal(const RemoteCall& call) {
     if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::GetHeal);
 }
 
+namespace {
+
+// How long a peer may make an item's effect last on its copy: no longer than the item
+// catalogue's time for it (-1 asks for that time).
+float PeerEffectSeconds(const char* itemID, float seconds) {
+    auto item = economy::ItemDataController::Instance()->GetItemDataByID(itemID);
+    if (!item || !item->Parameters || item->Parameters->empty()) return seconds;
+    const float longest = (*item->Parameters)[0];
+    if (!std::isfinite(seconds) || seconds > longest) return longest;
+    return seconds;
+}
+
+}  // namespace
+
 void Online::RemoteGetShield(const RemoteCall& call) {
-    if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::GetShield);
+    if (Refused(call)) return;
+    if (auto a = call.Unpack<float>()) GetShield(PeerEffectSeconds("Item_Shield", std::get<0>(*a)));
 }
 
 void Online::RemoteUseMagnet(const RemoteCall& call) {
-    if (!Refused(call)) call.Apply(this, &CharacterControllerInMatch::UseMagnet);
+    if (Refused(call)) return;
+    if (auto a = call.Unpack<float>()) UseMagnet(PeerEffectSeconds("Item_Magnet", std::get<0>(*a)));
 }
 
 void Online::RemoteSlowMovement(const RemoteCall& call) {

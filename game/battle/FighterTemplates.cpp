@@ -21,6 +21,7 @@
 #include "game/battle/SmoothMovement.h"
 #include "game/character/CharacterMeshTemplates.h"
 #include "game/foundation/GameContrants.h"
+#include "game/foundation/MiniMap.h"
 #include "platform/rooms/NetworkView.h"
 
 namespace game {
@@ -129,6 +130,7 @@ void FighterTemplates::BuildFighterBody(GameObject& root, bool bot) {
     Child(root, "ItemRoot", {0.3f, 1.2f, 0.4f});
     Child(root, "EffectRoot", {0, 1, 0});
     Child(root, "LockedTarget", {0, 0.05f, 0});
+    Child(root, "MapMarker")->AddComponent<MiniMapMarker>();
     // The melee hit volume, in front of the fighter, live only during a swing.
     GameObject* melee = Child(root, "SecondWeaponCollider", {0, 1, 1});
     melee->SetLayer(LayerOf(w, FighterTemplates::kLayer));

@@ -64,7 +64,8 @@ void ItemBombController::Explode() {
             if (!f || !f->data || f->data->ID == playerID || f->data->Team == playerTeam) continue;
             f->GetHit(damage, playerID, false);
         }
-        if (g->CompareTag("Zombie")) g->SendMessage("GetHit", std::any(HitMessage{damage, playerID, false}));
+        // A bomb shakes a zombie: it plays its hit animation.
+        if (g->CompareTag("Zombie")) g->SendMessage("GetHit", std::any(HitMessage{damage, playerID, true}));
     }
     w.Destroy(&GetGameObject());
 }

@@ -329,4 +329,32 @@ void DetectTouchItemUI::OnPointerUp(const engine::PointerEventData& e) {
     if (ItemInMatchUI* b = itemInMatchUI.Get()) b->OnPointerUp(e);
 }
 
+void ItemInMatchUI::FillBar(engine::GameObject& bar) {
+    engine::World& world = bar.GetWorld();
+    const std::vector<engine::Transform*> children = bar.GetTransform().Children();
+    for (engine::Transform* child : children) world.DestroyImmediate(&child->GetGameObject());
+    for (const auto& item : *economy::ItemDataController::Instance()->listItem) {
+        if (!item) continue;
+        std::string lower = item->ID;
+        for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        // Energy feeds the power-up bar, it is never a button.
+        if (lower.find("energy") != std::string::npos) continue;
+        engine::GameObject* go = world.GetResources().Instantiate(kTemplate, &bar.GetTransform());
+        auto* button = go ? go->GetComponent<ItemInMatchUI>() : nullptr;
+        if (!button) continue;
+        go->SetName(item->ID);
+        button->Set(item->ID, false);
+    }
+}
+
+void ItemInMatchUI::PickedUp(engine::GameObject& bar, const std::string& itemID) {
+    for (engine::Transform* child : bar.GetTransform().Children())
+        if (auto* button = child->GetGameObject().GetComponent<ItemInMatchUI>())
+            if (button->itemID == itemID) {
+                button->Set(itemID, true);
+                return;
+            }
+    FillBar(bar);
+}
+
 }  // namespace game

@@ -56,6 +56,10 @@ public:
     static void RegisterTemplates(engine::Resources& resources);
     // The own fighter of the running match, whatever its mode; none outside a match.
     static CharacterControllerInMatch* User();
+    // The item bar of a match screen: one button a match item held, energy excepted.
+    static void FillBar(engine::GameObject& bar);
+    // A pickup of `itemID`: its button flashes, or the bar is filled again to gain one.
+    static void PickedUp(engine::GameObject& bar, const std::string& itemID);
 
     AssignObjects assignObjects;
     engine::Color disableColor{1, 1, 1, 100.0f / 255.0f};

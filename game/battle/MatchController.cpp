@@ -204,9 +204,15 @@ void MatchController::CreatePlayer() {
 
 void MatchController::ChooseTeamAndCountDown() {
     GetListPlayer();
-    character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team = GetTeam(true);
+    character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team = OwnTeam();
     GetKills();
-    CountDown(3);
+    // The rows, tallies and minimap are up during the countdown, before any fighter of ours.
+    if (UIMatchController* hud = UIMatchController::Instance()) {
+        hud->FirstSetListPlayers();
+        hud->SetMiniMap();
+        hud->SetMatchStats();
+    }
+    CountDown(kCountDownFrom);
     // The fighter comes from the countdown itself, so the dialog holds no callback.
     if (ReadyDialog* dialog = ReadyDialog::Instance()) {
         dialog->Set();
@@ -219,12 +225,13 @@ void MatchController::CountDown(int step) {
     auto* audio = AudioController::Instance();
     if (step > 0) {
         readyCountdown = std::to_string(step);
-        audio->PlaySound("snd_readyCountdown");
+        // The first number shows with the dialog itself, without a tick.
+        if (step != kCountDownFrom) audio->PlaySound("snd_readyCountdown", kCountDownVolume);
         Delay(1, [this, step] { CountDown(step - 1); });
         return;
     }
     readyCountdown = "GO!!!";
-    audio->PlaySound("snd_go");
+    audio->PlaySound("snd_go", kGoVolume);
     Delay(0.7f, [this] {
         readyCountdown.clear();
         Delay(0.5f, [this] { CreateOwnFighter(); });
@@ -235,13 +242,15 @@ void MatchController::CreateOwnFighter() {
     if (characterController || MatchContext::IsOver()) return;
     SetStatus(Status::Started);
     MatchNetwork* net = GetComponent<MatchNetwork>();
+    // One point for the creation and the placing: peers create the copy where it stays.
+    const Vec3 spawn = RandomSpawnPoint();
     GameObject* go = net && MatchNetwork::Online(GetWorld())
                          ? net->InstantiateFighter(MatchNetwork::kOwnFighterOnline,
                                                    character::CharacterDataController::Instance()->currentCharacterDataInMatch,
-                                                   RandomSpawnPoint())
+                                                   spawn)
                          : GetWorld().GetResources().Instantiate(kOwnFighterOffline);
     if (!go) return;
-    go->GetTransform().SetPosition(RandomSpawnPoint());
+    go->GetTransform().SetPosition(spawn);
     go->GetTransform().SetRotation(engine::Quat(1, 0, 0, 0));
     auto* fighter = go->GetComponent<CharacterControllerInMatch>();
     characterController = fighter;
@@ -380,10 +389,15 @@ void MatchController::MatchOver() {
     quests->IncreaseProgressDailyQuest("DailyQuest_CompleteMatch", 1);
     achievements->IncreaseProgressAchievement("Achievement_CompleteMatch", 1);
     if (PickRandomBonusRewardDialog* pick = PickRandomBonusRewardDialog::Instance()) pick->Set();
-    Delay(kMatchOverAlertSeconds, [] {
+    auto toCards = [] {
         AudioController::Instance()->StopBackgroundMusic();
         if (PickRandomBonusRewardDialog* pick = PickRandomBonusRewardDialog::Instance()) pick->Show();
-    });
+    };
+    // The screen shows its match-over alert for the same time before the card pick.
+    if (UIMatchController* hud = UIMatchController::Instance())
+        hud->ShowMatchOverAlert(toCards);
+    else
+        Delay(kMatchOverAlertSeconds, toCards);
     if (SendsToOthers())
         if (MatchNetwork* net = GetComponent<MatchNetwork>()) net->SendMatchOver();
 }
@@ -449,6 +463,15 @@ std::vector<CharacterControllerInMatch*> MatchController::GetListPlayerByTeam(in
         if (CharacterControllerInMatch* f = p.Get(); f && f->data && f->data->Team == team) out.push_back(f);
     std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return KillsOf(a) > KillsOf(b); });
     return out;
+}
+
+int MatchController::OwnTeam() {
+    // Online, free-for-all players draw at the same moment on different clients and cannot see
+    // each other's draw: the room's actor number keeps them apart, above every bot's draw.
+    auto& rooms = platform::rooms::RoomsClient::Of(GetWorld());
+    if (S().currentGameMode == GameMode::FreeKilling && MatchNetwork::Online(GetWorld()) && rooms.LocalActorNumber() > 0)
+        return kActorTeamBase + rooms.LocalActorNumber();
+    return GetTeam(true);
 }
 
 int MatchController::GetTeam(bool ownFighter) {
@@ -543,7 +566,9 @@ std::vector<CharacterControllerInMatch*> MatchController::Players() {
 
 float MatchController::RespawnTime() const { return float(MatchDataController::Instance()->PlayerRespawnTime()); }
 
-GameObject* MatchController::AddUIGameplayElement(const std::string& templateName, GameObject&) {
+GameObject* MatchController::AddUIGameplayElement(const std::string& templateName, GameObject& follow) {
+    if (UIMatchController* hud = UIMatchController::Instance(); hud && hud->assignObjects.uiGameplayRoot.Get())
+        return hud->AddUIGameplayElement(templateName, follow);
     engine::RectTransform* layer = uiGameplayRoot.Get();
     if (!layer) return nullptr;
     GameObject* element = GetWorld().GetResources().Instantiate(templateName, &layer->GetTransform());
@@ -566,6 +591,7 @@ void MatchController::ShowTextAlert(const std::string& text) {
 void MatchController::OwnFighterStarted(CharacterControllerInMatch&) {
     if (UIMatchController* hud = UIMatchController::Instance()) {
         hud->FirstSetListPlayers();
+        hud->SetMiniMap();
         hud->SetMatchStats();
     }
     if (WeaponSelectionDialog* panel = WeaponSelectionDialog::Instance()) panel->Set();
@@ -605,6 +631,7 @@ void MatchController::ItemPickedUp(const std::string& itemID) {
 void MatchController::RefreshHudPlayers() {
     if (UIMatchController* hud = UIMatchController::Instance()) {
         hud->FirstSetListPlayers();
+        hud->SetMiniMap();
         hud->SetMatchStats();
     }
 }

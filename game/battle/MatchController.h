@@ -49,6 +49,11 @@ public:
     static constexpr const char* kBotOffline = "CharacterAIInMatchOffline";
     static constexpr int kViewId = 123;
     static constexpr float kTeamChoiceDelay = 2.5f;
+    static constexpr int kCountDownFrom = 3;
+    // Free-for-all teams of online players start here, clear of the bots' draws.
+    static constexpr int kActorTeamBase = 100000;
+    static constexpr float kCountDownVolume = 4;
+    static constexpr float kGoVolume = 2;
     static constexpr float kMatchOverAlertSeconds = 1.7f;
     static constexpr float kDefaultAimScatter = 3.5f;
     // The bot joiner looks again after a whole number of seconds from 20 to 59.
@@ -141,6 +146,8 @@ public:
     // fighter's among the rest, so the player keeps one colour and no enemy wears it.
     int GetTeam(bool ownFighter = false);
     static constexpr int kFighterColours = 8;
+    // The team of the player's own fighter: online in free-for-all one per player, else GetTeam(true).
+    int OwnTeam();
     // Recomputes totalKillsLeft and totalKillsRight.
     void GetKills();
     // A player's place from 1; 0 when it has no kill or is not in the list. With

@@ -27,6 +27,7 @@ constexpr const char* kCurrentPlayersProperty = "CurrentPlayers";
 void RebuildHud() {
     if (UIMatchController* hud = UIMatchController::Instance()) {
         hud->FirstSetListPlayers();
+        hud->SetMiniMap();
         hud->SetMatchStats();
     }
 }

@@ -336,8 +336,9 @@ void MatchOverDialog::SetBonus() {
         ui::SetActive(a.expBonusRoot, true);
         bool found = false;
         const float item = BuffPercent(matchBuffs, "Exp", found);
-        // The buff was paid for at the match's start: it raises what it shows in every mode.
-        if (found) reward.EXPEarned = AddPercent(reward.EXPEarned, item);
+        // A battle match only shows the buff; a zombie level adds it.
+        const bool buffPays = Master::S().currentGameMode == Master::GameMode::Zombie;
+        if (found && buffPays) reward.EXPEarned = AddPercent(reward.EXPEarned, item);
         Bonus(a.expItemBonus, a.expItemValueBonus, found, "+" + Percent(item) + "%");
         isShowRank = myRank == 1 || myRank == 2;
         const float rankPercent = myRank == 1 ? constants.PercentBonusEXPFor1st : constants.PercentBonusEXPFor2st;
@@ -358,7 +359,8 @@ void MatchOverDialog::SetBonus() {
         ui::SetActive(a.goldBonusRoot, true);
         bool found = false;
         const float item = BuffPercent(matchBuffs, "Gold", found);
-        if (found) reward.GoldEarned = AddPercent(reward.GoldEarned, item);
+        if (found && Master::S().currentGameMode == Master::GameMode::Zombie)
+            reward.GoldEarned = AddPercent(reward.GoldEarned, item);
         Bonus(a.goldItemBonus, a.goldItemValueBonus, found, "+" + Percent(item) + "%");
         const float rankPercent = myRank == 1 ? constants.PercentBonusGoldFor1st : constants.PercentBonusGoldFor2st;
         if (isShowRank) reward.GoldEarned = AddPercent(reward.GoldEarned, rankPercent);

@@ -90,9 +90,12 @@ void PowerUpButtonController::EnergyIncreased() {
 void PowerUpButtonController::OnClick() {
     CharacterControllerInMatch* f = GetCharacter();
     if (!f || !f->data || f->data->CurrentEnergy < f->data->MaxEnergyToPowerUp) return;
+    const bool was = f->status.UsingPowerUp;
+    f->PowerUp();
+    // A refused power-up (a dead fighter, one already running) keeps the button lit and the energy.
+    if (was || !f->status.UsingPowerUp) return;
     isUsingPowerUp = true;
     animation = "No-Animation";
-    f->PowerUp();
     if (ButtonController* b = button.Get()) b->SetEnabled(false);
 }
 

@@ -5,6 +5,8 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/camera/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
@@ -20,6 +22,8 @@
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/UiParts.h"
 #include "game/foundation/ButtonController.h"
+#include "game/foundation/Extension.h"
+#include "game/foundation/MiniMap.h"
 #include "platform/i18n/Localization.h"
 #include "platform/rooms/RoomsClient.h"
 
@@ -51,10 +55,13 @@ void UIMatchController::RegisterOps(engine::OpRegistrar<UIMatchController>& ops)
     ops.Add("FirstSetListPlayers", &UIMatchController::FirstSetListPlayers);
     ops.Add("SetListPlayers", &UIMatchController::SetListPlayers);
     ops.Add("SetMatchStats", &UIMatchController::SetMatchStats);
+    ops.Add("SetMiniMap", &UIMatchController::SetMiniMap);
     ops.Add("ChangeDefaultWeaponButtonOnClick", &UIMatchController::ChangeDefaultWeaponButtonOnClick);
     ops.Add("GunSelectionButtonOnClick", &UIMatchController::GunSelectionButtonOnClick);
     ops.Add("SecondWeaponSelectionButtonOnClick", &UIMatchController::SecondWeaponSelectionButtonOnClick);
     ops.Add("Setting", &UIMatchController::Setting);
+    ops.Add("BackToMenu", &UIMatchController::BackToMenu);
+    ops.Add("ChangeUICameraToScreenSpaceCamera", &UIMatchController::ChangeUICameraToScreenSpaceCamera);
 }
 
 UIMatchController* UIMatchController::Instance() { return engine::CurrentWorld().FindObjectOfType<UIMatchController>(); }
@@ -89,6 +96,7 @@ UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTran
     // The two columns of rows below the event feed's corner and in the upper right.
     a.listPlayerLeft = Box(*root, "ListPlayerLeft", {0, 1}, {0, 1}, {260, 300}, {20, -200});
     a.listPlayerRight = Box(*root, "ListPlayerRight", {1, 1}, {1, 1}, {260, 300}, {-20, -80});
+    MiniMap::Build(*root, {1, 1}, 130, {-20, -388});
 
     // The respawn panel, closed until the own fighter dies.
     GameObject* respawn = Box(*root, "RespawningRoot", {0.5f, 0.5f}, {0.5f, 0.5f}, {320, 70}, {0, 120});
@@ -116,6 +124,14 @@ UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTran
     a.textAlert = textAlert;
     textAlert->SetActive(false);
     PowerUpButtonController::Build(*root);
+
+    GameObject* over = Box(*root, "MatchOverAlert", {0.5f, 0.5f}, {0.5f, 0.5f}, {560, 120}, {0, 60});
+    over->AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0.65f));
+    GameObject* overText = Box(*over, "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {540, 110}, {0, 0});
+    Label(*overText, 56)->SetColor(engine::Color(1, 0.85f, 0.2f, 1));
+    overText->AddComponent<platform::Localize>()->SetTerm("Menu/MatchOver");
+    a.matchOverAlert = over;
+    over->SetActive(false);
 
     GameObject* itemBar = Box(*root, "ListItemInMatchRoot", {0.5f, 0}, {0.5f, 0}, {520, 80}, {0, 16});
     auto* row = itemBar->AddComponent<engine::HorizontalLayoutGroup>();
@@ -199,34 +215,11 @@ void UIMatchController::SetListItems() {
 }
 
 void UIMatchController::SetListItemInMatch() {
-    GameObject* bar = assignObjects.listItemInMatchRoot.Get();
-    if (!bar) return;
-    const std::vector<engine::Transform*> children = bar->GetTransform().Children();
-    for (engine::Transform* child : children) GetWorld().DestroyImmediate(&child->GetGameObject());
-    for (const auto& item : *economy::ItemDataController::Instance()->listItem) {
-        if (!item) continue;
-        std::string lower = item->ID;
-        for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-        // Energy feeds the power-up bar, it is never a button.
-        if (lower.find("energy") != std::string::npos) continue;
-        GameObject* go = GetWorld().GetResources().Instantiate(ItemInMatchUI::kTemplate, &bar->GetTransform());
-        auto* button = go ? go->GetComponent<ItemInMatchUI>() : nullptr;
-        if (!button) continue;
-        go->SetName(item->ID);
-        button->Set(item->ID, false);
-    }
+    if (GameObject* bar = assignObjects.listItemInMatchRoot.Get()) ItemInMatchUI::FillBar(*bar);
 }
 
 void UIMatchController::ItemPickedUp(const std::string& itemID) {
-    GameObject* bar = assignObjects.listItemInMatchRoot.Get();
-    if (!bar) return;
-    for (engine::Transform* child : bar->GetTransform().Children())
-        if (auto* button = child->GetGameObject().GetComponent<ItemInMatchUI>())
-            if (button->itemID == itemID) {
-                button->Set(itemID, true);
-                return;
-            }
-    SetListItemInMatch();
+    if (GameObject* bar = assignObjects.listItemInMatchRoot.Get()) ItemInMatchUI::PickedUp(*bar, itemID);
 }
 
 float UIMatchController::RespawnSeconds() const {
@@ -293,6 +286,18 @@ void UIMatchController::FirstSetListPlayers() {
 void UIMatchController::SetListPlayers() {
     for (const auto& ref : listPlayerInGameMatchItems)
         if (ListPlayerInGameMatchItem* row = ref.Get()) row->SetInfo();
+}
+
+void UIMatchController::SetMiniMap() {
+    MatchController* match = MatchController::Instance();
+    if (!match) return;
+    if (CharacterControllerInMatch* own = match->characterController.Get())
+        if (MiniMap* map = MiniMap::Instance()) map->SetCentre(&own->GetTransform());
+    const int team = OwnRecord().Team;
+    for (const auto& ref : match->ListPlayer)
+        if (CharacterControllerInMatch* f = ref.Get(); f && f->data)
+            if (MiniMapMarker* marker = f->mapMarker.Get())
+                marker->SetColor(f->data->Team == team ? GameContrants::Colors::Green : GameContrants::Colors::Red);
 }
 
 void UIMatchController::SetMatchStats() {
@@ -368,6 +373,57 @@ void UIMatchController::SecondWeaponSelectionButtonOnClick() {
 
 void UIMatchController::Setting() {
     DialogController::Show(SettingsInMatchDialog::kTemplate, {}, nullptr, true, 1, false);
+}
+
+void UIMatchController::ShowMatchOverAlert(std::function<void()> onComplete) {
+    GameObject* alert = assignObjects.matchOverAlert.Get();
+    if (alert) alert->SetActive(true);
+    engine::Ref<GameObject> ref(alert);
+    Extension::WaitAndDo(
+        kMatchOverAlertSeconds,
+        [ref, done = std::move(onComplete)] {
+            if (GameObject* a = ref.Get()) a->SetActive(false);
+            if (done) done();
+        },
+        this);
+}
+
+bool UIMatchController::MatchOverAlertShown() const {
+    GameObject* alert = assignObjects.matchOverAlert.Get();
+    return alert && alert->ActiveSelf();
+}
+
+GameObject* UIMatchController::AddUIGameplayElement(const std::string& ui, GameObject&) {
+    engine::RectTransform* layer = assignObjects.uiGameplayRoot.Get();
+    if (!layer) return nullptr;
+    GameObject* element = GetWorld().GetResources().Instantiate(ui, &layer->GetTransform());
+    if (!element) return nullptr;
+    engine::RectOf(*element).SetAnchoredPosition({0, 0});
+    std::erase_if(listUIGameplayElement, [](const engine::Ref<GameObject>& e) { return !e.Get(); });
+    listUIGameplayElement.emplace_back(element);
+    return element;
+}
+
+void UIMatchController::RemoveUIGameplayElement(GameObject* element) {
+    if (!element) return;
+    std::erase_if(listUIGameplayElement,
+                  [element](const engine::Ref<GameObject>& e) { return !e.Get() || e.Get() == element; });
+    GetWorld().Destroy(element);
+}
+
+void UIMatchController::BackToMenu() {
+    auto& rooms = platform::rooms::RoomsClient::Of(GetWorld());
+    if (rooms.InRoom()) rooms.LeaveRoom(true);
+    GetWorld().Scenes().Load("Menu");
+}
+
+void UIMatchController::ChangeUICameraToScreenSpaceCamera() {
+    engine::Canvas* canvas = nullptr;
+    for (engine::Transform* t = &GetTransform(); t && !canvas; t = t->Parent())
+        canvas = t->GetGameObject().GetComponent<engine::Canvas>();
+    if (!canvas) return;
+    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = assignObjects.camera.Get();
 }
 
 std::string UIMatchController::TextAlertShown() const {

@@ -3,6 +3,7 @@
 // the clock, the respawn panel, the kill and death banners, the short text alert and the layer
 // of the fighters' head displays. It decides nothing: the match controller and the fighters
 // (through MatchContext) tell it when something changed and it reads their state.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/battle/MatchController.h"
 
 namespace engine {
+class Camera;
 class GameObject;
 class Image;
 class RectTransform;
@@ -28,6 +30,7 @@ class UIMatchController : public engine::Component {
 
 public:
     static constexpr float kTextAlertSeconds = 5;
+    static constexpr float kMatchOverAlertSeconds = 1.7f;
     static constexpr const char* kRowTemplate = "ListPlayerInGameMatchItem";
     static constexpr const char* kBuffIconTemplate = "ItemIcon";
     static void RegisterTemplates(engine::Resources& resources);
@@ -44,6 +47,8 @@ public:
         engine::Ref<engine::GameObject> listItemInMatchRoot;  // the item bar
         engine::Ref<engine::GameObject> listItemRoot;         // the buff items in use
         engine::Ref<engine::Text> matchID;
+        engine::Ref<engine::GameObject> matchOverAlert;
+        engine::Ref<engine::Camera> camera;  // the camera the canvas renders through on request
     };
 
     static void RegisterOps(engine::OpRegistrar<UIMatchController>& ops);
@@ -56,6 +61,7 @@ public:
 
     AssignObjects assignObjects;
     std::vector<engine::Ref<ListPlayerInGameMatchItem>> listPlayerInGameMatchItems;
+    std::vector<engine::Ref<engine::GameObject>> listUIGameplayElement;
     int currentRespawningTime = 0;
     bool isStartedRespawn = false;
 
@@ -67,12 +73,24 @@ public:
     // Refreshes the rows in place.
     void SetListPlayers();
     void SetMatchStats();
+    // Points the minimap at the own fighter and colours every listed fighter's marker by team.
+    void SetMiniMap();
     void SetTimeRemaining();
     void ShowKilledEnemyAlert(const std::string& enemyName, float expEarned, int goldEarned);
     void ShowWereKilledByEnemyAlert(const std::string& enemyName);
     void ShowRespawning(bool isShow);
     void IntervalRespawning();
     void ShowTextAlert(const std::string& text);
+    // Shows the match-over alert for its time, then hides it and runs `onComplete`.
+    void ShowMatchOverAlert(std::function<void()> onComplete);
+    bool MatchOverAlertShown() const;
+    // A head display under the gameplay layer, kept in `listUIGameplayElement`.
+    engine::GameObject* AddUIGameplayElement(const std::string& ui, engine::GameObject& objectToFollow);
+    void RemoveUIGameplayElement(engine::GameObject* element);
+    // Leaves the room (keeping the player's place) and goes straight to the menu.
+    void BackToMenu();
+    // The canvas renders through `assignObjects.camera` from now on.
+    void ChangeUICameraToScreenSpaceCamera();
     // The item bar: one button a match item held, energy excepted.
     void SetListItemInMatch();
     // The icons of the buff items the player has in use.

@@ -124,10 +124,8 @@ void WeaponItemInWeaponSelection::EquipWeapon() {
         // The weapon's bonuses to health, armour, speed and dodge follow the new weapon. The
         // rebuild keeps health and the energy gathered; during a power-up the raised stats stay
         // until it ends.
-        if (!own->status.UsingPowerUp && own->isMine) {
-            const int energy = own->data->CurrentEnergy;
+        if (own->isMine) {
             characters->SetData(false);
-            own->data->CurrentEnergy = energy;
             own->data->CurrentHealth = std::min(own->data->CurrentHealth, own->data->MaxHealth);
         }
         own->SetWeapon(characters->dataOnServer.DefaultWeapon);

@@ -179,12 +179,18 @@ void CharacterDataController::SetData(bool isFromBegining) {
     d.CurrentHealth = d.MaxHealth;
 
     CharacterDataInMatch& m = *target;
+    // A rebuild during a match keeps what the match gave: the energy gathered, and a running
+    // power-up's raised stats (the rebuilt ones come back when it ends).
+    const int energyGathered = m.CurrentEnergy;
+    CharacterDataInMatch* afterPowerUp =
+        !isFromBegining && S().ownFighterStatsAfterPowerUp ? S().ownFighterStatsAfterPowerUp() : nullptr;
+    const CharacterDataInMatch raised = afterPowerUp ? m : CharacterDataInMatch{};
     m.ID = d.ID;
     m.Name = d.Name;
     m.Level = d.Level;
     m.CurrentEXP = d.CurrentEXP;
     m.MaxEXP = d.MaxEXP;
-    m.CurrentEnergy = d.CurrentEnergy;
+    m.CurrentEnergy = isFromBegining ? d.CurrentEnergy : energyGathered;
     m.MaxEnergyToPowerUp = d.MaxEnergyToPowerUp;
     m.MaxHealth = d.MaxHealth;
     if (isFromBegining) m.CurrentHealth = d.CurrentHealth;
@@ -200,12 +206,23 @@ void CharacterDataController::SetData(bool isFromBegining) {
     if (isFromBegining) {
         auto* items = economy::ItemDataController::Instance();
         m.BuffItemsUsing = items->listBuffItemUsing;
-        m.ItemsHaving = Master::CloneObject(items->listItem);
+        // The item controller's own list: pickups and uses during the match count in one place.
+        m.ItemsHaving = items->listItem;
         m.Stats = StatsDataController::Instance()->statsInMatch;
     }
     if (target != &currentCharacterDataInMatch) currentCharacterDataInMatch = m;  // keeps the lists shared
     SetCharacterDataInMatchByItem(isFromBegining);
     if (target != &currentCharacterDataInMatch) *target = currentCharacterDataInMatch;
+    if (afterPowerUp) {
+        afterPowerUp->MaxHealth = target->MaxHealth;
+        afterPowerUp->Armor = target->Armor;
+        afterPowerUp->MoveSpeed = target->MoveSpeed;
+        afterPowerUp->Dodge = target->Dodge;
+        target->MaxHealth = raised.MaxHealth;
+        target->Armor = raised.Armor;
+        target->MoveSpeed = raised.MoveSpeed;
+        target->Dodge = raised.Dodge;
+    }
     isSetData = true;
 }
 

@@ -152,6 +152,8 @@ public:
         // The battle match's own fighter record, when a match with an own fighter runs; unset or
         // null: no match. The fighter keeps the match record it is handed.
         std::function<CharacterDataInMatch*()> ownFighterRecord;
+        // While the own fighter's power-up runs: the stats it returns to at its end; else null.
+        std::function<CharacterDataInMatch*()> ownFighterStatsAfterPowerUp;
         // Inclusive integer draws for the bots; unset: the world's random generator. Tests script it.
         std::function<int(int min, int max)> drawInclusive;
     };

@@ -349,6 +349,10 @@ void TrainingController::ShowPickItem() {
     ItemShowInMatchController::SpawnItem(kBombItem, at);
 }
 
+void TrainingController::ItemPickedUp(const std::string& itemID) {
+    if (UITrainingController* hud = UITrainingController::Instance()) hud->ItemPickedUp(itemID);
+}
+
 void TrainingController::OwnFighterPickedItem(const std::string&) {
     if (TutorialController::CurrentTutorialID() == TutorialID::Tutorial_PickItem) PickedItem();
 }

@@ -111,6 +111,7 @@ public:
     void ShowTextAlert(const std::string& text) override;
     void OwnFighterStarted(CharacterControllerInMatch& fighter) override;
     void OwnFighterPickedItem(const std::string& itemID) override;
+    void ItemPickedUp(const std::string& itemID) override;
     // The weapon panel closed (1 s ago, real time): step 18, on every close.
     void DoneWeaponSelection() override;
 

@@ -99,6 +99,28 @@ void TrainingSetup::RegisterTemplates(engine::Resources& resources) {
         root.AddComponent<CharacterControllerInTraining>();
     });
     resources.RegisterTemplate(TrainingController::kTargetTemplate, Target);
+    resources.RegisterTemplate(TrainingTargetController::kHeadElement, [](GameObject& root) {
+        engine::World& w = root.GetWorld();
+        auto& rect = engine::RectOf(root);
+        rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rect.SetSize({120, 14});
+        GameObject* back = w.CreateObject("HealthBarBackground", &root.GetTransform());
+        auto& br = engine::RectOf(*back);
+        br.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        br.SetSize({120, 14});
+        auto* backImage = back->AddComponent<engine::Image>();
+        backImage->SetColor(engine::Color(0, 0, 0, 0.6f));
+        backImage->raycastTarget = false;
+        GameObject* fill = w.CreateObject("HealthBarForceground", &back->GetTransform());
+        auto& fr = engine::RectOf(*fill);
+        fr.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        fr.SetSize({120, 14});
+        auto* bar = fill->AddComponent<engine::Image>();
+        bar->type = engine::Image::Type::Filled;
+        bar->fillMethod = engine::Image::FillMethod::Horizontal;
+        bar->SetColor(GameContrants::Colors::Red);
+        bar->raycastTarget = false;
+    });
     for (TutorialID id : kOverlays) {
         const std::string name = liveops::TutorialDataController::Name(id);
         resources.RegisterTemplate(name, [name](GameObject& root) { Overlay(root, name); });

@@ -4,12 +4,20 @@
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
+#include "engine/camera/Camera.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/battle/MatchContext.h"
+#include "game/foundation/CameraPlayerController.h"
 #include "game/foundation/AudioController.h"
 #include "game/liveops/TutorialController.h"
 #include "game/training/TrainingController.h"
 
 namespace game {
+
+namespace {
+constexpr float kHeadHeight = 2.4f;  // the bar stands over the dummy
+}  // namespace
 
 using TutorialID = liveops::TutorialDataController::TutorialID;
 
@@ -22,6 +30,7 @@ void TrainingTargetController::RegisterOps(engine::OpRegistrar<TrainingTargetCon
 void TrainingTargetController::Awake() { ani = GetComponent<engine::Animation>(); }
 
 void TrainingTargetController::OnEnable() {
+    if (engine::GameObject* head = headElement.Get(); head && !dead) head->SetActive(true);
     AudioController::Instance()->PlaySound(kAppearSound, 1.5f);
     if (engine::Animation* a = ani.Get()) a->Play(kAppearClip);
 }
@@ -30,6 +39,30 @@ void TrainingTargetController::Start() {
     if (started) return;
     started = true;
     currentHealth = maxHealth;
+    // The bar the window draws is the head element's, on the screen's gameplay layer.
+    if (MatchContext* match = MatchContext::Current())
+        if (engine::GameObject* head = match->AddUIGameplayElement(kHeadElement, GetGameObject())) {
+            headElement = head;
+            if (engine::Transform* fill = head->GetTransform().Find("HealthBarBackground/HealthBarForceground"))
+                if (auto* bar = fill->GetGameObject().GetComponent<engine::Image>()) healthBar = bar;
+        }
+}
+
+void TrainingTargetController::LateUpdate() {
+    engine::GameObject* head = headElement.Get();
+    if (!head) return;
+    if (head->ActiveSelf() != !dead) head->SetActive(!dead);
+    MatchContext* match = MatchContext::Current();
+    auto* rig = GetWorld().FindObjectOfType<CameraPlayerController>();
+    engine::Camera* cam = rig ? rig->camera.Get() : nullptr;
+    if (!match || !cam) return;
+    const engine::Vec3 vp = cam->WorldToViewportPoint(GetTransform().Position() + engine::Vec3(0, kHeadHeight, 0));
+    const engine::Vec2 size = match->GameplayUiSize();
+    engine::RectOf(*head).SetAnchoredPosition({size.x * vp.x - size.x * 0.5f, size.y * vp.y - size.y * 0.5f});
+}
+
+void TrainingTargetController::OnDisable() {
+    if (engine::GameObject* head = headElement.Get()) head->SetActive(false);
 }
 
 void TrainingTargetController::Update() {

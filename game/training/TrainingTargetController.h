@@ -9,6 +9,7 @@
 
 namespace engine {
 class Animation;
+class GameObject;
 class Image;
 }  // namespace engine
 
@@ -22,6 +23,8 @@ public:
     static constexpr const char* kDeadClip = "TrainingTargetDead";
     static constexpr const char* kAppearSound = "snd_targetAppear";
     static constexpr const char* kKilledSound = "snd_killedEnemy";
+    // The dummy's head element on the screen's gameplay layer: its "HealthBarForceground" fill.
+    static constexpr const char* kHeadElement = "TrainingTargetHeadElement";
 
     static void RegisterOps(engine::OpRegistrar<TrainingTargetController>& ops);
 
@@ -29,11 +32,14 @@ public:
     float currentHealth = 0;
     engine::Ref<engine::Image> healthBar;
     engine::Ref<engine::Animation> ani;
+    engine::Ref<engine::GameObject> headElement;
 
     void Awake() override;
     void OnEnable() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
+    void OnDisable() override;
 
     void HitByPlayerBullet(const BulletDataController::BulletData& bulletDataObj);
     void HitByBomb(float damage);

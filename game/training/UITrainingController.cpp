@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/UiParts.h"
 #include "game/backend/UILoginController.h"
@@ -10,7 +11,10 @@
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/ButtonController.h"
 #include "game/foundation/Extension.h"
+#include "game/foundation/MiniMap.h"
 #include "game/battle/WeaponSelectionDialog.h"
+#include "game/battle/ItemInMatchUI.h"
+#include "game/battle/UIMatchController.h"
 #include "game/training/CharacterControllerInTraining.h"
 #include "game/training/TrainingController.h"
 #include "platform/i18n/Localization.h"
@@ -65,6 +69,13 @@ UITrainingController* UITrainingController::Build(GameObject& canvas, engine::Re
     a.uiGameplayRoot = &gameplayRoot;
     a.listItemRoot = Box(*root, "ListItemRoot", {0, 1}, {400, 60}, {20, -20});
     a.listItemInMatchRoot = Box(*root, "ListItemInMatchRoot", {0.5f, 0}, {420, 90}, {0, 20});
+    auto* row = a.listItemInMatchRoot.Get()->AddComponent<engine::HorizontalLayoutGroup>();
+    row->spacing = 10;
+    row->childAlignment = engine::TextAnchor::MiddleCenter;
+    auto* buffRow = a.listItemRoot.Get()->AddComponent<engine::HorizontalLayoutGroup>();
+    buffRow->spacing = 4;
+    buffRow->childAlignment = engine::TextAnchor::MiddleLeft;
+    MiniMap::Build(*root, {1, 1}, 180, {-20, -120});
 
     GameObject* textAlert = Box(*root, "TextAlert", {0.5f, 1}, {480, 44}, {0, -70});
     textAlert->AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0.5f));
@@ -81,12 +92,44 @@ UITrainingController* UITrainingController::Build(GameObject& canvas, engine::Re
     return hud;
 }
 
+void UITrainingController::Start() {
+    SetListItems();
+    SetListItemInMatch();
+}
+
+void UITrainingController::SetListItems() {
+    GameObject* list = assignObjects.listItemRoot.Get();
+    if (!list) return;
+    const std::vector<engine::Transform*> children = list->GetTransform().Children();
+    for (engine::Transform* child : children) GetWorld().DestroyImmediate(&child->GetGameObject());
+    const auto& buffs = character::CharacterDataController::Instance()->currentCharacterDataInMatch.BuffItemsUsing;
+    if (!buffs) return;
+    for (const auto& buff : *buffs) {
+        if (!buff) continue;
+        GameObject* go = GetWorld().GetResources().Instantiate(UIMatchController::kBuffIconTemplate, &list->GetTransform());
+        if (!go) continue;
+        go->SetName(buff->ID);
+        go->GetTransform().SetLocalScale(engine::Vec3(0.9f));
+        if (engine::Transform* icon = go->GetTransform().Find("Icon"))
+            if (auto* image = icon->GetGameObject().GetComponent<engine::Image>()) image->SetSprite(buff->ID + "_Icon");
+    }
+}
+
+void UITrainingController::SetListItemInMatch() {
+    if (GameObject* bar = assignObjects.listItemInMatchRoot.Get()) ItemInMatchUI::FillBar(*bar);
+}
+
+void UITrainingController::ItemPickedUp(const std::string& itemID) {
+    if (GameObject* bar = assignObjects.listItemInMatchRoot.Get()) ItemInMatchUI::PickedUp(*bar, itemID);
+}
+
 void UITrainingController::SetMiniMap() {
     const int ownTeam = character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team;
     auto fighters = GetWorld().FindObjectsOfType<CharacterControllerInTraining>();
     miniMapTarget = fighters.empty() ? nullptr : fighters.front();
+    if (MiniMap* map = MiniMap::Instance()) map->SetCentre(fighters.empty() ? nullptr : &fighters.front()->GetTransform());
     for (CharacterControllerInTraining* f : fighters)
-        if (engine::Image* marker = f->mapMarker.Get())
+        if (MiniMapMarker* marker = f->mapMarker.Get())
             marker->SetColor(f->data && f->data->Team == ownTeam ? GameContrants::Colors::Green
                                                                   : GameContrants::Colors::Red);
 }

@@ -42,7 +42,13 @@ public:
     // The fighter the minimap follows.
     engine::Ref<CharacterControllerInMatch> miniMapTarget;
 
+    void Start() override;
     void SetMiniMap();
+    // The icons of the buff items in use, and the item bar (one button a match item, energy excepted).
+    void SetListItems();
+    void SetListItemInMatch();
+    // The own fighter picked up a match item: its button flashes, or the bar gains one.
+    void ItemPickedUp(const std::string& itemID);
     void ShowTextAlert(const std::string& text);
     std::string TextAlertShown() const;
     engine::GameObject* AddUIGameplayElement(const std::string& ui, engine::GameObject& objectToFollow);

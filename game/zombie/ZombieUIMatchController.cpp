@@ -313,7 +313,7 @@ void ZombieUIMatchController::SetMiniMap() {
     if (!director) return;
     const int team = character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team;
     for (CharacterControllerInMatch* f : director->Players())
-        if (engine::Image* marker = f->mapMarker.Get(); marker && f->data)
+        if (auto* marker = f->mapMarker.Get(); marker && f->data)
             marker->SetColor(f->data->Team == team ? GameContrants::Colors::Green : GameContrants::Colors::Red);
 }
 

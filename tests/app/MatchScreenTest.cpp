@@ -51,7 +51,7 @@ TEST_F(MatchScreen, QuickMatchPlaysOfflineWithBotsUntilTheClockEndsIt) {
         [&] {
             auto use = screen.tw.Use();
             return game::MatchContext::IsOver();
-        }, 30 * 60, "the end of the match"));
+        }, 30 * 125, "the end of the match (the shipped two minutes)"));
     auto use = screen.tw.Use();
     EXPECT_EQ(match()->remainingTimeOfThisMatch, 0);
     for (auto* f : match()->Players()) EXPECT_TRUE(f->lockedMove);

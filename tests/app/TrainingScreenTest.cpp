@@ -15,6 +15,8 @@
 #include "game/liveops/TutorialController.h"
 #include "game/rewards/CongratulationDialog.h"
 #include "game/training/TrainingController.h"
+#include "game/training/TrainingTargetController.h"
+#include "game/training/UITrainingController.h"
 #include "platform/attribution/Attribution.h"
 
 namespace {
@@ -111,10 +113,36 @@ TEST_F(TrainingOnScreen, ANewPlayerPlaysTheTrainingWithKeysAndClicksAndReachesTh
     // The switch button is covered until its step: a click lands on the cover.
     screen.Click("UITraining/UITrainingController/ChangeWeaponButton");
     EXPECT_EQ(own->data->DefaultWeapon, game::GameContrants::WeaponTypes::Gun);
+    // The bomb picked up has its button on the bar: its number key, held with the pointer on the
+    // dummy, throws it there, and the dummy's death moves the training on.
+    int bombSlot = -1;
     {
         auto use = screen.tw.Use();
-        script->usingItemTarget->SendMessage("HitByBomb", std::any(50.0f));
+        engine::GameObject* bar = game::UITrainingController::Instance()->assignObjects.listItemInMatchRoot.Get();
+        ASSERT_NE(bar, nullptr);
+        const auto buttons = bar->GetTransform().Children();
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i]->GetGameObject().Name() == "Item_Bomb") bombSlot = int(i);
     }
+    ASSERT_GE(bombSlot, 0) << "no bomb button on the training's item bar";
+    ASSERT_LT(bombSlot, 9);
+    ASSERT_TRUE(screen.Snap());
+    const engine::Vec2 dummy = screen.view.MapPoint(script->usingItemTarget->GetTransform().Position());
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = int(dummy.x);
+    move.motion.y = int(dummy.y);
+    SDL_PushEvent(&move);
+    screen.Frames();
+    screen.Key(SDLK_1 + bombSlot, true);
+    screen.Frames(2);
+    screen.Key(SDLK_1 + bombSlot, false);
+    ASSERT_TRUE(screen.FramesUntil(
+        [&] {
+            auto use = screen.tw.Use();
+            return script->usingItemTarget->GetComponent<game::TrainingTargetController>()->IsDead();
+        },
+        150, "the bomb killing the dummy"));
     screen.Seconds(3.1f);
     ASSERT_EQ(Current(), TutorialID::Tutorial_ChangeDefaultWeapon);
     screen.Click("UITraining/UITrainingController/ChangeWeaponButton");

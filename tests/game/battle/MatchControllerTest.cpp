@@ -14,6 +14,11 @@
 #include "game/battle/MatchEventsLog.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/EnergyDataController.h"
+#include "game/battle/UIMatchController.h"
+#include "game/foundation/GameContrants.h"
+#include "game/foundation/MiniMap.h"
+#include "engine/audio/Audio.h"
+#include "engine/ui/Graphic.h"
 #include "game/liveops/AchievementDataController.h"
 #include "game/liveops/DailyQuestDataController.h"
 #include "game/liveops/RankingDataController.h"
@@ -208,6 +213,85 @@ TEST_F(BattleMatch, AnEndBeforeTheOwnFighterCountsTheRecordsKillsAndSaysWhatFail
     EXPECT_EQ(client.CountRequests("UpdatePlayerStatistics"), 0);
     EXPECT_EQ(StoredProgress(s, "DailyQuestData", "DailyQuest_KillEnemy"), 3);
     EXPECT_EQ(StoredProgress(s, "AchievementData", "Achievement_CompleteMatch"), 1);
+}
+
+// The team choice puts up the rows, tallies and minimap before the countdown ends; the countdown
+// ticks on 2 and 1 only; the minimap follows the own fighter and marks the dead.
+TEST_P(BattleMatch, TheCountdownShowsRowsAndMinimapAndSoundsTwoOneGo) {
+    const GameMode mode = GetParam();
+    LoadPlayer();
+    auto use = s.Use();
+    auto& statics = MatchController::S();
+    statics.currentGameMode = mode;
+    statics.useAI = true;
+    statics.isCreateAIFromStartMatch = true;
+    s.tw->Scenes().Load("Map_City");
+    s.tw.Step();
+    auto& audio = s.tw->Service<engine::AudioRecorder>();
+    audio.Clear();
+    ASSERT_TRUE(s.tw.RunUntil([&] { return Match()->readyCountdown == "3"; }, 300)) << "no countdown";
+    s.tw.Step();
+    UIMatchController* hud = UIMatchController::Instance();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->ColumnIDs(1).size() + hud->ColumnIDs(2).size(), Match()->ListPlayer.size())
+        << "every bot has its row during the countdown";
+    EXPECT_EQ(Match()->ListPlayer.size(), 3u);
+    MiniMap* map = MiniMap::Instance();
+    ASSERT_NE(map, nullptr);
+    const int myTeam = character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team;
+    int greens = 0;
+    for (auto* f : Match()->Players()) {
+        ASSERT_NE(f->mapMarker.Get(), nullptr) << "every fighter carries its marker";
+        const engine::Image* dot = map->DotOf(*f->mapMarker.Get());
+        ASSERT_NE(dot, nullptr);
+        const bool friendly = f->data->Team == myTeam;
+        greens += friendly;
+        EXPECT_EQ(dot->GetColor(), friendly ? GameContrants::Colors::Green : GameContrants::Colors::Red) << f->data->ID;
+    }
+    EXPECT_EQ(greens, mode == GameMode::TeamDeathmatch ? 1 : 0);
+
+    ASSERT_TRUE(s.tw.RunUntil([&] { return Own() != nullptr; }, 300));
+    s.tw.Step();
+    // "3" comes with the dialog; 2 and 1 tick at 4, "GO!!!" at 2 (the one-shot source's volume is 1).
+    std::vector<std::pair<std::string, float>> ticks;
+    for (const auto& r : audio.Records())
+        if (r.kind == "PlayOneShot" && (r.clip.ends_with("snd_readyCountdown") || r.clip.ends_with("snd_go")))
+            ticks.emplace_back(r.clip.substr(r.clip.rfind('/') + 1), r.volume);
+    const std::vector<std::pair<std::string, float>> expected{{"snd_readyCountdown", 4}, {"snd_readyCountdown", 4}, {"snd_go", 2}};
+    EXPECT_EQ(ticks, expected);
+
+    // The own dot is the centre and green; a bot's sits in its direction.
+    const MiniMapMarker& mine = *Own()->mapMarker.Get();
+    EXPECT_EQ(map->Centre(), &Own()->GetTransform());
+    ASSERT_NE(map->DotOf(mine), nullptr);
+    EXPECT_EQ(map->DotOf(mine)->GetColor(), GameContrants::Colors::Green);
+    EXPECT_NEAR(map->DotPosition(mine).x, 0, 1e-3);
+    EXPECT_NEAR(map->DotPosition(mine).y, 0, 1e-3);
+    CharacterControllerInMatch* bot = nullptr;
+    for (auto* f : Match()->Players())
+        if (f != Own()) bot = f;
+    ASSERT_NE(bot, nullptr);
+    bot->GetTransform().SetPosition(Own()->GetTransform().Position() + engine::Vec3(5, 0, 0));
+    s.tw.Step();
+    EXPECT_GT(map->DotPosition(*bot->mapMarker.Get()).x, 1);
+    EXPECT_NEAR(map->DotPosition(*bot->mapMarker.Get()).y, 0, 1e-3);
+    bot->GetTransform().SetPosition(Own()->GetTransform().Position() + engine::Vec3(0, 0, -1000));
+    s.tw.Step();
+    EXPECT_LE(-map->DotPosition(*bot->mapMarker.Get()).y, 130 / 2.0f) << "a far fighter sits on the edge";
+    EXPECT_GT(-map->DotPosition(*bot->mapMarker.Get()).y, 45);
+
+    // A dead fighter's marker switches image until it is back.
+    Own()->Dead(bot->data->ID);
+    s.tw.Step();
+    EXPECT_EQ(mine.SpriteName(), MiniMapMarker::kDead);
+    EXPECT_EQ(map->DotOf(mine)->SpriteName(), s.tw->GetResources().LoadSprite(MiniMapMarker::kDead) ? MiniMapMarker::kDead : "");
+    ASSERT_TRUE(s.tw.RunUntil([&] { return mine.SpriteName() == std::string(MiniMapMarker::kAlive); }, 30 * 20))
+        << "the marker never came back";
+    // Gone fighters leave no dot behind.
+    const int before = map->VisibleDots();
+    s.tw->DestroyImmediate(&bot->GetGameObject());
+    s.tw.Step();
+    EXPECT_EQ(map->VisibleDots(), before - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BattleMatch, ::testing::Values(GameMode::FreeKilling, GameMode::TeamDeathmatch),

@@ -403,8 +403,8 @@ TEST(MatchEnd, BonusesCompoundAndTheGrantIsWhatTheScreenShows) {
         EXPECT_EQ(earned.GoldEarned, 0);
     }
     {
-        // The buff was paid for at the match's start: its 20 % is added, not only shown, also
-        // when that start spent its last unit.
+        // A battle match shows the buff's 20 % (also when the start spent its last unit) and pays
+        // the unbuffed amount: only a zombie level adds it.
         SCOPED_TRACE("the last unit of an experience buff, no place");
         MatchEndGame g;
         ASSERT_NO_FATAL_FAILURE(g.Enter(kGoldPickGemShown, GameMode::FreeKilling, [] {
@@ -425,9 +425,10 @@ TEST(MatchEnd, BonusesCompoundAndTheGrantIsWhatTheScreenShows) {
         g.Results().Set();
         g.s.Settle();
         EXPECT_EQ(g.Text(g.Results().assignObjects.expItemValueBonus), "+20%");
-        EXPECT_EQ(g.Text(g.Results().assignObjects.expEarn), "120");
+        EXPECT_TRUE(g.Results().assignObjects.expItemBonus.Get()->ActiveSelf()) << "shown";
+        EXPECT_EQ(g.Text(g.Results().assignObjects.expEarn), "100");
         EXPECT_FALSE(g.Results().assignObjects.goldBonusRoot.Get()->ActiveSelf()) << "no gold earned";
-        EXPECT_EQ(g.StoredTotalEXP(), exp + 120);
+        EXPECT_EQ(g.StoredTotalEXP(), exp + 100);
         EXPECT_EQ(g.Balance("GO"), gold);
     }
     EXPECT_EQ(MatchOverDialog::AddPercent(55, 20), 66);

@@ -8,6 +8,7 @@
 #include "game/battle/KilledEnemyAndDeadAlert.h"
 #include "game/battle/ListPlayerInGameMatchItem.h"
 #include "game/battle/MatchDataController.h"
+#include "game/battle/PickRandomBonusRewardDialog.h"
 #include "game/battle/ReadyDialog.h"
 #include "game/battle/UIMatchController.h"
 
@@ -241,4 +242,18 @@ TEST(MatchHudStart, TheReadyDialogShowsTheCountAndClosesBeforeTheFighterComes) {
     ASSERT_TRUE(tw.RunUntil([&] { return !dialog->IsShown(); }, 100));
     EXPECT_FALSE(MatchController::Instance()->characterController) << "closed before the fighter comes";
     ASSERT_TRUE(tw.RunUntil([&] { return bool(MatchController::Instance()->characterController); }, 100));
+}
+
+TEST_F(MatchHud, TheMatchOverAlertShowsForItsTimeBeforeTheCardPick) {
+    EXPECT_FALSE(Hud().MatchOverAlertShown());
+    Match()->MatchOver();
+    EXPECT_TRUE(Hud().MatchOverAlertShown());
+    auto* pick = PickRandomBonusRewardDialog::Instance();
+    ASSERT_NE(pick, nullptr);
+    tw.StepSeconds(UIMatchController::kMatchOverAlertSeconds - 0.15f);
+    EXPECT_TRUE(Hud().MatchOverAlertShown());
+    EXPECT_FALSE(pick->IsShown());
+    tw.StepSeconds(0.3f);
+    EXPECT_FALSE(Hud().MatchOverAlertShown());
+    EXPECT_TRUE(pick->IsShown()) << "the card pick follows the alert";
 }

@@ -116,6 +116,63 @@ TEST_F(PickupsInMatch, ThePowerUpButtonFillsFromPickupsAndFiresOnlyWhenFull) {
     EXPECT_FALSE(button->Pressable());
 }
 
+TEST_F(PickupsInMatch, APowerUpPressedWhileDeadKeepsTheButtonAndWorksAfterTheRespawn) {
+    auto* button = PowerUpButtonController::Instance();
+    ASSERT_NE(button, nullptr);
+    own->data->MaxEnergyToPowerUp = 25;
+    own->data->CurrentEnergy = 13;
+    ItemShowInMatchController::SpawnItem("Item_Energy", {0, 0, -14});
+    tw.Step(3);
+    ASSERT_TRUE(button->Pressable());
+    auto* killer = Bot(own->data->Team + 1, "Killer");
+    own->Dead(killer->data->ID);
+    ASSERT_TRUE(own->IsDead());
+    button->OnClick();
+    EXPECT_FALSE(own->status.UsingPowerUp);
+    EXPECT_TRUE(button->Pressable()) << "a refused press leaves the button lit";
+    EXPECT_FALSE(button->isUsingPowerUp);
+    EXPECT_EQ(own->data->CurrentEnergy, 25) << "and the energy kept";
+    tw.StepSeconds(1);
+    EXPECT_NEAR(button->energyProgressBar.Get()->FillAmount(), 1, 1e-5) << "the bar does not run down";
+
+    ASSERT_TRUE(tw.RunUntil([&] { return !own->IsDead(); }, 30 * 20)) << "never respawned";
+    button->OnClick();
+    EXPECT_TRUE(own->status.UsingPowerUp);
+    EXPECT_FALSE(button->Pressable());
+}
+
+TEST_F(PickupsInMatch, TheSwitchButtonKeepsTheEnergyAndARunningPowerUp) {
+    auto* hud = UIMatchController::Instance();
+    ASSERT_NE(hud, nullptr);
+    own->data->MaxEnergyToPowerUp = 25;
+    own->data->CurrentEnergy = 13;
+    const auto before = own->data->DefaultWeapon;
+    hud->ChangeDefaultWeaponButtonOnClick();
+    EXPECT_NE(own->data->DefaultWeapon, before);
+    EXPECT_EQ(own->data->CurrentEnergy, 13) << "the energy gathered stays";
+
+    const float baseArmor = own->data->Armor, baseSpeed = own->data->MoveSpeed;
+    own->data->CurrentEnergy = 25;
+    character::CharacterDataController::Instance()->baseData.PowerUpTime = 5;
+    own->PowerUp();
+    ASSERT_TRUE(own->status.UsingPowerUp);
+    const float raisedArmor = own->data->Armor, raisedSpeed = own->data->MoveSpeed;
+    ASSERT_GT(raisedArmor, baseArmor);
+    own->data->CurrentEnergy = 7;  // gathered during the power-up
+    hud->ChangeDefaultWeaponButtonOnClick();
+    EXPECT_EQ(own->data->DefaultWeapon, before);
+    EXPECT_TRUE(own->status.UsingPowerUp);
+    EXPECT_FLOAT_EQ(own->data->Armor, raisedArmor) << "the power-up's stats stay while it runs";
+    EXPECT_FLOAT_EQ(own->data->MoveSpeed, raisedSpeed);
+    EXPECT_EQ(own->data->CurrentEnergy, 7);
+    tw.StepSeconds(5.3f);
+    EXPECT_FALSE(own->status.UsingPowerUp);
+    EXPECT_FLOAT_EQ(own->data->Armor, baseArmor) << "and the rebuilt ones come back at its end";
+    EXPECT_FLOAT_EQ(own->data->MoveSpeed, baseSpeed);
+    EXPECT_EQ(own->data->CurrentEnergy, 7);
+    EXPECT_EQ(own->data->ItemsHaving, economy::ItemDataController::Instance()->listItem) << "still one list";
+}
+
 TEST_F(PickupsInMatch, TheRocketClosesInAtThirtyFiveAndHitsItsTargetOnceUnderPointEight) {
     auto* enemy = Bot(own->data->Team + 1, "Target");
     Place(*enemy, {14, 0, -14});

@@ -166,7 +166,7 @@ TEST_F(CharacterStats, TheMatchRecordKeepsItsIdentitiesAndTheBuffsComeAfterTheRo
     EXPECT_EQ(m.BuffItemsUsing, items->listBuffItemUsing) << "the item component's own list";
     EXPECT_EQ(m.Stats, stats->statsInMatch) << "the statistics component's own record";
     ASSERT_TRUE(m.ItemsHaving);
-    EXPECT_NE(m.ItemsHaving, items->listItem) << "a copy of the match items";
+    EXPECT_EQ(m.ItemsHaving, items->listItem) << "the item component's own match items: one list";
     EXPECT_EQ(m.Team, 2);
     EXPECT_EQ(m.RankPosition, 3);
     EXPECT_EQ(m.CountryCode, "VN");
@@ -176,8 +176,8 @@ TEST_F(CharacterStats, TheMatchRecordKeepsItsIdentitiesAndTheBuffsComeAfterTheRo
     EXPECT_FLOAT_EQ(m.Dodge, 2.2f);
     EXPECT_NE(m.Dodge, c->currentCharacterData.Dodge);
 
-    // A rebuild in a match: health, team and lists stay; energy restarts; the own fighter's
-    // record is rewritten in place.
+    // A rebuild in a match: health, energy, team and lists stay; the own fighter's record is
+    // rewritten in place.
     CharacterDataController::S().ownFighterRecord = [record] { return record; };
     const auto lists = m.BuffItemsUsing;
     const auto held = m.ItemsHaving;
@@ -187,17 +187,18 @@ TEST_F(CharacterStats, TheMatchRecordKeepsItsIdentitiesAndTheBuffsComeAfterTheRo
     c->SetData(false);
     EXPECT_EQ(&c->currentCharacterDataInMatch, record);
     EXPECT_EQ(m.CurrentHealth, 12.0f);
-    EXPECT_EQ(m.CurrentEnergy, 0);
+    EXPECT_EQ(m.CurrentEnergy, 40) << "the energy gathered in the match";
     EXPECT_EQ(m.Armor, 203.0f);
     EXPECT_EQ(m.BuffItemsUsing, lists);
     EXPECT_EQ(m.ItemsHaving, held);
     EXPECT_EQ(m.Stats, stats->statsInMatch);
     EXPECT_EQ(m.Team, 2);
 
-    // A full rebuild again: full health and a fresh copy of the items.
+    // A full rebuild again: full health, no energy, still the item component's list.
     c->SetData(true);
     EXPECT_EQ(m.CurrentHealth, m.MaxHealth);
-    EXPECT_NE(m.ItemsHaving, held);
+    EXPECT_EQ(m.CurrentEnergy, 0);
+    EXPECT_EQ(m.ItemsHaving, items->listItem);
 }
 
 TEST_F(CharacterStats, ThePowerUpCopyAndTheDefaultWeaponSwitch) {

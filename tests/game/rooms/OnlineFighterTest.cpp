@@ -1,6 +1,8 @@
 // The networked fighter across clients: shots replayed with the shooter's rolls, one death per
 // client however many announce it, full data for a late joiner, and calls forged by a client
 // that does not run the fighter.
+#include <set>
+
 #include "OnlineMatchFixture.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/battle/GunController.h"
@@ -208,3 +210,96 @@ TEST_F(OnlineMatch, CallsForgedByAClientThatDoesNotRunTheFighterChangeNothing) {
 }
 
 }  // namespace
+
+TEST_F(OnlineMatch, APeersCopyIsCreatedWhereTheOwnerStands) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    MakeRoom(a);
+    if (HasFatalFailure()) return;
+    JoinRoom(b);
+    if (HasFatalFailure()) return;
+    EnterMap(a);
+    EnterMap(b);
+    // The first frame Bo holds Anna's copy, it stands where Anna's own fighter stands.
+    bool seen = false;
+    engine::Vec3 first{}, owner{};
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (!seen)
+                if (CharacterControllerInMatch* copy = FighterOf(b, a)) {
+                    seen = true;
+                    first = copy->GetTransform().Position();
+                    owner = FighterOf(a, a)->GetTransform().Position();
+                }
+            return seen;
+        },
+        900))
+        << "Bo never saw Anna's fighter";
+    EXPECT_NEAR(first.x, owner.x, 1e-3);
+    EXPECT_NEAR(first.z, owner.z, 1e-3);
+}
+
+TEST_F(OnlineMatch, AKillOfAFighterGoneOnTheKillersClientStillReachesTheOthersFeed) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    Player& c = Join("Cy");
+    StartAll();
+    if (HasFatalFailure()) return;
+    {
+        // Anna's client has already lost Cy's copy when her fighter is credited with the kill.
+        auto use = a.Use();
+        CharacterControllerInMatch* gone = FighterOf(a, c);
+        ASSERT_NE(gone, nullptr);
+        a.W().DestroyImmediate(&gone->GetGameObject());
+        Match(a)->GetListPlayer();
+        FighterOf(a, a)->KilledEnemy("id-Cy");
+    }
+    StepSeconds(0.5f);
+    EXPECT_EQ(Kills(FighterOf(a, a)), 1);
+    EXPECT_EQ(KillLines(b), 1) << "Bo still knows Cy and shows the line";
+    EXPECT_EQ(KillLines(c), 1);
+}
+
+TEST_F(OnlineMatch, FreeForAllPlayersNeverShareATeam) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    Player& c = Join("Cy");
+    StartAll();
+    if (HasFatalFailure()) return;
+    std::set<int> teams;
+    for (Player* owner : {&a, &b, &c}) {
+        const int team = FighterOf(*owner, *owner)->data->Team;
+        teams.insert(team);
+        for (Player* viewer : {&a, &b, &c}) EXPECT_EQ(FighterOf(*viewer, *owner)->data->Team, team) << viewer->name;
+    }
+    EXPECT_EQ(teams.size(), 3u);
+}
+
+TEST_F(OnlineMatch, AnEffectTimeFromAPeerIsCappedAtTheCataloguesTime) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    for (Player* p : {&a, &b}) {
+        auto use = p->Use();
+        auto* items = economy::ItemDataController::Instance();
+        for (const char* id : {"Item_Shield", "Item_Magnet"}) {
+            economy::ItemDataController::ItemBaseData row;
+            row.ID = id;
+            row.Parameters = std::make_shared<std::vector<float>>(std::vector<float>{2});
+            items->baseData.listItem.push_back(row);
+        }
+        items->SetData();
+    }
+    StartAll();
+    if (HasFatalFailure()) return;
+    // Anna's client asks for an hour of shield and magnet, for her fighter and its copy at Bo's.
+    CallAs(a, a, "GetShield", Targets::All, 3600.0f);
+    CallAs(a, a, "UseMagnet", Targets::All, 3600.0f);
+    StepSeconds(0.5f);
+    CharacterControllerInMatch* copy = FighterOf(b, a);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->status.UsingShield);
+    EXPECT_TRUE(copy->status.UsingMagnet);
+    StepSeconds(2);
+    EXPECT_FALSE(copy->status.UsingShield) << "no longer than the catalogue's 2 s";
+    EXPECT_FALSE(copy->status.UsingMagnet);
+}

@@ -1,6 +1,8 @@
 // The training script step by step on the manual clock: each step's overlay, what moves it on,
 // the locks over the controls, the rewards granted once and the way to the menu.
 #include "TrainingFixture.h"
+#include "game/battle/ItemInMatchUI.h"
+#include "game/training/UITrainingController.h"
 
 #include "game/battle/ItemShowInMatchController.h"
 #include "game/battle/MatchContext.h"
@@ -131,17 +133,38 @@ void BombStep(TrainingMap& t, bool bomb) {
     EXPECT_EQ(t.Current(), TutorialID::Tutorial_UsingItem);
     EXPECT_TRUE(t.own->lockedMove);
     ASSERT_TRUE(t.Active(t.script->usingItemTarget));
-    // The bomb in the hand hides the hint.
-    t.own->HoldItem("Item_Bomb");
-    t.g.tw.Step(1);
-    EXPECT_FALSE(t.Shown(TutorialID::Tutorial_UsingItem));
-
     engine::GameObject& target = *t.script->usingItemTarget;
+    // The picked-up bomb has its button on the bar, with its one unit.
+    engine::GameObject* bar = game::UITrainingController::Instance()->assignObjects.listItemInMatchRoot.Get();
+    ASSERT_NE(bar, nullptr);
+    engine::Transform* slot = bar->GetTransform().Find("Item_Bomb");
+    ASSERT_NE(slot, nullptr) << "the bar has no bomb button";
+    auto* button = slot->GetGameObject().GetComponent<game::ItemInMatchUI>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->quantity, 1);
     if (bomb) {
-        target.SendMessage("HitByBomb", std::any(1.0f));
-        EXPECT_TRUE(target.GetComponent<game::TrainingTargetController>()->IsDead()) << "a bomb kills at once";
+        // Pressed, dragged onto the dummy and let go: the bomb flies and the dummy dies of it.
+        const engine::Vec3 at = target.GetTransform().Position();
+        game::ItemInMatchUI::S().screenRay = [at](engine::Vec2) {
+            return std::optional<engine::Ray>(engine::Ray{at + engine::Vec3(0, 100, 0), engine::Vec3(0, -1, 0)});
+        };
+        engine::PointerEventData e;
+        button->OnPointerDown(e);
+        t.g.tw.Step(1);
+        EXPECT_FALSE(t.Shown(TutorialID::Tutorial_UsingItem)) << "the press hides the hint";
+        button->OnPointerDrag(e);
+        t.g.tw.Step(1);
+        button->OnPointerUp(e);
+        game::ItemInMatchUI::S().screenRay = nullptr;
+        EXPECT_EQ(button->quantity, 0);
+        ASSERT_TRUE(t.g.tw.RunUntil([&] { return target.GetComponent<game::TrainingTargetController>()->IsDead(); }, 30 * 5))
+            << "the thrown bomb never reached the dummy";
         target.SendMessage("HitByBomb", std::any(1.0f));
     } else {
+        // The bomb in the hand hides the hint; the gun may finish the dummy all the same.
+        t.own->HoldItem("Item_Bomb");
+        t.g.tw.Step(1);
+        EXPECT_FALSE(t.Shown(TutorialID::Tutorial_UsingItem));
         t.Kill(target);
     }
     t.Seconds(1);
@@ -289,6 +312,32 @@ TEST_F(TrainingMap, ADummyKeepsItsHealthWhileHiddenAndAHitWithoutItsHintOnlyHurt
     EXPECT_FLOAT_EQ(dummy->currentHealth, 60) << "the first start does not refill a hurt dummy";
     EXPECT_FLOAT_EQ(dummy->healthBar->FillAmount(), 0.6f);
     EXPECT_FALSE(dummy->IsDead());
+}
+
+TEST_F(TrainingMap, ADummyShowsItsHealthBarAsAHeadElementOfTheScreen) {
+    ToAttack();
+    TapAttack();
+    Seconds(0.6f);
+    ASSERT_FALSE(script->attackTargets.empty());
+    engine::GameObject& dummy = *script->attackTargets[0];
+    ASSERT_TRUE(dummy.ActiveSelf());
+    g.tw.Step(2);
+    auto* target = dummy.GetComponent<game::TrainingTargetController>();
+    engine::GameObject* head = target->headElement.Get();
+    ASSERT_NE(head, nullptr) << "no head element";
+    engine::RectTransform* layer = game::UITrainingController::Instance()->assignObjects.uiGameplayRoot.Get();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(head->GetTransform().Parent(), &layer->GetTransform()) << "on the screen's gameplay layer";
+    EXPECT_TRUE(head->ActiveInHierarchy());
+    Shoot(dummy, target->maxHealth * 0.3f);
+    g.tw.Step(1);
+    ASSERT_NE(target->healthBar.Get(), nullptr);
+    EXPECT_NEAR(target->healthBar.Get()->FillAmount(), 0.7f, 1e-4);
+    EXPECT_EQ(&target->healthBar.Get()->GetGameObject().GetTransform().Parent()->GetGameObject().GetTransform(),
+              head->GetTransform().Find("HealthBarBackground"));
+    Kill(dummy);
+    g.tw.Step(1);
+    EXPECT_FALSE(head->ActiveSelf()) << "a dead dummy's bar goes";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "engine/GameObject.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/GoldDropController.h"
+#include "game/battle/ItemBombController.h"
+#include "game/economy/ItemDataController.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/zombie/ZombieController.h"
@@ -332,6 +334,28 @@ TEST(ZombieController, TheBombAndTheRocketReachTheZombieByMessageAndTheRocketLif
     EXPECT_EQ(zombie->lastHitByPlayerID, me);
     zombie->SendMessage("UnlockedTarget", std::any(std::string("LockedTargetByRocket")));
     EXPECT_FALSE(zombie->LockMarkShown());
+}
+
+TEST(ZombieController, ABombGoingOffBesideAZombieHurtsItAndPlaysItsHitAnimation) {
+    ZombieFight z;
+    ASSERT_TRUE(z.Play(1));
+    auto use = z.Use();
+    ZombieController* zombie = z.Spawn("Zombie_01", {0, 0, 20});
+    zombie->data.MaxHealth = zombie->data.CurrentHealth = 1000;
+    auto* items = economy::ItemDataController::Instance();
+    items->baseData.listItem.push_back({});
+    items->baseData.listItem.back().ID = "Item_Bomb";
+    items->baseData.listItem.back().Parameters = std::make_shared<std::vector<float>>(std::vector<float>{50});
+    items->SetData();
+    GameObject* go = z.W()->CreateObject("Bomb");
+    go->GetTransform().SetPosition(zombie->GetTransform().Position());
+    auto* bomb = go->AddComponent<ItemBombController>();
+    bomb->itemID = "Item_Bomb";
+    bomb->playerID = z.Own()->data->ID;
+    bomb->playerTeam = z.Own()->data->Team;
+    bomb->Explode();
+    EXPECT_FLOAT_EQ(zombie->data.CurrentHealth, 1000 - 40);  // armour 100
+    EXPECT_EQ(zombie->action, ZombieController::Action::GetHit);
 }
 
 TEST(ZombieController, HealingStopsAtFullHealthAndATeamRaisesAFlaggedKindsHealth) {
