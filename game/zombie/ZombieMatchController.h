@@ -121,6 +121,9 @@ public:
     void ShowTextAlert(const std::string& text) override;
     void OwnFighterStarted(CharacterControllerInMatch& fighter) override;
     void ShowRespawning(bool isShow) override;
+    void ItemPickedUp(const std::string& itemID) override;
+    void EnergyIncreased() override;
+    void PowerUpEnded() override;
 
     // Opens what follows the end alert: the bonus cards after a win, the match-over screen
     // after a defeat (both filled when the level ended).
