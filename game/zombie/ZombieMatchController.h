@@ -111,6 +111,8 @@ public:
 
     // MatchContext
     Master::GameMode Mode() const override { return Master::GameMode::Zombie; }
+    std::string LevelName() const override { return levelData.LevelName; }
+    int LevelPlayers() const override { return S().maxPlayer; }
     const std::vector<engine::Vec3>& SpawnPoints() const override { return listSpawnPoint; }
     std::vector<CharacterControllerInMatch*> Players() override;
     CharacterControllerInMatch* OwnFighter() override { return characterController.Get(); }

@@ -10,6 +10,7 @@
 #include "game/battle/ItemInMatchUI.h"
 #include "game/battle/ItemShowInMatchController.h"
 #include "game/battle/PowerUpButtonController.h"
+#include "game/battle/SettingsInMatchDialog.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/liveops/AchievementDataController.h"
@@ -153,4 +154,19 @@ TEST(ZombieHudItems, EnergyPickupsArmThePowerUpButtonAPressPowersUpAndTheEndRese
     EXPECT_FALSE(button->isUsingPowerUp) << "the end reset the button";
     EXPECT_EQ(button->animation, "No-Animation");
     EXPECT_FLOAT_EQ(button->energyProgressBar->FillAmount(), 0);
+}
+
+TEST(ZombieHudItems, TheSettingsButtonShowsTheLevelsNameAndItsNumberOfFighters) {
+    ItemLevel z;
+    ASSERT_TRUE(z.Play(2));
+    auto use = z.Use();
+    ASSERT_TRUE(z.Press("UIZombieMatch/ZombieUIMatchController/SettingButton"));
+    z.W().StepSeconds(0.5f);
+    auto* dialog = z.W()->FindObjectOfType<SettingsInMatchDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const auto& a = dialog->assignObjects;
+    EXPECT_TRUE(a.zombieMatchInfo.root->ActiveSelf());
+    EXPECT_FALSE(a.matchInfo.root->ActiveSelf());
+    EXPECT_EQ(a.zombieMatchInfo.map->GetText(), "Test");
+    EXPECT_EQ(a.zombieMatchInfo.players->GetText(), "2");
 }
