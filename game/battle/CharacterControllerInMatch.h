@@ -274,6 +274,9 @@ public:
     void RemoveAllRigidbody();
 
 protected:
+    // Whether the attack interval, power-up, throw, hit phase, lock-on, rocket, respawn, emoji
+    // and cross-fade waits run in real time (untouched by the time scale) rather than game time.
+    virtual bool WaitsInRealTime() const { return false; }
     // A body that comes with later work: one line the first time, then nothing.
     void NotBuiltYet(const char* operation);
     // Plays the upper body's idle for what the hands hold (the last step of moving and idling).
