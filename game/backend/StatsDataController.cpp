@@ -1,5 +1,7 @@
 #include "game/backend/StatsDataController.h"
 
+#include "game/backend/ServerClock.h"
+
 #include "engine/Engine.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/foundation/Extension.h"
@@ -93,6 +95,7 @@ void StatsDataController::SetLastLoginTime(Action onComplete, OnFail onFail) {
         [self, onComplete](const ServerDateTime& t) {
             if (!self) return;
             self->serverTime = t;
+            ServerClock::Read(t);
             if (onComplete) onComplete();
         },
         std::move(onFail));
@@ -104,6 +107,7 @@ void StatsDataController::GetDateTimeOnServer(std::function<void(ServerDateTime)
         [self, onComplete](const ServerDateTime& t) {
             if (!self) return;
             self->serverTime = t;
+            ServerClock::Read(t);
             if (onComplete) onComplete(t);
         },
         std::move(onFail));
@@ -137,6 +141,7 @@ void StatsDataController::GetDailyOnlineTimeOnServer(std::function<void(int)> on
         [self, onComplete, onFail](const ServerDateTime& now) {
             if (!self) return;
             self->serverTime = now;
+            ServerClock::Read(now);
             const std::string& me = PlayFabManager::Instance()->playFabID;
             if (self->countedFor != me) self->unsavedSeconds = 0;
             self->countedFor = me;
@@ -219,6 +224,7 @@ void StatsDataController::CheckNewDay(Action onComplete) {
     PlayFabManager::Instance()->GetDateTime([self, onComplete](const ServerDateTime& now) {
         if (!self) return;
         self->serverTime = now;
+        ServerClock::Read(now);
         if (self->IsNewDay(self->onlineTime.LastDateTimeSaved, now)) self->StartNewDay();
         if (onComplete) onComplete();
     });

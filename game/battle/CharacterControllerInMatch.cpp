@@ -460,7 +460,8 @@ void CharacterControllerInMatch::doPlayAnimation(const std::string& animationNam
         }
     }
     engine::Ref<CharacterControllerInMatch> self(this);
-    Extension::WaitAndDo(crossFade ? kCrossFadeSeconds : 0, [self, animationName, layer] {
+    const bool real = WaitsInRealTime();
+    Extension::WaitAndDo(crossFade ? kCrossFadeSeconds : 0, [self, animationName, layer, real] {
         CharacterControllerInMatch* f = self.Get();
         if (!f || animationName == kNoAnimation) return;
         // A newer state on the layer owns its completion now.
@@ -474,8 +475,8 @@ void CharacterControllerInMatch::doPlayAnimation(const std::string& animationNam
                 g->pendingDone[size_t(layer)] = {};
                 g->DoneAnimationOnLayer(layer);
             }
-        });
-    }, this);
+        }, real);
+    }, this, real);
 }
 
 void CharacterControllerInMatch::DoneAnimation() { DoneAnimationOnLayer(currentAnimatorLayerIndex); }
@@ -526,7 +527,7 @@ void CharacterControllerInMatch::RPC_AddEmoji(const std::string& emojiName, floa
     Extension::WaitAndDo(timeToDestroy, [shown, root] {
         if (auto* e = shown.Get()) e->SetActive(false);
         if (auto* r = root.Get()) r->SetActive(false);
-    }, this);
+    }, this, WaitsInRealTime());
 }
 
 // ---- state for peers ----
@@ -606,7 +607,7 @@ void CharacterControllerInMatch::GetHit(float damage, const std::string& playerH
             f->status.GettingHit = false;
             f->Idle(true);
         }
-    });
+    }, WaitsInRealTime());
 }
 
 void CharacterControllerInMatch::ChangeHealth(float health) {
@@ -762,7 +763,7 @@ void CharacterControllerInMatch::PowerUp() {
             f->pendingUnPowerUp = 0;
             f->UnPowerUp();
         }
-    });
+    }, WaitsInRealTime());
 }
 
 void CharacterControllerInMatch::UnPowerUp() {
@@ -867,7 +868,7 @@ void CharacterControllerInMatch::LockedTarget(const std::string& alertName) {
     engine::Ref<CharacterControllerInMatch> self(this);
     Delay(1, [self] {
         if (auto* f = self.Get()) f->PlaySound("snd_countdownTarget", 0.6f);
-    });
+    }, WaitsInRealTime());
     if (GameObject* mark = lockedTarget.Get()) {
         mark->SetActive(true);
         if (auto* a = mark->GetComponent<engine::Animator>()) a->Play("ScaleShow");
@@ -940,10 +941,10 @@ void CharacterControllerInMatch::ThrowItem(Vec3 position) {
     engine::Ref<CharacterControllerInMatch> self(this);
     Delay(0.4f, [self] {
         if (auto* f = self.Get()) f->ItemOutHand();
-    });
+    }, WaitsInRealTime());
     Delay(0.7f, [self] {
         if (auto* f = self.Get()) f->FinishThrow();
-    });
+    }, WaitsInRealTime());
 }
 
 void CharacterControllerInMatch::ItemOutHand() { doThrowItem(throwItemToPosition); }
@@ -978,7 +979,7 @@ void CharacterControllerInMatch::FireRocket(GameObject* target) {
     Delay(2, [self, aimed] {
         // A target gone within the two seconds gets no rocket.
         if (auto* f = self.Get()) ItemRocketController::Fire(aimed.Get(), f);
-    });
+    }, WaitsInRealTime());
 }
 
 void CharacterControllerInMatch::FireRocket(const std::string& targetPlayerID) {
@@ -991,7 +992,7 @@ void CharacterControllerInMatch::FireRocket(const std::string& targetPlayerID) {
     engine::Ref<CharacterControllerInMatch> self(this);
     Delay(2, [self, aimed] {
         if (auto* f = self.Get()) ItemRocketController::Fire(aimed.Get(), f);
-    });
+    }, WaitsInRealTime());
 }
 
 // ---- bodies that come with the peer work ----
@@ -1039,7 +1040,7 @@ void CharacterControllerInMatch::ScheduleAttackRepeat() {
     engine::Ref<CharacterControllerInMatch> self(this);
     Delay(attackSpeedTime, [self] {
         if (auto* f = self.Get()) f->AttackRepeat();
-    });
+    }, WaitsInRealTime());
 }
 
 void CharacterControllerInMatch::AttackRepeat() {

@@ -275,6 +275,9 @@ public:
     void RemoveAllRigidbody();
 
 protected:
+    // Whether the attack interval, power-up, throw, hit phase, lock-on, rocket, respawn, emoji
+    // and cross-fade waits run in real time (untouched by the time scale) rather than game time.
+    virtual bool WaitsInRealTime() const { return false; }
     // Plays the upper body's idle for what the hands hold (the last step of moving and idling).
     void PlayUpperIdle();
     bool MeleeIsDefault() const;

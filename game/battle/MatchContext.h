@@ -44,6 +44,11 @@ public:
     bool IsZombie() const { return Mode() == Master::GameMode::Zombie; }
     bool IsTraining() const { return Mode() == Master::GameMode::Training; }
 
+    // A zombie level's name and the number of fighters chosen for it (the in-match settings
+    // show them); other modes have none.
+    virtual std::string LevelName() const { return {}; }
+    virtual int LevelPlayers() const { return 0; }
+
     // Where fighters appear and respawn; may be empty until the search has run.
     virtual const std::vector<engine::Vec3>& SpawnPoints() const = 0;
     // Every fighter of the match, in the match's order.

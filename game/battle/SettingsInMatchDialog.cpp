@@ -5,6 +5,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/battle/MatchContext.h"
 #include "game/battle/MatchController.h"
 #include "game/battle/MatchDataController.h"
 #include "game/foundation/AudioController.h"
@@ -137,6 +138,10 @@ void SettingsInMatchDialog::Set() {
         case Master::GameMode::Zombie:
             if (GameObject* r = a.matchInfo.root.Get()) r->SetActive(false);
             if (GameObject* r = a.zombieMatchInfo.root.Get()) r->SetActive(true);
+            if (const MatchContext* match = MatchContext::Current()) {
+                if (engine::Text* t = a.zombieMatchInfo.map.Get()) t->SetText(match->LevelName());
+                if (engine::Text* t = a.zombieMatchInfo.players.Get()) t->SetText(std::to_string(match->LevelPlayers()));
+            }
             break;
         default: break;
     }

@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/ServerTime.h"
+#include "game/backend/ServerClock.h"
 #include "game/backend/StatsDataController.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/CurrencyController.h"
@@ -284,7 +285,7 @@ int GemstoneDataController::SecondsUntil(const std::string& text, int period) co
         L().Error("GemstoneDataController: unreadable free-open moment \"" + text + "\"");
         return 0;
     }
-    return std::max(SecondsUntilFreeOpen(*moment, StatsDataController::Instance()->serverTime, period), 0);
+    return std::max(SecondsUntilFreeOpen(*moment, ServerClock::Now(), period), 0);
 }
 
 void GemstoneDataController::SetChests() {

@@ -248,6 +248,8 @@ bool AchievementDataController::GotEXP(int exp) {
     SetBonusData();
     character::CharacterDataController::Instance()->SetData(true);
     SaveDataOnServer();
+    // Other players' rankings read the rank from the published profile.
+    character::CharacterDataController::Instance()->SetPublisherData();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "game/backend/PlayFabManager.h"
+#include "game/backend/ServerClock.h"
 #include "game/backend/StatsDataController.h"
 
 namespace game::liveops {
@@ -9,7 +10,7 @@ namespace game::liveops {
 using namespace std::chrono;
 
 std::optional<ServerDateTime> ServerDay::Now() {
-    if (auto t = StatsDataController::Instance()->serverTime) return t;
+    if (auto t = ServerClock::Now()) return t;
     return PlayFabManager::Instance()->lastLoginTime;
 }
 

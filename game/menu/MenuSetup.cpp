@@ -8,10 +8,13 @@
 #include "game/menu/MenuScene.h"
 #include "game/menu/TournamentsDialog.h"
 #include "game/menu/UIMenuController.h"
+#include "game/menu/character/GemstoneIcon.h"
 #include "game/menu/liveops/LiveOpsScreensSetup.h"
+#include "game/menu/weapons/FragsIcon.h"
 #include "game/menu/weapons/WeaponMenusSetup.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/weapons/WeaponRows.h"
+#include "game/zombie/ZombieMatchSelectionDialog.h"
 
 namespace game::menu {
 
@@ -45,6 +48,17 @@ void MenuSetup::Install(engine::World& world) {
     owners.gotEXP = [previous = owners.gotEXP](int exp) {
         if (previous) previous(exp);
         if (auto* menu = UIMenuController::Current()) menu->SetCharacterBaseInfo();
+    };
+    // The zombie level choice previews its bonus rewards with the menu's icons.
+    auto& levels = zombie::ZombieMatchSelectionDialog::S();
+    levels.addFragsIcon = [](engine::GameObject& grid, const std::string& fragsID) {
+        engine::GameObject* go = grid.GetWorld().GetResources().Instantiate(weaponmenus::FragsIcon::kTemplate, &grid.GetTransform());
+        if (auto* icon = go ? go->GetComponent<weaponmenus::FragsIcon>() : nullptr) icon->Set(fragsID, false, 1, 0.65f);
+    };
+    levels.addGemstoneIcon = [](engine::GameObject& grid, const std::string& gemstoneID, int minLevel, int maxLevel) {
+        engine::GameObject* go = grid.GetWorld().GetResources().Instantiate(GemstoneIcon::kTemplate, &grid.GetTransform());
+        if (auto* icon = go ? go->GetComponent<GemstoneIcon>() : nullptr)
+            icon->SetGemstoneLevelInRange(gemstoneID, minLevel, maxLevel);
     };
 }
 

@@ -151,8 +151,12 @@ void UIMenuController::Start() {
     SetCharacterBaseInfo();
     assignObjects.panels.current = nullptr;
     InvokeRepeating("SetEnergy", 0, 1);
-    if (int spins = liveops::MiniGameDataController::Instance()->dataOnServer.WheelOfPownTimes; spins > 0)
-        SetWheelText(Term("Spins") + ": " + std::to_string(spins));
+    ShowSpins();
+    // The free spin can come back while the menu is open; the countdown then stops writing.
+    engine::Ref<UIMenuController> self(this);
+    liveops::MiniGameDataController::ListenSpins(GetGameObject(), [self] {
+        if (UIMenuController* menu = self.Get()) menu->ShowSpins();
+    });
     Delay(0.5f, [this] {
         engine::World& w = GetWorld();
         const std::string active = w.Scenes().ActiveName();
@@ -320,6 +324,11 @@ void UIMenuController::SetCharacterBaseInfo() {
 }
 
 void UIMenuController::SetWheelText(const std::string& text) { SetText(assignObjects.wheelText, text); }
+
+void UIMenuController::ShowSpins() {
+    if (int spins = liveops::MiniGameDataController::Instance()->dataOnServer.WheelOfPownTimes; spins > 0)
+        SetWheelText(Term("Spins") + ": " + std::to_string(spins));
+}
 
 void UIMenuController::SetEnergy() {
     auto* energy = economy::EnergyDataController::Instance();

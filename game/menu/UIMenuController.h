@@ -101,6 +101,8 @@ public:
     void SetCurrency();
     void SetCharacterBaseInfo();
     void SetWheelText(const std::string& text);
+    // "Spins: n" while free spins are held; the countdown is written by the frame otherwise.
+    void ShowSpins();
     void SetVIP() {}
     void CheckFirstTopUpAndTodayPack() {}
     void SetEnergy();

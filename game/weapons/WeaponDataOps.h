@@ -13,6 +13,7 @@
 
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/ServerTime.h"
+#include "game/backend/ServerClock.h"
 #include "game/backend/StatsDataController.h"
 #include "game/economy/CurrencyController.h"
 #include "game/foundation/DecimalRounding.h"
@@ -541,7 +542,7 @@ struct WeaponDataOps {
             L().Error(std::string(T::kName) + ": frag box " + box.ID + ": unreadable free-open moment \"" + text + "\"");
             return 0;
         }
-        return SecondsUntilFreeOpen(*moment, StatsDataController::Instance()->serverTime, box.TimeToFree);
+        return SecondsUntilFreeOpen(*moment, ServerClock::Now(), box.TimeToFree);
     }
 
     static void SetFragsBoxes(C& c) {

@@ -1,5 +1,6 @@
 #include "game/zombie/CharacterControllerInZombieMatch1.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/FighterTemplates.h"
+#include "game/battle/ItemInMatchController.h"
+#include "game/battle/ItemRocketController.h"
 #include "game/battle/JoystickController.h"
 #include "game/battle/MatchContext.h"
 #include "game/battle/UIMatchController.h"
@@ -66,6 +69,11 @@ GameObject* UiPart(GameObject& parent, const char* name, engine::Vec2 size, engi
 
 bool IsZero(const Vec3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 }  // namespace
 
 void CharacterControllerInZombieMatch1::RegisterOps(engine::OpRegistrar<CharacterControllerInZombieMatch1>& ops) {
@@ -112,8 +120,15 @@ void CharacterControllerInZombieMatch1::RegisterTemplates(engine::Resources& res
         auto* name = UiPart(*info, "PlayerName", {160, 24}, {0, 10})->AddComponent<engine::Text>();
         name->richText = false;
         name->alignment = engine::TextAnchor::MiddleCenter;
-        UiPart(*anchor, "Emoji", {40, 40}, {0, 110})->AddComponent<engine::Image>();
-        UiPart(*anchor, "Alert", {40, 40}, {60, 70});
+        UiPart(*anchor, "Emoji", {40, 40}, {0, 150})->AddComponent<engine::Image>();
+        GameObject* alerts = UiPart(*anchor, "Alert", {150, 40}, {0, 110});
+        float x = -45;
+        for (const char* icon : {"UsingMagnetAlert", "SlowMovementAlert", "LockedTargetByRocket"}) {
+            GameObject* a = UiPart(*alerts, icon, {36, 36}, {x, 0});
+            a->AddComponent<engine::Image>()->SetColor(engine::Color(1, 0.85f, 0.2f, 1));
+            a->SetActive(false);
+            x += 45;
+        }
         root.AddComponent<CharacterControllerInZombieMatch1>();
     });
 }
@@ -302,6 +317,75 @@ void CharacterControllerInZombieMatch1::Respawn(Vec3 newPosition) {
     if (GameObject* r = weaponRoot.Root.Get()) r->SetActive(true);
     if (GameObject* r = itemRoot.Get()) r->SetActive(false);
     Idle(false);
+}
+
+void CharacterControllerInZombieMatch1::RPC_AddEmoji(const std::string& emojiName, float timeToDestroy) {
+    GameObject* shown = emoji.Get();
+    if (!shown) return;
+    if (auto* image = shown->GetComponent<engine::Image>()) image->SetSprite(Lower(emojiName));
+    shown->SetActive(true);
+    if (auto* a = shown->GetComponent<engine::Animation>()) a->Play();
+    if (!(timeToDestroy >= 0)) return;  // negative (or not a number): it stays
+    if (timeToDestroy == 0) timeToDestroy = 3;
+    engine::Ref<GameObject> ref(shown);
+    Extension::WaitAndDo(timeToDestroy, [ref] {
+        if (GameObject* e = ref.Get()) e->SetActive(false);
+    }, this, WaitsInRealTime());
+}
+
+void CharacterControllerInZombieMatch1::ShowAlert(const std::string& alertName, bool isShow) {
+    GameObject* root = alertRoot.Get();
+    if (!root) return;
+    root->SetActive(true);
+    engine::Transform* icon = root->GetTransform().Find(alertName);
+    if (!icon) return;
+    icon->SetLocalScale({1, 1, 1});
+    icon->GetGameObject().SetActive(isShow);
+}
+
+void CharacterControllerInZombieMatch1::HoldItem(const std::string& itemID) {
+    if (GameObject* r = weaponRoot.Root.Get()) r->SetActive(false);
+    GameObject* hand = itemRoot.Get();
+    if (!hand) return;
+    Extension::ClearAllChilds(hand);
+    hand->SetActive(true);
+    // Identifiers name registered item templates only, never files.
+    auto& res = GetWorld().GetResources();
+    GameObject* item = res.HasTemplate(itemID) ? res.Instantiate(itemID, &hand->GetTransform()) : nullptr;
+    if (!item) {
+        GetWorld().GetLog().Warning("CharacterControllerInZombieMatch1: no item template <" + itemID + ">");
+        if (GameObject* r = weaponRoot.Root.Get()) r->SetActive(true);
+        return;
+    }
+    item->GetTransform().SetLocalPosition({0, 0, 0});
+    // The item's own behaviour expects a fighter of the other kind as its holder: it gets none
+    // and stays in the hand when thrown.
+    if (auto* controller = item->GetComponent<ItemInMatchController>()) controller->itemID = itemID;
+    PlayAnimation("Upper-Idle-ThrowItem", 1, true, false);
+    status.HoldingItem = true;
+    status.HoldingItemID = itemID;
+    status.SecondWeaponAttacking = false;
+    status.GunShooting = false;
+    holdingItemGO = item;
+}
+
+void CharacterControllerInZombieMatch1::FireRocket(const std::string& targetPlayerID) {
+    MatchContext* match = MatchContext::Current();
+    CharacterControllerInMatch* target = match ? match->PlayerById(targetPlayerID) : nullptr;
+    if (!target) return;
+    target->LockedTarget("LockedTargetByRocket");
+    engine::Ref<GameObject> aimed(&target->GetGameObject());
+    engine::Ref<CharacterControllerInMatch> self(this);
+    Delay(2, [self, aimed] {
+        if (auto* f = self.Get()) ItemRocketController::Fire(aimed.Get(), f);
+    }, true);
+}
+
+void CharacterControllerInZombieMatch1::RPC_SetWeapon(int weaponType, const Bytes& weaponData) {
+    CharacterControllerInMatch::RPC_SetWeapon(weaponType, weaponData);
+    if (weaponType != int(WeaponTypes::SecondWeapon)) return;
+    if (GameObject* axe = weaponRoot.Axe.Get(); axe && axe->ActiveSelf())
+        for (engine::Transform* model : axe->GetTransform().Children()) model->SetLocalRotation(engine::Quat(1, 0, 0, 0));
 }
 
 }  // namespace game::zombie

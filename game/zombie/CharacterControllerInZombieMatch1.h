@@ -5,6 +5,7 @@
 // fighter's. Nothing in the game creates it; a template or scene that carries it brings it in
 // ("CharacterInZombieMatch1" is such a template).
 #include <any>
+#include <string>
 #include <vector>
 
 #include "engine/Math.h"
@@ -50,6 +51,20 @@ public:
     void Dead(const std::string& lastHitByPlayer) override;
     void StartRespawning() override;
     void Respawn(engine::Vec3 newPosition) override;
+    // The one "Emoji" object shows the sprite named by the emoji in lower case.
+    void RPC_AddEmoji(const std::string& emojiName, float timeToDestroy) override;
+    // The icon is looked up by name under the alert root (hidden ones too) on every call.
+    void ShowAlert(const std::string& alertName, bool isShow) override;
+    // The item keeps its template's scale and has no holder.
+    void HoldItem(const std::string& itemID) override;
+    // Marks the fighter of that record ID; the rocket follows 2 s later.
+    void FireRocket(const std::string& targetPlayerID) override;
+    using CharacterControllerInMatch::FireRocket;
+    // An axe is mounted as its template stands, without the fighter's quarter turn.
+    void RPC_SetWeapon(int weaponType, const Bytes& weaponData) override;
+
+protected:
+    bool WaitsInRealTime() const override { return true; }
 };
 
 }  // namespace game::zombie

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/audio/Audio.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/ui/Graphic.h"
@@ -67,6 +68,8 @@ engine::Animator* ZombieController::GetAnimator() const {
 
 void ZombieController::Awake() {
     status.isCanAttack = true;
+    audioSource = GetComponent<engine::AudioSource>();
+    if (!audioSource.Get()) audioSource = GetGameObject().AddComponent<engine::AudioSource>();
     if (auto row = ZombieDataController::Instance()->GetZombieDataByID(zombieID, true)) data = *row;
     if (GameObject* main = Child("Main")) main->GetTransform().SetLocalScale(Vec3(0));
     if (GameObject* other = Child("OtherObjects")) other->SetActive(false);
@@ -682,7 +685,12 @@ void ZombieController::PlaySound(const std::string& soundName, float volume) {
     AudioController* audio = AudioController::Instance();
     if (!audio || !audio->isSoundOn) return;
     playedSounds.push_back(soundName);
-    audio->PlaySound(soundName, volume);
+    engine::AudioSource* source = audioSource.Get();
+    const engine::AudioClip* clip = GetWorld().GetResources().FindClip(AudioController::kSoundPath + soundName);
+    if (!source || !clip) return;
+    source->clip = clip;
+    source->volume = volume;
+    source->Play();
 }
 
 void ZombieModelEvents::RegisterOps(engine::OpRegistrar<ZombieModelEvents>& ops) {

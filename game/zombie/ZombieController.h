@@ -22,6 +22,7 @@
 
 namespace engine {
 class Animator;
+class AudioSource;
 class GameObject;
 class NavMeshAgent;
 class Collider;
@@ -82,6 +83,8 @@ public:
     std::function<void()> onAnimationFinish;
     // Sounds this zombie played, oldest first ("snd_zombie_2", ...), while sound is on.
     std::vector<std::string> playedSounds;
+    // The zombie's own voice: a new sound cuts the one it is playing.
+    engine::Ref<engine::AudioSource> audioSource;
 
     void Awake() override;
     void OnDestroy() override;

@@ -11,10 +11,12 @@
 #include "engine/nav/Navigation.h"
 #include "game/backend/StatsDataController.h"
 #include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/ItemInMatchUI.h"
 #include "game/battle/ItemShowInMatchController.h"
 #include "game/battle/MatchController.h"
 #include "game/battle/MatchOverDialog.h"
 #include "game/battle/PickRandomBonusRewardDialog.h"
+#include "game/battle/PowerUpButtonController.h"
 #include "game/battle/ReadyAlert.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/EnergyDataController.h"
@@ -53,6 +55,8 @@ void ZombieMatchController::RegisterOps(engine::OpRegistrar<ZombieMatchControlle
 
 void ZombieMatchController::SetUpScene(engine::World& world, engine::Scene&, const engine::MapDefinition& map) {
     world.CreateObject("ZombieMatchController")->AddComponent<ZombieMatchController>();
+    // The ground mark an aimed bomb or rocket follows; the item buttons find it when they wake.
+    world.CreateObject(ItemInMatchUI::kMarkName)->SetActive(false);
     ZombieUIMatchController::Build(world);
     if (GameObject* view = world.Find(map.cameraName)) {
         GameObject* rig = world.CreateObject("CameraRig");
@@ -486,6 +490,18 @@ void ZombieMatchController::OwnFighterStarted(CharacterControllerInMatch&) {
 
 void ZombieMatchController::ShowRespawning(bool isShow) {
     if (ZombieUIMatchController* screen = ZombieUIMatchController::Instance()) screen->ShowRespawning(isShow);
+}
+
+void ZombieMatchController::ItemPickedUp(const std::string& itemID) {
+    if (ZombieUIMatchController* screen = ZombieUIMatchController::Instance()) screen->ItemPickedUp(itemID);
+}
+
+void ZombieMatchController::EnergyIncreased() {
+    if (PowerUpButtonController* b = PowerUpButtonController::Instance()) b->EnergyIncreased();
+}
+
+void ZombieMatchController::PowerUpEnded() {
+    if (PowerUpButtonController* b = PowerUpButtonController::Instance()) b->Set();
 }
 
 }  // namespace game::zombie

@@ -111,6 +111,8 @@ public:
 
     // MatchContext
     Master::GameMode Mode() const override { return Master::GameMode::Zombie; }
+    std::string LevelName() const override { return levelData.LevelName; }
+    int LevelPlayers() const override { return S().maxPlayer; }
     const std::vector<engine::Vec3>& SpawnPoints() const override { return listSpawnPoint; }
     std::vector<CharacterControllerInMatch*> Players() override;
     CharacterControllerInMatch* OwnFighter() override { return characterController.Get(); }
@@ -121,6 +123,9 @@ public:
     void ShowTextAlert(const std::string& text) override;
     void OwnFighterStarted(CharacterControllerInMatch& fighter) override;
     void ShowRespawning(bool isShow) override;
+    void ItemPickedUp(const std::string& itemID) override;
+    void EnergyIncreased() override;
+    void PowerUpEnded() override;
 
     // Opens what follows the end alert: the bonus cards after a win, the match-over screen
     // after a defeat (both filled when the level ended).

@@ -1,5 +1,7 @@
 #include "game/zombie/ZombieMatchSelectionDialog.h"
 
+#include <charconv>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Layout.h"
@@ -9,6 +11,8 @@
 #include "game/foundation/Extension.h"
 #include "game/foundation/LoadScene.h"
 #include "game/foundation/Master.h"
+#include "game/weapons/GunDataController.h"
+#include "game/weapons/SecondWeaponDataController.h"
 #include "game/zombie/ZombieMatchController.h"
 #include "platform/i18n/Localization.h"
 
@@ -128,17 +132,77 @@ void ZombieMatchSelectionDialog::SetLevelDetail(const std::string& levelID) {
     if (engine::Text* u = assignObjects.unlockAtLevel.Get())
         if (engine::Transform* p = u->GetTransform().Parent()) lockedNotice = &p->GetGameObject();
     if (!detail) {
+        SetRewardPreview(nullptr);
         SetText(d.maxTime.Get(), "");
         SetActive(lockedNotice, false);
         return;
     }
     SetText(d.maxTime.Get(), Master::ConvertSecondsToMinutes(detail->LimitTime));
+    SetRewardPreview(detail);
     const bool unlocked = PlayerLevel() >= detail->UnlockAtLevel;
     SetActive(assignObjects.buttons.Get(), unlocked);
     SetActive(lockedNotice, !unlocked);
     if (!unlocked) SetText(assignObjects.unlockAtLevel.Get(), std::to_string(detail->UnlockAtLevel));
     SetText(assignObjects.energyRequireForSOLO.Get(), std::to_string(detail->EnergyRequireForSOLO));
     SetText(assignObjects.energyRequireForTeam.Get(), std::to_string(detail->EnergyRequireForTeam));
+}
+
+ZombieMatchSelectionDialog::RewardPreview ZombieMatchSelectionDialog::PreviewOf(
+    const rewards::RewardDataController::BonusRewardsInMatchOver& table) {
+    RewardPreview out;
+    auto has = [](const std::string& id, const char* word) { return id.find(word) != std::string::npos; };
+    for (const auto& row : table.RandomPickRewards.ListRewardDetail) {
+        // A melee box's identifier does not contain the gun box's word, nor the other way.
+        if (has(row.RewardID, "GunFragsBox") && !has(row.RewardID, "SecondWeaponFragsBox")) out.gunFragsBox = row.RewardID;
+        if (has(row.RewardID, "SecondWeaponFragsBox")) out.secondWeaponFragsBox = row.RewardID;
+        if (has(row.RewardID, "Gemstone")) out.gemstones.push_back(row.RewardID);
+    }
+    return out;
+}
+
+std::optional<ZombieMatchSelectionDialog::GemstoneRange> ZombieMatchSelectionDialog::ParseGemstoneRange(
+    const std::string& rewardID) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = rewardID.find('_', from)) != std::string::npos; from = at + 1)
+        parts.push_back(rewardID.substr(from, at - from));
+    parts.push_back(rewardID.substr(from));
+    if (parts.size() < 4) return std::nullopt;
+    auto whole = [](const std::string& t, int& v) {
+        const char* end = t.data() + t.size();
+        auto [p, ec] = std::from_chars(t.data(), end, v);
+        return ec == std::errc() && p == end;
+    };
+    GemstoneRange r;
+    if (!whole(parts[2], r.minLevel) || !whole(parts[3], r.maxLevel)) return std::nullopt;
+    r.id = parts[0] + "_" + parts[1];
+    return r;
+}
+
+void ZombieMatchSelectionDialog::SetRewardPreview(const ZombieMatchDataController::DetailData* detail) {
+    GameObject* grid = assignObjects.levelDetail.rewardGrid.Get();
+    if (!grid) return;
+    Extension::ClearAllChilds(grid);
+    if (!detail) return;
+    const RewardPreview preview = PreviewOf(detail->bonusRewardsWhenComplete);
+    const Statics& s = S();
+    if (s.addFragsIcon) {
+        if (!preview.gunFragsBox.empty())
+            for (const std::string& id : weapons::GunDataController::Instance()->GetListFragsInGunFragsBox(preview.gunFragsBox))
+                s.addFragsIcon(*grid, id);
+        if (!preview.secondWeaponFragsBox.empty())
+            for (const std::string& id :
+                 weapons::SecondWeaponDataController::Instance()->GetListFragsInSecondWeaponFragsBox(preview.secondWeaponFragsBox))
+                s.addFragsIcon(*grid, id);
+    }
+    for (const std::string& id : preview.gemstones) {
+        const auto range = ParseGemstoneRange(id);
+        if (!range) {
+            GetWorld().GetLog().Error("ZombieMatchSelectionDialog: the bonus reward \"" + id + "\" is no gemstone range");
+            continue;
+        }
+        if (s.addGemstoneIcon) s.addGemstoneIcon(*grid, range->id, range->minLevel, range->maxLevel);
+    }
 }
 
 void ZombieMatchSelectionDialog::SetDifficultMode() {

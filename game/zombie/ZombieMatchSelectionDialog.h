@@ -2,13 +2,17 @@
 // The zombie level choice: one button per level of the table, the chosen level's details at
 // the chosen difficulty, the unlock level and energy costs, then a solo game or a game with
 // bot team-mates after a short pretend search. Opened by name, optionally with a level ID.
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Object.h"
 #include "engine/Resources.h"
 #include "game/foundation/DialogController.h"
+#include "game/foundation/Singleton.h"
+#include "game/rewards/RewardDataController.h"
 #include "game/zombie/ZombieMatchDataController.h"
 
 namespace engine {
@@ -71,6 +75,29 @@ public:
         engine::Ref<engine::Text> energyRequireForTeam;
     };
 
+    struct Statics {
+        // The reward preview's icons, built by the menu's frag and gemstone icons; unset: none.
+        std::function<void(engine::GameObject& grid, const std::string& fragsID)> addFragsIcon;
+        std::function<void(engine::GameObject& grid, const std::string& gemstoneID, int minLevel, int maxLevel)>
+            addGemstoneIcon;
+    };
+    static Statics& S() { return StaticsOf<ZombieMatchSelectionDialog>(); }
+
+    // What a difficulty's bonus table previews: the last gun and melee frag boxes, and every
+    // gemstone reward in order.
+    struct RewardPreview {
+        std::string gunFragsBox, secondWeaponFragsBox;
+        std::vector<std::string> gemstones;
+    };
+    static RewardPreview PreviewOf(const rewards::RewardDataController::BonusRewardsInMatchOver& table);
+    // "Gemstone_<type>_<lowest>_<highest>" as the gemstone's name and its level range; none when
+    // the identifier is not of that form.
+    struct GemstoneRange {
+        std::string id;
+        int minLevel = 0, maxLevel = 0;
+    };
+    static std::optional<GemstoneRange> ParseGemstoneRange(const std::string& rewardID);
+
     static void RegisterOps(engine::OpRegistrar<ZombieMatchSelectionDialog>& ops);
     static void RegisterTemplates(engine::Resources& resources);
 
@@ -100,6 +127,7 @@ public:
 private:
     const ZombieMatchDataController::DetailData* Detail() const;
     int PlayerLevel() const;
+    void SetRewardPreview(const ZombieMatchDataController::DetailData* detail);
 };
 
 }  // namespace game::zombie

@@ -19,7 +19,7 @@ namespace game::zombie {
 
 namespace {
 // The scenes the level table's MapIDs name.
-constexpr const char* kLevelScenes[] = {"Zombie_Map_Forest"};
+constexpr const char* kLevelScenes[] = {"Zombie_Map_Forest", "Zombie_Map_City", "Zombie_Map_Desert"};
 }  // namespace
 
 void ZombieSetup::Install(engine::World& world) {

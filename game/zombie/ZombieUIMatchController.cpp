@@ -14,9 +14,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/ItemInMatchUI.h"
 #include "game/battle/JoystickController.h"
 #include "game/battle/MatchOverDialog.h"
 #include "game/battle/PickRandomBonusRewardDialog.h"
+#include "game/battle/PowerUpButtonController.h"
 #include "game/battle/ReadyAlert.h"
 #include "game/battle/WeaponSelectionDialog.h"
 #include "game/character/CharacterDataController.h"
@@ -188,6 +190,9 @@ ZombieUIMatchController* ZombieUIMatchController::Build(engine::World& world) {
     Button(*root, "SecondWeaponSelectionButton", "Menu/SecondWeapon", {-16, 120},
            on(&ZombieUIMatchController::SecondWeaponSelectionButtonOnClick));
     Button(*root, "SettingButton", "Settings/Title", {-16, 68}, on(&ZombieUIMatchController::Setting));
+    // Energy pickups fill it; left of the weapon buttons.
+    if (PowerUpButtonController* powerUp = PowerUpButtonController::Build(*root))
+        engine::RectOf(powerUp->GetGameObject()).SetAnchoredPosition({-184, 30});
     WeaponSelectionDialog::Build(*canvas);
     ReadyAlert::Build(*canvas);
 
@@ -340,16 +345,48 @@ void ZombieUIMatchController::SetListItems() {
 
 void ZombieUIMatchController::SetListItemInMatch() {
     GameObject* list = assignObjects.listItemInMatchRoot.Get();
-    ClearChildren(list);
     if (!list) return;
+    // At once, so the new buttons are placed after no old one.
+    const std::vector<engine::Transform*> old = list->GetTransform().Children();
+    for (engine::Transform* child : old) GetWorld().DestroyImmediate(&child->GetGameObject());
     std::vector<std::string> ids;
     for (const auto& item : *economy::ItemDataController::Instance()->listItem)
         if (item) ids.push_back(item->ID);
     auto& resources = GetWorld().GetResources();
     // The item bar's buttons come with the match screens' item bar; without it the bar stays empty.
     if (!resources.HasTemplate(kItemButtonTemplate)) return;
-    for (const std::string& id : ItemButtonIDs(ids))
-        if (GameObject* go = resources.Instantiate(kItemButtonTemplate, &list->GetTransform())) go->SetName(id);
+    for (const std::string& id : ItemButtonIDs(ids)) AddItemButton(id);
+}
+
+void ZombieUIMatchController::AddItemButton(const std::string& id) {
+    GameObject* list = assignObjects.listItemInMatchRoot.Get();
+    if (!list || !GetWorld().GetResources().HasTemplate(kItemButtonTemplate)) return;
+    // Buttons side by side from the left, after the ones still there.
+    float x = 0;
+    for (engine::Transform* child : list->GetTransform().Children()) {
+        const auto& r = engine::RectOf(child->GetGameObject());
+        x = std::max(x, r.AnchoredPosition().x + r.SizeDelta().x + 8);
+    }
+    GameObject* go = GetWorld().GetResources().Instantiate(kItemButtonTemplate, &list->GetTransform());
+    if (!go) return;
+    go->SetName(id);
+    auto& rect = engine::RectOf(*go);
+    rect.SetAnchors({0, 0.5f}, {0, 0.5f});
+    rect.SetPivot({0, 0.5f});
+    rect.SetAnchoredPosition({x, 0});
+    if (auto* button = go->GetComponent<ItemInMatchUI>()) button->Set(id, false);
+}
+
+void ZombieUIMatchController::ItemPickedUp(const std::string& itemID) {
+    GameObject* list = assignObjects.listItemInMatchRoot.Get();
+    if (!list) return;
+    for (engine::Transform* child : list->GetTransform().Children())
+        if (auto* button = child->GetGameObject().GetComponent<ItemInMatchUI>(); button && button->itemID == itemID) {
+            button->Set(itemID, true);
+            return;
+        }
+    // An item the bar had no button for yet (none held at the start) gets one; energy never does.
+    if (!ItemButtonIDs({itemID}).empty()) AddItemButton(itemID);
 }
 
 void ZombieUIMatchController::ShowTextAlert(const std::string& text) {

@@ -90,6 +90,8 @@ public:
     void SetMiniMap();
     void SetListItems();
     void SetListItemInMatch();
+    // The own fighter picked up a match item: its button shows the new count.
+    void ItemPickedUp(const std::string& itemID);
     void ShowTextAlert(const std::string& text);
     void ShowGameOverAlert(std::function<void()> onComplete);
     void ShowGameCompletedAlert(std::function<void()> onComplete);
@@ -108,6 +110,7 @@ public:
 
 private:
     int RespawnSeconds() const;
+    void AddItemButton(const std::string& id);
     void ShowEndAlert(engine::GameObject* alert, std::function<void()> onComplete);
     engine::TaskId textAlertHide = 0;
     engine::TaskId waveAlertHide = 0;

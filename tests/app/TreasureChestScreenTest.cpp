@@ -1,12 +1,11 @@
 // The treasure chest as the player sees it in the window: the menu's chest button opens the
-// panel, and its open button, after the rewarded video, opens the chest and starts the countdown
-// shown on both.
+// chest dialog, and its open button, after the rewarded video, opens the chest and starts the
+// countdown shown on both.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/Engine.h"
-#include "game/menu/liveops/OpenTreasureChestPanel.h"
 #include "OffscreenView.h"
 
 using TreasureChestScreen = vtest::OffscreenFixture;
@@ -21,7 +20,7 @@ void Keep(vtest::OffscreenView& screen, const std::string& dir, const char* name
 
 }  // namespace
 
-TEST_F(TreasureChestScreen, TheChestOpensFromTheMenusPanelAfterTheVideo) {
+TEST_F(TreasureChestScreen, TheChestOpensFromTheMenusDialogAfterTheVideo) {
     screen.StartGame(dir.Path());
     screen.EnterMenuAsGuest();
     const std::string button = "MenuCanvas/Left/TreasureChestButton";
@@ -29,23 +28,19 @@ TEST_F(TreasureChestScreen, TheChestOpensFromTheMenusPanelAfterTheVideo) {
     EXPECT_TRUE(screen.ui.Find(button + "/TreasureChestCountdown(Clone)/Open")->ActiveSelf());
     screen.Click(button);
     screen.Seconds(0.5f);
-    std::string panel;
-    {
-        auto use = screen.tw.Use();
-        auto* p = screen.tw->FindObjectOfType<game::menu::OpenTreasureChestPanel>();
-        ASSERT_TRUE(p);
-        panel = "MenuCanvas/" + p->GetGameObject().Name();
-    }
-    EXPECT_EQ(screen.ui.ReadText(panel + "/OpenButton/Text"), "Open");
+    ASSERT_FALSE(screen.ui.ShowingDialogs().empty());
+    EXPECT_EQ(screen.ui.ShowingDialogs().back(), "OpenTreasureChestDialog");
+    const std::string dialog = "DialogRoot/OpenTreasureChestDialog/Main";
+    EXPECT_EQ(screen.ui.ReadText(dialog + "/OpenButton/Text"), "Open");
     Keep(screen, dir.Path(), "treasure-chest.png");
 
-    screen.Click(panel + "/OpenButton");
+    screen.Click(dialog + "/OpenButton");
     ASSERT_TRUE(screen.FramesUntil(
         [&] { return !screen.ui.ShowingDialogs().empty() && screen.ui.ShowingDialogs().back() == "CongratulationDialog"; },
         400, "the chest's rewards"));
     screen.Click("DialogRoot/CongratulationDialog/Main/CloseButton");
     screen.Seconds(1.5f);
-    EXPECT_EQ(screen.ui.ReadText(panel + "/OpenButton/Text").substr(0, 4), "00:5");
+    EXPECT_EQ(screen.ui.ReadText(dialog + "/OpenButton/Text").substr(0, 4), "00:5");
     EXPECT_TRUE(screen.ui.Find(button + "/TreasureChestCountdown(Clone)/TimeRemaining")->ActiveSelf());
     EXPECT_FALSE(screen.ui.Find(button + "/TreasureChestCountdown(Clone)/Open")->ActiveSelf());
     Keep(screen, dir.Path(), "treasure-chest-counting.png");

@@ -10,6 +10,9 @@
 #include "engine/GameObject.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/MatchContext.h"
+#include "game/character/CharacterDataController.h"
+#include "game/economy/EnergyDataController.h"
+#include "game/foundation/LoadScene.h"
 #include "game/zombie/ZombieMatchController.h"
 #include "game/zombie/ZombieUIMatchController.h"
 #include "OffscreenView.h"
@@ -144,4 +147,42 @@ TEST_F(ZombieMatchPlayScreen, AWonSoloLevelEndsOnTheZombieBonusCardsThenTheResul
         900, "the way home"));
     screen.Click(results + "Results/Buttons/MenuButton");
     ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 900, "the menu"));
+}
+
+// The three zones each play on their own map, chosen from the selection dialog.
+TEST_F(ZombieMatchPlayScreen, EachZonePlaysOnItsOwnMap) {
+    screen.StartGame(dir.Path());
+    screen.EnterMenuAsGuest();
+    struct Zone {
+        const char* level;
+        const char* scene;
+    };
+    for (const Zone& zone : {Zone{"Zombie_Level_City", "Zombie_Map_City"}, Zone{"Zombie_Level_Forest", "Zombie_Map_Forest"},
+                             Zone{"Zombie_Level_Desert", "Zombie_Map_Desert"}}) {
+        SCOPED_TRACE(zone.level);
+        ASSERT_EQ(screen.Scene(), "Menu");
+        {
+            // A player far enough on to open every zone, with the energy for it.
+            auto use = screen.tw.Use();
+            game::character::CharacterDataController::Instance()->currentCharacterData.Level = 30;
+            game::economy::EnergyDataController::Instance()->dataOnServer.CurrentEnegies = 100;
+        }
+        screen.Click("MenuCanvas/Bottom/ZombieButton");
+        screen.Seconds(1);
+        screen.Click(std::string("DialogRoot/ZombieMatchSelectionDialog/Main/LevelGrid/") + zone.level);
+        screen.Frames(2);
+        screen.Click("DialogRoot/ZombieMatchSelectionDialog/Main/LevelDetail/Buttons/SoloButton");
+        ASSERT_TRUE(screen.FramesUntil([&] { return game::MatchContext::IsStarted(); }, 1200, "the count-in"));
+        EXPECT_EQ(screen.Scene(), zone.scene);
+        screen.Seconds(0.5f);
+        ASSERT_TRUE(screen.Screenshot(dir.File(std::string(zone.scene) + ".png")));
+        if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT"))
+            screen.Screenshot(std::string(keep) + "-" + zone.scene + ".png");
+        {
+            auto use = screen.tw.Use();
+            game::LoadScene::Load("Menu");
+        }
+        ASSERT_TRUE(screen.FramesUntil([&] { return screen.Scene() == "Menu"; }, 900, "the menu"));
+        screen.Seconds(3);  // the loading screen's closing time
+    }
 }

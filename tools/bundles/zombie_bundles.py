@@ -42,8 +42,8 @@ def difficulty(unlock, limit, solo, team, level, scale, reward, extra):
             "EnergyRequireForTeam": team, "ListZombieWave": waves, "bonusRewardsWhenComplete": reward}
 
 
-def level(level_id, name, base_unlock, base_level, extra):
-    return {"LevelID": level_id, "LevelName": name, "MapID": "Zombie_Map_Forest", "ListDetailData": [
+def level(level_id, name, map_id, base_unlock, base_level, extra):
+    return {"LevelID": level_id, "LevelName": name, "MapID": map_id, "ListDetailData": [
         difficulty(base_unlock, 300, 10, 15, base_level, 1, bonus([100, 200], [5, 10]), extra),
         difficulty(base_unlock + 4, 300, 12, 18, base_level + 4, 2, bonus([200, 400], [10, 20]), extra),
         difficulty(base_unlock + 9, 360, 15, 20, base_level + 9, 3, bonus([400, 800], [20, 40]), extra),
@@ -55,11 +55,11 @@ MINIONS = [(2, 25, "Zombie_11", 1), (2, 25, "Zombie_12", 1), (2, 25, "Zombie_13"
 
 
 TABLE = {"PlayerRespawnTime": 10, "ItemSpawnTimes": [5, 10], "MaxPlayersInTeam": 5, "ListLevelData": [
-    level("Zombie_Level_Forest", "The Demon Forest", 1, 1,
+    level("Zombie_Level_Forest", "The Demon Forest", "Zombie_Map_Forest", 1, 1,
           [(1, 20, "Zombie_03", 1), (2, 20, "Zombie_07", 2), (2, 30, "Zombie_08", 1)]),
-    level("Zombie_Level_City", "The Fallen City", 5, 5,
+    level("Zombie_Level_City", "The Fallen City", "Zombie_Map_City", 5, 5,
           [(1, 15, "Zombie_04", 1), (1, 25, "Zombie_13", 1), (2, 20, "Zombie_09", 1), (2, 30, "Zombie_10", 1)]),
-    level("Zombie_Level_Desert", "The Burning Desert", 10, 10,
+    level("Zombie_Level_Desert", "The Burning Desert", "Zombie_Map_Desert", 10, 10,
           [(1, 20, "Zombie_14", 1), (2, 20, "Zombie_15", 1)] + MINIONS + [(2, 40, "Zombie_05", 1)]),
 ]}
 

@@ -4,9 +4,11 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "game/backend/ServerClock.h"
 #include "game/backend/ServerTime.h"
 #include "game/backend/StatsDataController.h"
 #include "game/foundation/AudioController.h"
+#include "game/foundation/ButtonEffect.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Master.h"
 #include "game/liveops/AchievementDataController.h"
@@ -19,6 +21,7 @@
 
 namespace game::menu {
 
+using engine::GameObject;
 using liveops::GiftCenterDataController;
 
 void TreasureChestController::RegisterOps(engine::OpRegistrar<TreasureChestController>& ops) {
@@ -42,7 +45,7 @@ int TreasureChestController::GetTimeRemaining() {
     }
     // Without a server time read yet a stamped chest waits a whole interval, never opens early.
     // A moment in the past is a ready chest, never a negative countdown.
-    return std::max(0, SecondsUntilFreeOpen(*moment, StatsDataController::Instance()->serverTime,
+    return std::max(0, SecondsUntilFreeOpen(*moment, ServerClock::Now(),
                                             gifts->baseData.treasureChest.MinutesToGet * 60));
 }
 
@@ -58,9 +61,20 @@ int TreasureChestController::SecondsLeft() {
 
 void TreasureChestController::Awake() {
     if (engine::Transform* parent = GetTransform().Parent()) {
-        treasureChestButton = &parent->GetGameObject();
+        GameObject& button = parent->GetGameObject();
+        treasureChestButton = &button;
         // The button's own label moves up to make room for the countdown.
         if (engine::Transform* label = parent->Find("Text")) engine::RectOf(label->GetGameObject()).SetAnchoredPosition({0, 10});
+        // The chest button opens the chest dialog and pulses while the chest is ready.
+        if (auto* b = button.GetComponent<engine::Button>()) {
+            engine::Ref<TreasureChestController> self(this);
+            b->onClick.RemoveAllListeners();
+            b->onClick.AddListener([self] {
+                if (TreasureChestController* c = self.Get()) c->ShowTreasureChestDialog();
+            });
+        }
+        mainMenuButton = button.GetComponent<ButtonEffect>();
+        if (!mainMenuButton.Get()) mainMenuButton = button.AddComponent<ButtonEffect>();
     }
     getTimeRemaining();
     TimeInterval();
@@ -102,7 +116,7 @@ void TreasureChestController::Tick() {
 
 void TreasureChestController::StoreNextOpening() {
     auto* gifts = GiftCenterDataController::Instance();
-    const auto& now = StatsDataController::Instance()->serverTime;
+    const auto now = ServerClock::Now();
     if (!now) {
         engine::CurrentWorld().GetLog().Warning("TreasureChestController: no server time to stamp the next opening");
         return;

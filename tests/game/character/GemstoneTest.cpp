@@ -324,7 +324,10 @@ TEST_F(GemstoneChestTest, TheFreeCountdownRunsOnTheBackendClockWithOneScheduleAc
     // Any number of rebuilds leave one countdown: one second takes one second off.
     for (int i = 0; i < 5; ++i) gems->SetData();
     s.W().StepSeconds(3.05f);
-    EXPECT_EQ(Chest().TimeRemainingToFreeOpen, 3597);
+    // The rebuilds count from the backend's time as it is now (the last read plus the real time
+    // since), so the frames the grant took are off too.
+    EXPECT_GE(Chest().TimeRemainingToFreeOpen, 3595);
+    EXPECT_LE(Chest().TimeRemainingToFreeOpen, 3597);
 
     // Ten minutes later the game starts again and counts on from the stored moment.
     s.clock->Advance(600);

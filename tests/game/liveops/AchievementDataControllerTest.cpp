@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "game/backend/PlayFabManager.h"
 #include "game/character/CharacterDataController.h"
 #include "game/liveops/AchievementDataController.h"
 #include "support/GameFixture.h"
@@ -32,6 +33,18 @@ struct Achievements : ::testing::Test {
         s.Load([](auto ok, auto fail) { AchievementDataController::Instance()->GetAndSetData(ok, fail); });
     }
     static AchievementDataController* A() { return AchievementDataController::Instance(); }
+    // The rank in the player's profile as the backend holds it.
+    std::string PublishedRank() {
+        std::map<std::string, std::string> profile;
+        bool read = false;
+        s.Settle();
+        game::PlayFabManager::Instance()->GetUserPublisherData("", [&](const auto& m) {
+            profile = m;
+            read = true;
+        }, nullptr);
+        s.AwaitUntil([&] { return read; }, 60, "the published profile");
+        return profile["AchievementRank"];
+    }
 };
 
 Base Item(int first, float increase) {
@@ -111,9 +124,12 @@ TEST_F(Achievements, EXPRaisesOneRankACallStopsAtTheTopAndTheBonusesReachTheChar
     EXPECT_EQ(character->achievementBonus.armor, 3.0f);
     EXPECT_EQ(character->achievementBonus.moveSpeed, 1.0f);
     EXPECT_EQ(character->achievementBonus.dodge, 4.0f);
+    // Other players' rankings read the new rank from the published profile.
+    EXPECT_EQ(PublishedRank(), "2");
 
     EXPECT_TRUE(A()->GotEXP(0));
     EXPECT_EQ(A()->dataOnServer.CurrentAchievementRank, 3);
+    EXPECT_EQ(PublishedRank(), "3");
     EXPECT_EQ(character->achievementBonus.health, 2.5f);
     EXPECT_TRUE(A()->IsMaxRank());
     EXPECT_EQ(A()->GetMaxEXP(), 100) << "the top row's: a full bar";

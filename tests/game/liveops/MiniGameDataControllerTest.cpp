@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/GameObject.h"
+#include "game/backend/ServerClock.h"
 #include "game/backend/StatsDataController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/liveops/MiniGameDataController.h"
@@ -54,7 +55,10 @@ TEST_F(Wheel, TheFreeSpinIsSpentAndComesBackOneTickAfterItsCountdown) {
     s.clock->Advance(3600);  // the server's time now is an hour past the one last read
     ASSERT_TRUE(M()->ConsumeWheelOfPown(1));
     EXPECT_EQ(M()->dataOnServer.WheelOfPownTimes, 0);
-    EXPECT_EQ(M()->secondsRemaining, 86400) << "waiting from the spend on, before the time answers";
+    // Waiting from the spend on, before the time answers: the last read plus the real time since,
+    // less the part of a second the stored moment does not keep.
+    EXPECT_GE(M()->secondsRemaining, 86399);
+    EXPECT_LE(M()->secondsRemaining, 86400);
     EXPECT_FALSE(M()->ConsumeWheelOfPown(1)) << "no spin left";
     s.Settle();
     EXPECT_EQ(s.StoredJson("MiniGamesData")["LastDaySaved"], "01/02/2026 01:00:00") << "S + 86400 s";
@@ -97,7 +101,7 @@ TEST_F(Wheel, ASpinSpentWhileTheServerTimeIsSlowOrFailingNeverComesBackEarly) {
 
     // And when the time never answers, the wait runs from the last time read and is stored.
     M()->dataOnServer.WheelOfPownTimes = 1;
-    const std::string last = game::FormatServerTime(*StatsDataController::Instance()->serverTime + std::chrono::hours(24));
+    const std::string last = game::FormatServerTime(*game::ServerClock::Now() + std::chrono::hours(24));
     s.Client().AddFault("GetTime", bk::Fault::Failing(bk::ErrorCode::ServiceUnavailable, "down"));
     ASSERT_TRUE(M()->ConsumeWheelOfPown(1));
     s.tw.StepSeconds(3);

@@ -116,7 +116,7 @@ TEST_F(MenuTest, EveryButtonOpensItsScreenByNameOrSaysItIsNotBuiltYet) {
         {"Left/RankingButton", {"RankingDialog", {}}, nullptr},
         {"Left/WheelButton", {"WheelDialog", {}}, nullptr},
         {"Left/MiniGamesButton", {}, nullptr, "MiniGamePanel(Clone)", "MiniGamePanel(Clone)/Content/CloseButton"},
-        {"Left/TreasureChestButton", {}, nullptr, "OpenTreasureChestPanel(Clone)", "OpenTreasureChestPanel(Clone)/CloseButton"},
+        {"Left/TreasureChestButton", {"OpenTreasureChestDialog", {}}, nullptr},
         {"Right/GemstoneButton", {}, nullptr, "GemstoneDialog(Clone)/Main", "GemstoneDialog(Clone)/Main/CloseButton"},
     };
     for (const Case& c : cases) {
@@ -208,6 +208,13 @@ TEST_F(MenuTest, TheWheelTextKeepsTheSpinsOrCountsDownToTheNextFreeSpin) {
     wheel->secondsRemaining = 0;
     g.W().Step(1);
     EXPECT_EQ(Text("MenuCanvas/Left/WheelButton/WheelText"), " ");
+    // The free spin comes back while the menu is open (the wheel's one-second timer).
+    wheel->CheckNewDay();
+    g.W().Step();
+    EXPECT_EQ(wheel->dataOnServer.WheelOfPownTimes, 1);
+    EXPECT_EQ(Text("MenuCanvas/Left/WheelButton/WheelText"), "Spins: 1");
+    g.W().Step(3);
+    EXPECT_EQ(Text("MenuCanvas/Left/WheelButton/WheelText"), "Spins: 1");
 }
 
 TEST_F(MenuTest, ReturningFromAMatchDisconnectsAndChecksTheRankRewardsAgain) {

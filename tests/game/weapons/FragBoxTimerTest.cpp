@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "support/GameFixture.h"
 #include "game/backend/ServerTime.h"
+#include "game/backend/ServerClock.h"
 #include "game/backend/StatsDataController.h"
 #include "game/weapons/GunDataController.h"
 #include "game/weapons/SecondWeaponDataController.h"
@@ -45,12 +46,14 @@ protected:
         static const GunDataController::FragsBoxData none;
         return box ? *box : none;
     }
-    // Stores a moment for the box, `seconds` after the last backend time known, and rebuilds.
+    // Stores a moment for the box, `seconds` after the backend's time now (the last read plus the
+    // real time since; rounded away from it, so the whole seconds left are `seconds`), and rebuilds.
     void StoreMoment(const std::string& id, int seconds) {
         GunDataController::DateTimeToOpenFragsBoxFree e;
         e.FragsBoxID = id;
-        e.DateTimeToOpenFree =
-            game::FormatServerTime(*StatsDataController::Instance()->serverTime + std::chrono::seconds(seconds));
+        const auto now = *game::ServerClock::Now();
+        const auto from = seconds >= 0 ? std::chrono::ceil<std::chrono::seconds>(now) : std::chrono::floor<std::chrono::seconds>(now);
+        e.DateTimeToOpenFree = game::FormatServerTime(from + std::chrono::seconds(seconds));
         guns->dataOnServer.ListDateTimeToOpenFragsBoxFree = {e};
         guns->SetData();
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/audio/Audio.h"
+#include "game/foundation/AudioController.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/GoldDropController.h"
 #include "game/battle/ItemBombController.h"
@@ -476,4 +478,39 @@ TEST(ZombieController, AnAttackWithNobodyLeftToHitStartsNoClipButEndsAndCoolsDow
     EXPECT_FALSE(knife->status.isAttacking);
     z.W().StepSeconds(3.05f);
     EXPECT_TRUE(knife->status.isCanAttack);
+}
+
+TEST(ZombieController, EachZombieSpeaksOnItsOwnSourceAndANewSoundCutsTheOneItPlays) {
+    ZombieFight z;
+    ASSERT_TRUE(z.Play(1));
+    auto use = z.Use();
+    for (const char* clip : {"snd_zombie_1", "snd_zombie_2", "snd_heal"})
+        z.W()->GetResources().RegisterClip(std::string("Audio/Sounds/") + clip);
+    ZombieController* first = z.Spawn("Zombie_01", {4, 0, 4});
+    ZombieController* second = z.Spawn("Zombie_01", {-4, 0, 4});
+    ASSERT_TRUE(first && second);
+    auto& recorder = z.W()->Service<engine::AudioRecorder>();
+    recorder.SetClipLength("Audio/Sounds/snd_zombie_1", 5);
+    recorder.SetClipLength("Audio/Sounds/snd_zombie_2", 5);
+    recorder.SetClipLength("Audio/Sounds/snd_heal", 5);
+    auto sounding = [&](ZombieController* who) {
+        std::vector<std::string> out;
+        for (const engine::Voice& v : recorder.Voices())
+            if (v.source.Get() == who->audioSource.Get()) out.push_back(v.clip + " " + std::to_string(v.volume));
+        return out;
+    };
+    first->PlaySound("snd_zombie_1", 2);
+    second->PlaySound("snd_heal", 1.5f);
+    first->PlaySound("snd_zombie_2", 2);
+    EXPECT_EQ(sounding(first), (std::vector<std::string>{"Audio/Sounds/snd_zombie_2 2.000000"}));
+    EXPECT_EQ(sounding(second), (std::vector<std::string>{"Audio/Sounds/snd_heal 1.500000"})) << "the other zombie goes on";
+    EXPECT_NE(first->audioSource.Get(), second->audioSource.Get());
+    // With sound off nothing starts and the zombie's last sound is left as it was.
+    AudioController::Instance()->isSoundOn = false;
+    first->PlaySound("snd_zombie_1", 2);
+    EXPECT_EQ(sounding(first), (std::vector<std::string>{"Audio/Sounds/snd_zombie_2 2.000000"}));
+    AudioController::Instance()->isSoundOn = true;
+    // A clip the game does not have cuts nothing.
+    first->PlaySound("snd_nothing", 2);
+    EXPECT_EQ(sounding(first).size(), 1u);
 }

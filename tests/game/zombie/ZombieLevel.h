@@ -60,7 +60,9 @@ struct ZombieLevel : vtest::SignedInGame {
         s.levelID = levelID;
         s.difficultMode = game::zombie::ZombieMatchDataController::DifficultMode::Easy;
         s.maxPlayer = players;
-        W()->Scenes().Load("Zombie_Map_Forest");
+        // The scene the level names, as the selection dialog loads it.
+        const auto* level = game::zombie::ZombieMatchDataController::Instance()->GetLevelDataByLevelID(levelID);
+        W()->Scenes().Load(level && !level->MapID.empty() ? level->MapID : "Zombie_Map_Forest");
         return W().RunUntil([&] { return game::MatchContext::IsStarted(); }, 200);
     }
     // Kills every zombie alive.

@@ -2,6 +2,10 @@
 
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/DialogController.h"
+#include "game/menu/character/GemstoneIcon.h"
+#include "game/menu/weapons/FragsIcon.h"
+#include "game/weapons/GunDataController.h"
+#include "game/weapons/SecondWeaponDataController.h"
 #include "game/zombie/ZombieMatchSelectionDialog.h"
 #include "tests/game/zombie/ZombieLevel.h"
 
@@ -113,4 +117,76 @@ TEST(ZombieMatchSelectionDialog, AQuestsLevelOpensOnEasyAndAnUnknownOneShowsNoth
         EXPECT_FALSE(dialog->isFindingTeam);
         EXPECT_TRUE(z.ui.Find(kMain + "/LevelGrid/Zombie_Level_Forest"));
     }
+}
+
+TEST(ZombieMatchSelectionDialog, TheBonusPreviewFindsTheLastFragBoxOfEachKindAndEveryGemstoneInOrder) {
+    rewards::RewardDataController::BonusRewardsInMatchOver table;
+    for (const char* id : {"GunFragsBox_01", "Gemstone_Main_2_4", "SecondWeaponFragsBox_02", "Gold", "GunFragsBox_02",
+                           "SecondWeaponFragsBox_01", "Gem", "Gemstone_ExtraAttack_3_3"}) {
+        rewards::RewardDataController::RandomRewardData::RewardDetail row;
+        row.RewardID = id;
+        table.RandomPickRewards.ListRewardDetail.push_back(row);
+    }
+    const auto p = ZombieMatchSelectionDialog::PreviewOf(table);
+    EXPECT_EQ(p.gunFragsBox, "GunFragsBox_02");
+    EXPECT_EQ(p.secondWeaponFragsBox, "SecondWeaponFragsBox_01");
+    EXPECT_EQ(p.gemstones, (std::vector<std::string>{"Gemstone_Main_2_4", "Gemstone_ExtraAttack_3_3"}));
+    EXPECT_TRUE(ZombieMatchSelectionDialog::PreviewOf({}).gunFragsBox.empty());
+
+    struct Case {
+        const char* id;
+        bool ok;
+        const char* name;
+        int min, max;
+    };
+    for (const Case& c : {Case{"Gemstone_Main_2_4", true, "Gemstone_Main", 2, 4}, Case{"Gemstone_Main_3_3_x", true, "Gemstone_Main", 3, 3},
+                          Case{"Gemstone_Main_2", false, "", 0, 0}, Case{"Gemstone_Main_a_4", false, "", 0, 0},
+                          Case{"Gemstone_Main_2_4x", false, "", 0, 0}, Case{"GemstoneChest", false, "", 0, 0}}) {
+        const auto r = ZombieMatchSelectionDialog::ParseGemstoneRange(c.id);
+        ASSERT_EQ(r.has_value(), c.ok) << c.id;
+        if (!r) continue;
+        EXPECT_EQ(r->id, c.name);
+        EXPECT_EQ(r->minLevel, c.min);
+        EXPECT_EQ(r->maxLevel, c.max);
+    }
+}
+
+TEST(ZombieMatchSelectionDialog, TheLevelDetailShowsTheFragsOfTheBoxesAndTheGemstoneRangesOfItsBonusTable) {
+    const std::string table = R"({"ListLevelData":[{"LevelID":"Zombie_Level_Forest","ListDetailData":[
+        {"bonusRewardsWhenComplete":{"RandomPickRewards":{"ListRewardDetail":[{"RewardID":"GunFragsBox_01"},
+            {"RewardID":"Gold"},{"RewardID":"SecondWeaponFragsBox_01"},{"RewardID":"Gemstone_Main_2_4"},
+            {"RewardID":"Gemstone_Broken"}]}}},
+        {}]}]})";
+    ZombieLevel z(table);
+    {
+        auto use = z.Use();
+        z.Load([](auto ok, auto fail) { weapons::GunDataController::Instance()->GetAndSetData(ok, fail); });
+        z.Load([](auto ok, auto fail) { weapons::SecondWeaponDataController::Instance()->GetAndSetData(ok, fail); });
+    }
+    auto* dialog = Open(z);
+    ASSERT_TRUE(dialog);
+    auto use = z.Use();
+    auto icons = [&] {
+        std::vector<std::string> out;
+        for (engine::Transform* t : dialog->assignObjects.levelDetail.rewardGrid->GetTransform().Children()) {
+            engine::GameObject& g = t->GetGameObject();
+            if (auto* f = g.GetComponent<weaponmenus::FragsIcon>()) {
+                EXPECT_FLOAT_EQ(g.GetTransform().LocalScale().x, 0.65f);
+                out.push_back(f->itemID);
+            } else if (auto* gem = g.GetComponent<menu::GemstoneIcon>()) {
+                out.push_back(gem->gemstoneID + " " + gem->levelNotIdentity->GetText());
+            }
+        }
+        return out;
+    };
+    const std::vector<std::string> expected = {"GunFrags_Gun_01", "GunFrags_Gun_02", "GunFrags_Gun_03", "GunFrags_Gun_04",
+                                               "GunFrags_Gun_05", "GunFrags_Gun_06", "SecondWeaponFrags_Sword_01",
+                                               "SecondWeaponFrags_Axe_01", "SecondWeaponFrags_Sword_02",
+                                               "SecondWeaponFrags_Axe_02", "Gemstone_Main Lv 2-4"};
+    EXPECT_EQ(icons(), expected);
+    EXPECT_TRUE(z.W().Log().HasPart("\"Gemstone_Broken\" is no gemstone range"));
+    // A difficulty without bonus rows previews nothing; the old icons go.
+    ASSERT_TRUE(z.Press(kMain + "/LevelDetail/DifficultModes/Normal"));
+    z.W().Step();
+    EXPECT_TRUE(icons().empty());
 }

@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "game/foundation/ConfirmAlertDialog.h"
+#include "game/menu/UIMenuController.h"
 #include "game/menu/liveops/OpenTreasureChestDialog.h"
 #include "game/menu/liveops/OpenTreasureChestPanel.h"
 #include "game/menu/liveops/TreasureChestController.h"
@@ -36,6 +37,8 @@ struct TreasureChestScreen : vtest::MenuScreens {
     OpenTreasureChestPanel* Panel() { return s.tw->FindObjectOfType<OpenTreasureChestPanel>(); }
     std::string PanelPath() { return "MenuCanvas/" + Panel()->GetGameObject().Name(); }
     engine::GameObject* ChestButton() { return s.ui.Find("MenuCanvas/Left/TreasureChestButton"); }
+    // The chest panel, as a daily quest's Go button shows it.
+    void OpenPanel() { game::menu::UIMenuController::Current()->ShowTreasureChestPanel(); }
     static int QuestProgress() {
         const auto* e = DailyQuestDataController::Instance()->GetDailyQuestDataOnServer("DailyQuest_OpenTreasurechest");
         return e ? e->ProgressValue : 0;
@@ -50,7 +53,7 @@ TEST_F(TreasureChestScreen, TheChestOpensOnlyAfterTheVideosRewardAndThenCountsDo
     EXPECT_TRUE(button->GetComponent<engine::Button>()->Interactable());
     EXPECT_TRUE(button->GetTransform().Find("TreasureChestCountdown(Clone)/Open") ||
                 s.ui.Find("MenuCanvas/Left/TreasureChestButton/TreasureChestCountdown/Open"));
-    ASSERT_TRUE(s.Press("MenuCanvas/Left/TreasureChestButton"));
+    OpenPanel();
     s.tw.StepSeconds(0.5f);
     ASSERT_TRUE(Panel() && Panel()->GetGameObject().ActiveInHierarchy());
     EXPECT_EQ(s.Read(PanelPath() + "/Description"), "Watch a video to open the chest. It refills every 30 minutes.");
@@ -94,7 +97,7 @@ TEST_F(TreasureChestScreen, TheChestOpensOnlyAfterTheVideosRewardAndThenCountsDo
 TEST_F(TreasureChestScreen, AVideoThatDoesNotPayOutOpensNothing) {
     Ads().viewer = Viewer::CloseEarly;
     const int gold = s.Gold();
-    ASSERT_TRUE(s.Press("MenuCanvas/Left/TreasureChestButton"));
+    OpenPanel();
     s.tw.StepSeconds(0.5f);
     ASSERT_TRUE(s.Press(PanelPath() + "/OpenButton"));
     s.tw.StepSeconds(float(Ads().showSeconds) + 1);
@@ -135,7 +138,7 @@ TEST_F(TreasureChestScreen, TheStoredNextOpeningGivesTheSecondsLeft) {
 
 TEST_F(TreasureChestScreen, LeavingTheMenuWhileTheChestOpensKeepsItsReward) {
     const int gold = s.Gold();
-    ASSERT_TRUE(s.Press("MenuCanvas/Left/TreasureChestButton"));
+    OpenPanel();
     s.tw.StepSeconds(0.5f);
     ASSERT_TRUE(s.Press(PanelPath() + "/OpenButton"));
     s.tw.StepSeconds(float(Ads().showSeconds) + 0.5f);
@@ -144,4 +147,43 @@ TEST_F(TreasureChestScreen, LeavingTheMenuWhileTheChestOpensKeepsItsReward) {
     s.tw.StepSeconds(3);
     EXPECT_EQ(s.Balances()["GO"], gold + 250);
     EXPECT_EQ(s.StoredJson("GiftCenterData")["timeToGetTreasureChest"], "03/10/2026 09:30:00");
+}
+
+TEST_F(TreasureChestScreen, TheMenusChestButtonOpensTheChestDialogAndPulsesOnlyWhileTheChestIsReady) {
+    auto* effect = ChestButton()->GetComponent<game::ButtonEffect>();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->effect) << "a new player's chest is ready";
+    ASSERT_TRUE(s.Press("MenuCanvas/Left/TreasureChestButton"));
+    s.tw.StepSeconds(0.5f);
+    EXPECT_EQ(s.DialogNames(), std::vector<std::string>{"OpenTreasureChestDialog"});
+    ASSERT_TRUE(s.Press("DialogRoot/OpenTreasureChestDialog/Main/OpenButton"));
+    s.tw.StepSeconds(float(Ads().showSeconds) + 3);
+    game::DialogController::CloseAllDialogs();
+    s.tw.StepSeconds(1.5f);
+    EXPECT_GT(TreasureChestController::Current()->timeRemaining, 0);
+    EXPECT_FALSE(effect->effect) << "counting down: no attention";
+    // The countdown ends: the button pulses again.
+    TreasureChestController::Current()->timeRemaining = 2;
+    s.tw.StepSeconds(2.5f);
+    EXPECT_TRUE(effect->effect);
+    EXPECT_TRUE(ChestButton()->GetComponent<engine::Button>()->Interactable());
+}
+
+TEST_F(TreasureChestScreen, TheCountdownOnlyGoesDownAndAMenuBuiltAgainDoesNotStartItOver) {
+    // Opened now: a full interval from the last server time read.
+    TreasureChestController::Current()->ResetTime();
+    const int first = TreasureChestController::GetTimeRemaining();
+    ASSERT_GT(first, 0);
+    auto real = [&] { return s.tw->GetTime().realtimeSinceStartup; };
+    const double start = real();
+    s.tw.StepSeconds(1.0f);
+    const int second = TreasureChestController::GetTimeRemaining();
+    EXPECT_LT(second, first) << "a second later it is lower, never the same or back up";
+    EXPECT_GE(second, first - int(real() - start) - 1);
+    // A chest built again later (the menu loads again) reads the stored time against the
+    // server's time as it is now, not against the old read: no fresh start.
+    s.tw.StepSeconds(5.0f);
+    const int later = TreasureChestController::GetTimeRemaining();
+    EXPECT_LE(later, first - int(real() - start) + 1);
+    EXPECT_GE(later, first - int(real() - start) - 1);
 }
