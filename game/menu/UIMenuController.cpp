@@ -1,7 +1,6 @@
 #include "game/menu/UIMenuController.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -17,6 +16,7 @@
 #include "game/foundation/AudioController.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Master.h"
+#include "game/foundation/TextCase.h"
 #include "game/liveops/AchievementDataController.h"
 #include "game/liveops/MiniGameDataController.h"
 #include "game/liveops/RankingDataController.h"
@@ -69,11 +69,6 @@ bool IsPlainTemplateName(const std::string& name) {
     if (name.empty()) return false;
     return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
            name.find("..") == std::string::npos;
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 }  // namespace
@@ -178,10 +173,10 @@ void UIMenuController::CheckNotices() {
     bool& check = UILoginController::S().checkNotice;
     if (!check) return;
     check = false;
-    const std::string country = Upper(GeoDataController::Instance()->geoData.countryCode);
+    const std::string country = TextCase::Upper(GeoDataController::Instance()->geoData.countryCode);
     std::vector<const NoticeDataController::Notice*> shown;
     for (const auto& n : NoticeDataController::Instance()->notices.listNotice)
-        if (n.IsActive && (n.Region.empty() || Upper(n.Region) == country)) shown.push_back(&n);
+        if (n.IsActive && (n.Region.empty() || TextCase::Upper(n.Region) == country)) shown.push_back(&n);
     // Each notice is its own copy; the first one ends on top.
     for (auto it = shown.rbegin(); it != shown.rend(); ++it)
         DialogController::Show("NoticeDialog", {(*it)->Content, (*it)->ImageLink, (*it)->AccessLink}, nullptr, true, 1,
