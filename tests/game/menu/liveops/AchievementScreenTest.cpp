@@ -133,7 +133,7 @@ struct FrenchAchievementScreen : AchievementScreen {
 }  // namespace
 
 TEST_F(FrenchAchievementScreen, ARowNameInFrenchIsUpperCasedLetterByLetter) {
-    s.W().Service<platform::Localization>().SetCurrentLanguage("French");
+    s.tw->Service<platform::Localization>().SetCurrentLanguage("French");
     Open("Left/AchievementButton");
     const std::string rows = std::string(kDialog) + "ListAchievement/Content";
     ASSERT_TRUE(Row(rows, "Achievement_CompleteMatch"));
