@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
@@ -305,6 +306,7 @@ void World::RefreshEnabled(Component* c) {
 }
 
 void World::EndBatch() {
+    VEX_ASSERT(batchDepth > 0, "EndBatch without BeginBatch");
     if (--batchDepth > 0) return;
     Scope scope(*this);
     while (!pendingAwake.empty()) {

@@ -47,6 +47,14 @@ PlayFabManager::PlayerProfileModel ToModel(const bk::PlayerProfile& p) {
     return PlayFabManager::PlayerProfileModel{p.playerId, p.displayName};
 }
 
+// Callers ask only after sign-in: a call before it makes no request and runs neither callback,
+// and the log names the operation that was dropped.
+bool SignedInFor(const PlayFabManager& gateway, const char* operation) {
+    if (gateway.IsSignedIn()) return true;
+    gateway.GetWorld().GetLog().Warning(std::string("PlayFab: ") + operation + " dropped: no player is signed in");
+    return false;
+}
+
 }  // namespace
 
 void PlayFabManager::Awake() {
@@ -331,7 +339,7 @@ void PlayFabManager::LinkAccountToGoogle(Action onComplete, OnFail onFail) {
 }
 
 void PlayFabManager::GetPlayerProfile(ReplyAction<PlayerProfileModel> onComplete, OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "GetPlayerProfile")) return;
     GetWorld().GetLog().Info("PlayFab: Getting player profile...");
     engine::Ref<PlayFabManager> self(this);
     Client().GetPlayerProfile(playFabID, [self, onComplete, onFail](const bk::Result<bk::PlayerProfile>& r) {
@@ -347,7 +355,7 @@ void PlayFabManager::GetPlayerProfile(ReplyAction<PlayerProfileModel> onComplete
 }
 
 void PlayFabManager::GetUserAccountInfo(ReplyAction<AccountInfo> onComplete, OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "GetUserAccountInfo")) return;
     GetWorld().GetLog().Info("PlayFab: Getting User Account Info...");
     engine::Ref<PlayFabManager> self(this);
     Client().GetUserAccountInfo([self, onComplete, onFail](const bk::Result<bk::AccountInfo>& r) {
@@ -367,7 +375,7 @@ void PlayFabManager::GetUserAccountInfo(ReplyAction<AccountInfo> onComplete, OnF
 }
 
 void PlayFabManager::UpdateDisplayName(const std::string& name, Action onComplete, TextAction onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "UpdateDisplayName")) return;
     std::string wanted = Trim(name);
     engine::Ref<PlayFabManager> self(this);
     auto fail = [onFail](const char* code) {
@@ -404,7 +412,7 @@ void PlayFabManager::UpdateDisplayName(const std::string& name, Action onComplet
 }
 
 void PlayFabManager::GetAllPlayers(ReplyAction<std::vector<PlayerProfileModel>> onComplete, TextAction onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "GetAllPlayers")) return;
     engine::Ref<PlayFabManager> self(this);
     Client().GetPlayersInSegment(allPlayersSegmentId,
                                  [self, onComplete, onFail](const bk::Result<std::vector<bk::PlayerProfile>>& r) {
@@ -438,7 +446,7 @@ void PlayFabManager::GetAllData(Action onComplete, TextAction onFail) {
 }
 
 void PlayFabManager::GetAllTitleData(ReplyAction<TitleDataResult> onComplete, TextAction onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "GetAllTitleData")) return;
     engine::Ref<PlayFabManager> self(this);
     Client().GetTitleData({}, [self, onComplete, onFail](const bk::Result<bk::TextMap>& r) {
         if (!self) return;
@@ -456,7 +464,7 @@ void PlayFabManager::GetAllTitleData(ReplyAction<TitleDataResult> onComplete, Te
 }
 
 void PlayFabManager::GetAllPlayerData(ReplyAction<PlayerDataResult> onComplete, TextAction onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "GetAllPlayerData")) return;
     GetWorld().GetLog().Info("PlayFab: Getting Player Data..");
     engine::Ref<PlayFabManager> self(this);
     Client().GetUserData(playFabID, {}, [self, onComplete, onFail](const bk::Result<bk::DataMap>& r) {
@@ -475,7 +483,7 @@ void PlayFabManager::GetAllPlayerData(ReplyAction<PlayerDataResult> onComplete, 
 }
 
 void PlayFabManager::GetTitleData(const std::string& key, TextAction onComplete, TextAction onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "GetTitleData")) return;
     if (titleDataResult) {
         auto it = titleDataResult->find(key);
         if (it != titleDataResult->end() && !it->second.empty()) {
@@ -490,7 +498,7 @@ void PlayFabManager::GetTitleData(const std::string& key, TextAction onComplete,
 }
 
 void PlayFabManager::GetPlayerData(const std::string& key, TextAction onComplete, TextAction onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "GetPlayerData")) return;
     if (playerDataResult) {
         auto it = playerDataResult->find(key);
         if (it != playerDataResult->end()) {
@@ -502,12 +510,12 @@ void PlayFabManager::GetPlayerData(const std::string& key, TextAction onComplete
 }
 
 void PlayFabManager::SetPlayerData(const std::string& key, const std::string& json, Action onComplete, OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "SetPlayerData")) return;
     SetPlayerData(std::map<std::string, std::string>{{key, json}}, std::move(onComplete), std::move(onFail));
 }
 
 void PlayFabManager::SetPlayerData(const std::map<std::string, std::string>& dict, Action onComplete, OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "SetPlayerData")) return;
     GetWorld().GetLog().Info("PlayFab: Updating Player Data..");
     if (held.depth > 0) {
         // A record is written whole: a later write of the key inside the pair replaces the earlier.
@@ -539,7 +547,7 @@ void PlayFabManager::EndOneWrite() {
 }
 
 void PlayFabManager::RemovePlayerData(const std::string& key, Action onComplete, OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "RemovePlayerData")) return;
     writes.Remove(key, std::move(onComplete), std::move(onFail));
 }
 
@@ -570,7 +578,7 @@ PlayerDataWriteQueue::Hooks PlayFabManager::WriteHooks() {
 }
 
 void PlayFabManager::SetData(const std::string& key, const std::string& json, Action onComplete, OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "SetData")) return;
     GetWorld().GetLog().Info("PlayFab: Setting Data..");
     engine::Ref<PlayFabManager> self(this);
     Client().SetTitleData(key, json, [self, onComplete, onFail](const bk::Result<bk::Empty>& r) {
@@ -604,7 +612,7 @@ void PlayFabManager::SubtractCurrency(const std::string& currencyCode, int amoun
 void PlayFabManager::ChangeCurrency(bool add, const std::string& currencyCode, int amount,
                                     ReplyAction<bk::CurrencyResult> onComplete, OnFail onFail,
                                     bool isShowProgressingDialog) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "ChangeCurrency")) return;
     auto& log = GetWorld().GetLog();
     log.Info(add ? "PlayFab: Adding Currency.." : "PlayFab: Subtracting currency..");
     if (isShowProgressingDialog) {
@@ -644,7 +652,7 @@ void PlayFabManager::ChangeCurrency(bool add, const std::string& currencyCode, i
 void PlayFabManager::PurchaseItem(const std::string& itemID, const std::string& catalog, int price,
                                   const std::string& currencyCode, ReplyAction<bk::PurchaseResult> onComplete,
                                   OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "PurchaseItem")) return;
     GetWorld().GetLog().Info("PlayFab: Purchasing Item <" + itemID + ">..");
     engine::Ref<PlayFabManager> self(this);
     Client().PurchaseItem(catalog, itemID, price, currencyCode,
@@ -664,7 +672,7 @@ void PlayFabManager::PurchaseItem(const std::string& itemID, const std::string& 
 
 void PlayFabManager::RedeemStoreReceipt(const std::string& catalog, const std::string& receipt,
                                         ReplyAction<bk::Result<bk::ReceiptRedemption>> onReply) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "RedeemStoreReceipt")) return;
     GetWorld().GetLog().Info("PlayFab: Redeeming store receipt..");
     engine::Ref<PlayFabManager> self(this);
     Client().RedeemStoreReceipt(catalog, receipt, [self, onReply](const bk::Result<bk::ReceiptRedemption>& r) {
@@ -681,7 +689,7 @@ void PlayFabManager::RedeemStoreReceipt(const std::string& catalog, const std::s
 }
 
 void PlayFabManager::GetCurrentInventory(ReplyAction<bk::Inventory> onComplete, OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "GetCurrentInventory")) return;
     GetWorld().GetLog().Info("PlayFab: Getting Current Inventory..");
     engine::Ref<PlayFabManager> self(this);
     Client().GetUserInventory([self, onComplete, onFail](const bk::Result<bk::Inventory>& r) {
@@ -699,7 +707,7 @@ void PlayFabManager::GetCurrentInventory(ReplyAction<bk::Inventory> onComplete, 
 
 void PlayFabManager::GetCatalogItems(ReplyAction<std::vector<bk::CatalogItem>> onComplete, OnFail onFail,
                                      const std::string& catalogVersion) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "GetCatalogItems")) return;
     engine::Ref<PlayFabManager> self(this);
     Client().GetCatalogItems(catalogVersion,
                              [self, onComplete, onFail](const bk::Result<std::vector<bk::CatalogItem>>& r) {
@@ -713,7 +721,7 @@ void PlayFabManager::GetCatalogItems(ReplyAction<std::vector<bk::CatalogItem>> o
 
 void PlayFabManager::UpdatePlayerStatistics(const std::vector<StatisticUpdate>& listStatistics, Action onComplete,
                                             OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "UpdatePlayerStatistics")) return;
     GetWorld().GetLog().Info("UpdatePlayerStatistics");
     engine::Ref<PlayFabManager> self(this);
     Client().UpdatePlayerStatistics(listStatistics, [self, onComplete, onFail](const bk::Result<bk::Empty>& r) {
@@ -741,7 +749,7 @@ void PlayFabManager::GetPlayerStatistics(ReplyAction<std::vector<StatisticValue>
 
 void PlayFabManager::GetLeaderBoard(const std::string& statisticName, int startPosition, int maxRes,
                                     ReplyAction<std::vector<LeaderboardEntry>> onComplete, OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "GetLeaderBoard")) return;
     engine::Ref<PlayFabManager> self(this);
     Client().GetLeaderboard(statisticName, startPosition, maxRes,
                             [self, onComplete, onFail](const bk::Result<std::vector<bk::LeaderboardEntry>>& r) {
@@ -753,7 +761,7 @@ void PlayFabManager::GetLeaderBoard(const std::string& statisticName, int startP
 
 void PlayFabManager::GetMyPositionInLeaderBoard(const std::string& statisticName,
                                                 ReplyAction<LeaderboardEntry> onComplete, OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "GetMyPositionInLeaderBoard")) return;
     engine::Ref<PlayFabManager> self(this);
     Client().GetLeaderboardAroundPlayer(
         statisticName, 1, [self, onComplete, onFail](const bk::Result<std::vector<bk::LeaderboardEntry>>& r) {
@@ -782,7 +790,7 @@ void PlayFabManager::GetMyPositionInLeaderBoard(const std::string& statisticName
 
 void PlayFabManager::SetUserPublisherData(const std::map<std::string, std::string>& dict, Action onComplete,
                                           OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "SetUserPublisherData")) return;
     // The service writes into the session's own player only; no target is sent.
     engine::Ref<PlayFabManager> self(this);
     Client().UpdateUserPublisherData(bk::TextMap(dict.begin(), dict.end()),
@@ -802,7 +810,7 @@ void PlayFabManager::SetUserPublisherData(const std::map<std::string, std::strin
 
 void PlayFabManager::GetUserPublisherData(const std::string& playerID,
                                           ReplyAction<std::map<std::string, std::string>> onComplete, OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "GetUserPublisherData")) return;
     std::string id = playerID.empty() ? playFabID : playerID;
     engine::Ref<PlayFabManager> self(this);
     Client().GetUserPublisherData(id, [self, onComplete, onFail](const bk::Result<bk::TextMap>& r) {
@@ -819,7 +827,7 @@ void PlayFabManager::GetUserPublisherData(const std::string& playerID,
 }
 
 void PlayFabManager::GetDateTime(ReplyAction<ServerDateTime> onComplete, OnFail onFail) {
-    if (!IsSignedIn()) return;
+    if (!SignedInFor(*this, "GetDateTime")) return;
     engine::Ref<PlayFabManager> self(this);
     Client().GetTime([self, onComplete, onFail](const bk::Result<bk::TimePoint>& r) {
         if (!self) return;

@@ -99,7 +99,7 @@ float MatchOverDialog::AddPercent(float value, float percent) {
 }
 
 MatchOverDialog* MatchOverDialog::Build(GameObject& canvas, bool levelButtons) {
-    GameObject* root = engine::CurrentWorld().CreateObject("MatchOverDialog", &canvas.GetTransform());
+    GameObject* root = canvas.GetWorld().CreateObject("MatchOverDialog", &canvas.GetTransform());
     engine::RectOf(*root).Stretch();
     auto* d = root->AddComponent<MatchOverDialog>();
     auto& a = d->assignObjects;

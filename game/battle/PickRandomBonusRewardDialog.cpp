@@ -29,7 +29,7 @@ PickRandomBonusRewardDialog* PickRandomBonusRewardDialog::Instance() {
 }
 
 PickRandomBonusRewardDialog* PickRandomBonusRewardDialog::Build(GameObject& canvas) {
-    GameObject* root = engine::CurrentWorld().CreateObject("PickRandomBonusRewardDialog", &canvas.GetTransform());
+    GameObject* root = canvas.GetWorld().CreateObject("PickRandomBonusRewardDialog", &canvas.GetTransform());
     engine::RectOf(*root).Stretch();
     auto* dialog = root->AddComponent<PickRandomBonusRewardDialog>();
     GameObject* main = ui::Object(*root, "Main", {100, 100});

@@ -35,11 +35,11 @@ void ReadyDialog::RegisterOps(engine::OpRegistrar<ReadyDialog>& ops) { ops.Add("
 ReadyDialog* ReadyDialog::Instance() { return engine::CurrentWorld().FindObjectOfType<ReadyDialog>(); }
 
 ReadyDialog* ReadyDialog::Build(GameObject& canvas) {
-    GameObject* root = engine::CurrentWorld().CreateObject("ReadyDialog", &canvas.GetTransform());
+    GameObject* root = canvas.GetWorld().CreateObject("ReadyDialog", &canvas.GetTransform());
     engine::RectOf(*root).Stretch();
     auto* dialog = root->AddComponent<ReadyDialog>();
     // The component stays awake to follow the count; only what it shows opens and closes.
-    GameObject* shown = engine::CurrentWorld().CreateObject("Root", &root->GetTransform());
+    GameObject* shown = canvas.GetWorld().CreateObject("Root", &root->GetTransform());
     engine::RectOf(*shown).Stretch();
     shown->AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0.55f));
     dialog->assignObjects.root = shown;

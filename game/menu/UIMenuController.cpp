@@ -19,6 +19,7 @@
 #include "game/foundation/AudioController.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Master.h"
+#include "game/foundation/TextCase.h"
 #include "game/liveops/AchievementDataController.h"
 #include "game/liveops/MiniGameDataController.h"
 #include "game/liveops/RankingDataController.h"
@@ -72,11 +73,6 @@ bool IsPlainTemplateName(const std::string& name) {
     if (name.empty()) return false;
     return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
            name.find("..") == std::string::npos;
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 }  // namespace
@@ -201,10 +197,10 @@ void UIMenuController::CheckNotices() {
     bool& check = UILoginController::S().checkNotice;
     if (!check) return;
     check = false;
-    const std::string country = Upper(GeoDataController::Instance()->geoData.countryCode);
+    const std::string country = TextCase::Upper(GeoDataController::Instance()->geoData.countryCode);
     std::vector<const NoticeDataController::Notice*> shown;
     for (const auto& n : NoticeDataController::Instance()->notices.listNotice)
-        if (n.IsActive && (n.Region.empty() || Upper(n.Region) == country)) shown.push_back(&n);
+        if (n.IsActive && (n.Region.empty() || TextCase::Upper(n.Region) == country)) shown.push_back(&n);
     // A notice the player has already seen on this device stays closed at later logins; the
     // list kept holds only the notices still published, so it never grows.
     engine::Preferences& prefs = GetWorld().Prefs();

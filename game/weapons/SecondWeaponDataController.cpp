@@ -17,7 +17,6 @@ struct SecondWeaponTraits {
     static constexpr bool kStatLines = false, kBaseDataLines = false, kUnlockLine = false;
     // The melee buy unlocks without saving, so its first write already holds both changes.
     static constexpr bool kUpgradePriceLine = true, kBuySavesOnce = true;
-    static constexpr const char *kBaseDataLine = "", *kBaseNameLine = "";
     // The catalogue names a sword "Sword_.." and everything else is an axe.
     static void SetKind(SecondWeaponDataController::SecondWeaponData& item,
                         const SecondWeaponDataController::SecondWeaponBaseData& b) {

@@ -1,6 +1,7 @@
 #include "platform/backend/BackendClient.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/World.h"
 #include "platform/net/RemoteBackend.h"
@@ -53,48 +54,45 @@ void BackendClient::Deliver(double delay, std::function<void()> fn) {
     else world.Post(std::move(fn));
 }
 
-template <class T, class Run>
-void BackendClient::Send(const char* operation, bool needsSession, Run run, Reply<T> reply,
-                         std::function<void(const Result<T>&)> onReply) {
+void BackendClient::Dispatch(const char* operation, bool needsSession, Call call) {
     requests.emplace_back(operation);
     double delay = latency;
-    std::optional<Result<T>> result;
     auto fault = TakeFault(operation);
     if (fault && fault->kind == Fault::Kind::Delay) delay += fault->delaySeconds;
     bool lost = fault && (fault->kind == Fault::Kind::Drop || fault->kind == Fault::Kind::DropReply);
     bool toServer = false;
+    std::function<void()> give;  // the answer to deliver, when it is known now
     if (!(fault && fault->kind == Fault::Kind::Drop)) {
-        if (offline) result.emplace(MakeError(ErrorCode::ServiceUnavailable, "no network"));
-        else if (!service && !remote) result.emplace(MakeError(ErrorCode::ServiceUnavailable, "not connected to a backend"));
-        else if (fault && fault->kind == Fault::Kind::Fail) result.emplace(fault->error);
-        else if (needsSession && sessionTicket.empty()) result.emplace(MakeError(ErrorCode::NotSignedIn, "not signed in"));
+        std::optional<Error> error;
+        if (offline) error = MakeError(ErrorCode::ServiceUnavailable, "no network");
+        else if (!service && !remote) error = MakeError(ErrorCode::ServiceUnavailable, "not connected to a backend");
+        else if (fault && fault->kind == Fault::Kind::Fail) error = fault->error;
+        else if (needsSession && sessionTicket.empty()) error = MakeError(ErrorCode::NotSignedIn, "not signed in");
         else if (remote) toServer = true;
-        else result.emplace(run(*service));
+        else give = call.runHere(*service);
+        if (error) give = [fail = call.fail, e = std::move(*error)] { fail(e); };
     }
     // Whichever comes first, the reply or the timeout, is the one answer the caller gets.
     auto answered = std::make_shared<bool>(false);
-    auto answer = std::make_shared<std::function<void(const Result<T>&)>>(
-        [answered, reply = std::move(reply), onReply = std::move(onReply)](const Result<T>& r) {
-            if (*answered) return;
-            *answered = true;
-            if (onReply) onReply(r);
-            if (reply) reply(r);
-        });
+    auto once = [answered](std::function<void()> fn) {
+        return [answered, fn = std::move(fn)] {
+            if (!std::exchange(*answered, true)) fn();
+        };
+    };
     // A server may never answer, so its calls always wait for the timeout too.
     if (requestTimeout > 0 && (lost || toServer || delay >= requestTimeout)) {
-        Deliver(requestTimeout + (toServer ? delay : 0), [answer, op = std::string(operation)] {
-            (*answer)(MakeError(ErrorCode::ServiceUnavailable, op + " timed out"));
-        });
+        Deliver(requestTimeout + (toServer ? delay : 0), once([fail = call.fail, op = std::string(operation)] {
+                    fail(MakeError(ErrorCode::ServiceUnavailable, op + " timed out"));
+                }));
     }
     if (toServer) {
         // The call blocks on the network: it runs on the connection's worker, and its answer comes
         // back through the world's queue like any other.
         auto* server = remote.get();
-        server->Submit([server, run = std::move(run), answer, lost, delay, &w = world] {
-            auto r = run(*server);
+        server->Submit([server, runThere = std::move(call.runThere), once, lost, delay, &w = world] {
+            auto fn = once(runThere(*server));
             if (lost) return;
             server->WhileRunning([&] {
-                auto fn = [answer, r = std::move(r)] { (*answer)(r); };
                 if (delay > 0) w.PostAfter(delay, std::move(fn));
                 else w.Post(std::move(fn));
             });
@@ -102,7 +100,27 @@ void BackendClient::Send(const char* operation, bool needsSession, Run run, Repl
         return;
     }
     if (lost) return;
-    Deliver(delay, [answer, r = std::move(*result)] { (*answer)(r); });
+    Deliver(delay, once(std::move(give)));
+}
+
+// Per operation only the typed ends: the answer to the caller and the two ways of running.
+template <class T, class Run>
+void BackendClient::Send(const char* operation, bool needsSession, Run run, Reply<T> reply,
+                         std::function<void(const Result<T>&)> onReply) {
+    auto answer = std::make_shared<std::function<void(const Result<T>&)>>(
+        [reply = std::move(reply), onReply = std::move(onReply)](const Result<T>& r) {
+            if (onReply) onReply(r);
+            if (reply) reply(r);
+        });
+    Call call;
+    call.fail = [answer](Error e) { (*answer)(Result<T>(std::move(e))); };
+    call.runHere = [answer, run](BackendService& s) -> std::function<void()> {
+        return [answer, r = run(s)] { (*answer)(r); };
+    };
+    call.runThere = [answer, run](net::RemoteBackend& s) -> std::function<void()> {
+        return [answer, r = run(s)] { (*answer)(r); };
+    };
+    Dispatch(operation, needsSession, std::move(call));
 }
 
 void BackendClient::SignedIn(const Result<SignInResult>& r) {

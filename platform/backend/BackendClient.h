@@ -133,6 +133,15 @@ private:
     template <class T, class Run>
     void Send(const char* operation, bool needsSession, Run run, Reply<T> reply,
               std::function<void(const Result<T>&)> onReply = {});
+    // The part of Send that does not depend on the operation, compiled once: `fail` answers with
+    // an error; `runHere` and `runThere` call the service (or the server, on its worker) and
+    // return the delivery of the answer.
+    struct Call {
+        std::function<void(Error)> fail;
+        std::function<std::function<void()>(BackendService&)> runHere;
+        std::function<std::function<void()>(net::RemoteBackend&)> runThere;
+    };
+    void Dispatch(const char* operation, bool needsSession, Call call);
     void Deliver(double delay, std::function<void()> fn);
     std::optional<Fault> TakeFault(const std::string& operation);
     void SignedIn(const Result<SignInResult>& r);

@@ -1,10 +1,9 @@
 #include "game/menu/liveops/AchievementItemItem.h"
 
-#include <cctype>
-
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "game/foundation/Extension.h"
+#include "game/foundation/TextCase.h"
 #include "game/menu/liveops/AchievementDialog.h"
 #include "game/menu/liveops/LiveOpsUi.h"
 #include "game/rewards/RewardItem.h"
@@ -13,15 +12,6 @@
 namespace game::menu {
 
 using liveops::AchievementDataController;
-
-namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-}  // namespace
 
 void AchievementItemItem::RegisterOps(engine::OpRegistrar<AchievementItemItem>& ops) {
     ops.Add("ClaimQuestReward", &AchievementItemItem::ClaimQuestReward);
@@ -33,7 +23,7 @@ void AchievementItemItem::Set(const std::string& id) {
     const auto* view = controller->GetAchievementItemData(achievementItemID);
     data = view ? *view : AchievementDataController::AchievementItemData{};
     if (auto* icon = assignObjects.icon.Get()) icon->SetSprite(QuestIconSprite(achievementItemID));
-    SetLabel(assignObjects.name, Upper(shop::Term("Achievement/" + achievementItemID + "_Name")));
+    SetLabel(assignObjects.name, TextCase::Upper(shop::Term("Achievement/" + achievementItemID + "_Name")));
     SetLabel(assignObjects.description, shop::Term("Achievement/" + achievementItemID + "_Des"));
     if (auto* bar = assignObjects.progressBar.Get()) bar->SetFillAmount(Fraction(data.ProgressValue, data.RequirementValue));
     SetLabel(assignObjects.progressValue,

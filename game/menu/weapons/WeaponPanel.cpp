@@ -1,7 +1,5 @@
 #include "game/menu/weapons/WeaponPanel.h"
 
-#include <cctype>
-
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "game/character/CharacterDataController.h"
@@ -10,6 +8,7 @@
 #include "game/foundation/EffectController.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/Master.h"
+#include "game/foundation/TextCase.h"
 #include "game/foundation/TouchController.h"
 #include "game/liveops/TutorialController.h"
 #include "game/menu/MenuWeaponModel.h"
@@ -44,11 +43,6 @@ void ClearChildren(engine::GameObject* root) {
     if (!root) return;
     for (engine::Transform* child : root->GetTransform().Children()) child->GetGameObject().SetActive(false);
     Extension::ClearAllChilds(root);
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 engine::Log& L() { return engine::CurrentWorld().GetLog(); }
@@ -242,7 +236,7 @@ void WeaponPanel<K>::SetDetailInfo() {
     for (auto* go : {&b.btnBuy, &b.btnEquip, &b.btnBreakthrough, &b.btnEquiped, &b.btnMaxLevel}) SetActive(*go, false);
     if (!currentData) return;
     Item& g = *currentData;
-    SetText(d.txtName, Upper(g.Name));
+    SetText(d.txtName, TextCase::Upper(g.Name));
     const std::string frags = std::string(K::kFragsPrefix) + g.ID;
     if (g.IsUnlocked) {
         SetActive(b.btnBreakthrough, true);

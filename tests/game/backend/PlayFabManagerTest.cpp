@@ -344,6 +344,10 @@ TEST_F(PlayFabManagerTest, EveryGuardedCallWhileSignedOutSendsNothingAndAnswersN
     EXPECT_EQ(answers, 0);
     EXPECT_TRUE(Client().Requests().empty());
     EXPECT_EQ(g.PendingWrites(), 0u);
+    // Each dropped call says which one it was and why.
+    for (const char* op : {"GetTitleData", "SetPlayerData", "RemovePlayerData", "ChangeCurrency", "PurchaseItem",
+                           "GetLeaderBoard", "GetDateTime"})
+        EXPECT_TRUE(w->Log().Has(std::string("PlayFab: ") + op + " dropped: no player is signed in")) << op;
 
     // The statistics read is the one call without the guard: it goes out and fails.
     bool failed = false;

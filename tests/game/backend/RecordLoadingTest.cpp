@@ -22,9 +22,9 @@
 #include "game/shop/VIPDataController.h"
 #include "game/weapons/GunDataController.h"
 
-namespace {
-
-using namespace game;
+// Outside the anonymous namespace: the record macro declares a name only the byte form reads,
+// which clang reports as unused in a type of internal linkage.
+namespace record_loading_test {
 
 struct Table {
     std::vector<int> values;
@@ -37,6 +37,14 @@ struct Stored {
     std::string name = "new";
     VEX_RECORD(Stored, VEX_FIELD(coins), VEX_FIELD(name))
 };
+
+}  // namespace record_loading_test
+
+namespace {
+
+using namespace game;
+using record_loading_test::Stored;
+using record_loading_test::Table;
 
 constexpr const char* kTable = "ProbeTable";
 constexpr const char* kRecord = "ProbeRecord";

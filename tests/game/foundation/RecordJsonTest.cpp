@@ -9,7 +9,9 @@
 
 using namespace game;
 
-namespace {
+// Outside the anonymous namespace: the record macro declares a name only the byte form reads,
+// which clang reports as unused in a type of internal linkage.
+namespace record_json_test {
 
 struct Reward {
     std::string RewardID = "Gold";
@@ -53,6 +55,15 @@ struct Derived : Base {
     int Level = 2;
     VEX_RECORD_EXTENDS(Derived, Base, VEX_FIELD(Level))
 };
+
+}  // namespace record_json_test
+
+namespace {
+
+using record_json_test::Base;
+using record_json_test::Derived;
+using record_json_test::Reward;
+using record_json_test::Sample;
 
 std::optional<Sample> Read(const std::string& text, std::string* error = nullptr) {
     return Extension::DeserializeObject<Sample>(text, error);

@@ -121,3 +121,35 @@ TEST(Singleton, EachWorldHasItsOwnInstanceAndStatics) {
     EXPECT_EQ(&inA->GetWorld(), &a.W());
     EXPECT_EQ(Controller::S().awakes, 1);
 }
+
+TEST(Singleton, TheAnswerFollowsTheCurrentWorldAndItsReplacements) {
+    vtest::TestWorld a("a");
+    vtest::TestWorld b("b");
+    Controller* inA = nullptr;
+    Controller* inB = nullptr;
+    {
+        auto use = a.Use();
+        inA = Controller::Instance();
+    }
+    {
+        auto use = b.Use();
+        inB = Controller::Instance();
+    }
+    for (int i = 0; i < 2; ++i) {  // switching back and forth gives each world its own
+        {
+            auto use = a.Use();
+            EXPECT_EQ(Controller::Instance(), inA);
+        }
+        auto use = b.Use();
+        EXPECT_EQ(Controller::Instance(), inB);
+    }
+    // Worlds made one after another (often at the same address) each get an instance of their own.
+    for (int round = 0; round < 3; ++round) {
+        vtest::TestWorld next("next");
+        auto use = next.Use();
+        Controller* c = Controller::Instance();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(&c->GetWorld(), &next.W());
+        EXPECT_EQ(Controller::S().awakes, 1);
+    }
+}

@@ -7,6 +7,7 @@
 #include "game/menu/liveops/AchievementDialog.h"
 #include "game/menu/liveops/AchievementItemItem.h"
 #include "MenuScreensFixture.h"
+#include "platform/i18n/Localization.h"
 
 using game::liveops::AchievementDataController;
 using game::menu::AchievementItemItem;
@@ -113,4 +114,31 @@ TEST_F(AchievementScreen, AScreenShownAgainListsFreshRowsAndTheTopRankShowsAFull
     EXPECT_EQ(s.ui.Find(rows)->GetTransform().Children().size(), 2u);
     EXPECT_EQ(s.Read(std::string(kDialog) + "RankArea/RankName"), "Sergeant");
     EXPECT_EQ(s.ui.Find(std::string(kDialog) + "RankArea/EXPBar/Fill")->GetComponent<engine::Image>()->FillAmount(), 1.0f);
+}
+
+namespace {
+
+// The table with the match-count achievement, whose French name carries accents.
+struct FrenchAchievementScreen : AchievementScreen {
+    void SetUp() override {
+        std::string table = kAchievements;
+        const std::string veteran = R"({"ID":"Achievement_CompleteMatch","Point":5,"FirstRequirementValue":3,)"
+                                    R"("IncreaseValueAfterComplete":1.0,"IncreaseRewardQuantityAfterComplete":20.0,)"
+                                    R"("ListReward":[{"RewardID":"Gold","Quantity":50}]},)";
+        table.insert(table.find("{\"ID\":\"Achievement_EarnGem\""), veteran);
+        Enter({.achievements = table});
+    }
+};
+
+}  // namespace
+
+TEST_F(FrenchAchievementScreen, ARowNameInFrenchIsUpperCasedLetterByLetter) {
+    s.tw->Service<platform::Localization>().SetCurrentLanguage("French");
+    Open("Left/AchievementButton");
+    const std::string rows = std::string(kDialog) + "ListAchievement/Content";
+    ASSERT_TRUE(Row(rows, "Achievement_CompleteMatch"));
+    // Byte by byte this would read "VéTéRAN".
+    EXPECT_EQ(TextAt(Row(rows, "Achievement_CompleteMatch"), "Name"), "VÉTÉRAN");
+    EXPECT_EQ(TextAt(Row(rows, "Achievement_KillEnemy"), "Name"), "CHASSEUR");
+    EXPECT_EQ(TextAt(Row(rows, "Achievement_EarnGem"), "Name"), "COLLECTIONNEUR DE GEMMES");
 }
