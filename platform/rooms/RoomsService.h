@@ -29,6 +29,10 @@ class RoomsClient;
 
 struct ServiceSettings {
     size_t maxMessageBytes = 64 * 1024;  // a larger message is dropped
+    // Properties a player may hold, and a room may hold with all its players' (a join carries
+    // them all); a change past either is refused to its sender.
+    size_t maxPlayerPropertyBytes = 16 * 1024;
+    size_t maxRoomPropertyBytes = 128 * 1024;
     int maxMessagesPerSecond = 500;      // per client; the rest of the second is dropped
     uint32_t seed = 1;                   // simulated jitter and loss
     // The backend identity of a connecting client's world, which becomes its user id for as
@@ -88,6 +92,7 @@ private:
     Peer* FindPeer(int id);
     RoomState* FindRoom(const std::string& version, const std::string& name);
     Member* MemberOf(RoomState& r, int actor);
+    static size_t RoomBytes(const RoomState& r);  // the room's properties and its players'
     void Enqueue(Peer& to, detail::Event ev);
     void EnqueueFrom(Peer* from, Peer& to, detail::Event ev);
     void ToMembers(RoomState& r, int exceptActor, Peer* from, const detail::Event& ev);
