@@ -413,6 +413,32 @@ struct BackendHttpServer::Impl {
 
     void Handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         auto from = req.remote_addr + ":" + std::to_string(req.remote_port);
+        // The body is read first (so a keep-alive connection stays in step), never past the limit,
+        // whether it comes with a length or chunked.
+        std::string text;
+        bool over = false;
+        bool whole = reader([&](const char* data, size_t size) {
+            if (text.size() + size > settings.maxBodyBytes) {
+                over = true;
+                return false;
+            }
+            text.append(data, size);
+            return true;
+        });
+        if (over) {
+            Log("backend server: " + from + " sent an oversized request");
+            res.status = 413;
+            res.set_header("Connection", "close");
+            res.set_content(ErrorBody(ErrorCode::InvalidRequest, "request body too large"), "application/json");
+            return;
+        }
+        if (!whole) {
+            Log("backend server: " + from + " sent a body that ended early");
+            res.status = 400;
+            res.set_header("Connection", "close");
+            res.set_content(ErrorBody(ErrorCode::InvalidRequest, "incomplete body"), "application/json");
+            return;
+        }
         std::string ticket = req.get_header_value(kSessionHeader);
         if (!Admit(req, ticket)) {
             Log("backend server: " + from + " over the rate limit; connection closed");
@@ -428,24 +454,6 @@ struct BackendHttpServer::Impl {
             Log("backend server: " + from + " asked for an unknown operation");
             res.status = 404;
             res.set_content(ErrorBody(ErrorCode::InvalidRequest, "unknown operation"), "application/json");
-            return;
-        }
-        // The body is read here, never past the limit, whether it comes with a length or chunked.
-        std::string text;
-        bool over = false;
-        reader([&](const char* data, size_t size) {
-            if (text.size() + size > settings.maxBodyBytes) {
-                over = true;
-                return false;
-            }
-            text.append(data, size);
-            return true;
-        });
-        if (over) {
-            Log("backend server: " + from + " sent an oversized request");
-            res.status = 413;
-            res.set_header("Connection", "close");
-            res.set_content(ErrorBody(ErrorCode::InvalidRequest, "request body too large"), "application/json");
             return;
         }
         Json body = Json::parse(text, nullptr, false);

@@ -29,16 +29,16 @@ class RoomsClient;
 
 struct ServiceSettings {
     size_t maxMessageBytes = 64 * 1024;  // a larger message is dropped
-    // Properties a player may hold, and a room may hold with all its players' (a join carries
-    // them all); a change past either is refused to its sender.
-    size_t maxPlayerPropertyBytes = 16 * 1024;
-    size_t maxRoomPropertyBytes = 128 * 1024;
     int maxMessagesPerSecond = 500;      // per client; the rest of the second is dropped
     uint32_t seed = 1;                   // simulated jitter and loss
     // The backend identity of a connecting client's world, which becomes its user id for as
     // long as it stays connected (what its peers see as `Player::userId`); an empty answer
     // refuses the connection. Unset: the service names its users itself ("user1", ...).
     std::function<std::string(engine::World& world)> identityOf;
+    // Properties a player may hold, and a room may hold with all its players' (a join carries
+    // them all); a change past either is refused to its sender.
+    size_t maxPlayerPropertyBytes = 16 * 1024;
+    size_t maxRoomPropertyBytes = 128 * 1024;
 };
 
 class RoomsService {

@@ -136,7 +136,7 @@ TEST_F(BackendAccounts, EveryCallButSignInNeedsAValidSession) {
         {"inventory", [&](auto& t) { auto r = svc->GetUserInventory(t); return r ? std::nullopt : std::optional(r.Err()); }},
         {"stats", [&](auto& t) { auto r = svc->UpdatePlayerStatistics(t, {}); return r ? std::nullopt : std::optional(r.Err()); }},
         {"board", [&](auto& t) { auto r = svc->GetLeaderboard(t, "TotalKills", 0, 5); return r ? std::nullopt : std::optional(r.Err()); }},
-        {"publisher", [&](auto& t) { auto r = svc->UpdateUserPublisherData(t, {{"k", "v"}}); return r ? std::nullopt : std::optional(r.Err()); }},
+        {"publisher", [&](auto& t) { auto r = svc->UpdateUserPublisherData(t, {{"Level", "1"}}); return r ? std::nullopt : std::optional(r.Err()); }},
         {"time", [&](auto& t) { auto r = svc->GetTime(t); return r ? std::nullopt : std::optional(r.Err()); }},
     };
     auto real = Player("real").sessionTicket;

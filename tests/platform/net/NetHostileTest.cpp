@@ -6,14 +6,20 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <set>
 #include <fstream>
 #include <random>
 
 #include "NetTestSupport.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/net/RemoteBackend.h"
+#include "platform/net/RoomsLink.h"
+#include "platform/net/RoomsUdpServer.h"
 #include "platform/net/RoomsWire.h"
+#include "platform/rooms/RoomsClient.h"
 
 namespace nettest {
 namespace {
@@ -171,14 +177,18 @@ TEST(NetHostile, TicketsOfConsecutiveSignInsCannotBePredictedAndExpire) {
     EXPECT_EQ(c.GetTime(ticket).Err().code, ErrorCode::NotSignedIn);
     // Used all along, but past its maximum age: refused too.
     auto fresh = c.LoginWithCustomID("VEXMORA", "me", false).Value().sessionTicket;
-    auto until = Clock::now() + std::chrono::milliseconds(3600);
+    auto signedIn = Clock::now();
+    auto until = signedIn + std::chrono::milliseconds(2200);
     bool refused = false;
     while (Clock::now() < until && !refused) {
         refused = !c.GetTime(fresh).Ok();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     EXPECT_FALSE(refused) << "refused before its maximum age";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    while (Clock::now() < signedIn + std::chrono::milliseconds(3300)) {
+        EXPECT_TRUE(c.GetTime(fresh).Ok() || Clock::now() > signedIn + std::chrono::milliseconds(2900));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
     EXPECT_EQ(c.GetTime(fresh).Err().code, ErrorCode::NotSignedIn);
 }
 

@@ -494,17 +494,25 @@ TEST_F(NetRooms, OnlyTheMasterClientWritesRoomPropertiesAndPropertiesAreBounded)
     AllInRoom("bounded");
     {
         engine::World::Scope scope(W(1));
-        ASSERT_TRUE(C(1).SetRoomProperties(Properties{{"MapID", std::string("Hijacked")}}));
+        EXPECT_FALSE(C(1).SetRoomProperties(Properties{{"MapID", std::string("Hijacked")}}));
     }
+    EXPECT_TRUE(W(1).GetLog().HasPart("only the master client writes room properties"));
+    // A hostile client that skips that check and writes anyway, as a member of the room.
+    platform::net::RemoteBackend backend(BackendAt(port));
+    RawPeer raw(port, backend.LoginWithCustomID("VEXMORA", "hijacker", true).Value().sessionTicket);
+    ASSERT_TRUE(raw.connected);
+    raw.Send(platform::net::EncodeRequest(platform::net::RqJoinRoom{"bounded", "", {}}));
+    raw.Send(platform::net::EncodeRequest(platform::net::RqSetRoomProperties{Properties{{"MapID", std::string("Hijacked")}}}));
+    raw.Drain();
+    ASSERT_TRUE(RunUntil([&] { return C(0).CurrentRoom()->ActiveCount() == 3; }));
     {
         engine::World::Scope scope(W(0));
         ASSERT_TRUE(C(0).SetRoomProperties(Properties{{"Round", 2}}));
     }
-    // The master's write reaches the other; the other's never lands anywhere.
+    // The master's write reaches the others; the hijacker's never lands anywhere.
     ASSERT_TRUE(RunUntil([&] { return C(1).CurrentRoom()->properties.Has("Round"); }));
     EXPECT_FALSE(C(0).CurrentRoom()->properties.Has("MapID"));
     EXPECT_FALSE(C(1).CurrentRoom()->properties.Has("MapID"));
-    EXPECT_TRUE(W(1).GetLog().HasPart("only the master client writes room properties"));
 
     // A member's 9 MiB of properties, in pieces under the message size, is refused past the bound...
     {
@@ -518,7 +526,7 @@ TEST_F(NetRooms, OnlyTheMasterClientWritesRoomPropertiesAndPropertiesAreBounded)
     ConnectToLobby(2);
     ASSERT_TRUE(RunUntil([&] { return !C(2).RoomList().empty(); }));
     Join(2, "bounded");
-    EXPECT_EQ(C(2).CurrentRoom()->ActiveCount(), 3);
+    EXPECT_EQ(C(2).CurrentRoom()->ActiveCount(), 4);
 }
 
 }  // namespace

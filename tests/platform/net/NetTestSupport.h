@@ -52,6 +52,12 @@ public:
         std::lock_guard lock(mutex);
         return lines.size();
     }
+    std::string Dump() const {
+        std::lock_guard lock(mutex);
+        std::string all;
+        for (auto& l : lines) all += l + "\n";
+        return all;
+    }
 
 private:
     mutable std::mutex mutex;
