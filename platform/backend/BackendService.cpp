@@ -164,6 +164,7 @@ void BackendService::Impl::PublishFolder(const fs::path& dir, const char* kind) 
 
 BackendService::BackendService(BackendSettings s) : settings(std::move(s)), impl(std::make_unique<Impl>()) {
     impl->clock = settings.clock;
+    impl->log = settings.log;
     impl->idleTimeoutMs = int64_t(settings.sessionIdleTimeoutSeconds) * 1000;
     impl->maxAgeMs = int64_t(settings.sessionMaxAgeSeconds) * 1000;
     impl->maxKeyBytes = settings.maxKeyBytes;
@@ -230,6 +231,7 @@ Result<std::shared_ptr<BackendService>> BackendService::Open(BackendSettings set
             tx.Commit();
         }
         m.LoadBoards();
+        m.LoadGrantPolicy();
     } catch (const SqliteError& e) {
         int primary = e.code & 0xFF;
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return fail("is locked by another process");

@@ -40,6 +40,8 @@ struct BackendSettings {
     int sessionIdleTimeoutSeconds = 6 * 3600;
     int sessionMaxAgeSeconds = 24 * 3600;
     std::function<TimePoint()> clock;  // empty: the system clock
+    // One line per refused grant (an operator's log); empty: none.
+    std::function<void(const std::string&)> log;
     std::shared_ptr<TokenVerifier> verifier;
     // Checks store receipts; none: every receipt is refused.
     std::shared_ptr<ReceiptVerifier> receiptVerifier;
@@ -102,6 +104,8 @@ public:
     Result<Empty> UpdateUserData(const std::string& ticket, const TextMap& data,
                                  const std::vector<std::string>& keysToRemove);
 
+    // Held to the title data "GrantPolicy": {"Currencies"|"Statistics": {name: {"PerCall", "PerHour"}}};
+    // past it AccessDenied. UpdatePlayerStatistics holds each statistic's rise to the same policy.
     Result<CurrencyResult> AddUserVirtualCurrency(const std::string& ticket, const std::string& code, int amount);
     // Refused with InsufficientFunds when the balance would go below zero.
     Result<CurrencyResult> SubtractUserVirtualCurrency(const std::string& ticket, const std::string& code,

@@ -74,8 +74,25 @@ std::string InstanceId(int64_t row);
 using namespace detail;
 namespace fs = std::filesystem;
 
+// The most a client call may add to one currency or statistic, and in any hour; -1: no limit.
+struct GrantLimit {
+    int64_t perCall = -1;
+    int64_t perHour = -1;
+};
+inline constexpr const char* kGrantPolicyKey = "GrantPolicy";
+
 struct BackendService::Impl {
     Database db;
+    std::function<void(const std::string&)> log;
+    // From the title data "GrantPolicy"; what is not named there is not limited.
+    std::map<std::string, GrantLimit> currencyLimits, statisticLimits;
+    // What each player was granted lately, per minute: (player, "currency GO") -> (minute, sum).
+    std::map<std::pair<int64_t, std::string>, std::vector<std::pair<int64_t, int64_t>>> granted;
+
+    void LoadGrantPolicy();
+    // Refuses (and logs) a grant past the policy; `record` books an admitted one.
+    std::optional<Error> AdmitGrant(const Session& me, bool currency, const std::string& name, int64_t amount);
+    void RecordGrant(const Session& me, bool currency, const std::string& name, int64_t amount);
     // Sessions by the SHA-256 of their ticket: the tickets themselves are never kept.
     std::unordered_map<std::string, Session> sessions;
     // The rooms' name of a session (RoomsSessionKey) -> its ticket hash.

@@ -25,6 +25,7 @@ Result<std::unique_ptr<ServerHost>> ServerHost::Start(ServerHostSettings s) {
     bs.databasePath = (std::filesystem::path(s.dataDir) / kDatabaseFileName).string();
     bs.contentDir = s.contentDir;
     bs.sessionIdleTimeoutSeconds = s.sessionIdleTimeoutSeconds;
+    if (s.log) bs.log = [log = s.log](const std::string& line) { log("backend: " + line); };
     bs.sessionMaxAgeSeconds = s.sessionMaxAgeSeconds;
     if (!s.receiptKey.empty()) bs.receiptVerifier = std::make_shared<store::StoreReceiptVerifier>(s.receiptKey);
     auto opened = BackendService::Open(bs);

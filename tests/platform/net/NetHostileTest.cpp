@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <filesystem>
 #include <cstring>
 #include <set>
 #include <fstream>
 #include <random>
 
 #include "NetTestSupport.h"
+#include "engine/Resources.h"
+#include "platform/net/BackendWire.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/net/RemoteBackend.h"
 #include "platform/net/RoomsLink.h"
@@ -344,6 +348,66 @@ TEST(NetHostileProgram, SigtermStopsWithinSecondsWhateverTheClientsDoAndBadStart
         EXPECT_NE(err.find(k.says), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
+}
+
+
+// ---- what a client may grant itself
+
+TEST(NetHostile, GrantsPastThePolicyAreRefusedAndLogged) {
+    vtest::TempDir dir;
+    std::filesystem::create_directories(dir.Path() + "/content/titledata");
+    std::ofstream(dir.Path() + "/content/titledata/GrantPolicy.json")
+        << R"({"Currencies": {"GO": {"PerCall": 100, "PerHour": 250}},
+               "Statistics": {"TotalKills": {"PerCall": 10, "PerHour": 15}}})";
+    SharedLog log;
+    auto host = Host(dir.Path() + "/data", &log, [&](auto& s) { s.contentDir = dir.Path() + "/content"; });
+    ASSERT_TRUE(host);
+    RemoteBackend c(At(host->Port()));
+    auto t = c.LoginWithCustomID("VEXMORA", "greedy", true).Value().sessionTicket;
+    EXPECT_TRUE(c.AddUserVirtualCurrency(t, "GO", 100).Ok());
+    EXPECT_EQ(c.AddUserVirtualCurrency(t, "GO", 101).Err().code, ErrorCode::AccessDenied) << "past a call's";
+    EXPECT_TRUE(c.AddUserVirtualCurrency(t, "GO", 100).Ok());
+    EXPECT_EQ(c.AddUserVirtualCurrency(t, "GO", 100).Err().code, ErrorCode::AccessDenied) << "past the hour's";
+    EXPECT_TRUE(c.AddUserVirtualCurrency(t, "GO", 50).Ok());
+    EXPECT_TRUE(c.AddUserVirtualCurrency(t, "GE", 100000).Ok()) << "not in the policy: not limited";
+    EXPECT_EQ(c.GetUserInventory(t).Value().virtualCurrency.at("GO"), 250);
+    // Statistics: what an update adds, whatever value it sends.
+    EXPECT_TRUE(c.UpdatePlayerStatistics(t, {{"TotalKills", 10}}).Ok());
+    EXPECT_EQ(c.UpdatePlayerStatistics(t, {{"TotalKills", 30}}).Err().code, ErrorCode::AccessDenied);
+    EXPECT_TRUE(c.UpdatePlayerStatistics(t, {{"TotalKills", 15}}).Ok());
+    EXPECT_EQ(c.UpdatePlayerStatistics(t, {{"TotalKills", 16}}).Err().code, ErrorCode::AccessDenied);
+    EXPECT_TRUE(log.Has("grant refused: player"));
+    EXPECT_TRUE(log.Has("of currency GO, more than 100 a call"));
+}
+
+// The shipped policy lets every reward the shipped tables pay through in one call.
+TEST(NetHostile, TheShippedGrantPolicyFitsTheShippedRewards) {
+    namespace fs = std::filesystem;
+    const fs::path titledata = fs::path(engine::DefaultContentDir()) / "titledata";
+    auto read = [](const fs::path& p) {
+        std::ifstream f(p);
+        return platform::net::Json::parse(std::string(std::istreambuf_iterator<char>(f), {}), nullptr, false);
+    };
+    auto policy = read(titledata / "GrantPolicy.json");
+    ASSERT_TRUE(policy.is_object());
+    int64_t least = INT64_MAX;
+    for (const char* code : {"GO", "GE"}) least = std::min<int64_t>(least, policy["Currencies"][code]["PerCall"]);
+    int64_t largest = 0;
+    std::function<void(const platform::net::Json&)> walk = [&](const platform::net::Json& j) {
+        if (j.is_object()) {
+            for (const char* key : {"Quantity", "Value"})
+                if (j.contains(key) && j[key].is_number()) largest = std::max<int64_t>(largest, j[key].get<int64_t>());
+            for (const auto& [k, v] : j.items()) walk(v);
+        } else if (j.is_array()) {
+            for (const auto& v : j) walk(v);
+        }
+    };
+    for (const char* table : {"RankingBaseData_2.0.json", "VIPBaseData.json", "TopUpBaseData.json",
+                              "GiftCenterBaseData.json", "RewardBaseData_2.0.json", "AchievementBaseData.json",
+                              "DailyQuestBaseData.json", "CurrencyPacks.json"})
+        walk(read(titledata / table));
+    EXPECT_GT(largest, 0);
+    EXPECT_LE(largest, least);
 }
 
 // ---- one machine against the rooms
