@@ -4,6 +4,10 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 #include <cstring>
 #include <set>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "NetTestSupport.h"
@@ -408,6 +413,77 @@ TEST(NetHostile, TheShippedGrantPolicyFitsTheShippedRewards) {
         walk(read(titledata / table));
     EXPECT_GT(largest, 0);
     EXPECT_LE(largest, least);
+}
+
+
+// ---- TLS
+
+// A self-signed certificate for 127.0.0.1, written as PEM files.
+bool WriteCertificate(const std::string& certFile, const std::string& keyFile) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    if (!key || !cert) return false;
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+    for (auto [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"}, std::pair{NID_basic_constraints, "CA:TRUE"}}) {
+        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+        X509_add_ext(cert, ext, -1);
+        X509_EXTENSION_free(ext);
+    }
+    bool ok = X509_sign(cert, key, EVP_sha256()) > 0;
+    FILE* c = std::fopen(certFile.c_str(), "w");
+    FILE* k = std::fopen(keyFile.c_str(), "w");
+    ok = ok && c && k && PEM_write_X509(c, cert) && PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr);
+    if (c) std::fclose(c);
+    if (k) std::fclose(k);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return ok;
+}
+
+TEST(NetHostile, TheGameTalksToTheBackendOverTlsAndPlainTextIsRefused) {
+    vtest::TempDir dir;
+    const std::string cert = dir.Path() + "/server.pem", key = dir.Path() + "/server.key";
+    ASSERT_TRUE(WriteCertificate(cert, key));
+    auto host = Host(dir.Path() + "/data", nullptr, [&](auto& s) {
+        s.certFile = cert;
+        s.keyFile = key;
+    });
+    ASSERT_TRUE(host);
+    vtest::TestWorld tw("player");
+    auto& client = tw->Service<BackendClient>();
+    RemoteBackendSettings s = At(host->Port());
+    s.tls = true;
+    s.caFile = cert;
+    client.ConnectToServer(s);
+    bool signedIn = false, wrote = false;
+    client.LoginWithCustomID("tls-device", true, [&](const Result<SignInResult>& r) { signedIn = r.Ok(); });
+    ASSERT_TRUE(AwaitNet(tw, [&] { return signedIn; }));
+    client.UpdateUserData({{"Level", "9"}}, {}, [&](const Result<Empty>& r) { wrote = r.Ok(); });
+    ASSERT_TRUE(AwaitNet(tw, [&] { return wrote; }));
+    std::optional<Result<DataMap>> data;
+    client.GetUserData("", {}, [&](const Result<DataMap>& r) { data.emplace(r); });
+    ASSERT_TRUE(AwaitNet(tw, [&] { return data.has_value(); }));
+    ASSERT_TRUE(data->Ok());
+    EXPECT_EQ(data->Value().at("Level").value, "9");
+    // A client that speaks plain HTTP to it gets nothing, and a stalled handshake is cut.
+    RemoteBackend plain(At(host->Port()));
+    EXPECT_FALSE(plain.LoginWithCustomID("VEXMORA", "plain", true).Ok());
+    int fd = Dial(host->Port(), "127.0.0.4");
+    ASSERT_GE(fd, 0);
+    SendAll(fd, std::string("\x16\x03\x01", 3));
+    auto start = Clock::now();
+    EXPECT_EQ(ReadSome(fd), "");
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(9));
+    ::close(fd);
 }
 
 // ---- one machine against the rooms
