@@ -36,9 +36,10 @@ struct BackendSettings {
                                                   "Dead",        "Wins",        "Losses", "Scores"};
     // Players allowed to write title data through their session (operators); none by default.
     std::vector<std::string> operatorPlayerIds;
-    // A session ends after this long unused, or this long after its sign-in, whichever is first.
-    int sessionIdleTimeoutSeconds = 6 * 3600;
-    int sessionMaxAgeSeconds = 24 * 3600;
+    // A session ends after this long unused, or this long after its sign-in, whichever is first;
+    // 0: never (the game's own embedded service). The network server sets both.
+    int sessionIdleTimeoutSeconds = 0;
+    int sessionMaxAgeSeconds = 0;
     std::function<TimePoint()> clock;  // empty: the system clock
     // One line per refused grant (an operator's log); empty: none.
     std::function<void(const std::string&)> log;

@@ -112,7 +112,7 @@ struct BackendService::Impl {
     int64_t idleTimeoutMs = 0;
     int64_t maxAgeMs = 0;
     bool Expired(const Session& s, int64_t now) const {
-        return now - s.lastUsedMs > idleTimeoutMs || now - s.createdMs > maxAgeMs;
+        return (idleTimeoutMs > 0 && now - s.lastUsedMs > idleTimeoutMs) || (maxAgeMs > 0 && now - s.createdMs > maxAgeMs);
     }
     void EndSession(std::unordered_map<std::string, Session>::iterator it) {
         sessionByRoomsKey.erase(RoomsKeyOfHash(it->first));

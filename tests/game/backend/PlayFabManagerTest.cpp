@@ -376,7 +376,9 @@ TEST_F(PlayFabManagerTest, ProfileAccountInfoAndDisplayName) {
         const char* name;
         const char* expected;  // "" for success
     };
-    for (Case c : {Case{"Leo", "TAKEN"}, Case{"  Leo ", "TAKEN"}, Case{"leo", ""}, Case{"leo", ""}}) {
+    // Names differing only in case are one name; one's own name may be sent again.
+    for (Case c : {Case{"Leo", "TAKEN"}, Case{"  Leo ", "TAKEN"}, Case{"leo", "TAKEN"}, Case{"Leon", ""},
+                   Case{"Leon", ""}}) {
         std::string result = "?";
         Gateway().UpdateDisplayName(c.name, [&] { result = ""; }, [&](const std::string& f) { result = f; });
         ASSERT_TRUE(w2->RunUntil([&] { return result != "?"; }, 30)) << c.name;
