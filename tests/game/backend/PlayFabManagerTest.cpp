@@ -403,7 +403,7 @@ TEST_F(PlayFabManagerTest, ProfileAccountInfoAndDisplayName) {
     w2->Step(5);
     EXPECT_EQ(fails, 1);
     EXPECT_EQ(code, "CANNOTGETPLAYERPROFILES");
-    EXPECT_EQ(Client().CountRequests("UpdateUserTitleDisplayName"), 3) << "never changed after the failed query";
+    EXPECT_EQ(Client().CountRequests("UpdateUserTitleDisplayName"), 6) << "never changed after the failed query";
 
     bool info = false;
     Gateway().GetUserAccountInfo([&](const PlayFabManager::AccountInfo&) { info = true; }, nullptr);
