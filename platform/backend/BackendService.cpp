@@ -1,11 +1,17 @@
 #include "platform/backend/BackendServiceImpl.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/backend/Schema.h"
 
@@ -36,6 +42,50 @@ const char* ErrorCodeName(ErrorCode code) {
         case ErrorCode::NotConfigured: return "NotConfigured";
     }
     return "Unknown";
+}
+
+std::string RandomHex(int digits) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::vector<unsigned char> bytes(size_t(digits + 1) / 2);
+    // Tickets and ids must not be guessable: no seeded generator, ever.
+    if (RAND_bytes(bytes.data(), int(bytes.size())) != 1) throw std::runtime_error("no random source");
+    std::string s;
+    for (unsigned char b : bytes) {
+        s += kDigits[b >> 4];
+        s += kDigits[b & 0xF];
+    }
+    s.resize(size_t(digits));
+    return s;
+}
+
+std::string detail::Sha256(const std::string& text) {
+    unsigned char out[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out);
+    return std::string(reinterpret_cast<const char*>(out), sizeof out);
+}
+
+std::string detail::RoomsKeyOfHash(const std::string& ticketHash) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string h = Sha256("rooms session " + ticketHash), out;
+    for (size_t i = 0; i < 16; ++i) {
+        out += kDigits[uint8_t(h[i]) >> 4];
+        out += kDigits[uint8_t(h[i]) & 0xF];
+    }
+    return out;
+}
+
+std::string RoomsSessionKey(const std::string& ticket) { return RoomsKeyOfHash(Sha256(ticket)); }
+
+std::string RoomsProof(const std::string& ticket, const std::string& challenge) {
+    return RoomsProofFromHash(Sha256(ticket), challenge);
+}
+
+std::string RoomsProofFromHash(const std::string& ticketHash, const std::string& challenge) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    HMAC(EVP_sha256(), ticketHash.data(), int(ticketHash.size()), reinterpret_cast<const unsigned char*>(challenge.data()),
+         challenge.size(), out, &size);
+    return std::string(reinterpret_cast<const char*>(out), size);
 }
 
 void BackendService::Impl::PublishFolder(const fs::path& dir, const char* kind) {
@@ -114,6 +164,9 @@ void BackendService::Impl::PublishFolder(const fs::path& dir, const char* kind) 
 
 BackendService::BackendService(BackendSettings s) : settings(std::move(s)), impl(std::make_unique<Impl>()) {
     impl->clock = settings.clock;
+    impl->log = settings.log;
+    impl->idleTimeoutMs = int64_t(settings.sessionIdleTimeoutSeconds) * 1000;
+    impl->maxAgeMs = int64_t(settings.sessionMaxAgeSeconds) * 1000;
     impl->maxKeyBytes = settings.maxKeyBytes;
     impl->maxValueBytes = settings.maxValueBytes;
     impl->currencies.insert(settings.currencies.begin(), settings.currencies.end());
@@ -178,6 +231,7 @@ Result<std::shared_ptr<BackendService>> BackendService::Open(BackendSettings set
             tx.Commit();
         }
         m.LoadBoards();
+        m.LoadGrantPolicy();
     } catch (const SqliteError& e) {
         int primary = e.code & 0xFF;
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return fail("is locked by another process");
@@ -199,6 +253,26 @@ Result<TimePoint> BackendService::GetTime(const std::string& ticket) {
         if (auto me = impl->SessionOf(ticket); !me) return me.Err();
         return FromMillis(impl->Now());
     });
+}
+
+std::string BackendService::RoomsIdentity(const std::string& sessionKey, const std::string& challenge,
+                                          const std::string& proof) {
+    std::lock_guard lock(mutex);
+    auto key = impl->sessionByRoomsKey.find(sessionKey);
+    if (key == impl->sessionByRoomsKey.end() || challenge.empty()) return {};
+    auto it = impl->sessions.find(key->second);
+    int64_t now = impl->Now();
+    if (it == impl->sessions.end() || impl->Expired(it->second, now)) return {};
+    std::string expected = RoomsProofFromHash(it->first, challenge);
+    if (proof.size() != expected.size() || CRYPTO_memcmp(proof.data(), expected.data(), proof.size()) != 0) return {};
+    it->second.lastUsedMs = now;
+    return it->second.playFabId;
+}
+
+std::string BackendService::PlayerOfSession(const std::string& ticket) {
+    std::lock_guard lock(mutex);
+    auto it = ticket.empty() ? impl->sessions.end() : impl->sessions.find(Sha256(ticket));
+    return it == impl->sessions.end() || impl->Expired(it->second, impl->Now()) ? std::string() : it->second.playFabId;
 }
 
 size_t BackendService::PlayerCount() {

@@ -31,13 +31,32 @@ struct BackendSettings {
     // and every player.
     std::string nameTakenSegmentId = "3A5F0C9E21B7D468";
     std::string allPlayersSegmentId = "7C2E94B0D13A5F8";
+    // The keys a player may write into their publisher data (the profile others see); empty: any.
+    std::vector<std::string> publisherDataKeys = {"DisplayName", "CountryCode", "Level",  "AchievementRank", "Kills",
+                                                  "Dead",        "Wins",        "Losses", "Scores"};
     // Players allowed to write title data through their session (operators); none by default.
     std::vector<std::string> operatorPlayerIds;
+    // A session ends after this long unused, or this long after its sign-in, whichever is first;
+    // 0: never (the game's own embedded service). The network server sets both.
+    int sessionIdleTimeoutSeconds = 0;
+    int sessionMaxAgeSeconds = 0;
     std::function<TimePoint()> clock;  // empty: the system clock
+    // One line per refused grant (an operator's log); empty: none.
+    std::function<void(const std::string&)> log;
     std::shared_ptr<TokenVerifier> verifier;
     // Checks store receipts; none: every receipt is refused.
     std::shared_ptr<ReceiptVerifier> receiptVerifier;
 };
+
+// Bytes from the operating system's random source, as upper-case hex digits.
+std::string RandomHex(int digits);
+
+// How a rooms connection signs in without sending its ticket: it names the session by
+// RoomsSessionKey (a hash of a hash of the ticket) and answers the server's challenge with
+// RoomsProof, an HMAC-SHA-256 of the challenge keyed by the SHA-256 of the ticket.
+std::string RoomsSessionKey(const std::string& ticket);
+std::string RoomsProof(const std::string& ticket, const std::string& challenge);
+std::string RoomsProofFromHash(const std::string& ticketHash, const std::string& challenge);
 
 class BackendService {
 public:
@@ -70,7 +89,7 @@ public:
     // Empty `playFabId`: the caller.
     Result<PlayerProfile> GetPlayerProfile(const std::string& ticket, const std::string& playFabId);
     Result<AccountInfo> GetUserAccountInfo(const std::string& ticket);
-    // Unique by exact, case-sensitive comparison; 1 to 25 characters.
+    // Unique without regard to (ASCII) case; 1 to 25 characters.
     Result<std::string> UpdateUserTitleDisplayName(const std::string& ticket, const std::string& displayName);
     Result<std::vector<PlayerProfile>> GetPlayersInSegment(const std::string& ticket, const std::string& segmentId);
 
@@ -86,6 +105,8 @@ public:
     Result<Empty> UpdateUserData(const std::string& ticket, const TextMap& data,
                                  const std::vector<std::string>& keysToRemove);
 
+    // Held to the title data "GrantPolicy": {"Currencies"|"Statistics": {name: {"PerCall", "PerHour"}}};
+    // past it AccessDenied. UpdatePlayerStatistics holds each statistic's rise to the same policy.
     Result<CurrencyResult> AddUserVirtualCurrency(const std::string& ticket, const std::string& code, int amount);
     // Refused with InsufficientFunds when the balance would go below zero.
     Result<CurrencyResult> SubtractUserVirtualCurrency(const std::string& ticket, const std::string& code,
@@ -126,6 +147,12 @@ public:
     Result<TextMap> GetUserPublisherData(const std::string& ticket, const std::string& playFabId);
 
     Result<TimePoint> GetTime(const std::string& ticket);
+
+    // The rooms' sign-in: the identity of the live session named by `sessionKey` when `proof`
+    // answers `challenge` with its ticket; empty otherwise.
+    std::string RoomsIdentity(const std::string& sessionKey, const std::string& challenge, const std::string& proof);
+    // The player of a live session, or empty; touches nothing (the rate limit's key).
+    std::string PlayerOfSession(const std::string& ticket);
 
     // Operator operations for tools and tests inside the process (no session).
     Result<Empty> PublishTitleData(const std::string& key, const std::string& value);

@@ -241,13 +241,12 @@ Result<std::string> BackendService::UpdateUserTitleDisplayName(const std::string
         if (!me) return me.Err();
         if (!valid)
             return MakeError(ErrorCode::InvalidDisplayName, "a display name has 1 to 25 printable characters");
-        auto& st = impl->db.Prepare("SELECT id FROM players WHERE display_name = ?");
-        st.Bind(1, displayName);
-        std::optional<int64_t> holder;
-        if (st.Step()) holder = st.Int(0);
+        // "Bob" and "bob" are one name: players could not tell them apart.
+        auto& st = impl->db.Prepare("SELECT id FROM players WHERE display_name = ? COLLATE NOCASE AND id != ?");
+        st.Bind(1, displayName).Bind(2, me.Value().player);
+        bool taken = st.Step();
         st.Reset();
-        if (holder && *holder != me.Value().player)
-            return MakeError(ErrorCode::NameNotAvailable, "the display name is taken");
+        if (taken) return MakeError(ErrorCode::NameNotAvailable, "the display name is taken");
         Transaction tx(impl->db);
         impl->db.Prepare("UPDATE players SET display_name = ? WHERE id = ?")
             .Bind(1, displayName)
@@ -261,11 +260,20 @@ Result<std::string> BackendService::UpdateUserTitleDisplayName(const std::string
 Result<std::vector<PlayerProfile>> BackendService::GetPlayersInSegment(const std::string& ticket,
                                                                        const std::string& segmentId) {
     return Guarded([&]() -> Result<std::vector<PlayerProfile>> {
-        if (auto me = impl->SessionOf(ticket); !me) return me.Err();
+        auto me = impl->SessionOf(ticket);
+        if (!me) return me.Err();
         const char* sql = nullptr;
-        if (segmentId == settings.nameTakenSegmentId)
-            sql = "SELECT play_fab_id, display_name FROM players WHERE display_name IS NOT NULL ORDER BY id";
-        else if (segmentId == settings.allPlayersSegmentId)
+        if (segmentId == settings.nameTakenSegmentId) {
+            // The name check answers with the caller's own entry only: whether a name is taken
+            // is decided by the name change itself, and no other player's id or name leaks.
+            std::vector<PlayerProfile> out;
+            auto& own = impl->db.Prepare("SELECT play_fab_id, display_name FROM players WHERE id = ? AND display_name IS NOT NULL");
+            own.Bind(1, me.Value().player);
+            if (own.Step()) out.push_back(PlayerProfile{own.Text(0), own.Text(1)});
+            own.Reset();
+            return out;
+        }
+        if (segmentId == settings.allPlayersSegmentId)
             sql = "SELECT play_fab_id, display_name FROM players ORDER BY id";
         else
             return MakeError(ErrorCode::NotFound, "segment " + segmentId + " not found");

@@ -13,11 +13,13 @@ Result<CurrencyResult> BackendService::AddUserVirtualCurrency(const std::string&
     return Guarded([&]() -> Result<CurrencyResult> {
         auto me = impl->SessionOf(ticket);
         if (!me) return me.Err();
+        if (auto e = impl->AdmitGrant(me.Value(), true, code, amount)) return *e;
         Transaction tx(impl->db);
         int balance = impl->Balance(me.Value().player, code);
         if (int64_t(balance) + amount > INT_MAX) return MakeError(ErrorCode::InvalidRequest, "the balance would overflow");
         impl->SetBalance(me.Value().player, code, balance + amount);
         tx.Commit();
+        impl->RecordGrant(me.Value(), true, code, amount);
         return CurrencyResult{me.Value().playFabId, code, balance + amount, amount};
     });
 }

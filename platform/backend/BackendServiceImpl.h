@@ -7,7 +7,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -57,7 +56,13 @@ struct Board {
 struct Session {
     int64_t player;
     std::string playFabId;
+    int64_t createdMs = 0;
+    int64_t lastUsedMs = 0;
 };
+
+// SHA-256 of a text, as raw bytes: how a session ticket is kept.
+std::string Sha256(const std::string& text);
+std::string RoomsKeyOfHash(const std::string& ticketHash);
 
 inline Error DbError(const SqliteError& e) { return MakeError(ErrorCode::DatabaseError, e.message); }
 
@@ -69,10 +74,30 @@ std::string InstanceId(int64_t row);
 using namespace detail;
 namespace fs = std::filesystem;
 
+// The most a client call may add to one currency or statistic, and in any hour; -1: no limit.
+struct GrantLimit {
+    int64_t perCall = -1;
+    int64_t perHour = -1;
+};
+inline constexpr const char* kGrantPolicyKey = "GrantPolicy";
+
 struct BackendService::Impl {
     Database db;
-    std::mt19937_64 rng{std::random_device{}()};
+    std::function<void(const std::string&)> log;
+    // From the title data "GrantPolicy"; what is not named there is not limited.
+    std::map<std::string, GrantLimit> currencyLimits, statisticLimits;
+    // What each player was granted lately, per minute: (player, "currency GO") -> (minute, sum).
+    std::map<std::pair<int64_t, std::string>, std::vector<std::pair<int64_t, int64_t>>> granted;
+
+    void LoadGrantPolicy();
+    // Refuses (and logs) a grant past the policy; `record` books an admitted one.
+    std::optional<Error> AdmitGrant(const Session& me, bool currency, const std::string& name, int64_t amount);
+    void RecordGrant(const Session& me, bool currency, const std::string& name, int64_t amount);
+    // Sessions by the SHA-256 of their ticket: the tickets themselves are never kept.
     std::unordered_map<std::string, Session> sessions;
+    // The rooms' name of a session (RoomsSessionKey) -> its ticket hash.
+    std::unordered_map<std::string, std::string> sessionByRoomsKey;
+    int64_t sessionsMade = 0;
     std::map<std::string, Board> boards;
     int64_t nextSeq = 1;
     std::vector<std::string> warnings;
@@ -82,19 +107,34 @@ struct BackendService::Impl {
 
     int64_t Now() { return ToMillis(clock ? clock() : std::chrono::system_clock::now()); }
 
-    std::string Hex(int digits) {
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        std::string s;
-        while (int(s.size()) < digits) {
-            uint64_t r = rng();
-            for (int k = 0; k < 16 && int(s.size()) < digits; ++k, r >>= 4) s += kDigits[r & 0xF];
+    std::string Hex(int digits) { return RandomHex(digits); }
+
+    int64_t idleTimeoutMs = 0;
+    int64_t maxAgeMs = 0;
+    bool Expired(const Session& s, int64_t now) const {
+        return (idleTimeoutMs > 0 && now - s.lastUsedMs > idleTimeoutMs) || (maxAgeMs > 0 && now - s.createdMs > maxAgeMs);
+    }
+    void EndSession(std::unordered_map<std::string, Session>::iterator it) {
+        sessionByRoomsKey.erase(RoomsKeyOfHash(it->first));
+        sessions.erase(it);
+    }
+    void SweepSessions(int64_t now) {
+        for (auto it = sessions.begin(); it != sessions.end();) {
+            auto next = std::next(it);
+            if (Expired(it->second, now)) EndSession(it);
+            it = next;
         }
-        return s;
     }
 
     Result<Session> SessionOf(const std::string& ticket) {
-        auto it = ticket.empty() ? sessions.end() : sessions.find(ticket);
+        auto it = ticket.empty() ? sessions.end() : sessions.find(Sha256(ticket));
         if (it == sessions.end()) return MakeError(ErrorCode::NotSignedIn, "no valid session");
+        int64_t now = Now();
+        if (Expired(it->second, now)) {
+            EndSession(it);
+            return MakeError(ErrorCode::NotSignedIn, "the session has expired; sign in again");
+        }
+        it->second.lastUsedMs = now;
         return it->second;
     }
 
@@ -138,10 +178,16 @@ struct BackendService::Impl {
     size_t maxValueBytes = 0;
 
     Session NewSession(int64_t player, const std::string& playFabId, std::string& ticket) {
-        do ticket = Hex(32);
-        while (sessions.count(ticket));
-        Session s{player, playFabId};
-        sessions.emplace(ticket, s);
+        int64_t now = Now();
+        if (++sessionsMade % 256 == 0) SweepSessions(now);
+        std::string hash;
+        do {
+            ticket = Hex(64);
+            hash = Sha256(ticket);
+        } while (sessions.count(hash));
+        Session s{player, playFabId, now, now};
+        sessions.emplace(hash, s);
+        sessionByRoomsKey[RoomsKeyOfHash(hash)] = hash;
         return s;
     }
 

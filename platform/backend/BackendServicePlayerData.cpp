@@ -1,5 +1,7 @@
 #include "platform/backend/BackendServiceImpl.h"
 
+#include <algorithm>
+
 namespace platform::backend {
 
 // ---- player data ----
@@ -72,6 +74,11 @@ Result<Empty> BackendService::UpdateUserPublisherData(const std::string& ticket,
     return Guarded([&]() -> Result<Empty> {
         auto me = impl->SessionOf(ticket);
         if (!me) return me.Err();
+        // Publisher data is what other players see of one: only the profile's own keys.
+        const auto& allowed = settings.publisherDataKeys;
+        for (const auto& [k, v] : data)
+            if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), k) == allowed.end())
+                return MakeError(ErrorCode::InvalidRequest, "publisher data has no key " + k);
         const int64_t now = impl->Now();
         Transaction tx(impl->db);
         for (const auto& [k, v] : data) {

@@ -51,6 +51,18 @@ Result<Empty> BackendService::UpdatePlayerStatistics(const std::string& ticket,
         std::map<std::string, RankKey> changed;
         int64_t seq = impl->nextSeq;
         Transaction tx(impl->db);
+        // What each update adds is held to the grant policy, all of the call or none of it.
+        std::map<std::string, int64_t> rises;
+        for (const auto& u : updates) {
+            auto& st = impl->db.Prepare("SELECT value FROM statistics WHERE player = ? AND name = ?");
+            st.Bind(1, player).Bind(2, u.statisticName);
+            int64_t before = st.Step() ? st.Int(0) : 0;
+            st.Reset();
+            rises[u.statisticName] = int64_t(u.value) - before;
+        }
+        for (const auto& [name, rise] : rises)
+            if (auto e = impl->AdmitGrant(me.Value(), false, name, rise)) return *e;
+        for (const auto& [name, rise] : rises) impl->RecordGrant(me.Value(), false, name, rise);
         for (const auto& u : updates) {
             auto& st = impl->db.Prepare("SELECT value FROM statistics WHERE player = ? AND name = ?");
             st.Bind(1, player).Bind(2, u.statisticName);

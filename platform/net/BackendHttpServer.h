@@ -16,8 +16,18 @@ struct HttpServerSettings {
     int port = 0;  // 0: any free port (read it with Port())
     std::string certFile;  // both set: HTTPS
     std::string keyFile;
-    size_t maxBodyBytes = 2 * 1024 * 1024;  // a larger request is refused (413)
-    int maxRequestsPerSecond = 200;         // per connection; past it 429 and the connection is closed
+    size_t maxBodyBytes = 2 * 1024 * 1024;  // a larger request body is refused (413), whatever its framing
+    int maxRequestsPerSecond = 200;         // per player; past it 429 and the connection is closed
+    int maxRequestsPerAddressPerSecond = 1000;  // per client address, signed in or not
+    int maxConnectionsPerAddress = 8;       // more from one address are closed at once
+    int threads = 64;                       // connections served at once
+    int listenBacklog = 1024;
+    // A connection waits this long for its next request; a request (headers and body) must
+    // arrive whole within requestTimeoutMs, with no gap longer than readTimeoutMs.
+    int idleTimeoutMs = 5000;
+    int readTimeoutMs = 5000;
+    int requestTimeoutMs = 10000;
+    int writeTimeoutMs = 10000;
     std::function<void(const std::string&)> log;  // one line per refused request or connection
 };
 
@@ -33,7 +43,8 @@ public:
 
     int Port() const;
     bool Tls() const;
-    // Stops accepting and waits for the requests in progress. Safe to call twice.
+    // Stops accepting, cuts the connections that wait or send slowly, and waits for the requests
+    // the service is answering. Safe to call twice.
     void Stop();
 
     struct Impl;

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 
+#include "platform/backend/BackendService.h"
 #include "platform/net/RoomsWire.h"
 
 namespace platform::net {
@@ -55,13 +56,21 @@ int RoomsLink::Connect(RoomsClient*, engine::World*, uint64_t epoch, const std::
     Stop();
     session = std::make_unique<Session>();
     session->epoch = epoch;
-    RqHello hello;
-    hello.epoch = epoch;
-    hello.gameVersion = gameVersion;
-    hello.sessionTicket = settings.sessionTicket ? settings.sessionTicket() : std::string();
-    session->outbox.push_back({EncodeRequest(hello), true});
+    // The hello answers the server's challenge with the ticket, which itself stays here.
+    std::string ticket = settings.sessionTicket ? settings.sessionTicket() : std::string();
     Session* s = session.get();
-    s->thread = std::thread([this, s] {
+    s->thread = std::thread([this, s, ticket, gameVersion] {
+        auto helloFor = [&](const std::string& challenge) {
+            RqHello hello;
+            hello.epoch = s->epoch;
+            hello.gameVersion = gameVersion;
+            if (!ticket.empty()) {
+                hello.sessionKey = backend::RoomsSessionKey(ticket);
+                hello.proof = backend::RoomsProof(ticket, challenge);
+            }
+            return EncodeRequest(hello);
+        };
+        bool greeted = false;
         uint64_t sequence = 0;
         bool connected = false, welcomed = false;
         auto hand = [&](std::vector<Event> events) {
@@ -103,7 +112,7 @@ int RoomsLink::Connect(RoomsClient*, engine::World*, uint64_t epoch, const std::
                     }
                     break;
                 }
-                if (connected) out.swap(s->outbox);
+                if (greeted) out.swap(s->outbox);
             }
             for (auto& o : out) {
                 ENetPacket* packet =
@@ -119,6 +128,25 @@ int RoomsLink::Connect(RoomsClient*, engine::World*, uint64_t epoch, const std::
             if (got == 0) continue;
             if (ev.type == ENET_EVENT_TYPE_CONNECT) {
                 connected = true;
+            } else if (ev.type == ENET_EVENT_TYPE_RECEIVE && !greeted) {
+                std::string challenge;
+                bool ok = DecodeChallenge(ev.packet->data, ev.packet->dataLength, challenge);
+                if (ok) {
+                    auto hello = helloFor(challenge);
+                    enet_peer_send(server, 0, enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+                    greeted = true;
+                    enet_packet_destroy(ev.packet);
+                    continue;
+                }
+                // A refusal before the challenge (the server is full): its events say why.
+                std::vector<Event> events;
+                try {
+                    events = DecodeEvents(ev.packet->data, ev.packet->dataLength);
+                } catch (const FrameError&) {
+                    ok = false;
+                }
+                enet_packet_destroy(ev.packet);
+                if (ok) hand(std::move(events));
             } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
                 std::vector<Event> events;
                 bool ok = true;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/backend/BackendService.h"
 #include "platform/net/RoomsWire.h"
 
 namespace platform::net {
@@ -35,12 +36,17 @@ struct RoomsUdpServer::Impl {
         int servicePeer = 0;
         bool hello = false;
         std::string from;
+        std::string ip;
+        std::string challenge;
+        std::chrono::steady_clock::time_point since;
         std::chrono::steady_clock::time_point windowStart;
         int windowFrames = 0;
         int badFrames = 0;
     };
     std::map<int, Conn> conns;  // the server thread's own
+    std::map<std::string, int> perAddress;
     int nextConn = 1;
+    bool full = false;  // logged once each time the cap is reached
 
     // Deliveries the service made, waiting for the server thread to send them.
     struct Out {
@@ -78,7 +84,65 @@ struct RoomsUdpServer::Impl {
         if (c.servicePeer) service->Disconnect(c.servicePeer);
         c.servicePeer = 0;
         enet_peer_disconnect_now(c.peer, 0);
-        conns.erase(c.id);
+        c.peer->data = nullptr;
+        Forget(c.id);
+    }
+
+    void Forget(int id) {
+        auto it = conns.find(id);
+        if (it == conns.end()) return;
+        auto a = perAddress.find(it->second.ip);
+        if (a != perAddress.end() && --a->second <= 0) perAddress.erase(a);
+        conns.erase(it);
+    }
+
+    // A connection refused before it signs in hears why, then is let go.
+    void Refuse(ENetPeer* peer, const std::string& why) {
+        auto bytes = EncodeEvents({EvNotice{why}});
+        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_peer_disconnect_later(peer, 0);
+        peer->data = nullptr;
+    }
+
+    void OnConnect(ENetPeer* peer) {
+        char ipText[64] = "?";
+        enet_address_get_host_ip(&peer->address, ipText, sizeof ipText);
+        std::string ip = ipText;
+        std::string from = ip + ":" + std::to_string(peer->address.port);
+        enet_peer_timeout(peer, 0, uint32_t(settings.peerTimeoutMs), uint32_t(settings.peerTimeoutMs));
+        if (conns.size() >= settings.maxPeers) {
+            if (!full) Log("rooms server: the cap of " + std::to_string(settings.maxPeers) +
+                           " connections is reached; new games are told the server is full");
+            full = true;
+            return Refuse(peer, "the server is full; try again later");
+        }
+        full = false;
+        if (perAddress[ip] >= settings.maxConnectionsPerAddress) {
+            Log("rooms server: refused " + from + ": " + std::to_string(settings.maxConnectionsPerAddress) +
+                " connections from that address already");
+            return Refuse(peer, "too many connections from your address");
+        }
+        ++perAddress[ip];
+        Conn c;
+        c.id = nextConn++;
+        c.peer = peer;
+        c.ip = ip;
+        c.from = from;
+        c.since = std::chrono::steady_clock::now();
+        c.challenge = backend::RandomHex(64);
+        peer->data = reinterpret_cast<void*>(intptr_t(c.id));
+        conns[c.id] = c;
+        auto bytes = EncodeChallenge(c.challenge);
+        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    }
+
+    // Connections that never sign in give their place up.
+    void DropSilentHellos() {
+        auto now = std::chrono::steady_clock::now();
+        std::vector<int> late;
+        for (auto& [id, c] : conns)
+            if (!c.hello && now - c.since > std::chrono::milliseconds(settings.helloTimeoutMs)) late.push_back(id);
+        for (int id : late) Drop(conns.at(id), "no hello in time");
     }
 
     void Flush() {
@@ -122,7 +186,8 @@ struct RoomsUdpServer::Impl {
             if (hello->protocol != kRoomsProtocolVersion) return Drop(c, "unknown protocol version");
             c.hello = true;
             // The identity is the backend's answer for the session, never a name the client gives.
-            std::string identity = settings.identityOf ? settings.identityOf(hello->sessionTicket) : std::string();
+            std::string identity =
+                settings.identityOf ? settings.identityOf(hello->sessionKey, c.challenge, hello->proof) : std::string();
             if (identity.empty()) Log("rooms server: " + c.from + " has no signed-in session; refused");
             int id = c.id;
             c.servicePeer = service->ConnectRemote([this, id](std::shared_ptr<Delivery> d) { Enqueue(id, *d); },
@@ -159,21 +224,18 @@ struct RoomsUdpServer::Impl {
     }
 
     void Run() {
+        auto lastSweep = std::chrono::steady_clock::now();
         while (!stopping) {
             Flush();
+            if (std::chrono::steady_clock::now() - lastSweep > std::chrono::milliseconds(100)) {
+                lastSweep = std::chrono::steady_clock::now();
+                DropSilentHellos();
+            }
             ENetEvent ev;
             int got = enet_host_service(host, &ev, 2);
             while (got > 0) {
                 if (ev.type == ENET_EVENT_TYPE_CONNECT) {
-                    Conn c;
-                    c.id = nextConn++;
-                    c.peer = ev.peer;
-                    char ip[64] = "?";
-                    enet_address_get_host_ip(&ev.peer->address, ip, sizeof ip);
-                    c.from = std::string(ip) + ":" + std::to_string(ev.peer->address.port);
-                    enet_peer_timeout(ev.peer, 0, uint32_t(settings.peerTimeoutMs), uint32_t(settings.peerTimeoutMs));
-                    ev.peer->data = reinterpret_cast<void*>(intptr_t(c.id));
-                    conns[c.id] = c;
+                    OnConnect(ev.peer);
                 } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
                     auto it = conns.find(int(reinterpret_cast<intptr_t>(ev.peer->data)));
                     if (it != conns.end()) OnFrame(it->second, ev.packet->data, ev.packet->dataLength);
@@ -183,7 +245,7 @@ struct RoomsUdpServer::Impl {
                     if (it != conns.end()) {
                         // A client that went away (or stopped answering) leaves its room.
                         if (it->second.servicePeer) service->Disconnect(it->second.servicePeer);
-                        conns.erase(it);
+                        Forget(it->first);
                     }
                     ev.peer->data = nullptr;
                 }
@@ -216,12 +278,15 @@ Result<std::unique_ptr<RoomsUdpServer>> RoomsUdpServer::Start(std::shared_ptr<Ro
     if (enet_address_set_host(&address, impl->settings.host.c_str()) != 0)
         return MakeError(ErrorCode::NotConfigured, "unknown host " + impl->settings.host);
     address.port = uint16_t(impl->settings.port);
-    impl->host = enet_host_create(&address, impl->settings.maxPeers, 2, 0, 0);
+    // Room above the caps, so a game past them can still be told why it is refused.
+    impl->host = enet_host_create(&address, impl->settings.maxPeers + 32, 2, 0, 0);
     if (!impl->host)
         return MakeError(ErrorCode::ServiceUnavailable,
                          "cannot listen on UDP " + impl->settings.host + ":" + std::to_string(impl->settings.port));
     // Frames past the limit are refused by ENet itself before they are put together.
     impl->host->maximumPacketSize = kMaxFrameBytes;
+    // Half-open connections from one address are capped by ENet itself, before any frame.
+    impl->host->duplicatePeers = size_t(impl->settings.maxConnectionsPerAddress) + 2;
     if (impl->settings.port == 0) {
         ENetAddress bound{};
         enet_socket_get_address(impl->host->socket, &bound);

@@ -259,6 +259,27 @@ private:
 
 }  // namespace
 
+// No delivery has this many events, so a challenge never reads as one.
+constexpr uint32_t kChallengeMark = 0xFFFFFFFFu;
+
+std::vector<uint8_t> EncodeChallenge(const std::string& challenge) {
+    Writer w;
+    w.U32(kChallengeMark);
+    w.Str(challenge);
+    return std::move(w.out);
+}
+
+bool DecodeChallenge(const uint8_t* data, size_t size, std::string& challenge) {
+    try {
+        Reader r(data, size);
+        if (r.U32() != kChallengeMark) return false;
+        challenge = r.Str();
+        return r.Done() && !challenge.empty();
+    } catch (const FrameError&) {
+        return false;
+    }
+}
+
 std::vector<uint8_t> EncodeRequest(const Request& r) {
     Writer w;
     w.U8(uint8_t(r.index()));
@@ -269,7 +290,8 @@ std::vector<uint8_t> EncodeRequest(const Request& r) {
                 w.U32(q.protocol);
                 w.U64(q.epoch);
                 w.Str(q.gameVersion);
-                w.Str(q.sessionTicket);
+                w.Str(q.sessionKey);
+                w.Str(q.proof);
             } else if constexpr (std::is_same_v<T, RqCreateRoom>) {
                 w.Str(q.name);
                 w.U8(q.options.maxPlayers);
@@ -307,7 +329,8 @@ Request DecodeRequest(const uint8_t* data, size_t size) {
             h.protocol = r.U32();
             h.epoch = r.U64();
             h.gameVersion = r.Str();
-            h.sessionTicket = r.Str();
+            h.sessionKey = r.Str();
+            h.proof = r.Str();
             out = h;
             break;
         }

@@ -20,14 +20,21 @@ struct FrameError : std::runtime_error {
 
 // What a frame may hold at most: longer texts, lists or frames are refused as malformed.
 inline constexpr size_t kMaxFrameBytes = 256 * 1024;
-inline constexpr uint32_t kRoomsProtocolVersion = 1;
+inline constexpr uint32_t kRoomsProtocolVersion = 2;
 
-// Requests, client to server. The first of a connection must be a Hello.
+// The server's first frame on a connection: random bytes the client's hello must answer.
+std::vector<uint8_t> EncodeChallenge(const std::string& challenge);
+// True (and the challenge) when a frame from the server is its challenge.
+bool DecodeChallenge(const uint8_t* data, size_t size, std::string& challenge);
+
+// Requests, client to server. The first of a connection must be a Hello, answering the
+// challenge; the session ticket itself never travels.
 struct RqHello {
     uint32_t protocol = kRoomsProtocolVersion;
     uint64_t epoch = 0;
     std::string gameVersion;
-    std::string sessionTicket;  // the backend session; the server finds the player's identity from it
+    std::string sessionKey;  // backend::RoomsSessionKey of the ticket: names the session
+    std::string proof;       // backend::RoomsProof of the ticket and the challenge
 };
 struct RqJoinLobby {};
 struct RqCreateRoom {

@@ -1,5 +1,6 @@
 #include "platform/net/ServerHost.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/backend/BackendPaths.h"
@@ -16,11 +17,16 @@ Result<std::unique_ptr<ServerHost>> ServerHost::Start(ServerHostSettings s) {
     std::error_code ec;
     std::filesystem::create_directories(s.dataDir, ec);
     if (ec) return MakeError(ErrorCode::DatabaseError, "cannot make the data folder " + s.dataDir + ": " + ec.message());
+    if (!s.contentDir.empty() && !std::filesystem::is_directory(std::filesystem::path(s.contentDir) / "titledata", ec))
+        return MakeError(ErrorCode::NotConfigured, "the content folder " + s.contentDir + " has no titledata folder");
     std::unique_ptr<ServerHost> host(new ServerHost());
     host->settings = s;
     BackendSettings bs;
     bs.databasePath = (std::filesystem::path(s.dataDir) / kDatabaseFileName).string();
     bs.contentDir = s.contentDir;
+    bs.sessionIdleTimeoutSeconds = s.sessionIdleTimeoutSeconds;
+    if (s.log) bs.log = [log = s.log](const std::string& line) { log("backend: " + line); };
+    bs.sessionMaxAgeSeconds = s.sessionMaxAgeSeconds;
     if (!s.receiptKey.empty()) bs.receiptVerifier = std::make_shared<store::StoreReceiptVerifier>(s.receiptKey);
     auto opened = BackendService::Open(bs);
     if (!opened) return opened.Err();
@@ -33,6 +39,8 @@ Result<std::unique_ptr<ServerHost>> ServerHost::Start(ServerHostSettings s) {
     hs.certFile = s.certFile;
     hs.keyFile = s.keyFile;
     hs.maxRequestsPerSecond = s.maxRequestsPerSecond;
+    hs.maxRequestsPerAddressPerSecond = s.maxRequestsPerAddressPerSecond;
+    hs.maxConnectionsPerAddress = s.maxConnectionsPerAddress;
     hs.log = s.log;
     auto http = BackendHttpServer::Start(host->backend, hs);
     if (!http) return http.Err();
@@ -50,12 +58,14 @@ Result<std::unique_ptr<ServerHost>> ServerHost::Start(ServerHostSettings s) {
     rs.peerTimeoutMs = s.roomsPeerTimeoutMs;
     rs.log = s.log;
     std::weak_ptr<BackendService> weak = host->backend;
-    rs.identityOf = [weak](const std::string& ticket) -> std::string {
+    rs.identityOf = [weak](const std::string& sessionKey, const std::string& challenge,
+                           const std::string& proof) -> std::string {
         auto b = weak.lock();
-        if (!b || ticket.empty()) return {};
-        auto info = b->GetUserAccountInfo(ticket);
-        return info ? info.Value().playFabId : std::string();
+        return b ? b->RoomsIdentity(sessionKey, challenge, proof) : std::string();
     };
+    rs.maxPeers = size_t(std::max(1, s.maxRoomsConnections));
+    rs.maxConnectionsPerAddress = s.maxConnectionsPerAddress;
+    rs.helloTimeoutMs = s.roomsHelloTimeoutMs;
     auto udp = RoomsUdpServer::Start(host->rooms, rs);
     if (!udp) return udp.Err();
     host->roomsServer = std::move(udp.Value());

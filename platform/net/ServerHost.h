@@ -17,10 +17,18 @@ struct ServerHostSettings {
     std::string host = "127.0.0.1";
     int port = 7750;  // 0: a free one (read it with Port())
     std::string dataDir;     // required: backend.sqlite lives here
-    std::string contentDir;  // title data and catalogues published at start; empty: none
+    // Title data and catalogues published at start; empty: none. A folder without titledata/
+    // is an error.
+    std::string contentDir;
     std::string certFile;    // both set: the backend's calls over HTTPS
     std::string keyFile;
-    int maxRequestsPerSecond = 200;
+    int maxRequestsPerSecond = 200;             // per player
+    int maxRequestsPerAddressPerSecond = 1000;  // per client address
+    int maxConnectionsPerAddress = 8;           // backend connections, and rooms connections alike
+    int sessionIdleTimeoutSeconds = 6 * 3600;
+    int sessionMaxAgeSeconds = 24 * 3600;
+    int maxRoomsConnections = 1000;  // in all; a game past it is told the server is full
+    int roomsHelloTimeoutMs = 3000;  // a rooms connection that has not signed in by then is dropped
     int maxRoomFramesPerSecond = 1000;
     int maxRoomMessagesPerSecond = 500;  // per client, as the rooms service counts them
     int roomsPeerTimeoutMs = 5000;  // a rooms client silent this long leaves its room

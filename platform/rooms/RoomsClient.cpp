@@ -300,6 +300,10 @@ bool RoomsClient::SetRoomProperties(const Properties& changes) {
         world.GetLog().Warning("Rooms: SetRoomProperties ignored: not in a room");
         return false;
     }
+    if (!offline && room->masterActor != localActor) {
+        world.GetLog().Warning("Rooms: SetRoomProperties refused: only the master client writes room properties");
+        return false;
+    }
     room->properties.Merge(changes);
     if (!offline) {
         Flush();

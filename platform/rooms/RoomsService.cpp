@@ -224,6 +224,9 @@ void RoomsService::CreateRoom(int id, const std::string& name, const RoomOptions
     if (p->room) return fail(ErrorCode::NotReady, "already in a room");
     if (name.empty()) return fail(ErrorCode::InvalidName, "a room needs a name");
     if (FindRoom(p->version, name)) return fail(ErrorCode::RoomAlreadyExists, "a room named " + name + " exists");
+    if (playerProps.EncodedSize() > settings.maxPlayerPropertyBytes ||
+        playerProps.EncodedSize() + options.customProperties.EncodedSize() > settings.maxRoomPropertyBytes)
+        return fail(ErrorCode::InvalidName, "the room's or the player's properties are too large");
     auto r = std::make_unique<RoomState>();
     r->version = p->version;
     r->name = name;
@@ -266,6 +269,14 @@ void RoomsService::JoinRoom(int id, const std::string& name, const std::string& 
     for (auto& mm : r->members)
         if (mm.userId == p->userId) m = &mm;
     if (m && !m->inactive) return fail(ErrorCode::AlreadyJoined, "already a member of room " + name);
+    {
+        Properties mine = m ? m->properties : Properties();
+        size_t before = mine.EncodedSize();
+        mine.Merge(playerProps);
+        if (mine.EncodedSize() > settings.maxPlayerPropertyBytes ||
+            RoomBytes(*r) - before + mine.EncodedSize() > settings.maxRoomPropertyBytes)
+            return fail(ErrorCode::RoomFull, "room " + name + " has no room for these player properties");
+    }
     if (m) {
         // Takes its kept place back: same actor number, same objects.
         m->inactive = false;
@@ -314,7 +325,20 @@ void RoomsService::SetRoomProperties(int id, const Properties& changes) {
     Peer* p = FindPeer(id);
     if (!p || !p->room) return;
     RoomState& r = *p->room;
-    r.properties.Merge(changes);
+    if (r.master != p->actor) {
+        EnqueueFrom(p, *p, EvNotice{"SetRoomProperties refused: only the master client writes room properties"});
+        Flush();
+        return;
+    }
+    Properties merged = r.properties;
+    merged.Merge(changes);
+    if (RoomBytes(r) - r.properties.EncodedSize() + merged.EncodedSize() > settings.maxRoomPropertyBytes) {
+        EnqueueFrom(p, *p, EvNotice{"SetRoomProperties refused: the room's properties would pass " +
+                                    std::to_string(settings.maxRoomPropertyBytes) + " bytes"});
+        Flush();
+        return;
+    }
+    r.properties = std::move(merged);
     ToMembers(r, p->actor, p, EvRoomProperties{changes});
     for (auto& e : changes.Entries())
         if (std::find(r.options.lobbyProperties.begin(), r.options.lobbyProperties.end(), e.first) !=
@@ -332,7 +356,17 @@ void RoomsService::SetPlayerProperties(int id, const Properties& changes) {
     Peer* p = FindPeer(id);
     if (!p || !p->room) return;
     if (Member* m = MemberOf(*p->room, p->actor)) {
-        m->properties.Merge(changes);
+        Properties merged = m->properties;
+        merged.Merge(changes);
+        size_t room = RoomBytes(*p->room) - m->properties.EncodedSize() + merged.EncodedSize();
+        if (merged.EncodedSize() > settings.maxPlayerPropertyBytes || room > settings.maxRoomPropertyBytes) {
+            EnqueueFrom(p, *p, EvNotice{"SetPlayerProperties refused: properties past " +
+                                        std::to_string(settings.maxPlayerPropertyBytes) + " bytes a player or " +
+                                        std::to_string(settings.maxRoomPropertyBytes) + " a room"});
+            Flush();
+            return;
+        }
+        m->properties = std::move(merged);
         ToMembers(*p->room, p->actor, p, EvPlayerProperties{p->actor, changes});
     }
     Flush();
@@ -461,6 +495,12 @@ RoomsService::RoomState* RoomsService::FindRoom(const std::string& version, cons
     for (auto& r : rooms)
         if (r->name == name && r->version == version) return r.get();
     return nullptr;
+}
+
+size_t RoomsService::RoomBytes(const RoomState& r) {
+    size_t n = r.properties.EncodedSize();
+    for (const auto& m : r.members) n += m.properties.EncodedSize();
+    return n;
 }
 
 RoomsService::Member* RoomsService::MemberOf(RoomState& r, int actor) {

@@ -35,6 +35,10 @@ struct ServiceSettings {
     // long as it stays connected (what its peers see as `Player::userId`); an empty answer
     // refuses the connection. Unset: the service names its users itself ("user1", ...).
     std::function<std::string(engine::World& world)> identityOf;
+    // Properties a player may hold, and a room may hold with all its players' (a join carries
+    // them all); a change past either is refused to its sender.
+    size_t maxPlayerPropertyBytes = 16 * 1024;
+    size_t maxRoomPropertyBytes = 128 * 1024;
 };
 
 class RoomsService {
@@ -88,6 +92,7 @@ private:
     Peer* FindPeer(int id);
     RoomState* FindRoom(const std::string& version, const std::string& name);
     Member* MemberOf(RoomState& r, int actor);
+    static size_t RoomBytes(const RoomState& r);  // the room's properties and its players'
     void Enqueue(Peer& to, detail::Event ev);
     void EnqueueFrom(Peer* from, Peer& to, detail::Event ev);
     void ToMembers(RoomState& r, int exceptActor, Peer* from, const detail::Event& ev);

@@ -380,7 +380,9 @@ TEST_F(PlayFabManagerTest, ProfileAccountInfoAndDisplayName) {
         const char* name;
         const char* expected;  // "" for success
     };
-    for (Case c : {Case{"Leo", "TAKEN"}, Case{"  Leo ", "TAKEN"}, Case{"leo", ""}, Case{"leo", ""}}) {
+    // Names differing only in case are one name; one's own name may be sent again.
+    for (Case c : {Case{"Leo", "TAKEN"}, Case{"  Leo ", "TAKEN"}, Case{"leo", "TAKEN"}, Case{"Leon", ""},
+                   Case{"Leon", ""}}) {
         std::string result = "?";
         Gateway().UpdateDisplayName(c.name, [&] { result = ""; }, [&](const std::string& f) { result = f; });
         ASSERT_TRUE(w2->RunUntil([&] { return result != "?"; }, 30)) << c.name;
@@ -405,7 +407,7 @@ TEST_F(PlayFabManagerTest, ProfileAccountInfoAndDisplayName) {
     w2->Step(5);
     EXPECT_EQ(fails, 1);
     EXPECT_EQ(code, "CANNOTGETPLAYERPROFILES");
-    EXPECT_EQ(Client().CountRequests("UpdateUserTitleDisplayName"), 3) << "never changed after the failed query";
+    EXPECT_EQ(Client().CountRequests("UpdateUserTitleDisplayName"), 6) << "never changed after the failed query";
 
     bool info = false;
     Gateway().GetUserAccountInfo([&](const PlayFabManager::AccountInfo&) { info = true; }, nullptr);

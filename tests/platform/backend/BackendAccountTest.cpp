@@ -84,14 +84,16 @@ TEST_F(BackendAccounts, LinkingAndForceLinking) {
     EXPECT_EQ(svc->LinkGoogleAccount("no-session", "g-a", true).Err().code, ErrorCode::NotSignedIn);
 }
 
-TEST_F(BackendAccounts, DisplayNamesAreUniqueByExactCaseSensitiveText) {
+TEST_F(BackendAccounts, DisplayNamesAreUniqueWithoutRegardToCase) {
     auto a = Player("a");
     auto b = Player("b");
     EXPECT_FALSE(svc->GetPlayerProfile(a.sessionTicket, "").Value().displayName.has_value());
     ASSERT_TRUE(svc->UpdateUserTitleDisplayName(a.sessionTicket, "Ace"));
     EXPECT_TRUE(svc->UpdateUserTitleDisplayName(a.sessionTicket, "Ace")) << "keeping one's own name";
     EXPECT_EQ(svc->UpdateUserTitleDisplayName(b.sessionTicket, "Ace").Err().code, ErrorCode::NameNotAvailable);
-    EXPECT_TRUE(svc->UpdateUserTitleDisplayName(b.sessionTicket, "ace")) << "case differs: another name";
+    for (const char* same : {"ace", "ACE", "aCe"})
+        EXPECT_EQ(svc->UpdateUserTitleDisplayName(b.sessionTicket, same).Err().code, ErrorCode::NameNotAvailable) << same;
+    EXPECT_TRUE(svc->UpdateUserTitleDisplayName(a.sessionTicket, "ACE")) << "one's own name in other letters";
     EXPECT_TRUE(svc->UpdateUserTitleDisplayName(b.sessionTicket, " Ace ")) << "spaces are part of the name";
     // A released name is free again.
     ASSERT_TRUE(svc->UpdateUserTitleDisplayName(a.sessionTicket, "Ace2"));
@@ -105,9 +107,9 @@ TEST_F(BackendAccounts, DisplayNamesAreUniqueByExactCaseSensitiveText) {
     EXPECT_TRUE(svc->UpdateUserTitleDisplayName(a.sessionTicket, "Đặng Ngọc")) << "letters beyond ASCII";
 }
 
-TEST_F(BackendAccounts, SegmentsListTheNamedPlayersOrEveryPlayer) {
+TEST_F(BackendAccounts, TheNameSegmentShowsOnlyTheCallersOwnNameAndTheOtherListsEveryPlayer) {
     auto a = Player("a");
-    Player("b");
+    auto b = Player("b");
     ASSERT_TRUE(svc->UpdateUserTitleDisplayName(a.sessionTicket, "Named"));
     const auto& s = svc->Settings();
     EXPECT_EQ(s.nameTakenSegmentId.size(), 16u);
@@ -115,6 +117,9 @@ TEST_F(BackendAccounts, SegmentsListTheNamedPlayersOrEveryPlayer) {
     auto named = svc->GetPlayersInSegment(a.sessionTicket, s.nameTakenSegmentId).Value();
     ASSERT_EQ(named.size(), 1u);
     EXPECT_EQ(named[0].displayName, "Named");
+    // Another player's name check sends nothing of a's: the name change itself decides.
+    EXPECT_TRUE(svc->GetPlayersInSegment(b.sessionTicket, s.nameTakenSegmentId).Value().empty());
+    EXPECT_EQ(svc->UpdateUserTitleDisplayName(b.sessionTicket, "named").Err().code, ErrorCode::NameNotAvailable);
     EXPECT_EQ(svc->GetPlayersInSegment(a.sessionTicket, s.allPlayersSegmentId).Value().size(), 2u);
     EXPECT_EQ(svc->GetPlayersInSegment(a.sessionTicket, "0000").Err().code, ErrorCode::NotFound);
 }
@@ -131,7 +136,7 @@ TEST_F(BackendAccounts, EveryCallButSignInNeedsAValidSession) {
         {"inventory", [&](auto& t) { auto r = svc->GetUserInventory(t); return r ? std::nullopt : std::optional(r.Err()); }},
         {"stats", [&](auto& t) { auto r = svc->UpdatePlayerStatistics(t, {}); return r ? std::nullopt : std::optional(r.Err()); }},
         {"board", [&](auto& t) { auto r = svc->GetLeaderboard(t, "TotalKills", 0, 5); return r ? std::nullopt : std::optional(r.Err()); }},
-        {"publisher", [&](auto& t) { auto r = svc->UpdateUserPublisherData(t, {{"k", "v"}}); return r ? std::nullopt : std::optional(r.Err()); }},
+        {"publisher", [&](auto& t) { auto r = svc->UpdateUserPublisherData(t, {{"Level", "1"}}); return r ? std::nullopt : std::optional(r.Err()); }},
         {"time", [&](auto& t) { auto r = svc->GetTime(t); return r ? std::nullopt : std::optional(r.Err()); }},
     };
     auto real = Player("real").sessionTicket;

@@ -146,11 +146,11 @@ TEST(NetBackend, MalformedRequestsAreRefusedAndTheServerGoesOn) {
         auto j = platform::net::Json::parse(r.Value());
         EXPECT_EQ(j["error"]["code"], "InvalidRequest");
     }
-    EXPECT_GE(log.Size(), cases.size());
+    EXPECT_GE(log.Size(), cases.size()) << log.Dump();
     // An oversized request is refused before it is read.
     auto big = raw.Raw("UpdateUserData", "", std::string(3 * 1024 * 1024, 'x'));
     ASSERT_TRUE(big.Ok());
-    EXPECT_NE(big.Value().find("InvalidRequest"), std::string::npos);
+    EXPECT_NE(big.Value().find("InvalidRequest"), std::string::npos) << big.Value();
     // Everyone else is still served.
     EXPECT_TRUE(raw.LoginWithCustomID("VEXMORA", "still-here", true).Ok());
 }
@@ -161,9 +161,10 @@ TEST(NetBackend, AFloodPastTheRateLimitIsCutOffAndOthersAreStillServed) {
     auto host = StartHost(dir.Path(), 0, 20, &log);
     ASSERT_TRUE(host);
     RemoteBackend flood(At(host->Port()));
+    auto ticket = flood.LoginWithCustomID("VEXMORA", "flooder", true).Value().sessionTicket;
     int refused = 0;
     for (int i = 0; i < 60; ++i) {
-        auto r = flood.GetTime("none");
+        auto r = flood.GetTime(ticket);
         if (!r.Ok() && r.Err().code == ErrorCode::ServiceUnavailable) ++refused;
     }
     EXPECT_GT(refused, 0);

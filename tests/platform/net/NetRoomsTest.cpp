@@ -8,6 +8,7 @@
 #include "NetTestSupport.h"
 #include "engine/GameObject.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/backend/BackendService.h"
 #include "platform/net/RemoteBackend.h"
 #include "platform/net/RoomsLink.h"
 #include "platform/net/RoomsUdpServer.h"
@@ -42,6 +43,8 @@ protected:
         s.port = 0;
         s.dataDir = dir.Path();
         s.roomsPeerTimeoutMs = 1000;
+        // The fuzzing test opens its connections one after another, faster than they close.
+        s.maxConnectionsPerAddress = 64;
         s.log = [this](const std::string& line) {
             std::lock_guard lock(logMutex);
             log.push_back(line);
@@ -318,10 +321,10 @@ TEST(NetRoomsProgram, AServerKilledMidMatchLeavesItsClientsOnTheDisconnectionPat
     while (!worlds.empty()) worlds.pop_back();
 }
 
-// A raw connection that says hello with a real session, then sends whatever it is given.
+// A raw connection that answers the challenge with a real session, then sends whatever it is given.
 class RawPeer {
 public:
-    RawPeer(int port, const std::vector<uint8_t>& hello) {
+    RawPeer(int port, const std::string& ticket) {
         host = enet_host_create(nullptr, 1, 2, 0, 0);
         ENetAddress a{};
         enet_address_set_host(&a, "127.0.0.1");
@@ -329,10 +332,25 @@ public:
         peer = enet_host_connect(host, &a, 2, 0);
         ENetEvent ev;
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!connected && std::chrono::steady_clock::now() < until)
-            if (enet_host_service(host, &ev, 5) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT) connected = true;
-        if (connected) Send(hello);
+        std::string challenge;
+        while (challenge.empty() && std::chrono::steady_clock::now() < until) {
+            if (enet_host_service(host, &ev, 5) <= 0) continue;
+            if (ev.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                platform::net::DecodeChallenge(ev.packet->data, ev.packet->dataLength, challenge);
+                enet_packet_destroy(ev.packet);
+            }
+        }
+        if (challenge.empty()) connected = false;
+        if (!connected) return;
+        platform::net::RqHello hello;
+        hello.gameVersion = "1";
+        hello.sessionKey = platform::backend::RoomsSessionKey(ticket);
+        hello.proof = platform::backend::RoomsProof(ticket, challenge);
+        helloBytes = platform::net::EncodeRequest(hello);
+        Send(helloBytes);
     }
+    std::vector<uint8_t> helloBytes;
     ~RawPeer() {
         if (peer && connected) enet_peer_disconnect_now(peer, 0);
         enet_host_destroy(host);
@@ -371,7 +389,8 @@ TEST_F(NetRooms, TenThousandMalformedFramesNeverStopTheServer) {
     auto ticket = backend.LoginWithCustomID("VEXMORA", "fuzzer", true).Value().sessionTicket;
     RqHello hello;
     hello.gameVersion = "1";
-    hello.sessionTicket = ticket;
+    hello.sessionKey = platform::backend::RoomsSessionKey(ticket);
+    hello.proof = std::string(32, 'x');
     auto helloBytes = EncodeRequest(hello);
 
     Properties props{{"Name", "x"}, {"Pos", engine::Vec3{1, 2, 3}}, {"Tags", std::vector<std::string>{"a", "b"}}};
@@ -410,7 +429,7 @@ TEST_F(NetRooms, TenThousandMalformedFramesNeverStopTheServer) {
     };
     int sent = 0;
     for (int c = 0; c < 100; ++c) {
-        RawPeer raw(port, helloBytes);
+        RawPeer raw(port, ticket);
         ASSERT_TRUE(raw.connected);
         for (int i = 0; i < 100; ++i, ++sent) {
             auto frame = mutate(seeds[rng() % seeds.size()]);
@@ -437,16 +456,77 @@ TEST_F(NetRooms, AFloodOfFramesDropsOnlyTheFloodingConnection) {
     AddClient("A");
     ConnectToLobby(0);
     RemoteBackend backend(BackendAt(port));
-    RqHello hello;
-    hello.gameVersion = "1";
-    hello.sessionTicket = backend.LoginWithCustomID("VEXMORA", "flooder", true).Value().sessionTicket;
-    RawPeer raw(port, EncodeRequest(hello));
+    RawPeer raw(port, backend.LoginWithCustomID("VEXMORA", "flooder", true).Value().sessionTicket);
     ASSERT_TRUE(raw.connected);
     for (int i = 0; i < 1500 && raw.connected; ++i) raw.Send(EncodeRequest(RqJoinLobby{}));
     raw.Drain();
     EXPECT_TRUE(Logged("over the frame rate limit"));
     EXPECT_GE(host->RoomsServer()->DroppedConnections(), 1u);
     Create(0, "still-open");
+}
+
+
+TEST_F(NetRooms, TheHelloAnswersAChallengeAndNeverCarriesTheTicket) {
+    using namespace platform::net;
+    RemoteBackend backend(BackendAt(port));
+    auto ticket = backend.LoginWithCustomID("VEXMORA", "listener", true).Value().sessionTicket;
+    RawPeer raw(port, ticket);
+    ASSERT_TRUE(raw.connected);
+    // What went over the wire, as a listener on the network would capture it.
+    std::string captured(raw.helloBytes.begin(), raw.helloBytes.end());
+    EXPECT_EQ(captured.find(ticket), std::string::npos);
+    auto hello = std::get<RqHello>(DecodeRequest(raw.helloBytes.data(), raw.helloBytes.size()));
+    EXPECT_NE(hello.sessionKey, ticket);
+    EXPECT_EQ(hello.proof.size(), 32u);
+    // A captured hello is worth nothing on another connection: its challenge is another.
+    auto& b = *host->Backend();
+    EXPECT_TRUE(b.RoomsIdentity(hello.sessionKey, "another challenge", hello.proof).empty());
+    EXPECT_TRUE(b.RoomsIdentity(hello.sessionKey, "c", platform::backend::RoomsProof("not-the-ticket", "c")).empty());
+    EXPECT_FALSE(b.RoomsIdentity(hello.sessionKey, "c", platform::backend::RoomsProof(ticket, "c")).empty());
+    // A real game signs in this way.
+    AddClient("A");
+    ConnectToLobby(0);
+}
+
+TEST_F(NetRooms, OnlyTheMasterClientWritesRoomPropertiesAndPropertiesAreBounded) {
+    AddClient("A");
+    AddClient("B");
+    AllInRoom("bounded");
+    {
+        engine::World::Scope scope(W(1));
+        EXPECT_FALSE(C(1).SetRoomProperties(Properties{{"MapID", std::string("Hijacked")}}));
+    }
+    EXPECT_TRUE(W(1).GetLog().HasPart("only the master client writes room properties"));
+    // A hostile client that skips that check and writes anyway, as a member of the room.
+    platform::net::RemoteBackend backend(BackendAt(port));
+    RawPeer raw(port, backend.LoginWithCustomID("VEXMORA", "hijacker", true).Value().sessionTicket);
+    ASSERT_TRUE(raw.connected);
+    raw.Send(platform::net::EncodeRequest(platform::net::RqJoinRoom{"bounded", "", {}}));
+    raw.Send(platform::net::EncodeRequest(platform::net::RqSetRoomProperties{Properties{{"MapID", std::string("Hijacked")}}}));
+    raw.Drain();
+    ASSERT_TRUE(RunUntil([&] { return C(0).CurrentRoom()->ActiveCount() == 3; }));
+    {
+        engine::World::Scope scope(W(0));
+        ASSERT_TRUE(C(0).SetRoomProperties(Properties{{"Round", 2}}));
+    }
+    // The master's write reaches the others; the hijacker's never lands anywhere.
+    ASSERT_TRUE(RunUntil([&] { return C(1).CurrentRoom()->properties.Has("Round"); }));
+    EXPECT_FALSE(C(0).CurrentRoom()->properties.Has("MapID"));
+    EXPECT_FALSE(C(1).CurrentRoom()->properties.Has("MapID"));
+
+    // A member's 9 MiB of properties, in pieces under the message size, is refused past the bound...
+    {
+        engine::World::Scope scope(W(1));
+        for (int i = 0; i < 12; ++i)
+            C(1).SetLocalPlayerProperties(Properties{{"Blob" + std::to_string(i), std::string(60 * 1024, 'x')}});
+    }
+    ASSERT_TRUE(RunUntil([&] { return W(1).GetLog().HasPart("SetPlayerProperties refused"); }));
+    // ...so a later player still joins the room and still sees it listed.
+    AddClient("C");
+    ConnectToLobby(2);
+    ASSERT_TRUE(RunUntil([&] { return !C(2).RoomList().empty(); }));
+    Join(2, "bounded");
+    EXPECT_EQ(C(2).CurrentRoom()->ActiveCount(), 4);
 }
 
 }  // namespace

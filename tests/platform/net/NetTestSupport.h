@@ -52,6 +52,12 @@ public:
         std::lock_guard lock(mutex);
         return lines.size();
     }
+    std::string Dump() const {
+        std::lock_guard lock(mutex);
+        std::string all;
+        for (auto& l : lines) all += l + "\n";
+        return all;
+    }
 
 private:
     mutable std::mutex mutex;
@@ -74,10 +80,13 @@ inline std::unique_ptr<platform::net::ServerHost> StartHost(const std::string& d
 // The vexmora-server program, started on a free port with its output in files of `dir`.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::string& dir) : dir(dir) {
+    explicit ServerProcess(const std::string& dir, std::vector<std::string> extra = {"--test-server"},
+                           bool awaitPort = true)
+        : dir(dir) {
         std::string out = dir + "/server.out", err = dir + "/server.err";
         std::vector<std::string> args = {VEXMORA_SERVER_EXE, "--listen", "127.0.0.1:0", "--data-dir", dir + "/data",
                                          "--content", ""};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -92,6 +101,7 @@ public:
             pid = -1;
             return;
         }
+        if (!awaitPort) return;
         // The program prints its port once it serves.
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (port == 0 && std::chrono::steady_clock::now() < until) {
@@ -109,6 +119,20 @@ public:
         if (pid > 0) Kill(SIGKILL);
     }
     int Port() const { return port; }
+    pid_t Pid() const { return pid; }
+    // Waits up to `seconds` for the program to end by itself; its exit status, or -1.
+    int AwaitExit(double seconds) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (pid > 0 && std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return -1;
+    }
     // Sends `sig` and waits for the exit; the exit status as waitpid gives it.
     int Kill(int sig) {
         if (pid <= 0) return -1;
