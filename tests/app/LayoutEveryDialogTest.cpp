@@ -13,7 +13,8 @@
 
 namespace {
 
-class EveryDialog : public vtest::OffscreenFixture {
+// One language a test, so each stays well inside the runner's time limit.
+class EveryDialog : public vtest::OffscreenFixture, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         OffscreenFixture::SetUp();
@@ -50,7 +51,7 @@ protected:
     std::vector<std::string> checked;
 };
 
-TEST_F(EveryDialog, FitsTheScreenInEveryShippedLanguage) {
+TEST_P(EveryDialog, FitsTheScreenInEveryShippedLanguage) {
     std::vector<std::string> languages;
     {
         auto use = screen.tw.Use();
@@ -69,7 +70,8 @@ TEST_F(EveryDialog, FitsTheScreenInEveryShippedLanguage) {
         "MenuCanvas/Right/FreeGemButton",       "MenuCanvas/Right/TournamentsButton",
         "MenuCanvas/Right/AchievementsMisionsButton", "MenuCanvas/Bottom/ZombieButton",
         "MenuCanvas/Bottom/BattleButton"};
-    for (const std::string& language : languages) {
+    {
+        const std::string language = languages.at(size_t(GetParam()));
         {
             auto use = screen.tw.Use();
             ASSERT_TRUE(screen.tw->Service<platform::Localization>().SetCurrentLanguage(language));
@@ -100,7 +102,9 @@ TEST_F(EveryDialog, FitsTheScreenInEveryShippedLanguage) {
             EXPECT_TRUE(screen.ui.ShowingDialogs().empty()) << language << " after " << button;
         }
     }
-    EXPECT_GT(checked.size(), 7u * 15u);
+    EXPECT_GT(checked.size(), 15u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryDialog, ::testing::Range(0, 7));
 
 }  // namespace
