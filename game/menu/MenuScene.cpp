@@ -73,9 +73,12 @@ std::shared_ptr<engine::AnimatorController> PanelAnimator() {
     return ctl;
 }
 
-engine::GameObject* Stand(engine::World& w, const char* name, engine::Vec3 at) {
+// `yaw`: the stand's turn about the vertical, so its model faces the camera (models face +Z,
+// the camera looks along +Z).
+engine::GameObject* Stand(engine::World& w, const char* name, engine::Vec3 at, float yaw) {
     engine::GameObject* stand = w.CreateObject(name);
     stand->GetTransform().SetLocalPosition(at);
+    stand->GetTransform().SetLocalEulerAngles({0, yaw, 0});
     w.CreateObject("ShowingObjectRoot", &stand->GetTransform());
     w.CreateObject("Effect", &stand->GetTransform());
     // The stand's badge: a pulse that plays while something waits on it.
@@ -123,9 +126,9 @@ void MenuScene::Build(engine::World& w) {
     engine::GameObject* lights = w.CreateObject("LightRig");
     auto* lightAnimator = lights->AddComponent<engine::Animator>();
     lightAnimator->SetController(LightAnimator());
-    Stand(w, "CharacterShowRoot", {0, 0, 0});
-    Stand(w, "GunShowRoot", {-3, 0, 0});
-    Stand(w, "SecondWeaponShowRoot", {3, 0, 0});
+    Stand(w, "CharacterShowRoot", {0, 0, 0}, 180);
+    Stand(w, "GunShowRoot", {-3, 0, 0}, 90);  // the barrel across the screen
+    Stand(w, "SecondWeaponShowRoot", {3, 0, 0}, 0);
 
     engine::GameObject* canvas = w.CreateObject("MenuCanvas");
     auto* c = canvas->AddComponent<engine::Canvas>();

@@ -54,6 +54,10 @@ Result<std::vector<CurrencyResult>> BackendService::UpdateUserDataAndCurrency(co
         if (!me) return me.Err();
         const int64_t player = me.Value().player;
         const int64_t now = impl->Now();
+        // Additions are grants like any other: held to the same policy as a lone add.
+        for (const auto& c : changes)
+            if (c.amount > 0)
+                if (auto e = impl->AdmitGrant(me.Value(), true, c.code, c.amount)) return *e;
         std::vector<CurrencyResult> out;
         // Nothing is written unless every change and write holds: the transaction rolls back
         // on any early return.
@@ -79,6 +83,8 @@ Result<std::vector<CurrencyResult>> BackendService::UpdateUserDataAndCurrency(co
                 .Bind(4, now)
                 .Run();
         tx.Commit();
+        for (const auto& c : changes)
+            if (c.amount > 0) impl->RecordGrant(me.Value(), true, c.code, c.amount);
         return out;
     });
 }

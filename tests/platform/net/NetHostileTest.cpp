@@ -376,6 +376,12 @@ TEST(NetHostile, GrantsPastThePolicyAreRefusedAndLogged) {
     EXPECT_TRUE(c.AddUserVirtualCurrency(t, "GO", 50).Ok());
     EXPECT_TRUE(c.AddUserVirtualCurrency(t, "GE", 100000).Ok()) << "not in the policy: not limited";
     EXPECT_EQ(c.GetUserInventory(t).Value().virtualCurrency.at("GO"), 250);
+    // A combined write and charge adds under the same policy, and writes nothing when refused.
+    auto combined = c.UpdateUserDataAndCurrency(t, {{"Items", "{}"}}, {{"GO", 1}});
+    EXPECT_EQ(combined.Err().code, ErrorCode::AccessDenied) << "past the hour's, in a combined call";
+    auto items = c.GetUserData(t, "", {"Items"});
+    EXPECT_TRUE(!items.Ok() || !items.Value().count("Items")) << "nothing written";
+    EXPECT_TRUE(c.UpdateUserDataAndCurrency(t, {}, {{"GO", -50}}).Ok()) << "a charge is no grant";
     // Statistics: what an update adds, whatever value it sends.
     EXPECT_TRUE(c.UpdatePlayerStatistics(t, {{"TotalKills", 10}}).Ok());
     EXPECT_EQ(c.UpdatePlayerStatistics(t, {{"TotalKills", 30}}).Err().code, ErrorCode::AccessDenied);
