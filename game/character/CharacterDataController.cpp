@@ -212,8 +212,9 @@ void CharacterDataController::SetData(bool isFromBegining) {
 void CharacterDataController::SetBonusByGun() {
     CharacterData& c = currentCharacterData;
     L().Info("currentCharacterData.EquippedGunID: " + c.EquippedGunID);
-    L().Info("GunData: " + GunRowText(c.EquippedGunID));
-    const WeaponAbility a = GunAbility(c.EquippedGunID);
+    std::string rowText;
+    const WeaponAbility a = GunAbility(c.EquippedGunID, &rowText);
+    L().Info("GunData: " + rowText);
     if (!a.found) {
         L().Warning("CharacterDataController: the gun " + c.EquippedGunID + " is not in the catalogue");
         return;
