@@ -229,8 +229,9 @@ void CharacterDataController::SetData(bool isFromBegining) {
 void CharacterDataController::SetBonusByGun() {
     CharacterData& c = currentCharacterData;
     L().Info("currentCharacterData.EquippedGunID: " + c.EquippedGunID);
-    L().Info("GunData: " + GunRowText(c.EquippedGunID));
-    const WeaponAbility a = GunAbility(c.EquippedGunID);
+    std::string rowText;
+    const WeaponAbility a = GunAbility(c.EquippedGunID, &rowText);
+    L().Info("GunData: " + rowText);
     if (!a.found) {
         L().Warning("CharacterDataController: the gun " + c.EquippedGunID + " is not in the catalogue");
         return;
@@ -417,8 +418,9 @@ CharacterDataController::CharacterDataInMatch CharacterDataController::GetCharac
 
     const auto [lowDiff, highDiff] = Pair(ai.LevelDiff, {-5, 10});
     const int d = Draw(lowDiff, highDiff - 1);
-    // The offset is around the player's own level, the level its stats are scaled from.
-    bot.Level = std::max(1, currentCharacterData.Level + d);
+    // The record's own level plus the offset; the player's level plays no part (the stats are
+    // scaled from the player's record instead).
+    bot.Level = std::max(1, 1 + d);
 
     const float f = ai.PercentIncreasePerLevelDiff;
     const float fd = float(d);

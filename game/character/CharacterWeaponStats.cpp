@@ -24,9 +24,11 @@ int SecondWeaponCountOfKind(const std::string& kind) {
     return n;
 }
 
-WeaponAbility GunAbility(const std::string& gunID) {
+WeaponAbility GunAbility(const std::string& gunID, std::string* rowText) {
     WeaponAbility a;
-    if (auto row = GunDataController::Instance()->GetBaseDataByID(gunID)) {
+    auto row = GunDataController::Instance()->GetBaseDataByID(gunID);
+    if (rowText) *rowText = row ? Extension::SerializeObject(*row) : std::string("null");
+    if (row) {
         a.found = true;
         a.Ability = row->Ability;
         a.OtherParameters = row->OtherParameters;
@@ -42,11 +44,6 @@ WeaponAbility SecondWeaponAbility(const std::string& secondWeaponID) {
         a.OtherParameters = row->OtherParameters;
     }
     return a;
-}
-
-std::string GunRowText(const std::string& gunID) {
-    auto row = GunDataController::Instance()->GetBaseDataByID(gunID);
-    return row ? Extension::SerializeObject(*row) : std::string("null");
 }
 
 }  // namespace game::character

@@ -19,9 +19,9 @@ std::string EquippedSecondWeaponID();
 int GunCatalogueSize();
 // How many melee weapons of a kind ("Sword", "Axe") the catalogue holds.
 int SecondWeaponCountOfKind(const std::string& kind);
-WeaponAbility GunAbility(const std::string& gunID);
+// One catalogue lookup (which logs the gun catalogue); `rowText`, when given, receives the row as
+// text ("null" without a row) for the diagnostic line.
+WeaponAbility GunAbility(const std::string& gunID, std::string* rowText = nullptr);
 WeaponAbility SecondWeaponAbility(const std::string& secondWeaponID);
-// The catalogue row of a gun as text, for the diagnostic line.
-std::string GunRowText(const std::string& gunID);
 
 }  // namespace game::character

@@ -25,7 +25,6 @@ namespace game::character {
 
 namespace {
 engine::Log& L() { return engine::CurrentWorld().GetLog(); }
-PlayFabManager& Gateway() { return *PlayFabManager::Instance(); }
 
 std::vector<std::string> Split(const std::string& text) {
     std::vector<std::string> parts;
@@ -103,8 +102,8 @@ void GemstoneDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
 
 void GemstoneDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
     if (!RecordReadForSave(dataRead, "GemstoneDataController", KEYDATAONSERVER, onFail)) return;
-    Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
-                            SaveFailed(KEYDATAONSERVER, std::move(onFail)));
+    weapons::SaveWeaponRecord(KEYDATAONSERVER, Extension::SerializeObject(dataOnServer), std::move(onComplete),
+                              std::move(onFail));
 }
 
 void GemstoneDataController::Awake() {

@@ -3,6 +3,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/Extension.h"
+#include "game/liveops/TutorialController.h"
 #include "game/shop/BuffItemItem.h"
 #include "game/shop/GoldPackItem.h"
 #include "game/shop/ItemItem.h"
@@ -47,8 +48,9 @@ void ShopDialog::OnShowDialog() {
 
 void ShopDialog::OnOpenComplete() {
     DialogController::OnOpenComplete();
-    // The tutorial step, for the tutorial's own log; its controller comes with the liveops screens.
-    GetWorld().GetLog().Info("ShopDialog: opened");
+    // The tutorial step the shop was opened in, for following a tutorial through the log.
+    GetWorld().GetLog().Info(std::string("ShopDialog: currentTutorialID: ") +
+                             liveops::TutorialDataController::Name(liveops::TutorialController::CurrentTutorialID()));
 }
 
 void ShopDialog::ShowBuffItemsPanel() { ShowPanel(assignObjects.buffItems.panel.Get()); }

@@ -9,6 +9,7 @@
 #include "game/rewards/RewardItem.h"
 #include "game/shop/ShopUi.h"
 #include "game/shop/TopUpDataController.h"
+#include "platform/i18n/Localization.h"
 
 namespace game::shop {
 
@@ -31,6 +32,22 @@ std::optional<int> LevelOfButtonName(const std::string& name) {
 }
 
 }  // namespace
+
+void VIPLevelLabel::Apply() {
+    if (auto* text = GetComponent<engine::Text>()) text->SetText(ReplaceAll(Term("VIP/Level"), "{0}", std::to_string(level)));
+}
+
+void VIPLevelLabel::OnEnable() {
+    engine::Ref<VIPLevelLabel> self(this);
+    token = GetWorld().Service<platform::Localization>().SubscribeLanguageChanged([self] {
+        if (VIPLevelLabel* l = self.Get()) l->Apply();
+    });
+    Apply();
+}
+
+void VIPLevelLabel::OnDisable() {
+    if (auto* loc = GetWorld().FindService<platform::Localization>()) loc->Unsubscribe(token);
+}
 
 void VIPDialog::RegisterOps(engine::OpRegistrar<VIPDialog>& ops) {
     ops.Add("ClaimReward", &VIPDialog::ClaimReward);
@@ -170,7 +187,7 @@ void VIPDialog::RegisterTemplate(engine::Resources& resources) {
             AddImage(*b, "Icon", {160, 60})->raycastTarget = false;
             auto* label = AddText(*b, "Text", 26, {160, 60});
             label->raycastTarget = false;
-            label->SetText(ReplaceAll(Term("VIP/Level"), "{0}", std::to_string(level)));
+            label->GetGameObject().AddComponent<VIPLevelLabel>()->SetLevel(level);
             a.vipButton.push_back(b);
         }
         engine::GameObject* list = UiObject(*main, "ListReward", {700, 180}, {80, 100});

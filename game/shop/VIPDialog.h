@@ -9,6 +9,23 @@
 
 namespace game::shop {
 
+// The "VIP {0}" text of a level button, again whenever the language changes.
+class VIPLevelLabel : public engine::Component {
+    VEX_COMPONENT(VIPLevelLabel, engine::Component)
+public:
+    int level = 0;
+    void SetLevel(int l) {
+        level = l;
+        Apply();
+    }
+    void Apply();
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    int token = 0;
+};
+
 class VIPDialog : public DialogController {
     VEX_COMPONENT(VIPDialog, DialogController)
 public:

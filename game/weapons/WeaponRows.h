@@ -48,8 +48,8 @@ Row* FindRow(std::vector<Row>& rows, std::string Row::*idMember, const std::stri
 // "Gun_01"); empty when the identifier has fewer parts.
 std::string WeaponIDOfFrags(const std::string& fragsID);
 
-// A player-record write of a weapon controller; a failure shows the "ActionFailed" alert, then
-// runs onFail.
+// A player-record write of a weapon, character or gemstone controller; a failure shows the
+// "ActionFailed" alert, then runs onFail.
 void SaveWeaponRecord(const char* key, const std::string& json, Action onComplete, OnFail onFail);
 
 }  // namespace game::weapons

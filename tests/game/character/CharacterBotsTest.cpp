@@ -1,6 +1,9 @@
-// The bots' records: a scripted draw gives the level around the player's, stats scaled by the
-// offset, the gun and melee windows around the player's best weapons, and the country.
+// The bots' records: a scripted draw gives the level (1 plus the offset), stats scaled from the
+// player's by the offset, the gun and melee windows around the player's best weapons, and the country.
 #include <deque>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +68,7 @@ TEST_F(CharacterBots, ADrawInItsOrderWithTheStatsScaledByTheOffset) {
     EXPECT_EQ(draws, expected) << "inclusive bounds; blank names dropped, CR stripped";
     EXPECT_EQ(bot.ID, "4242");
     EXPECT_EQ(bot.Name, "Bo");
-    EXPECT_EQ(bot.Level, 7) << "the player's level 12 - 5";
+    EXPECT_EQ(bot.Level, 1) << "1 - 5, raised to 1; the player's level 12 plays no part";
     EXPECT_EQ(bot.MaxHealth, 150.0f) << "75 %";
     EXPECT_EQ(bot.CurrentHealth, 150.0f);
     EXPECT_EQ(bot.Armor, 150.0f);
@@ -86,13 +89,38 @@ TEST_F(CharacterBots, ADrawInItsOrderWithTheStatsScaledByTheOffset) {
     draws.clear();
     script = {100, 0, 9, 1, 0, 1, 1, 1, 5, 1};
     bot = c->GetCharacterDataForAI();
-    EXPECT_EQ(bot.Level, 21);
+    EXPECT_EQ(bot.Level, 10);
     EXPECT_EQ(bot.MaxHealth, 290.0f);
     EXPECT_FLOAT_EQ(bot.Dodge, 14.5f);
     EXPECT_EQ(bot.Name, "Ann");
     EXPECT_EQ(bot.EquippedSecondWeaponID, "Sword_01");
     EXPECT_EQ(bot.CountryCode, "FR");
     EXPECT_EQ(draws.back(), std::make_pair(0, 1));
+}
+
+TEST_F(CharacterBots, BotLevelsAreOnePlusTheOffsetWhateverThePlayersLevel) {
+    Guns(12);
+    // With the shipped tuning table.
+    std::ifstream file(engine::DefaultContentDir() + "/titledata/CharacterBaseData.json");
+    const auto shipped = nlohmann::json::parse(file)["AIBaseData"]["LevelDiff"].get<std::vector<int>>();
+    ASSERT_EQ(shipped.size(), 2u);
+    c->baseData.AIBaseData.LevelDiff = shipped;
+    const int low = shipped[0], high = shipped[1];
+    for (int playerLevel : {1, 25}) {
+        c->dataOnServer.Level = playerLevel;
+        c->SetData(true);
+        for (int d = low; d < high; ++d) {
+            SCOPED_TRACE(testing::Message() << "player level " << playerLevel << ", offset " << d);
+            draws.clear();
+            script = {100, 0, d, 1, 0, 1, 1, 1, 1, 1, 0};
+            const auto bot = c->GetCharacterDataForAI();
+            EXPECT_EQ(draws[2], std::make_pair(low, high - 1));
+            EXPECT_EQ(bot.Level, std::max(1, 1 + d));
+            EXPECT_GE(bot.Level, 1);
+            EXPECT_LE(bot.Level, 10);
+            script.clear();
+        }
+    }
 }
 
 TEST_F(CharacterBots, TheGunWindowFollowsTheCatalogueAndALevelOnePlayerMeetsTheFirstGuns) {

@@ -150,6 +150,28 @@ TEST_F(CharacterStats, WeaponAbilitiesApplyClauseByClause) {
     }
 }
 
+TEST_F(CharacterStats, ARebuildReadsTheGunRowOnceAndLogsTheCatalogueOnce) {
+    Weapons("Increase [BonusValue] Health", {5}, "None", {});
+    auto* guns = game::weapons::GunDataController::Instance();
+    guns->baseData.listGun.push_back(guns->baseData.listGun[0]);
+    guns->baseData.listGun[1].ID = "Gun_08";
+    const auto count = [&](const std::string& start) {
+        int n = 0;
+        for (const auto& line : g.W().Log().Lines()) n += line.text.rfind(start, 0) == 0;
+        return n;
+    };
+    // An equipped gun with a row, then one the catalogue lacks: the lookup still runs once.
+    for (const char* equipped : {"Gun_07", "Gun_99"}) {
+        SCOPED_TRACE(equipped);
+        guns->dataOnServer.EquippedGunID = equipped;
+        const int catalogue = count("GunID: "), rows = count("GunData: ");
+        c->SetData(true);
+        EXPECT_EQ(count("GunID: ") - catalogue, 2) << "each catalogue row once";
+        EXPECT_EQ(count("GunData: ") - rows, 1);
+    }
+    EXPECT_TRUE(g.W().Log().Has("GunData: null"));
+}
+
 TEST_F(CharacterStats, TheMatchRecordKeepsItsIdentitiesAndTheBuffsComeAfterTheRounding) {
     auto& m = c->currentCharacterDataInMatch;
     auto* items = ItemDataController::Instance();

@@ -15,6 +15,7 @@
 #include "game/character/GemstoneDataController.h"
 #include "game/economy/CurrencyController.h"
 #include "game/weapons/WeaponRows.h"
+#include "platform/backend/BackendClient.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -158,6 +159,37 @@ TEST_F(GemstoneTest, SettingAndTakingOutMoveOneCopyAndKeepTheListOrder) {
     EXPECT_FALSE(gems->RemoveGemstoneFromSlot("Gemstone_Main_Damage_1_-1"));
     s.Settle();
     EXPECT_EQ(StoredBag(), Bag());
+}
+
+TEST_F(GemstoneTest, ARefusedSaveShowsTheFailureAlertAndKeepsTheChangeInMemory) {
+    using platform::backend::ErrorCode;
+    using platform::backend::Fault;
+    ASSERT_TRUE(gems->AddGemstone("Gemstone_Main_Damage_1_-1", 1));
+    s.Settle();
+    ASSERT_EQ(StoredBag(), Bag());
+
+    s.W()->Service<platform::backend::BackendClient>().AddFault(
+        "UpdateUserData", Fault::Failing(ErrorCode::InvalidRequest, "refused"));
+    // The player's change saves with no callbacks; the refusal still reaches the player.
+    ASSERT_TRUE(gems->SetGemstoneToSlot("Gemstone_Main_Damage_1_-1", 0));
+    ASSERT_TRUE(s.AwaitUntil([&] { return s.DialogNames() == std::vector<std::string>{"ConfirmAlertDialog"}; }, 60,
+                             "the failure alert"));
+    EXPECT_EQ(s.Read("DialogRoot/ConfirmAlertDialog/Main/Title"), "ACTION FAILED");
+    EXPECT_EQ(s.Read("DialogRoot/ConfirmAlertDialog/Main/Content"), "Something went wrong. Please try again.");
+    EXPECT_FALSE(s.ui.Find("DialogRoot/ConfirmAlertDialog/Main/NoButton")->ActiveSelf());
+    // The local record keeps the change; nothing is retried.
+    EXPECT_EQ(Bag(), (std::vector<std::string>{"Gemstone_Main_Damage_1_0 x1"}));
+    s.Settle();
+    EXPECT_EQ(StoredBag(), (std::vector<std::string>{"Gemstone_Main_Damage_1_-1 x1"}));
+
+    // A caller's onFail runs after the alert, with the reason.
+    s.W()->Service<platform::backend::BackendClient>().AddFault(
+        "UpdateUserData", Fault::Failing(ErrorCode::InvalidRequest, "refused"));
+    vtest::Calls calls;
+    gems->SaveDataOnServer(calls.Done(), calls.Failed());
+    ASSERT_TRUE(s.AwaitUntil([&] { return calls.Total() > 0; }, 60, "the save's answer"));
+    EXPECT_EQ(calls.reasons, std::vector<std::string>{"\"GemstoneData\" could not be saved: InvalidRequest: refused"});
+    EXPECT_EQ(calls.completes, 0);
 }
 
 TEST_F(GemstoneTest, MergingSpendsThePriceForOneGemstoneOfTheNextLevel) {

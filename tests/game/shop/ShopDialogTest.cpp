@@ -5,6 +5,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/DialogController.h"
+#include "game/liveops/TutorialController.h"
 #include "game/shop/BuffItemItem.h"
 #include "game/shop/GoldPackItem.h"
 #include "game/shop/ItemItem.h"
@@ -75,6 +76,25 @@ TEST_F(ShopFixture, ShopOpensOnThePanelItsFirstParameterNames) {
               ItemDataController::Instance()->listBuffItem->size());
     EXPECT_EQ(g->ui.ReadText("ShopDialog/Main/GoldPanel/ListGrid/GoldPackItem(Clone)/GoldValue"), "5000");
     EXPECT_EQ(g->ui.ReadText("ShopDialog/Main/GoldPanel/ListGrid/GoldPackItem(Clone)/BuyButton/Text"), "50");
+}
+
+TEST_F(ShopFixture, TheOpenedShopLogsTheTutorialStepItWasOpenedIn) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    g->LoadShop();
+    using game::liveops::TutorialController;
+    for (auto id : {TutorialController::TutorialID::None, TutorialController::TutorialID::Tutorial_PickItem}) {
+        TutorialController::S().currentTutorialID = id;
+        const std::string line = std::string("ShopDialog: currentTutorialID: ") +
+                                 game::liveops::TutorialDataController::Name(id);
+        EXPECT_FALSE(g->tw.Log().Has(line));
+        ShopDialog* d = OpenShop(*g, {});
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(g->tw.Log().Has(line)) << line;
+        EXPECT_EQ(TutorialController::CurrentTutorialID(), id) << "opening the shop reads the step only";
+        d->Close();
+        g->tw.StepSeconds(1);
+    }
 }
 
 TEST_F(ShopFixture, GoButtonRunsItsActionOnceAndHidesOnEveryShow) {

@@ -1,5 +1,8 @@
 // Top-up and VIP, driven as a player: gem packs bought from the top-up dialog count toward the
 // VIP level and the first top-up; the VIP dialog's daily claim; today's pack.
+#include <fstream>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "game/backend/StatsDataController.h"
@@ -12,6 +15,7 @@
 #include "game/shop/TopUpDataController.h"
 #include "game/shop/VIPDataController.h"
 #include "game/shop/VIPDialog.h"
+#include "platform/i18n/Localization.h"
 #include "support/GameFixture.h"
 
 using game::economy::ItemDataController;
@@ -212,6 +216,38 @@ TEST_F(ShopFixture, VipRewardIsClaimedOnceAServerDay) {
     topUp->AddTopUpValue(1000, false);
     EXPECT_EQ(vip->dataOnServer.CurrentVIP, 3);
     EXPECT_TRUE(vip->IsCanClaimReward());
+}
+
+TEST_F(ShopFixture, VipLevelButtonsFollowALanguageSwitch) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    g->LoadShop();
+    // The shipped table with a French level text that differs from the English one.
+    std::ifstream file(engine::DefaultContentDir() + "/i18n/terms.csv", std::ios::binary);
+    std::stringstream in;
+    in << file.rdbuf();
+    std::string table = in.str();
+    const std::string row = "\nVIP/Level,VIP {0},VIP {0},";
+    const size_t at = table.find(row);
+    ASSERT_NE(at, std::string::npos);
+    table.replace(at, row.size(), "\nVIP/Level,VIP {0},Niveau VIP {0},");
+    auto& loc = g->tw->Service<platform::Localization>();
+    ASSERT_TRUE(loc.Load(table));
+    ASSERT_TRUE(loc.SetCurrentLanguage("English"));
+
+    DialogController::Show("VIPDialog");
+    g->tw.StepSeconds(1);
+    EXPECT_EQ(g->ui.ReadText("VIPDialog/Main/VIPButtons/VIP_2/Text"), "VIP 2");
+    // Switched while the dialog is open, and again while it is closed.
+    ASSERT_TRUE(loc.SetCurrentLanguage("French"));
+    EXPECT_EQ(g->ui.ReadText("VIPDialog/Main/VIPButtons/VIP_2/Text"), "Niveau VIP 2");
+    EXPECT_EQ(g->ui.ReadText("VIPDialog/Main/VIPButtons/VIP_5/Text"), "Niveau VIP 5");
+    g->tw->FindObjectOfType<VIPDialog>()->Close();
+    g->tw.StepSeconds(1);
+    ASSERT_TRUE(loc.SetCurrentLanguage("English"));
+    DialogController::Show("VIPDialog");
+    g->tw.StepSeconds(1);
+    EXPECT_EQ(g->ui.ReadText("VIPDialog/Main/VIPButtons/VIP_1/Text"), "VIP 1");
 }
 
 TEST_F(ShopFixture, VipDialogShowsProgressLevelsAndBenefits) {

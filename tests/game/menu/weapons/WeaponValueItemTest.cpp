@@ -1,6 +1,7 @@
 // The stat rows of the weapon panels: their texts, the upgrade button's states, the ability
 // text's mark-up, and an upgrade paid with exactly enough gold or one short.
 #include "game/economy/CurrencyController.h"
+#include "game/liveops/AchievementDataController.h"
 #include "game/menu/weapons/GunValueItem.h"
 #include "game/menu/weapons/SecondWeaponValueItem.h"
 #include "platform/i18n/Localization.h"
@@ -110,6 +111,54 @@ TEST_F(WeaponValueItemTest, GoldEqualToThePriceUpgradesAndOneShortOpensTheGoldSh
     EXPECT_EQ(rows[0]->data, guns->GetGunDataByID("Gun_01")) << "from the rebuilt record";
     EXPECT_EQ(Count(s.Sounds(), "Audio/Sounds/snd_upgraded"), 1);
     EXPECT_EQ(s.StoredJson("Guns_2.0")["ListGun"][0]["UpgradedTimes"][0], 1);
+}
+
+TEST_F(WeaponValueItemTest, AnUpgradeMovesItsWeaponKindsAchievementOnceItIsPaid) {
+    auto* achievements = game::liveops::AchievementDataController::Instance();
+    s.Load([&](auto ok, auto fail) { achievements->GetAndSetData(ok, fail); });
+    const auto stored = [&](const std::string& id) {
+        s.Settle();
+        const nlohmann::json record = s.StoredJson("AchievementData");
+        for (const auto& e : record["ListAchievementItem"])
+            if (e["ID"] == id) return e["ProgressValue"].get<int>();
+        return 0;
+    };
+    const auto progress = [&](const std::string& id) {
+        const auto* a = achievements->GetAchievementItemData(id);
+        return a ? a->ProgressValue : -1;
+    };
+    OpenGunPanel();
+    Gun()->SetSelectedGun("Gun_01");
+    const int gunBefore = progress("Achievement_UpgradeGun"), meleeBefore = progress("Achievement_UpgradeSecondWeapon");
+    ASSERT_GE(gunBefore, 0) << "the shipped catalogue holds the gun upgrade achievement";
+    ASSERT_GE(meleeBefore, 0) << "the shipped catalogue holds the melee upgrade achievement";
+
+    // Short of gold: no upgrade, no progress.
+    SetGold(99);
+    ASSERT_TRUE(s.Press(kGunPanel + "/Main/ValuesRoot/GunValueItem(Clone)/UpgradeButton"));
+    s.Settle();
+    EXPECT_EQ(progress("Achievement_UpgradeGun"), gunBefore);
+    game::DialogController::CloseAllDialogs();
+    s.W().StepSeconds(0.6f);
+
+    SetGold(100000);
+    ASSERT_TRUE(s.Press(kGunPanel + "/Main/ValuesRoot/GunValueItem(Clone)/UpgradeButton"));
+    s.Settle();
+    EXPECT_EQ(progress("Achievement_UpgradeGun"), gunBefore + 1);
+    EXPECT_EQ(stored("Achievement_UpgradeGun"), gunBefore + 1);
+    EXPECT_EQ(progress("Achievement_UpgradeSecondWeapon"), meleeBefore);
+
+    game::DialogController::CloseAllDialogs();
+    s.W().StepSeconds(0.6f);
+    ASSERT_TRUE(s.Press(kGunPanel + "/Main/BackButton"));
+    s.W().StepSeconds(1.7f);
+    OpenMeleePanel();
+    Melee()->SetSelectedSecondWeapon(melee->dataOnServer.EquippedSecondWeaponID);
+    ASSERT_TRUE(s.Press(kMeleePanel + "/Main/ValuesRoot/SecondWeaponValueItem(Clone)/UpgradeButton"));
+    s.Settle();
+    EXPECT_EQ(progress("Achievement_UpgradeSecondWeapon"), meleeBefore + 1);
+    EXPECT_EQ(stored("Achievement_UpgradeSecondWeapon"), meleeBefore + 1);
+    EXPECT_EQ(progress("Achievement_UpgradeGun"), gunBefore + 1);
 }
 
 TEST_F(WeaponValueItemTest, TheAbilityTextReplacesItsMarkUpAndFillsItsParameters) {
