@@ -9,7 +9,7 @@
 namespace economytest {
 namespace {
 
-constexpr int kStartGems = 1000000;
+constexpr int kStartGems = 40000;  // one grant within the shipped grant policy
 constexpr const char* kItem = "Item_Health";
 constexpr int kPrice = 10;  // Item_Health's price in the shipped catalogue
 

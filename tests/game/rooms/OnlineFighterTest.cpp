@@ -245,6 +245,10 @@ TEST_F(OnlineMatch, AKillOfAFighterGoneOnTheKillersClientStillReachesTheOthersFe
     Player& c = Join("Cy");
     StartAll();
     if (HasFatalFailure()) return;
+    for (Player* p : {&a, &b, &c}) {  // Anna's shot hits Cy on every screen: the kill is hers to claim
+        auto use = p->Use();
+        FighterOf(*p, c)->GetHit(1, "id-Anna", false);
+    }
     {
         // Anna's client has already lost Cy's copy when her fighter is credited with the kill.
         auto use = a.Use();

@@ -141,7 +141,7 @@ TEST_F(WeaponValueItemTest, AnUpgradeMovesItsWeaponKindsAchievementOnceItIsPaid)
     game::DialogController::CloseAllDialogs();
     s.W().StepSeconds(0.6f);
 
-    SetGold(100000);
+    SetGold(40000);  // one grant within the shipped grant policy
     ASSERT_TRUE(s.Press(kGunPanel + "/Main/ValuesRoot/GunValueItem(Clone)/UpgradeButton"));
     s.Settle();
     EXPECT_EQ(progress("Achievement_UpgradeGun"), gunBefore + 1);
