@@ -47,11 +47,18 @@ TEST_F(MatchScreen, QuickMatchPlaysOfflineWithBotsUntilTheClockEndsIt) {
     ASSERT_TRUE(screen.Snap());
     EXPECT_GT(screen.Colours(), 8u);
     if (const char* keep = std::getenv("VEXMORA_KEEP_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-match.png");
+    {
+        // The shipped two minutes drawn frame by frame outlast the test runner under the
+        // sanitizers: the clock is wound on to its last seconds, then left to run out.
+        auto use = screen.tw.Use();
+        EXPECT_GT(match()->remainingTimeOfThisMatch, 100) << "the shipped two minutes";
+        match()->remainingTimeOfThisMatch = 6;
+    }
     ASSERT_TRUE(screen.FramesUntil(
         [&] {
             auto use = screen.tw.Use();
             return game::MatchContext::IsOver();
-        }, 30 * 125, "the end of the match (the shipped two minutes)"));
+        }, 30 * 10, "the end of the match"));
     auto use = screen.tw.Use();
     EXPECT_EQ(match()->remainingTimeOfThisMatch, 0);
     for (auto* f : match()->Players()) EXPECT_TRUE(f->lockedMove);
