@@ -73,15 +73,7 @@ Result<std::vector<CurrencyResult>> BackendService::UpdateUserDataAndCurrency(co
             out.push_back(CurrencyResult{me.Value().playFabId, c.code, int(next), c.amount});
         }
         for (const auto& [k, v] : data)
-            impl->db
-                .Prepare(
-                    "INSERT INTO player_data(player, key, value, updated_at) VALUES(?, ?, ?, ?) "
-                    "ON CONFLICT(player, key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at")
-                .Bind(1, player)
-                .Bind(2, k)
-                .Bind(3, v)
-                .Bind(4, now)
-                .Run();
+            impl->PutPlayerData(player, k, v, now);
         tx.Commit();
         for (const auto& c : changes)
             if (c.amount > 0) impl->RecordGrant(me.Value(), true, c.code, c.amount);

@@ -106,6 +106,17 @@ struct BackendService::Impl {
     std::set<std::string> statistics;
 
     int64_t Now() { return ToMillis(clock ? clock() : std::chrono::system_clock::now()); }
+    // Writes one player record, inside the caller's transaction.
+    void PutPlayerData(int64_t player, const std::string& key, const std::string& value, int64_t at) {
+        db.Prepare(
+              "INSERT INTO player_data(player, key, value, updated_at) VALUES(?, ?, ?, ?) "
+              "ON CONFLICT(player, key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at")
+            .Bind(1, player)
+            .Bind(2, key)
+            .Bind(3, value)
+            .Bind(4, at)
+            .Run();
+    }
 
     std::string Hex(int digits) { return RandomHex(digits); }
 

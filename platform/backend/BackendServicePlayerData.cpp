@@ -48,15 +48,7 @@ Result<Empty> BackendService::UpdateUserData(const std::string& ticket, const Te
         const int64_t now = impl->Now();
         Transaction tx(impl->db);
         for (const auto& [k, v] : data) {
-            impl->db
-                .Prepare(
-                    "INSERT INTO player_data(player, key, value, updated_at) VALUES(?, ?, ?, ?) "
-                    "ON CONFLICT(player, key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at")
-                .Bind(1, player)
-                .Bind(2, k)
-                .Bind(3, v)
-                .Bind(4, now)
-                .Run();
+            impl->PutPlayerData(player, k, v, now);
         }
         for (const auto& k : keysToRemove) {
             impl->db.Prepare("DELETE FROM player_data WHERE player = ? AND key = ?").Bind(1, player).Bind(2, k).Run();
