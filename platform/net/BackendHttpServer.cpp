@@ -318,6 +318,10 @@ private:
     Clock::time_point deadline = Clock::now();
 };
 
+// Set by a handler that refuses with "Connection: close" (on the serving thread, inside the
+// request): what is left on the connection is not read as the next request.
+thread_local bool closeAfterAnswer = false;
+
 // The HTTP server with its connections served by GuardedStream: caps per address, deadlines
 // on every read and write, and a stop that cuts whatever waits.
 template <class Base>
@@ -355,7 +359,8 @@ private:
             if (!io.WaitReadable(settings.idleTimeoutMs)) break;
             io.Deadline(settings.requestTimeoutMs);
             bool closed = false;
-            ok = this->process_request(io, false, closed, [](httplib::Request&) {}) && !closed;
+            closeAfterAnswer = false;
+            ok = this->process_request(io, false, closed, [](httplib::Request&) {}) && !closed && !closeAfterAnswer;
         }
         if (ssl) {
             SSL_shutdown(ssl);
@@ -433,6 +438,7 @@ struct BackendHttpServer::Impl {
             Log("backend server: " + from + " sent an oversized request");
             res.status = 413;
             res.set_header("Connection", "close");
+            closeAfterAnswer = true;
             res.set_content(ErrorBody(ErrorCode::InvalidRequest, "request body too large"), "application/json");
             return;
         }
@@ -440,6 +446,7 @@ struct BackendHttpServer::Impl {
             Log("backend server: " + from + " sent a body that ended early");
             res.status = 400;
             res.set_header("Connection", "close");
+            closeAfterAnswer = true;
             res.set_content(ErrorBody(ErrorCode::InvalidRequest, "incomplete body"), "application/json");
             return;
         }
@@ -448,6 +455,7 @@ struct BackendHttpServer::Impl {
             Log("backend server: " + from + " over the rate limit; connection closed");
             res.status = 429;
             res.set_header("Connection", "close");
+            closeAfterAnswer = true;
             res.set_content(ErrorBody(ErrorCode::ServiceUnavailable, "too many requests"), "application/json");
             return;
         }
