@@ -252,11 +252,11 @@ TEST(NetHostile, FiftySlowConnectionsDoNotKeepAPlayerWaiting) {
 // Clang names its sanitizers through __has_feature, GCC through macros.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define kClangSanitized 1
+#define VEX_CLANG_SANITIZED 1
 #endif
 #endif
-#ifndef kClangSanitized
-#define kClangSanitized 0
+#ifndef VEX_CLANG_SANITIZED
+#define VEX_CLANG_SANITIZED 0
 #endif
 
 TEST(NetHostile, AFiftyMegabyteChunkedBodyIsRefusedBeforeItIsHeld) {
@@ -285,7 +285,7 @@ TEST(NetHostile, AFiftyMegabyteChunkedBodyIsRefusedBeforeItIsHeld) {
     // Refused with 413, or cut off before the body was all sent (the answer may be lost then).
     EXPECT_TRUE(answer.find(" 413 ") != std::string::npos || sent < 50) << answer.substr(0, 200);
     EXPECT_TRUE(log.Has("oversized request"));
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !kClangSanitized
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !VEX_CLANG_SANITIZED
     // The test and the server share this process: the server's part is the growth.
     EXPECT_LT(memoryKb("VmRSS:") - before, 100 * 1024) << "kB grown";
 #endif
