@@ -3,7 +3,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "NetTestSupport.h"
 #include "platform/backend/BackendClient.h"
@@ -215,12 +219,23 @@ TEST(NetBackendProgram, SigtermStopsCleanlyAndSigkillMidWriteLeavesTheDatabaseIn
     // Writers keep the server busy while it is killed.
     std::atomic<bool> go{true};
     std::atomic<int> writes{0};
+    std::atomic<int> signedIn{0};
+    std::mutex failedMutex;
+    std::string failed;
     std::vector<std::thread> writers;
     for (int w = 0; w < 3; ++w) {
         writers.emplace_back([&, w] {
             RemoteBackend c(At(server.Port()));
             auto s = c.LoginWithCustomID("VEXMORA", "writer-" + std::to_string(w), true);
-            if (!s) return;
+            if (!s) {
+                std::lock_guard lock(failedMutex);
+                failed += s.Err().Report() + "; ";
+                return;
+            }
+            ++signedIn;
+            // The writes begin once every writer has its account: on a slow machine a flood of
+            // writes could otherwise keep a sign-in waiting past its client's patience.
+            while (go && signedIn < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             std::string ticket = s.Value().sessionTicket;
             for (int i = 0; go && i < 2000; ++i) {
                 if (c.UpdateUserData(ticket, {{"Blob", std::string(4000, char('a' + i % 26))}}, {}).Ok()) ++writes;
@@ -228,10 +243,14 @@ TEST(NetBackendProgram, SigtermStopsCleanlyAndSigkillMidWriteLeavesTheDatabaseIn
             }
         });
     }
-    while (writes < 30) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Every writer's account exists before the kill: a slow machine must not kill a sign-in.
+    for (int i = 0; i < 60000 && (signedIn < 3 || writes < 30); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int allIn = signedIn;
     server.Kill(SIGKILL);
     go = false;
     for (auto& t : writers) t.join();
+    ASSERT_EQ(allIn, 3) << "a writer could not sign in: " << failed;
     std::string result;
     ASSERT_EQ(IntegrityCheck(server.DatabasePath(), result), SQLITE_OK);
     EXPECT_EQ(result, "ok");
