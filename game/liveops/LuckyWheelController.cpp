@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/foundation/AudioController.h"
 #include "game/foundation/Extension.h"
 #include "game/liveops/GoalProgress.h"
@@ -273,8 +274,11 @@ void LuckyWheelController::PayOut(bool showCongratulation, bool rebuild) {
     if (pendingSpins > 0) --pendingSpins;
     const int slot = SlotUnderArrow();
     if (slot >= 0)
-        if (auto* item = listRewardItem[size_t(slot)].Get())
+        if (auto* item = listRewardItem[size_t(slot)].Get()) {
+            // A prize of several parts (currency and records) lands whole.
+            PlayFabManager::OneWrite together;
             rewards::RewardDataController::Instance()->GotRewards({item->rewardData}, showCongratulation);
+        }
     listReward = Data()->GetLuckyWheelRewards(true);
     if (rebuild) {
         Set();
