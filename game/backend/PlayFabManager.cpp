@@ -529,6 +529,10 @@ void PlayFabManager::SetPlayerData(const std::map<std::string, std::string>& dic
 
 void PlayFabManager::BeginOneWrite() { ++held.depth; }
 
+void PlayFabManager::OnOneWriteRefused(Action undo) {
+    if (held.depth > 0 && undo) held.refused.push_back(std::move(undo));
+}
+
 void PlayFabManager::EndOneWrite() {
     if (held.depth == 0 || --held.depth > 0) return;
     HeldWrite h = std::move(held);
@@ -537,6 +541,7 @@ void PlayFabManager::EndOneWrite() {
     auto failed = [h](const std::string& reason) {
         for (const auto& done : h.changed) done(bk::MakeError(bk::ErrorCode::ServiceUnavailable, reason));
         for (const auto& f : h.notWritten) Fail(f, reason);
+        for (const auto& undo : h.refused) Run(undo);
     };
     auto landed = [h](const PlayerDataWriteQueue::CurrencyResults& results) {
         for (size_t i = 0; i < h.changed.size(); ++i)
@@ -560,10 +565,11 @@ PlayerDataWriteQueue::Hooks PlayFabManager::WriteHooks() {
         });
     };
     h.sendWithCurrency = [this](const bk::TextMap& data, const std::vector<bk::CurrencyChange>& changes,
-                                PlayerDataWriteQueue::CurrencyReply reply) {
+                                const std::string& requestId, PlayerDataWriteQueue::CurrencyReply reply) {
         engine::Ref<PlayFabManager> self(this);
         Client().UpdateUserDataAndCurrency(
-            data, changes, [self, reply = std::move(reply)](const bk::Result<std::vector<bk::CurrencyResult>>& r) {
+            data, changes, requestId,
+            [self, reply = std::move(reply)](const bk::Result<std::vector<bk::CurrencyResult>>& r) {
                 if (self) reply(r);
             });
     };

@@ -131,11 +131,15 @@ public:
     // A pair inside another joins the outer one. `OneWrite` holds a pair for a scope.
     void BeginOneWrite();
     void EndOneWrite();
+    // Runs once, after the held callbacks, when the pair's request does not land: what the pair
+    // changed in memory is put back, so a later save cannot store it without the rest.
+    void OnOneWriteRefused(Action undo);
     struct OneWrite {
         OneWrite() { PlayFabManager::Instance()->BeginOneWrite(); }
         ~OneWrite() {
             if (auto* g = PlayFabManager::Instance()) g->EndOneWrite();
         }
+        void IfRefused(Action undo) { PlayFabManager::Instance()->OnOneWriteRefused(std::move(undo)); }
         OneWrite(const OneWrite&) = delete;
         OneWrite& operator=(const OneWrite&) = delete;
     };
@@ -202,6 +206,7 @@ private:
         std::vector<OnFail> notWritten;
         std::vector<platform::backend::CurrencyChange> changes;
         std::vector<std::function<void(const platform::backend::Result<platform::backend::CurrencyResult>&)>> changed;
+        std::vector<Action> refused;
     };
     HeldWrite held;
 

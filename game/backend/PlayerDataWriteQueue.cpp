@@ -17,6 +17,18 @@ void RunAll(const std::vector<OnFail>& list, const std::string& reason) {
     for (const auto& f : list) Fail(f, reason);
 }
 
+// 128 bits from the system's random source: two runs of the game never share a request id.
+std::string NewRequestId() {
+    std::random_device source;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        uint32_t v = source();
+        for (int k = 0; k < 8; ++k, v >>= 4) id += kHex[v & 15];
+    }
+    return id;
+}
+
 }  // namespace
 
 PlayerDataWriteQueue::PlayerDataWriteQueue(Hooks h) : hooks(std::move(h)) {}
@@ -38,6 +50,7 @@ void PlayerDataWriteQueue::SetWithCurrency(bk::TextMap data, std::vector<bk::Cur
     Write w;
     w.data = std::move(data);
     w.currency = std::move(changes);
+    w.requestId = NewRequestId();
     w.onCurrency = std::move(onComplete);
     w.onFail.push_back(std::move(onFail));
     Queue(std::move(w));
@@ -97,7 +110,7 @@ void PlayerDataWriteQueue::Queue(Write w) {
     // A failed write waiting to be sent again is overtaken by a newer write of all its keys.
     writes.erase(std::remove_if(writes.begin(), writes.end(),
                                 [&](const Write& old) {
-                                    if (!old.retrying || !old.removals.empty()) return false;
+                                    if (!old.retrying || !old.removals.empty() || !old.currency.empty()) return false;
                                     return std::all_of(old.data.begin(), old.data.end(),
                                                        [&](const auto& kv) { return w.data.count(kv.first) > 0; });
                                 }),
@@ -118,7 +131,7 @@ void PlayerDataWriteQueue::Pump() {
         uint64_t id = w.id;
         uint64_t send = ++w.sends;
         if (!w.currency.empty()) {
-            hooks.sendWithCurrency(w.data, w.currency, [this, id, send](const bk::Result<CurrencyResults>& r) {
+            hooks.sendWithCurrency(w.data, w.currency, w.requestId, [this, id, send](const bk::Result<CurrencyResults>& r) {
                 if (!r) {
                     Answered(id, send, r.Err());
                     return;
@@ -167,6 +180,15 @@ void PlayerDataWriteQueue::Answered(uint64_t id, uint64_t send, const bk::Result
     bool retry = !charges && !overtaken && it->failures + 1 < timing.retryLimit && code != bk::ErrorCode::NotSignedIn &&
                  code != bk::ErrorCode::InvalidRequest && code != bk::ErrorCode::ValueTooLarge &&
                  code != bk::ErrorCode::AccessDenied && code != bk::ErrorCode::NotFound;
+    // A combined write whose answer was lost may have landed: only its resend under the same
+    // request id tells, and its callbacks wait for that.
+    const bool resend = charges && it->failures + 1 < kCombinedSends &&
+                        (code == bk::ErrorCode::ServiceUnavailable || code == bk::ErrorCode::DatabaseError);
+    if (resend) {
+        it->onFail = std::move(onFail);
+        it->onCurrency = std::move(onCurrency);
+        retry = true;
+    }
     if (retry) {
         it->failures += 1;
         it->inFlight = false;
@@ -178,7 +200,9 @@ void PlayerDataWriteQueue::Answered(uint64_t id, uint64_t send, const bk::Result
             auto at = std::find_if(writes.begin(), writes.end(), [&](const Write& x) { return x.id == id; });
             if (at == writes.end() || !at->retrying) return;
             if (account != hooks.account() || !hooks.signedIn()) {
+                auto waiting = std::move(at->onFail);
                 writes.erase(at);
+                RunAll(waiting, "signed out before the write could be sent again");
                 return;
             }
             hooks.log().Warning("PlayFab: Sending Player Data again");
@@ -187,6 +211,10 @@ void PlayerDataWriteQueue::Answered(uint64_t id, uint64_t send, const bk::Result
         });
     } else {
         writes.erase(it);
+    }
+    if (resend) {
+        log.Warning("PlayFab: no answer to a write with currency; sending it again: " + r.Err().Report());
+        return;
     }
     RunAll(onFail, r.Err().Report());
     if (logged) log.Error("PlayFab: Got error setting Player Data");

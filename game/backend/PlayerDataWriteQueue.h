@@ -6,6 +6,7 @@
 // the timer, the account and the log.
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,9 +36,11 @@ public:
         std::function<void(const platform::backend::TextMap& data, const std::vector<std::string>& removals,
                            Reply reply)>
             send;
-        // Sends records and balance changes as one request that lands whole or not at all.
+        // Sends records and balance changes as one request that lands whole or not at all; a
+        // resend carries the same request id, so the backend applies it once.
         std::function<void(const platform::backend::TextMap& data,
-                           const std::vector<platform::backend::CurrencyChange>& changes, CurrencyReply reply)>
+                           const std::vector<platform::backend::CurrencyChange>& changes, const std::string& requestId,
+                           CurrencyReply reply)>
             sendWithCurrency;
         // Runs `fn` after this many real seconds, or never once the owner is gone.
         std::function<void(float seconds, Action fn)> after;
@@ -56,12 +59,15 @@ public:
     // the service's error report).
     void Set(platform::backend::TextMap data, Action onComplete, OnFail onFail);
     // Writes whole records and changes balances in one request: both land or neither. Ordered
-    // with the other writes of its keys, it is never merged into another write nor sent twice
-    // (an answer lost on the way back may follow a charge that was made).
+    // with the other writes of its keys, it is never merged into another write. An answer that
+    // does not come (the charge may have been made) sends it again under its request id, at most
+    // `kCombinedSends` times; its callbacks run once, with the final outcome.
     void SetWithCurrency(platform::backend::TextMap data, std::vector<platform::backend::CurrencyChange> changes,
                          std::function<void(const CurrencyResults&)> onComplete, OnFail onFail);
     // Removes one record; logs only its errors.
     void Remove(const std::string& key, Action onComplete, OnFail onFail);
+
+    static constexpr int kCombinedSends = 3;
 
     // Writes not yet confirmed (waiting, in flight or to be resent).
     size_t Size() const { return writes.size(); }
@@ -74,6 +80,7 @@ private:
         platform::backend::TextMap data;
         std::vector<std::string> removals;
         std::vector<platform::backend::CurrencyChange> currency;
+        std::string requestId;  // of a combined write: random, the same for each of its sends
         std::function<void(const CurrencyResults&)> onCurrency;
         CurrencyResults results;
         std::vector<Action> onComplete;

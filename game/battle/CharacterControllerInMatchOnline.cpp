@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "game/battle/MatchContext.h"
+#include "game/battle/MatchDataController.h"
 #include "game/battle/MatchEventsLogNetwork.h"
 #include "game/battle/MatchNetwork.h"
 #include "game/weapons/GunDataController.h"
@@ -515,6 +517,19 @@ void Online::RemoteChangeFullData(const RemoteCall& call) {
             const int now = (*data->Stats).*field;
             int& next = (*full->Data.Stats).*field;
             if (next != now && !(now < INT_MAX && next == now + 1)) next = now;
+        }
+    } else if (full->Data.Stats) {
+        // Nobody can have more than every fighter of the match once a second for the whole match.
+        const auto& table = MatchDataController::Instance()->baseData;
+        const int64_t cap = int64_t(std::max(table.MaxTime, 0)) * std::max(table.MaxPlayers, 1);
+        for (auto field : {&StatsDataController::StatsInMatch::Kills, &StatsDataController::StatsInMatch::Dead}) {
+            int& next = (*full->Data.Stats).*field;
+            if (next >= 0 && next <= cap) continue;
+            GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: a first full record's count " +
+                                        std::to_string(next) + " from actor " +
+                                        std::to_string(call.Info().senderActor) + " is out of 0.." +
+                                        std::to_string(cap) + "; taken as 0");
+            next = 0;
         }
     }
     fullDataReceived = true;

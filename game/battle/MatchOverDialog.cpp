@@ -417,10 +417,24 @@ std::array<int, 2> MatchOverDialog::Grant(int gold, int gems, int exp, int curre
     // Gold, gems and the experience's record go as one request: a game that dies on the way
     // leaves the whole grant or none of it.
     PlayFabManager::OneWrite together;
+    // A refused request puts the experience back too, or a later save of the character record
+    // would store it without the currencies.
+    auto* characters = character::CharacterDataController::Instance();
+    const auto& stored = characters->dataOnServer;
+    together.IfRefused([level = stored.Level, points = stored.Points, storedExp = stored.EXP] {
+        auto* c = character::CharacterDataController::Instance();
+        if (!c) return;
+        c->dataOnServer.Level = level;
+        c->dataOnServer.Points = points;
+        c->dataOnServer.EXP = storedExp;
+        c->SetData(true);
+        c->SaveDataOnServer();
+        c->SetPublisherData();
+    });
     auto* currency = economy::CurrencyController::Instance();
     currency->Gold(currency->Gold() + gold);
     currency->Gem(currency->Gem() + gems);
-    return character::CharacterDataController::Instance()->GotEXP(exp, currentLevel, false);
+    return characters->GotEXP(exp, currentLevel, false);
 }
 
 void MatchOverDialog::Show() {

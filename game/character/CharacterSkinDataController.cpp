@@ -122,7 +122,14 @@ void CharacterSkinDataController::BuyCharacterSkin(const std::string& characterS
         if (onComplete) onComplete();
     };
     if (price == 0) return own();
-    currency->SetGem(currency->Gem() - price, own, [onFail](const std::string& reason) { Fail(onFail, reason); });
+    if (!RecordReadForSave(dataRead, "CharacterSkinDataController", KEYDATAONSERVER, onFail)) return;
+    // The gems and the record with the skin go as one request, so a game that dies on the way
+    // leaves both or neither; the skin joins the local record once the backend has them.
+    DataOnServer withSkin = dataOnServer;
+    withSkin.ListCharacterSkin.push_back({characterSkinID});
+    PlayFabManager::OneWrite together;
+    currency->SetGem(currency->Gem() - price, nullptr, [onFail](const std::string& reason) { Fail(onFail, reason); });
+    Gateway().SetPlayerData(KEYDATAONSERVER, Extension::SerializeObject(withSkin), own, nullptr);
 }
 
 std::string CharacterSkinDataController::SetCharacterSkin(engine::GameObject* character, const std::string& skinID,

@@ -384,16 +384,35 @@ GemstoneDataController::OpenResult GemstoneDataController::OpenChest(
         DialogController::Show("NotEnoughCurrencyDialog", {chest->PriceCurrencyCode});
         return OpenResult::NotEnoughCurrency;
     }
+    if (!RecordReadForSave(dataRead, "GemstoneDataController", KEYDATAONSERVER, nullptr)) return OpenResult::NotReady;
+    // Drawn before anything is paid: a chest that yields nothing costs nothing.
+    const std::vector<RewardData> drawn = GetGemstoneFromChest(chestID);
+    if (drawn.empty()) return OpenResult::UnknownChest;
     // A paid opening restarts the free timer only when the free opening was ready and exists.
     const bool restartFree = chest->TimeToFree != -1 && chest->TimeRemainingToFreeOpen <= 0;
+    // The price and the bag with the gemstone go as one request, so a game that dies on the way
+    // leaves both or neither; a refused request takes the gemstone out of the bag again.
+    const DataOnServer before = dataOnServer;
     engine::Ref<GemstoneDataController> self(this);
+    PlayFabManager::OneWrite together;
+    if (!AddGemstone(drawn.front().RewardID, drawn.front().Quantity)) return OpenResult::UnknownChest;
     currency->SetCurrency(
         chest->PriceCurrencyCode, balance - chest->Price,
-        [self, chestID, restartFree, onOpened] {
-            if (auto* me = self.Get()) me->Grant(me->GetGemstoneFromChest(chestID), chestID, restartFree, onOpened);
+        [self, drawn, chestID, restartFree, onOpened] {
+            auto* me = self.Get();
+            if (!me) return;
+            if (restartFree) {
+                me->_awaitingFreeTime.push_back(chestID);
+                me->SetDateTimeToOpenGemstoneChestFree(chestID);
+            }
+            if (onOpened) onOpened(drawn);
         },
-        [chestID](const std::string& reason) {
+        [self, before, chestID](const std::string& reason) {
             L().Error("GemstoneDataController: the price of " + chestID + " was not charged: " + reason);
+            if (auto* me = self.Get()) {
+                me->dataOnServer = before;
+                me->Changed();
+            }
         });
     return OpenResult::Opened;
 }

@@ -218,6 +218,15 @@ bool AchievementDataController::ClaimAchievement(const std::string& achievementI
     const int point = view->Point;
     // The step and the payout go as one request, so a step that is not stored pays nothing.
     PlayFabManager::OneWrite together;
+    // Refused: the step is put back, so a later save cannot store it without its payout.
+    engine::Ref<AchievementDataController> self(this);
+    together.IfRefused([self, before = dataOnServer] {
+        auto* me = self.Get();
+        if (!me) return;
+        me->dataOnServer = before;
+        me->SaveDataOnServer();
+        me->SetData();
+    });
     IncreaseStepAchievement(achievementID, 1);
     GotEXP(point);
     SetData();

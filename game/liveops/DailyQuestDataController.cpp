@@ -136,6 +136,17 @@ void DailyQuestDataController::ClaimReward(const std::string& dailyQuestID) {
     SetData();
 }
 
+std::function<void()> DailyQuestDataController::Restorer() {
+    engine::Ref<DailyQuestDataController> self(this);
+    return [self, before = dataOnServer] {
+        if (auto* me = self.Get()) {
+            me->dataOnServer = before;
+            me->SaveDataOnServer();
+            me->SetData();
+        }
+    };
+}
+
 bool DailyQuestDataController::ClaimQuest(const std::string& dailyQuestID) {
     if (CheckNewDayAndSetDailyQuest()) SetData();
     // Checked again here: a row shown before an earlier claim (or before midnight) may still
@@ -145,6 +156,17 @@ bool DailyQuestDataController::ClaimQuest(const std::string& dailyQuestID) {
     // The claimed mark and the payout go as one request: a mark that never lands pays nothing,
     // so the next run's claim pays once.
     PlayFabManager::OneWrite together;
+    // Refused: the mark and the progress are put back, so a later save cannot store the claim
+    // without its payout.
+    engine::Ref<DailyQuestDataController> self(this);
+    together.IfRefused([self, before = dataOnServer] {
+        auto* me = self.Get();
+        if (!me) return;
+        me->dataOnServer = before;
+        me->SaveDataOnServer();
+        me->SetData();
+        AchievementDataController::Instance()->IncreaseProgressAchievement("Achievement_CompleteDailyQuest", -1);
+    });
     AchievementDataController::Instance()->IncreaseProgressAchievement("Achievement_CompleteDailyQuest", 1);
     dataOnServer.CurrentPoint += view->Point;
     // A quest published after the day's reset has no entry yet; the claim makes one, so it

@@ -72,6 +72,8 @@ public:
     void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    // Puts the record back as it is now and saves it (a refused claim's undo).
+    std::function<void()> Restorer();
     void SetData();
 
     // Adds `val` to the quest's progress (any ID; a missing entry is added), saves, rebuilds.

@@ -70,6 +70,16 @@ void GiftCenterDataController::GetDataOnServer(Action onComplete, OnFail onFail)
         });
 }
 
+std::function<void()> GiftCenterDataController::Restorer() {
+    engine::Ref<GiftCenterDataController> self(this);
+    return [self, before = dataOnServer] {
+        if (auto* me = self.Get()) {
+            me->dataOnServer = before;
+            me->SaveDataOnServer();
+        }
+    };
+}
+
 void GiftCenterDataController::SaveDataOnServer(Action onComplete, OnFail onFail) {
     if (!RecordReadForSave(dataRead, kOwner, KEYDATAONSERVER, onFail)) return;
     L().Info("Saved Data On Server");

@@ -101,6 +101,9 @@ public:
     void GetBaseDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void GetDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
     void SaveDataOnServer(Action onComplete = nullptr, OnFail onFail = nullptr);
+    // Puts the record back as it is now and saves it: what a claim whose request was refused
+    // undoes, so a later save cannot store the mark without the payout.
+    std::function<void()> Restorer();
 
     const DailyOnlineBaseData::Gift* GetDailyOnlineGiftByID(const std::string& giftID) const;
 

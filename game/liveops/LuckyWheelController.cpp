@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/foundation/AudioController.h"
 #include "game/foundation/Extension.h"
 #include "game/liveops/GoalProgress.h"
@@ -174,13 +175,33 @@ void LuckyWheelController::Spin() {
     }
     GoalProgress::MiniGamePlayed();
     EnableSpinButton(false);
-    if (!data->ConsumeWheelOfPown(1)) {
-        CheckCanSpin();
-        return;
-    }
-    ++pendingSpins;
     const auto [lo, hi] = ForceRange();
     rotationForce = float(GetWorld().GetRandom().Range(lo, hi));
+    PendingPrize prize;
+    prize.slot = SlotAtRest(rotationForce);
+    prize.refused = std::make_shared<bool>(false);
+    {
+        // The spin and its prize go as one request: a game killed mid-spin has both or neither.
+        PlayFabManager::OneWrite together;
+        engine::Ref<MiniGameDataController> owner(data);
+        together.IfRefused([owner, refused = prize.refused, before = data->dataOnServer] {
+            *refused = true;
+            if (auto* d = owner.Get()) {
+                d->dataOnServer = before;
+                d->SaveDataOnServer();
+                MiniGameDataController::S().spinsListeners.Raise();
+            }
+        });
+        if (!data->ConsumeWheelOfPown(1)) {
+            CheckCanSpin();
+            return;
+        }
+        if (prize.slot >= 0 && size_t(prize.slot) < listRewardItem.size())
+            if (auto* item = listRewardItem[size_t(prize.slot)].Get())
+                prize.show = rewards::RewardDataController::Instance()->GotRewardsShownLater({item->rewardData});
+    }
+    ++pendingSpins;
+    pendingPrizes.push_back(std::move(prize));
     if (auto* body = Body()) body->AddTorque(rotationForce, engine::ForceMode2D::Force);
     status = Status::Spining;
     ScheduleCheckStop();
@@ -264,6 +285,26 @@ int LuckyWheelController::SlotUnderArrow() const {
     return slot;
 }
 
+int LuckyWheelController::SlotAtRest(float torque) const {
+    const int slots = int(listRewardItem.size());
+    if (slots <= 0) return -1;
+    float degrees = 0;
+    auto* body = Body();
+    if (body && body->IsSimulated()) {
+        degrees = body->Rotation();
+        // One step of torque, then the drag: the wheel turns torque x step / (inertia x drag).
+        if (body->inertia > 0 && body->angularDrag > 0)
+            degrees += torque * GetWorld().GetTime().fixedDeltaTime / body->inertia / body->angularDrag * 180 / kPi;
+    } else if (auto* part = assignObjects.rotationPart.Get()) {
+        const engine::Quat q = part->GetTransform().LocalRotation();
+        degrees = 2 * std::atan2(q.z, q.w) * 180 / kPi;
+    }
+    // Slot i is under the arrow after i slots of turn.
+    const float step = 360.0f / float(slots);
+    int slot = int(std::lround(degrees / step)) % slots;
+    return slot < 0 ? slot + slots : slot;
+}
+
 void LuckyWheelController::Finish() {
     CancelInvoke("DecreaseChangingPlayWheelSound");
     PayOut(true, true);
@@ -271,10 +312,21 @@ void LuckyWheelController::Finish() {
 
 void LuckyWheelController::PayOut(bool showCongratulation, bool rebuild) {
     if (pendingSpins > 0) --pendingSpins;
-    const int slot = SlotUnderArrow();
-    if (slot >= 0)
-        if (auto* item = listRewardItem[size_t(slot)].Get())
-            rewards::RewardDataController::Instance()->GotRewards({item->rewardData}, showCongratulation);
+    PendingPrize prize;
+    if (!pendingPrizes.empty()) {
+        prize = std::move(pendingPrizes.front());
+        pendingPrizes.erase(pendingPrizes.begin());
+    }
+    // At rest the arrow shows the prize: a stop a hair past its slot is set back on it.
+    const int slots = int(listRewardItem.size());
+    auto* body = Body();
+    if (showCongratulation && prize.slot >= 0 && slots > 0 && SlotUnderArrow() != prize.slot && body &&
+        body->IsSimulated()) {
+        const float step = 360.0f / float(slots);
+        const float turns = std::round((body->Rotation() - float(prize.slot) * step) / 360.0f);
+        body->SetRotation(float(prize.slot) * step + turns * 360.0f);
+    }
+    if (showCongratulation && prize.show && !(prize.refused && *prize.refused)) prize.show(nullptr);
     listReward = Data()->GetLuckyWheelRewards(true);
     if (rebuild) {
         Set();

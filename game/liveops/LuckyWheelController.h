@@ -2,6 +2,8 @@
 // The lucky wheel: slots of rewards on a 2D rigid body that a spin sets turning with a random
 // torque. When it has come to rest the reward nearest the fixed arrow is paid, a new layout is
 // drawn and the wheel is set back to its rest angle; a tick sound follows it and slows with it.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,7 +62,9 @@ public:
     void EnableSpinButton(bool isEnable);
     void SetBorder();
 
-    // The spin button: spends a spin and sets the wheel turning; nothing without a spin.
+    // The spin button: spends a spin and sets the wheel turning; nothing without a spin. The
+    // prize is the slot this torque brings the wheel to rest on: it is granted in the request
+    // that spends the spin, and shown when the wheel stops.
     void Spin();
     void CheckStop();
     void PlayWheelSound();
@@ -71,6 +75,9 @@ public:
     // The slot whose icon is nearest the arrow in the x-y plane (the earlier of equally near
     // ones); -1 without icons.
     int SlotUnderArrow() const;
+    // The slot the wheel comes to rest on after `torque` (the body's drag decides how far it
+    // turns); -1 without slots.
+    int SlotAtRest(float torque) const;
     engine::Rigidbody2D* Body() const;
     // Spins spent whose payout is still to come.
     int PendingSpins() const { return pendingSpins; }
@@ -95,11 +102,19 @@ public:
     float pieceRadius = 190;
 
 private:
-    // Grants the slot under the arrow and draws the next layout; `rebuild`: shows it too.
+    // Ends the oldest spin: its prize (granted at the spin) is shown when `showCongratulation`,
+    // the wheel set on the prize's slot, and the next layout drawn; `rebuild`: shows it too.
     void PayOut(bool showCongratulation, bool rebuild);
     void ScheduleCheckStop();
     void SchedulePlayWheelSound();
     int pendingSpins = 0;
+    // The spins still turning, oldest first: the prize's slot and what shows it.
+    struct PendingPrize {
+        int slot = -1;
+        std::function<void(std::function<void()>)> show;
+        std::shared_ptr<bool> refused;  // the spin's request was refused: nothing to show
+    };
+    std::vector<PendingPrize> pendingPrizes;
     // The tick sound's next tick; a further spin restarts the one loop instead of adding one.
     engine::TaskId tickTask = 0;
 };

@@ -319,6 +319,21 @@ bool RankingDataController::ClaimReward(RankingType rankingType) {
     const std::string day = ServerDay::Stamp(*now);
     // The day's mark and the payout go as one request, so a mark that is not stored pays nothing.
     PlayFabManager::OneWrite together;
+    // Refused: the day's mark is put back, so a later save cannot store it without the payout.
+    engine::Ref<RankingDataController> self(this);
+    together.IfRefused([self, rankingType, before = dataOnServer] {
+        auto* me = self.Get();
+        if (!me) return;
+        me->dataOnServer = before;
+        if (rankingType == RankingType::TotalScores) {
+            me->isCanGetRankingRewardsZombie = true;
+            me->isClaimedRewardsZombie = false;
+        } else {
+            me->isCanGetRankingRewardsPVP = true;
+            me->isClaimedRewardsPVP = false;
+        }
+        me->SaveDataOnServer();
+    });
     if (rankingType == RankingType::TotalScores) {
         dataOnServer.DayClaimedRewardZombie = day;
         isCanGetRankingRewardsZombie = false;

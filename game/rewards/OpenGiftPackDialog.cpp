@@ -55,6 +55,12 @@ void OpenGiftPackDialog::Open() {
         this, true);
 }
 
+OpenGiftPackDialog* OpenGiftPackDialog::ShowClaimed(const std::string& pack) {
+    auto* rewards = RewardDataController::Instance();
+    auto show = rewards->GotRewardsShownLater(rewards->GetGiftPackRewards(pack));
+    return ShowNew(pack, [show](const RewardDataController::RewardList&) { show(nullptr); });
+}
+
 OpenGiftPackDialog* OpenGiftPackDialog::ShowNew(const std::string& pack, Opened onOpened) {
     engine::GameObject* go = DialogController::Show(kName, {}, nullptr, true, 1, true);
     auto* dialog = go ? go->GetComponent<OpenGiftPackDialog>() : nullptr;

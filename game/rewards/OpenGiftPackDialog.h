@@ -39,6 +39,9 @@ public:
 
     // Shows a new gift-pack dialog for `pack`; null when there is no template.
     static OpenGiftPackDialog* ShowNew(const std::string& pack, Opened onOpened);
+    // A pack claimed inside a one-write pair: drawn and granted now, in the request that carries
+    // the claim's mark, and shown when the player opens it.
+    static OpenGiftPackDialog* ShowClaimed(const std::string& pack);
 
 private:
     void Open();

@@ -205,9 +205,9 @@ void BackendClient::AddUserVirtualCurrency(const std::string& code, int amount, 
 }
 
 void BackendClient::UpdateUserDataAndCurrency(const TextMap& data, const std::vector<CurrencyChange>& changes,
-                                              Reply<std::vector<CurrencyResult>> reply) {
+                                              const std::string& requestId, Reply<std::vector<CurrencyResult>> reply) {
     VEX_SEND(std::vector<CurrencyResult>, "UpdateUserDataAndCurrency", true,
-             UpdateUserDataAndCurrency(ticket, data, changes));
+             UpdateUserDataAndCurrency(ticket, data, changes, requestId));
 }
 
 void BackendClient::SubtractUserVirtualCurrency(const std::string& code, int amount, Reply<CurrencyResult> reply) {

@@ -100,7 +100,7 @@ public:
     void AddUserVirtualCurrency(const std::string& code, int amount, Reply<CurrencyResult> reply);
     void SubtractUserVirtualCurrency(const std::string& code, int amount, Reply<CurrencyResult> reply);
     void UpdateUserDataAndCurrency(const TextMap& data, const std::vector<CurrencyChange>& changes,
-                                   Reply<std::vector<CurrencyResult>> reply);
+                                   const std::string& requestId, Reply<std::vector<CurrencyResult>> reply);
     void GetUserInventory(Reply<Inventory> reply);
     void GetCatalogItems(const std::string& catalogVersion, Reply<std::vector<CatalogItem>> reply);
     void PurchaseItem(const std::string& catalogVersion, const std::string& itemId, int price,

@@ -114,8 +114,11 @@ public:
     // Player-data writes and balance changes in one transaction, so a purchase's charge and its
     // item, or a grant's currencies and records, land together or not at all. A subtraction
     // below zero refuses the whole call (InsufficientFunds). One result per change, in order.
+    // A `requestId` (1..64 letters, digits, '-' or '_'; empty: none) seen in one of the player's
+    // last 16 calls that landed gets that call's answer again and changes nothing.
     Result<std::vector<CurrencyResult>> UpdateUserDataAndCurrency(const std::string& ticket, const TextMap& data,
-                                                                  const std::vector<CurrencyChange>& changes);
+                                                                  const std::vector<CurrencyChange>& changes,
+                                                                  const std::string& requestId = "");
     Result<Inventory> GetUserInventory(const std::string& ticket);
     // Empty `catalogVersion`: the primary catalogue.
     Result<std::vector<CatalogItem>> GetCatalogItems(const std::string& ticket, const std::string& catalogVersion);

@@ -1,5 +1,7 @@
 #include "platform/backend/BackendServiceImpl.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 
@@ -43,7 +45,13 @@ Result<CurrencyResult> BackendService::SubtractUserVirtualCurrency(const std::st
 
 Result<std::vector<CurrencyResult>> BackendService::UpdateUserDataAndCurrency(const std::string& ticket,
                                                                              const TextMap& data,
-                                                                             const std::vector<CurrencyChange>& changes) {
+                                                                             const std::vector<CurrencyChange>& changes,
+                                                                             const std::string& requestId) {
+    if (requestId.size() > 64 ||
+        !std::all_of(requestId.begin(), requestId.end(), [](char ch) {
+            return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_';
+        }))
+        return MakeError(ErrorCode::InvalidRequest, "malformed request id");
     if (auto e = impl->CheckMap(data)) return *e;
     for (const auto& c : changes) {
         if (c.amount == INT_MIN) return MakeError(ErrorCode::InvalidRequest, "amount out of range");
@@ -54,6 +62,9 @@ Result<std::vector<CurrencyResult>> BackendService::UpdateUserDataAndCurrency(co
         if (!me) return me.Err();
         const int64_t player = me.Value().player;
         const int64_t now = impl->Now();
+        if (auto seen = impl->combinedAnswers.find(player); !requestId.empty() && seen != impl->combinedAnswers.end())
+            for (const auto& [id, answer] : seen->second)
+                if (id == requestId) return answer;
         // Additions are grants like any other: held to the same policy as a lone add.
         for (const auto& c : changes)
             if (c.amount > 0)
@@ -77,6 +88,11 @@ Result<std::vector<CurrencyResult>> BackendService::UpdateUserDataAndCurrency(co
         tx.Commit();
         for (const auto& c : changes)
             if (c.amount > 0) impl->RecordGrant(me.Value(), true, c.code, c.amount);
+        if (!requestId.empty()) {
+            auto& answered = impl->combinedAnswers[player];
+            if (answered.size() >= Impl::kCombinedAnswersKept) answered.erase(answered.begin());
+            answered.emplace_back(requestId, out);
+        }
         return out;
     });
 }

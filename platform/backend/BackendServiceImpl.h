@@ -88,6 +88,10 @@ struct BackendService::Impl {
     std::map<std::string, GrantLimit> currencyLimits, statisticLimits;
     // What each player was granted lately, per minute: (player, "currency GO") -> (minute, sum).
     std::map<std::pair<int64_t, std::string>, std::vector<std::pair<int64_t, int64_t>>> granted;
+    // The last combined writes that landed, per player (request id, answer), newest last: a
+    // resend after a lost answer gets the first answer and changes nothing again.
+    static constexpr size_t kCombinedAnswersKept = 16;
+    std::unordered_map<int64_t, std::vector<std::pair<std::string, std::vector<CurrencyResult>>>> combinedAnswers;
 
     void LoadGrantPolicy();
     // Refuses (and logs) a grant past the policy; `record` books an admitted one.

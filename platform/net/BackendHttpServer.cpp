@@ -91,8 +91,10 @@ const std::map<std::string, Handler>& Handlers() {
              return Answer(s.SubtractUserVirtualCurrency(t, Field<std::string>(b, "code"), Field<int>(b, "amount")));
          }},
         {"UpdateUserDataAndCurrency", [](BackendService& s, const std::string& t, const Json& b) {
+             // The request id is optional: an older client sends none.
+             const std::string id = b.contains("requestId") ? Field<std::string>(b, "requestId") : std::string();
              return Answer(s.UpdateUserDataAndCurrency(t, Field<TextMap>(b, "data"),
-                                                       Field<std::vector<CurrencyChange>>(b, "changes")));
+                                                       Field<std::vector<CurrencyChange>>(b, "changes"), id));
          }},
         {"GetUserInventory",
          [](BackendService& s, const std::string& t, const Json&) { return Answer(s.GetUserInventory(t)); }},

@@ -154,9 +154,11 @@ Result<CurrencyResult> RemoteBackend::SubtractUserVirtualCurrency(const Ticket& 
     return Call<CurrencyResult>("SubtractUserVirtualCurrency", t, Json{{"code", code}, {"amount", amount}}.dump());
 }
 Result<std::vector<CurrencyResult>> RemoteBackend::UpdateUserDataAndCurrency(const Ticket& t, const TextMap& data,
-                                                                            const std::vector<CurrencyChange>& changes) {
-    return Call<std::vector<CurrencyResult>>("UpdateUserDataAndCurrency", t,
-                                             Json{{"data", ToJson(data)}, {"changes", ToJson(changes)}}.dump());
+                                                                            const std::vector<CurrencyChange>& changes,
+                                                                            const std::string& requestId) {
+    Json body{{"data", ToJson(data)}, {"changes", ToJson(changes)}};
+    if (!requestId.empty()) body["requestId"] = requestId;
+    return Call<std::vector<CurrencyResult>>("UpdateUserDataAndCurrency", t, body.dump());
 }
 Result<Inventory> RemoteBackend::GetUserInventory(const Ticket& t) { return Call<Inventory>("GetUserInventory", t, "{}"); }
 Result<std::vector<CatalogItem>> RemoteBackend::GetCatalogItems(const Ticket& t, const std::string& catalogVersion) {

@@ -70,7 +70,8 @@ public:
     backend::Result<backend::CurrencyResult> SubtractUserVirtualCurrency(const Ticket& t, const std::string& code,
                                                                          int amount);
     backend::Result<std::vector<backend::CurrencyResult>> UpdateUserDataAndCurrency(
-        const Ticket& t, const backend::TextMap& data, const std::vector<backend::CurrencyChange>& changes);
+        const Ticket& t, const backend::TextMap& data, const std::vector<backend::CurrencyChange>& changes,
+        const std::string& requestId = "");
     backend::Result<backend::Inventory> GetUserInventory(const Ticket& t);
     backend::Result<std::vector<backend::CatalogItem>> GetCatalogItems(const Ticket& t,
                                                                        const std::string& catalogVersion);

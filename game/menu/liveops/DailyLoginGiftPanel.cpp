@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/foundation/Extension.h"
 #include "game/liveops/GiftCenterDataController.h"
 #include "game/menu/liveops/LiveOpsUi.h"
@@ -59,11 +60,15 @@ void DailyLoginGiftPanel::Set() {
 
 void DailyLoginGiftPanel::CheckIn() {
     GiftCenterDataController::RewardData reward;
+    // The check-in's mark and its payout go as one request.
+    PlayFabManager::OneWrite together;
+    auto undo = GiftCenterDataController::Instance()->Restorer();
     // Checked again: today's check-in may have been taken since the panel was filled.
     if (!GiftCenterDataController::Instance()->CheckIn(&reward)) {
         Set();
         return;
     }
+    together.IfRefused(undo);
     if (!reward.RewardID.empty())
         rewards::RewardDataController::Instance()->GotRewards(std::vector<GiftCenterDataController::RewardData>{reward},
                                                               true);

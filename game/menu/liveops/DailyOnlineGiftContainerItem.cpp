@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/foundation/Extension.h"
 #include "game/menu/liveops/LiveOpsUi.h"
 #include "game/rewards/RewardItem.h"
@@ -54,11 +55,15 @@ void DailyOnlineGiftContainerItem::Set(const GiftCenterDataController::DailyOnli
 
 void DailyOnlineGiftContainerItem::ClaimGift() {
     auto* gifts = GiftCenterDataController::Instance();
+    // The mark and the payout go as one request.
+    PlayFabManager::OneWrite together;
+    auto undo = gifts->Restorer();
     // Checked again: the minutes, and that no other row or screen took it today.
     if (!gifts->ClaimDailyOnlineGift(giftData.GiftID)) {
         Set(giftData, gifts->IsDailyOnlineGiftClaimed(giftData.GiftID));
         return;
     }
+    together.IfRefused(undo);
     auto gift = giftData;
     rewards::RewardDataController::Instance()->GotRewards(std::vector(gift.listReward), true);
     if (IsAlive()) Set(gift, true);

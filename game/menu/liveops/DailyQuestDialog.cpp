@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/anim/Animator.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
 #include "game/liveops/DailyQuestDataController.h"
@@ -93,12 +94,16 @@ void DailyQuestDialog::ClaimGiftPackReward(engine::GameObject* giftPack) {
     // The slot is marked before its pack opens, and a slot that is not open (or a name that
     // names no slot) opens nothing: a pack is paid once a day.
     const int slot = SlotOf(pack);
+    // The slot's mark and the pack's payout go as one request.
+    PlayFabManager::OneWrite together;
+    auto undo = DailyQuestDataController::Instance()->Restorer();
     if (slot < 0 || !DailyQuestDataController::Instance()->ClaimGiftPack(slot)) {
         GetWorld().GetLog().Info("DailyQuestDialog: gift pack \"" + pack + "\" is not claimable");
         SetPointReward();
         return;
     }
-    if (!rewards::OpenGiftPackDialog::ShowNew(pack, nullptr))
+    together.IfRefused(undo);
+    if (!rewards::OpenGiftPackDialog::ShowClaimed(pack))
         GetWorld().GetLog().Error("DailyQuestDialog: no gift pack dialog for \"" + pack + "\"");
     for (auto* dialog : GetWorld().FindObjectsOfType<DailyQuestDialog>()) dialog->SetPointReward();
 }

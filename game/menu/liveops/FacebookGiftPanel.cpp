@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/backend/FacebookController.h"
 #include "game/liveops/GiftCenterDataController.h"
 #include "game/menu/liveops/LiveOpsUi.h"
@@ -22,7 +23,7 @@ void ShowGift(FacebookGiftPanel::Gift& gift, bool available, const std::string& 
 }
 
 void OpenPack(const std::string& pack) {
-    if (!rewards::OpenGiftPackDialog::ShowNew(pack, nullptr))
+    if (!rewards::OpenGiftPackDialog::ShowClaimed(pack))
         engine::CurrentWorld().GetLog().Error("FacebookGiftPanel: no gift pack dialog for \"" + pack + "\"");
 }
 
@@ -53,16 +54,25 @@ void FacebookGiftPanel::InviteFriends() {
 // Taken once a server day: a second share the same day stamps and pays nothing.
 void FacebookGiftPanel::Shared() {
     auto* gifts = GiftCenterDataController::Instance();
+    // The day's mark and the pack's payout go as one request.
+    PlayFabManager::OneWrite together;
+    auto undo = gifts->Restorer();
     const bool taken = gifts->TakeShareFacebookGift();
     Set();
-    if (taken) OpenPack(gifts->baseData.dailyShare.GiftPackID);
+    if (!taken) return;
+    together.IfRefused(undo);
+    OpenPack(gifts->baseData.dailyShare.GiftPackID);
 }
 
 void FacebookGiftPanel::Invited() {
     auto* gifts = GiftCenterDataController::Instance();
+    PlayFabManager::OneWrite together;
+    auto undo = gifts->Restorer();
     const bool taken = gifts->TakeInviteFriendsGift();
     Set();
-    if (taken) OpenPack(gifts->baseData.dailyInviteFriends.GiftPackID);
+    if (!taken) return;
+    together.IfRefused(undo);
+    OpenPack(gifts->baseData.dailyInviteFriends.GiftPackID);
 }
 
 void FacebookGiftPanel::Build(engine::GameObject& panel) {

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/foundation/Master.h"
 #include "game/liveops/GiftCenterDataController.h"
 #include "game/menu/liveops/LiveOpsUi.h"
@@ -31,11 +32,15 @@ void SocialGiftPanel::OnApplicationFocus(bool focused) {
     if (!focused || !isWaitingLike) return;
     isWaitingLike = false;
     auto* gifts = GiftCenterDataController::Instance();
+    // The mark and the pack's payout go as one request.
+    PlayFabManager::OneWrite together;
+    auto undo = gifts->Restorer();
     // Once ever: the record says whether it was taken, also by another run of the panel.
     if (!gifts->TakeSocialGift()) return;
+    together.IfRefused(undo);
     Set();
     const std::string pack = gifts->baseData.likeUseOnFacebook.GiftPackID;
-    if (!rewards::OpenGiftPackDialog::ShowNew(pack, nullptr))
+    if (!rewards::OpenGiftPackDialog::ShowClaimed(pack))
         GetWorld().GetLog().Error("SocialGiftPanel: no gift pack dialog for \"" + pack + "\"");
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/backend/ServerClock.h"
 #include "game/backend/ServerTime.h"
 #include "game/backend/StatsDataController.h"
@@ -141,6 +142,9 @@ std::function<void(std::function<void()>)> TreasureChestController::OpenNow() {
     if (GetTimeRemaining() > 0) return nullptr;
     liveops::DailyQuestDataController::Instance()->IncreaseProgressDailyQuest("DailyQuest_OpenTreasurechest", 1);
     liveops::AchievementDataController::Instance()->IncreaseProgressAchievement("Achievement_OpenTreasureChest", 1);
+    // The next opening's time and the chest's payout go as one request.
+    PlayFabManager::OneWrite together;
+    together.IfRefused(GiftCenterDataController::Instance()->Restorer());
     if (auto* c = Current()) c->ResetTime();
     else StoreNextOpening();
     auto* rewards = rewards::RewardDataController::Instance();

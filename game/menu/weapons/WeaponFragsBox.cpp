@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "game/backend/PlayFabManager.h"
 #include "game/economy/CurrencyController.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
@@ -174,8 +175,7 @@ void WeaponFragsBox<K>::Open(bool isOpenFree) {
             me->Set(me->fragsBoxID);
         }
     };
-    auto credit = [drawn, weaponID, freeWasDue, boxID, boxName, finished] {
-        K::AddFrags(weaponID, drawn.front().Quantity);
+    auto show = [drawn, weaponID, freeWasDue, boxID, boxName, finished] {
         if (freeWasDue) K::RestartFreeTimer(boxID);
         if (auto* panel = K::Panel::Current()) panel->Set(true);
         BoxPanel()->Show(boxID, boxName, [drawn, finished] {
@@ -188,12 +188,24 @@ void WeaponFragsBox<K>::Open(bool isOpenFree) {
                                                    });
         });
     };
+    const int quantity = drawn.front().Quantity;
     if (isOpenFree) {
-        credit();
+        K::AddFrags(weaponID, quantity);
+        show();
         return;
     }
-    currency->SetCurrency(code, balance - box->Price, credit, [finished](const std::string& why) {
+    if (!K::D().dataRead) {
+        L().Error(std::string(K::kBoxTemplate) + ": the weapon record was never read; nothing is charged");
+        finished();
+        return;
+    }
+    // The price and the record with the frags go as one request, so a game that dies on the way
+    // leaves both or neither; a refused request takes the frags back.
+    PlayFabManager::OneWrite together;
+    K::AddFrags(weaponID, quantity);
+    currency->SetCurrency(code, balance - box->Price, show, [finished, weaponID, quantity](const std::string& why) {
         L().Error(std::string(K::kBoxTemplate) + ": the price was not taken: " + why);
+        K::AddFrags(weaponID, -quantity);
         finished();
     });
 }

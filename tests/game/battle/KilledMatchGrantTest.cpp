@@ -44,6 +44,36 @@ Kept Read(platform::backend::BackendService& service, const std::string& customI
 
 class KilledGrant : public vtest::GameFixture {};
 
+// A grant the backend refuses outright takes the experience back in memory too: a later save of
+// the character record then stores none of it.
+TEST_F(KilledGrant, AMatchEndGrantRefusedOutrightLeavesNoExperienceForALaterSave) {
+    auto g = Start();
+    g->LoadRewardOwners();
+    g->Settle();
+    auto use = g->Use();
+    auto* characters = CharacterDataController::Instance();
+    const auto before = characters->dataOnServer;
+    const auto balances = g->Balances();
+    g->Client().AddFault("UpdateUserDataAndCurrency",
+                         platform::backend::Fault::Failing(platform::backend::ErrorCode::AccessDenied, "refused"));
+    game::MatchOverDialog::Grant(kGold, kGems, kExp, characters->currentCharacterData.Level);
+    g->Settle();
+    EXPECT_EQ(characters->dataOnServer.EXP, before.EXP);
+    EXPECT_EQ(characters->dataOnServer.Level, before.Level);
+    EXPECT_EQ(characters->dataOnServer.Points, before.Points);
+    characters->SaveDataOnServer();
+    g->Settle();
+    const auto stored = g->StoredJson(CharacterDataController::KEYDATAONSERVER);
+    EXPECT_EQ(stored["EXP"], before.EXP);
+    EXPECT_EQ(stored["Level"], before.Level);
+    EXPECT_EQ(g->Balances(), balances);
+
+    game::MatchOverDialog::Grant(kGold, kGems, kExp, characters->currentCharacterData.Level);
+    g->Settle();
+    EXPECT_EQ(g->Balances()["GO"], balances.at("GO") + kGold);
+    EXPECT_NE(g->StoredJson(CharacterDataController::KEYDATAONSERVER)["EXP"], before.EXP);
+}
+
 TEST_F(KilledGrant, AMatchEndGrantKilledAtAnyMomentLandsWholeOrNotAtAll) {
     std::string customId;
     std::vector<int> need;

@@ -183,8 +183,8 @@ TEST_F(CharacterRecords, ASkinIsBoughtWithGemsChargedFirst) {
     EXPECT_FALSE(skins->GetDataByID(id)->IsBought);
     s.SetBalance("GE", 1000);
     s.Load([&](auto ok, auto fail) { currency->GetAndSetData(ok, fail); });
-    s.Client().AddFault("SubtractUserVirtualCurrency",
-                        platform::backend::Fault::Failing(platform::backend::ErrorCode::ServiceUnavailable, "down"));
+    s.Client().AddFault("UpdateUserDataAndCurrency",
+                        platform::backend::Fault::Failing(platform::backend::ErrorCode::InsufficientFunds, "refused"));
     EXPECT_FALSE(s.Await([&](auto ok, auto fail) { skins->BuyCharacterSkin(id, ok, fail); }));
     EXPECT_FALSE(skins->GetDataByID(id)->IsBought);
     EXPECT_EQ(s.Stored("CharacterSkins").find(id), std::string::npos);

@@ -205,7 +205,7 @@ TEST_F(EnergyFixture, TheRefillDialogIsPricedAtTheClickAndPaidInGems) {
     shortage->CloseImmediately();
 
     // A refused payment grants nothing (the gems and the energy travel in one request).
-    g->Client().AddFault("UpdateUserDataAndCurrency", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
+    g->Client().AddFault("UpdateUserDataAndCurrency", Fault::Failing(ErrorCode::InsufficientFunds, "refused"));
     energy->UpdateEnergy(26, false);
     game::DialogController::Show("BuyEnergyDialog");
     g->tw.StepSeconds(0.5f);

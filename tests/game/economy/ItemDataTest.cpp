@@ -1,6 +1,7 @@
 // Match items and buff items: the catalogue joined with the player's record, buying with gems,
 // switching, consuming and clearing, each read back from what the backend keeps.
 #include "EconomyStandIns.h"
+#include "game/backend/PlayFabManager.h"
 
 namespace economytest {
 namespace {
@@ -64,11 +65,43 @@ TEST_F(ShippedItems, BuyingChargesTheGemsFirstAndKeepsTheUnitAcrossARestart) {
 TEST_F(ShippedItems, APurchaseWhoseGemsAreRefusedAddsNothing) {
     Load(50);
     // The charge and the unit travel in one request.
-    g->Client().AddFault("UpdateUserDataAndCurrency", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
+    g->Client().AddFault("UpdateUserDataAndCurrency", Fault::Failing(ErrorCode::InsufficientFunds, "refused"));
     EXPECT_FALSE(g->Await([&](auto ok, auto fail) { items->BuyBuffItem("BuffItem_Gold", ok, fail); }));
     EXPECT_EQ(items->GetBuffItemDataByID("BuffItem_Gold")->Quantity, 0);
     EXPECT_EQ(cc->Gem(), 50);
     EXPECT_EQ(Record()["listBuffItem"].size(), 0u);
+}
+
+// The backend took the gems and stored the unit, but its answer never came back: the game
+// sends the same request again, and the backend answers it without charging twice.
+TEST_F(ShippedItems, APurchaseWhoseAnswerIsLostIsSentAgainAndLandsOnce) {
+    Load(50);
+    game::PlayFabManager::Instance()->writeTimeout = 1;
+    g->Client().AddFault("UpdateUserDataAndCurrency", Fault::DroppingReply());
+    int done = 0, failed = 0;
+    items->BuyBuffItem("BuffItem_Gold", [&] { ++done; }, [&](const std::string&) { ++failed; });
+    g->tw.StepSeconds(0.5f);
+    EXPECT_EQ(done + failed, 0) << "no answer yet";
+    const int left = g->Balances()["GE"];
+    EXPECT_LT(left, 50) << "the backend holds the purchase";
+    g->tw.StepSeconds(4);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(g->Client().CountRequests("UpdateUserDataAndCurrency"), 2);
+    EXPECT_EQ(g->Balances()["GE"], left) << "charged once";
+    EXPECT_EQ(cc->Gem(), left);
+    EXPECT_EQ(items->GetBuffItemDataByID("BuffItem_Gold")->Quantity, 1);
+    EXPECT_EQ(Record()["listBuffItem"][0]["Quantity"], 1);
+
+    // Lost every time: after its last send the purchase counts as failed and is undone here;
+    // the next run reads what the backend holds.
+    g->Client().AddFault("UpdateUserDataAndCurrency", Fault::Dropping(), game::PlayerDataWriteQueue::kCombinedSends);
+    items->BuyBuffItem("BuffItem_Gold", [&] { ++done; }, [&](const std::string&) { ++failed; });
+    g->tw.StepSeconds(12);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(cc->Gem(), left);
+    EXPECT_EQ(items->GetBuffItemDataByID("BuffItem_Gold")->Quantity, 1);
 }
 
 TEST_F(ShippedItems, SwitchingAndSpendingBuffsWithTheLastUnitBuyingOneMatch) {

@@ -185,6 +185,40 @@ TEST_F(DailyQuests, AClaimWhoseRecordWriteIsLostPaysOnceOverTwoRuns) {
     }
 }
 
+// The backend refuses the claim's request outright: the mark goes back in memory too, so a later
+// save of the record cannot store it without the gold, and the quest can still be claimed.
+TEST_F(DailyQuests, AClaimRefusedOutrightLeavesNoMarkForALaterSave) {
+    auto use = s.Use();
+    Load(s);
+    Q()->IncreaseProgressDailyQuest("DailyQuest_KillEnemy", 5);
+    s.Settle();
+    const int before = s.Balances()["GO"];
+    const int points = Q()->dataOnServer.CurrentPoint;
+    auto storedMark = [&] {
+        const auto record = s.StoredJson("DailyQuestData");
+        for (const auto& e : record["ListQuest"])
+            if (e["ID"] == "DailyQuest_KillEnemy") return e["IsClaimedReward"].get<bool>();
+        return false;
+    };
+    s.Client().AddFault("UpdateUserDataAndCurrency",
+                        platform::backend::Fault::Failing(platform::backend::ErrorCode::AccessDenied, "refused"));
+    EXPECT_TRUE(Q()->ClaimQuest("DailyQuest_KillEnemy"));
+    s.Settle();
+    EXPECT_FALSE(Q()->GetDailyQuestDataOnServer("DailyQuest_KillEnemy")->IsClaimedReward);
+    EXPECT_EQ(Q()->dataOnServer.CurrentPoint, points);
+    EXPECT_EQ(s.Gold(), before);
+    // A later save of the record: more progress on another quest.
+    Q()->IncreaseProgressDailyQuest("DailyQuest_CompleteMatch", 1);
+    s.Settle();
+    EXPECT_FALSE(storedMark());
+    EXPECT_EQ(s.Balances()["GO"], before);
+
+    EXPECT_TRUE(Q()->ClaimQuest("DailyQuest_KillEnemy"));
+    s.Settle();
+    EXPECT_TRUE(storedMark());
+    EXPECT_EQ(s.Balances()["GO"], before + 300);
+}
+
 TEST_F(DailyQuests, AQuestPublishedAfterTheResetIsClaimedOnceAndAShortSlotListIsMended) {
     auto use = s.Use();
     Load(s);

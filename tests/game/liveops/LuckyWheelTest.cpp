@@ -196,6 +196,49 @@ TEST_F(LuckyWheel, WithNoSpinLeftTheButtonIsGreyAndASpinDoesNothing) {
     for (const auto& clip : s.GameSounds()) EXPECT_NE(clip, "snd_wheel");
 }
 
+TEST_F(LuckyWheel, ASpinIsStoredWithItsPrizeAndShownOnlyWhenTheWheelRests) {
+    LuckyWheelController* wheel = Open();
+    ASSERT_NE(wheel, nullptr);
+    engine::Rigidbody2D* body = wheel->Body();
+    M()->dataOnServer.ExtraSpins = 1;
+    // Golds of ten different amounts, so the balance tells which slot was paid.
+    std::vector<Reward> layout;
+    for (int i = 0; i < 10; ++i) layout.push_back({"Gold", 10 + i});
+    M()->dataOnServer.currentLuckyWheelRewards = layout;
+    wheel->Set();
+    s.Settle();
+    const int golds = s.Gold();
+
+    // Refused: the spin is given back and nothing is paid.
+    s.Client().AddFault("UpdateUserDataAndCurrency",
+                        platform::backend::Fault::Failing(platform::backend::ErrorCode::AccessDenied, "refused"));
+    wheel->Spin();
+    s.tw.StepSeconds(0.2f);
+    EXPECT_EQ(M()->dataOnServer.ExtraSpins, 1);
+    EXPECT_EQ(s.Balances()["GO"], golds);
+    EXPECT_EQ(s.StoredJson("MiniGamesData")["ExtraSpins"], 1) << "stored again without the spin spent";
+    s.tw.StepSeconds(8);
+    EXPECT_TRUE(s.Congratulations().empty());
+    EXPECT_EQ(s.Gold(), golds);
+    M()->dataOnServer.currentLuckyWheelRewards = layout;  // the stop drew the next layout
+    wheel->Set();
+    s.Settle();
+
+    // The spin and its prize reach the backend in one request as the wheel starts turning: a
+    // game killed mid-spin has both or neither.
+    const int combined = s.Client().CountRequests("UpdateUserDataAndCurrency");
+    wheel->Spin();
+    const int prize = SlotAt(wheel->rotationForce * 0.02f / body->inertia / body->angularDrag * 57.2957795f);
+    s.tw.StepSeconds(0.5f);
+    EXPECT_EQ(s.Client().CountRequests("UpdateUserDataAndCurrency"), combined + 1);
+    EXPECT_EQ(s.Balances()["GO"], golds + layout[size_t(prize)].Quantity) << "slot " << prize;
+    EXPECT_EQ(s.StoredJson("MiniGamesData")["ExtraSpins"], 0);
+    EXPECT_TRUE(s.Congratulations().empty()) << "shown when the wheel stops";
+    s.tw.StepSeconds(8);
+    ASSERT_EQ(LastPaid(), std::vector<Reward>{layout[size_t(prize)]});
+    EXPECT_EQ(s.Gold(), golds + layout[size_t(prize)].Quantity) << "paid once";
+}
+
 TEST_F(LuckyWheel, ASpinIsPaidWhenTheWheelIsClosedMidTurnAndNotWhileTheGameIsPaused) {
     LuckyWheelController* wheel = Open();
     ASSERT_NE(wheel, nullptr);
@@ -208,6 +251,8 @@ TEST_F(LuckyWheel, ASpinIsPaidWhenTheWheelIsClosedMidTurnAndNotWhileTheGameIsPau
     wheel->Set();
     const int golds = s.Gold();
     wheel->Spin();
+    // The prize is the slot this torque rests on, decided as the spin starts.
+    const int prize = SlotAt(wheel->rotationForce * 0.02f / body->inertia / body->angularDrag * 57.2957795f);
     s.tw.StepSeconds(0.5f);
     // A paused game holds the wheel still, but it is not at rest: nothing is paid.
     s.tw->GetTime().timeScale = 0;
@@ -218,17 +263,15 @@ TEST_F(LuckyWheel, ASpinIsPaidWhenTheWheelIsClosedMidTurnAndNotWhileTheGameIsPau
     s.tw.StepSeconds(0.3f);
     ASSERT_FALSE(body->IsSleeping());
 
-    // Closed while it turns: the slot under the arrow as it goes is paid, and the next layout
-    // waits; the wheel stays where it was stopped until it shows again.
+    // Closed while it turns: the spin's prize stays paid, and the next layout waits; the wheel
+    // stays where it was stopped until it shows again.
     ASSERT_TRUE(s.Press("DialogRoot/WheelDialog/Main/CloseButton"));
     s.Settle();
     EXPECT_EQ(wheel->PendingSpins(), 0);
     EXPECT_NE(M()->dataOnServer.currentLuckyWheelRewards, layout) << "the next layout is drawn";
     s.tw.StepSeconds(2);
     EXPECT_TRUE(s.Congratulations().empty()) << "a closed wheel pays without a dialog";
-    const engine::Quat q = wheel->assignObjects.rotationPart->GetTransform().LocalRotation();
-    const int underArrow = SlotAt(2.0f * std::atan2(q.z, q.w) * 57.2957795f);
-    EXPECT_EQ(s.Gold(), golds + layout[size_t(underArrow)].Quantity) << "slot " << underArrow;
+    EXPECT_EQ(s.Gold(), golds + layout[size_t(prize)].Quantity) << "slot " << prize;
     // Shown again, it shows the new layout at rest.
     game::DialogController::Show(MiniGamePanel::kDialog);
     s.tw.StepSeconds(0.6f);

@@ -126,6 +126,42 @@ TEST_F(OnlineMatch, CountsFromAPeerMoveByOneAtATime) {
     EXPECT_EQ(Deaths(FighterOf(b, a)), 1);
 }
 
+// The first record a late joiner gets tells it the counts so far: a hostile owner that holds
+// impossible counts in its own memory does not make the newcomer show them.
+TEST_F(OnlineMatch, ALateJoinerTakesNoImpossibleCountsFromAFirstRecord) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    StartAll();
+    if (HasFatalFailure()) return;
+    {
+        auto use = a.Use();
+        FighterOf(a, a)->data->Stats->Kills = INT_MAX;
+        FighterOf(a, a)->data->Stats->Dead = -3;
+    }
+    {
+        auto use = b.Use();
+        FighterOf(b, b)->ChangeKillCount(1);
+        FighterOf(b, b)->ChangeDeadCount(1);
+    }
+    Step(5);
+    Player& c = Join("Cy");
+    {
+        auto use = c.Use();
+        PlayingProperties(c);
+        PhotonNetworkManager::Instance()->JoinRoom(roomName, [this, &c] { EnterMap(c); });
+    }
+    AwaitFighters(3);
+    if (HasFatalFailure()) return;
+    Step(10);
+    EXPECT_EQ(Kills(FighterOf(c, a)), 0);
+    EXPECT_EQ(Deaths(FighterOf(c, a)), 0);
+    EXPECT_TRUE(c.W().GetLog().HasPart("first full record's count 2147483647 from actor"));
+    EXPECT_TRUE(c.W().GetLog().HasPart("first full record's count -3 from actor"));
+    // An honest owner's counts so far still reach the newcomer.
+    EXPECT_EQ(Kills(FighterOf(c, b)), 1);
+    EXPECT_EQ(Deaths(FighterOf(c, b)), 1);
+}
+
 TEST_F(OnlineMatch, AWeaponMountNamesACatalogueWeaponAndHitsWithTheCataloguesDamage) {
     Player& a = Join("Anna");
     Player& b = Join("Bo");

@@ -197,7 +197,7 @@ TEST_F(ShopFixture, GoldIsNotAddedWhenTheGemsAreRefused) {
     g->Grant("GE", 60);
     ASSERT_TRUE(g->Await([](auto ok, auto fail) { CurrencyController::Instance()->GetAndSetData(ok, fail); }));
     // The price and the gold travel in one request.
-    g->Client().AddFault("UpdateUserDataAndCurrency", Fault::Failing(ErrorCode::ServiceUnavailable, "down"));
+    g->Client().AddFault("UpdateUserDataAndCurrency", Fault::Failing(ErrorCode::InsufficientFunds, "refused"));
     engine::GameObject* canvas = g->ui.MakeCanvas("Screen");
     auto* row = g->tw->GetResources().Instantiate("GoldPackItem", &canvas->GetTransform())->GetComponent<GoldPackItem>();
     row->Set(CurrencyController::Instance()->currencyPacks.listCurrencyPack[4]);

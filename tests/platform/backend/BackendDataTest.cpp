@@ -122,6 +122,48 @@ TEST_F(BackendData, RecordsAndBalanceChangesLandTogetherOrNotAtAll) {
     }
 }
 
+// A client that lost the answer sends the same request again: it lands once.
+TEST_F(BackendData, ACombinedWriteSentAgainWithItsRequestIdLandsOnce) {
+    auto t = Player("p").sessionTicket;
+    ASSERT_TRUE(svc->AddUserVirtualCurrency(t, "GE", 100));
+    auto gems = [&] { return svc->GetUserInventory(t).Value().virtualCurrency.at("GE"); };
+    auto first = svc->UpdateUserDataAndCurrency(t, {{"Items", "1"}}, {{"GE", -10}}, "req-1");
+    ASSERT_TRUE(first) << first.Err().Report();
+    ASSERT_TRUE(svc->UpdateUserData(t, {{"Items", "later"}}, {}));
+    auto again = svc->UpdateUserDataAndCurrency(t, {{"Items", "1"}}, {{"GE", -10}}, "req-1");
+    ASSERT_TRUE(again) << again.Err().Report();
+    EXPECT_EQ(again.Value()[0].balance, 90) << "the first answer";
+    EXPECT_EQ(gems(), 90);
+    EXPECT_EQ(svc->GetUserData(t, "", {"Items"}).Value().at("Items").value, "later") << "nothing written again";
+
+    // A refused request is not remembered: once it can land, its resend does.
+    auto short_ = svc->UpdateUserDataAndCurrency(t, {}, {{"GE", -500}}, "req-2");
+    EXPECT_EQ(short_.Err().code, ErrorCode::InsufficientFunds);
+    ASSERT_TRUE(svc->AddUserVirtualCurrency(t, "GE", 500));
+    ASSERT_TRUE(svc->UpdateUserDataAndCurrency(t, {}, {{"GE", -500}}, "req-2"));
+    EXPECT_EQ(gems(), 90);
+
+    // Another player's ids are its own; no id means no memory.
+    auto u = Player("q").sessionTicket;
+    ASSERT_TRUE(svc->AddUserVirtualCurrency(u, "GE", 100));
+    ASSERT_TRUE(svc->UpdateUserDataAndCurrency(u, {}, {{"GE", -10}}, "req-1"));
+    ASSERT_TRUE(svc->UpdateUserDataAndCurrency(u, {}, {{"GE", -10}}));
+    ASSERT_TRUE(svc->UpdateUserDataAndCurrency(u, {}, {{"GE", -10}}));
+    EXPECT_EQ(svc->GetUserInventory(u).Value().virtualCurrency.at("GE"), 70);
+
+    // The memory per player is bounded: the oldest id is forgotten after 16 newer ones.
+    for (int i = 0; i < 16; ++i) ASSERT_TRUE(svc->UpdateUserDataAndCurrency(t, {}, {{"GE", -1}}, "n" + std::to_string(i)));
+    EXPECT_EQ(gems(), 74);
+    ASSERT_TRUE(svc->UpdateUserDataAndCurrency(t, {}, {{"GE", -1}}, "n15"));
+    EXPECT_EQ(gems(), 74) << "a recent id is still known";
+    ASSERT_TRUE(svc->UpdateUserDataAndCurrency(t, {}, {{"GE", -1}}, "req-1"));
+    EXPECT_EQ(gems(), 73) << "the oldest id was forgotten";
+
+    for (const std::string& bad : {std::string(65, 'a'), std::string("a b"), std::string("x\n"), std::string("'; --")})
+        EXPECT_EQ(svc->UpdateUserDataAndCurrency(t, {}, {{"GE", -1}}, bad).Err().code, ErrorCode::InvalidRequest) << bad;
+    EXPECT_EQ(gems(), 73);
+}
+
 TEST_F(BackendData, APurchaseDebitsAndGrantsTogetherOrNotAtAll) {
     ASSERT_TRUE(svc->SetCatalogItems("Currency", {{"pack_10", "Ten", {{"GE", 0}}}}));
     ASSERT_TRUE(svc->SetCatalogItems("GUNS", {{"Gun_02", "Rifle", {{"GO", 300}, {"GE", 20}}}}));

@@ -70,11 +70,15 @@ TEST(NetBackend, SignsInReadsAndWritesThroughTheServerAndTheDataOutlivesARestart
         ASSERT_TRUE(stats && stats->Ok());
         // A charge with its record, and one the balance cannot pay, which writes nothing.
         using Changed = std::vector<CurrencyResult>;
-        auto bought = Ask<Changed>(tw, [&](auto reply) { c.UpdateUserDataAndCurrency({{"Items", "1"}}, {{"GO", -50}}, reply); });
+        auto bought = Ask<Changed>(tw, [&](auto reply) { c.UpdateUserDataAndCurrency({{"Items", "1"}}, {{"GO", -50}}, "buy-1", reply); });
         ASSERT_TRUE(bought && bought->Ok()) << bought->Err().Report();
         ASSERT_EQ(bought->Value().size(), 1u);
         EXPECT_EQ(bought->Value()[0].balance, 200);
-        auto short_ = Ask<Changed>(tw, [&](auto reply) { c.UpdateUserDataAndCurrency({{"Items", "2"}}, {{"GO", -201}}, reply); });
+        // Sent again with its id (an answer lost on the way back): the first answer, no charge.
+        auto again = Ask<Changed>(tw, [&](auto reply) { c.UpdateUserDataAndCurrency({{"Items", "1"}}, {{"GO", -50}}, "buy-1", reply); });
+        ASSERT_TRUE(again && again->Ok()) << again->Err().Report();
+        EXPECT_EQ(again->Value()[0].balance, 200);
+        auto short_ = Ask<Changed>(tw, [&](auto reply) { c.UpdateUserDataAndCurrency({{"Items", "2"}}, {{"GO", -201}}, "", reply); });
         ASSERT_TRUE(short_);
         EXPECT_EQ(short_->Err().code, ErrorCode::InsufficientFunds);
     }

@@ -217,8 +217,8 @@ TEST_F(CharacterPanel, ASkinWhoseGemsTheBackendRefusedStaysLockedAndUnsaved) {
     OpenCharacterPanel();
     ASSERT_TRUE(g.Press(Skin("NextButton")));
     ASSERT_TRUE(g.Press(Skin("NextButton")));
-    g.Client().AddFault("SubtractUserVirtualCurrency",
-                        platform::backend::Fault::Failing(platform::backend::ErrorCode::ServiceUnavailable, "down"));
+    g.Client().AddFault("UpdateUserDataAndCurrency",
+                        platform::backend::Fault::Failing(platform::backend::ErrorCode::InsufficientFunds, "refused"));
     ASSERT_TRUE(g.Press(Skin("BuyButton")));
     g.Settle();
     EXPECT_EQ(g.DialogNames(), (std::vector<std::string>{"ConfirmAlertDialog"}));

@@ -130,6 +130,34 @@ TEST_F(GiftCenterScreen, AnOnlineGiftIsPaidOnceAndRowsFollowTheMinutes) {
               "You have been online for <color=#00FF2CFF>65:07</color>  minutes");
 }
 
+// A gift's mark and its payout go as one request: refused, the gift stays the player's to claim
+// (in memory too, so a later save cannot store the mark alone); with every plain record write
+// refused it still lands whole, as it sends none.
+TEST_F(GiftCenterScreen, AGiftsMarkAndPayoutLandTogetherOrNotAtAll) {
+    using platform::backend::ErrorCode;
+    using platform::backend::Fault;
+    StatsDataController::Instance()->onlineTime.DailyOnlineTime = 1800;
+    OpenGiftCenter();
+    auto rows = OnlineRows();
+    ASSERT_EQ(rows.size(), 2u);
+    const int gold = s.Gold();
+    s.Client().AddFault("UpdateUserDataAndCurrency", Fault::Failing(ErrorCode::AccessDenied, "refused"));
+    ASSERT_TRUE(s.Press(std::string(kMain) + "DailyOnlinePanel/ListOnlineTimeItem/Content/" +
+                        rows[0]->GetGameObject().Name() + "/ClaimButton"));
+    s.tw.StepSeconds(1.1f);
+    EXPECT_EQ(s.Gold(), gold);
+    EXPECT_EQ(s.Balances()["GO"], gold);
+    EXPECT_FALSE(G()->IsDailyOnlineGiftClaimed("DailyGift_01"));
+    EXPECT_EQ(s.Stored("GiftCenterData").find("DailyGift_01"), std::string::npos);
+
+    s.Client().AddFault("UpdateUserData", Fault::Failing(ErrorCode::InvalidRequest, "refused"), 1000);
+    rows[0]->ClaimGift();
+    s.tw.StepSeconds(1.1f);
+    s.Client().ClearFaults();
+    EXPECT_EQ(s.Balances()["GO"], gold + 500);
+    EXPECT_EQ(s.StoredJson("GiftCenterData")["listDailyOnlineGiftClaimedID"], nlohmann::json::parse(R"(["DailyGift_01"])"));
+}
+
 TEST_F(GiftCenterScreen, CheckInsOnConsecutiveDaysPayTheStreakOncePerDay) {
     OpenGiftCenter();
     Tab("DailyLogin");
