@@ -28,13 +28,7 @@ namespace {
 
 using Online = CharacterControllerInMatchOnline;
 
-// Marks work that every client runs by itself.
-struct Simulating {
-    Simulating() { ++Online::S().simulating; }
-    ~Simulating() { --Online::S().simulating; }
-    Simulating(const Simulating&) = delete;
-    Simulating& operator=(const Simulating&) = delete;
-};
+using Simulating = Online::Simulating;
 
 bool Simulated() { return Online::S().simulating > 0; }
 
@@ -62,6 +56,8 @@ std::optional<Bytes> FromCatalogue(const Bytes& bytes, engine::Log& log, const s
     const int upgrades =
         Capped(item->UpgradedTimes && !item->UpgradedTimes->empty() ? item->UpgradedTimes->front() : 0, catalogue.MaxUpgradeTimes);
     const int breakthroughs = Capped(item->BreakthroughTimes, catalogue.MaxBreakthroughTimes);
+    // The gun's own values (a slow's strength and time among them) are the catalogue's too.
+    item->OtherParameters = row->OtherParameters ? std::make_shared<std::vector<float>>(*row->OtherParameters) : nullptr;
     item->Damage = Controller::GetValueDetailUpgraded(row->Damage, catalogue.percentIncreasePerUpgrade.Damage, upgrades,
                                                       catalogue.percentIncreasePerBreakthrough.Damage,
                                                       static_cast<float>(breakthroughs));

@@ -34,6 +34,13 @@ public:
         int simulating = 0;
     };
     static Statics& S() { return StaticsOf<CharacterControllerInMatchOnline>(); }
+    // Marks, for its life, work that every client runs by itself (a hit's slow, a death).
+    struct Simulating {
+        Simulating() { ++S().simulating; }
+        ~Simulating() { --S().simulating; }
+        Simulating(const Simulating&) = delete;
+        Simulating& operator=(const Simulating&) = delete;
+    };
 
     // How long a hit applied here lets its shooter's client claim the kill.
     static constexpr float kHitProofSeconds = 5;

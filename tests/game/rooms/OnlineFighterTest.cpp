@@ -77,6 +77,66 @@ TEST_F(OnlineMatch, AShotReplayedOnThePeerHitsWithTheSameRollsAndTheSameDamage) 
     EXPECT_FLOAT_EQ(onShooter, onOwner);
 }
 
+TEST_F(OnlineMatch, ASlowingHitSlowsTheVictimOnceOnEveryClientForTheGunsTime) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    // The slowing gun keeps 40 % of the speed for 2 s, in every client's catalogue.
+    for (Player* p : {&a, &b}) {
+        auto use = p->Use();
+        for (auto& row : weapons::GunDataController::Instance()->baseData.listGun)
+            if (row.ID == "Gun_08") row.OtherParameters = std::make_shared<std::vector<float>>(std::vector<float>{40, 2});
+    }
+    StartAll();
+    if (HasFatalFailure()) return;
+    CharacterControllerInMatch* shooter = FighterOf(a, a);
+    {
+        auto use = a.Use();
+        GunData slowing = TestGun(kGun01Damage, "Gun_08");
+        slowing.OtherParameters = std::make_shared<std::vector<float>>(std::vector<float>{40, 2});
+        shooter->RPC_SetWeapon(int(GameContrants::WeaponTypes::Gun), EncodePayload(slowing));
+    }
+    Place(a, shooter, {0, 0, -14});
+    Place(b, FighterOf(b, b), {0.3f, 0, -11});
+    StepSeconds(2);
+    // A slow sent again by the victim's client would land a third of a second later and last longer.
+    for (Player* p : {&a, &b}) p->Client().SetNetworkConditions({0.3, 0, 0});
+    {
+        auto use = a.Use();
+        shooter->StartAttack();
+        shooter->EndAttack();
+    }
+    int slowedFrames[2] = {0, 0};
+    float kept[2] = {1, 1};
+    for (int frame = 0; frame < 6 * 30; ++frame) {
+        Step();
+        CharacterControllerInMatch* seen[2] = {FighterOf(a, b), FighterOf(b, b)};
+        for (int i = 0; i < 2; ++i)
+            if (seen[i]->status.IsSlowingMovement) {
+                ++slowedFrames[i];
+                kept[i] = seen[i]->offerMoveSpeed;
+            }
+    }
+    for (int i = 0; i < 2; ++i) {
+        const char* who = i == 0 ? "Anna's copy" : "Bo's own fighter";
+        EXPECT_FLOAT_EQ(kept[i], 0.4f) << who;
+        // Two seconds from its own hit, whatever the other client did (the bullets of one burst
+        // may land a few frames apart).
+        EXPECT_GE(slowedFrames[i], 60) << who;
+        EXPECT_LE(slowedFrames[i], 64) << who;
+    }
+    // A record that makes the slow stronger and endless is mounted with the catalogue's values.
+    {
+        auto use = a.Use();
+        GunData forged = TestGun(kGun01Damage, "Gun_08");
+        forged.OtherParameters = std::make_shared<std::vector<float>>(std::vector<float>{0, 3600});
+        shooter->RPC_SetWeapon(int(GameContrants::WeaponTypes::Gun), EncodePayload(forged));
+    }
+    StepSeconds(1);
+    CharacterControllerInMatch* copy = FighterOf(b, a);
+    ASSERT_TRUE(copy->weapon.Gun && copy->weapon.Gun->gunData.OtherParameters);
+    EXPECT_EQ(*copy->weapon.Gun->gunData.OtherParameters, (std::vector<float>{40, 2}));
+}
+
 TEST_F(OnlineMatch, ADeathBothClientsSeeCountsOnceWithOneKillAndOneFeedLineEach) {
     Player& a = Join("Anna");
     Player& b = Join("Bo");
@@ -277,6 +337,10 @@ TEST_F(OnlineMatch, FreeForAllPlayersNeverShareATeam) {
         for (Player* viewer : {&a, &b, &c}) EXPECT_EQ(FighterOf(*viewer, *owner)->data->Team, team) << viewer->name;
     }
     EXPECT_EQ(teams.size(), 3u);
+    // The clients draw apart, as devices do: the team rule does not rest on equal draws.
+    std::set<int> draws;
+    for (Player* p : {&a, &b, &c}) draws.insert(p->W().GetRandom().Range(0, 1 << 30));
+    EXPECT_EQ(draws.size(), 3u);
 }
 
 TEST_F(OnlineMatch, AnEffectTimeFromAPeerIsCappedAtTheCataloguesTime) {
