@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/KilledEnemyAndDeadAlert.h"
+#include "game/battle/HudClips.h"
 #include "game/battle/ItemInMatchUI.h"
 #include "game/battle/ListPlayerInGameMatchItem.h"
 #include "game/battle/MatchDataController.h"
@@ -130,6 +132,7 @@ UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTran
     GameObject* overText = Box(*over, "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {540, 110}, {0, 0});
     Label(*overText, 56)->SetColor(engine::Color(1, 0.85f, 0.2f, 1));
     overText->AddComponent<platform::Localize>()->SetTerm("Menu/MatchOver");
+    HudClips::AddAnimation(*over, HudClips::Banner(kMatchOverAlertClip, kMatchOverAlertSeconds, 0.3f, 0.3f));
     a.matchOverAlert = over;
     over->SetActive(false);
 
@@ -378,6 +381,7 @@ void UIMatchController::Setting() {
 void UIMatchController::ShowMatchOverAlert(std::function<void()> onComplete) {
     GameObject* alert = assignObjects.matchOverAlert.Get();
     if (alert) alert->SetActive(true);
+    if (auto* clip = alert ? alert->GetComponent<engine::Animation>() : nullptr) clip->Play(kMatchOverAlertClip);
     engine::Ref<GameObject> ref(alert);
     Extension::WaitAndDo(
         kMatchOverAlertSeconds,

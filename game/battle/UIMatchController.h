@@ -31,6 +31,7 @@ class UIMatchController : public engine::Component {
 public:
     static constexpr float kTextAlertSeconds = 5;
     static constexpr float kMatchOverAlertSeconds = 1.7f;
+    static constexpr const char* kMatchOverAlertClip = "ShowMatchOverAlert";
     static constexpr const char* kRowTemplate = "ListPlayerInGameMatchItem";
     static constexpr const char* kBuffIconTemplate = "ItemIcon";
     static void RegisterTemplates(engine::Resources& resources);
