@@ -5,6 +5,7 @@
 #include "FighterInMatch.h"
 #include "engine/GameObject.h"
 #include "engine/anim/Animator.h"
+#include "engine/camera/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/battle/KilledEnemyAndDeadAlert.h"
@@ -309,4 +310,35 @@ TEST_F(MatchHud, TheMatchOverAlertShowsForItsTimeBeforeTheCardPick) {
     tw.StepSeconds(0.3f);
     EXPECT_FALSE(Hud().MatchOverAlertShown());
     EXPECT_TRUE(pick->IsShown()) << "the card pick follows the alert";
+}
+
+// The scene's bindings: a head display taken off the gameplay layer, and the canvas moved onto
+// the HUD's camera.
+TEST_F(MatchHud, ASceneBindingRemovesAHeadDisplayAndMovesTheCanvasOntoItsCamera) {
+    Bot(100, "B0");
+    auto& elements = Hud().listUIGameplayElement;
+    ASSERT_GE(elements.size(), 2u) << "the own fighter's and the bot's head displays";
+    engine::GameObject* head = &own->uiRoot.Get()->GetGameObject();
+    while (head->GetTransform().Parent() &&
+           head->GetTransform().Parent() != &Hud().assignObjects.uiGameplayRoot.Get()->GetTransform())
+        head = &head->GetTransform().Parent()->GetGameObject();
+    const size_t before = elements.size();
+    engine::Ref<engine::GameObject> gone(head);
+    Hud().RemoveUIGameplayElement(head);
+    Hud().RemoveUIGameplayElement(nullptr);
+    tw.Step(1);
+    EXPECT_FALSE(gone.Get()) << "destroyed";
+    EXPECT_EQ(elements.size(), before - 1);
+    for (const auto& e : elements) EXPECT_TRUE(e.Get());
+
+    engine::Canvas* canvas = nullptr;
+    for (engine::Transform* t = &Hud().GetTransform(); t && !canvas; t = t->Parent())
+        canvas = t->GetGameObject().GetComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->renderMode, engine::RenderMode::ScreenSpaceOverlay);
+    auto* camera = tw.Make("HudCamera")->AddComponent<engine::Camera>();
+    Hud().assignObjects.camera = camera;
+    EXPECT_EQ(Hud().GetGameObject().SendMessage("ChangeUICameraToScreenSpaceCamera"), 1);
+    EXPECT_EQ(canvas->renderMode, engine::RenderMode::ScreenSpaceCamera);
+    EXPECT_EQ(canvas->worldCamera.Get(), camera);
 }
