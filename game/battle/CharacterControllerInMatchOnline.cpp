@@ -520,12 +520,31 @@ void Online::RemoteChangeFullData(const RemoteCall& call) {
         full->Action = Actions::Dead;
         full->FighterStatus = Status{};
     }
+    KeepOwnEffects(full->FighterStatus);
     ChangeFullData(EncodePayload(*full));
 }
 
 void Online::RemoteChangeStatus(const RemoteCall& call) {
     if (Refused(call)) return;
-    if (auto a = call.Unpack<Bytes>()) ChangeStatus(std::get<0>(*a));
+    auto a = call.Unpack<Bytes>();
+    std::string error;
+    std::optional<Status> next = a ? DecodePayload<Status>(std::get<0>(*a), &error) : std::nullopt;
+    if (!next) {
+        GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: status dropped: " +
+                                    (a ? error : std::string("not a record")));
+        return;
+    }
+    KeepOwnEffects(*next);
+    ChangeStatus(EncodePayload(*next));
+}
+
+void Online::KeepOwnEffects(Status& incoming) const {
+    // Shield, magnet, power-up and slow run here on the replayed calls, each with its own timer
+    // (a peer's time capped): a status from the owner neither ends one early nor makes one endless.
+    incoming.UsingShield = status.UsingShield;
+    incoming.UsingMagnet = status.UsingMagnet;
+    incoming.UsingPowerUp = status.UsingPowerUp;
+    incoming.IsSlowingMovement = status.IsSlowingMovement;
 }
 
 bool Online::CountStep(const RemoteCall& call, int now, int next) const {

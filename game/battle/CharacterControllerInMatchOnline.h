@@ -104,6 +104,8 @@ private:
     bool RefusedRemote() const;
     // A peer's count call for a count now at `now`: the same, or one more (logged otherwise).
     bool CountStep(const RemoteCall& call, int now, int next) const;
+    // A status from the owner, with this copy's own effect flags.
+    void KeepOwnEffects(Status& incoming) const;
     // The actor that owns the fighter with this record ID here, or 0.
     static int OwnerOfFighter(const std::string& id);
 

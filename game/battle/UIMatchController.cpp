@@ -200,15 +200,18 @@ void UIMatchController::RegisterTemplates(engine::Resources& resources) {
 }
 
 void UIMatchController::SetListItems() {
-    GameObject* list = assignObjects.listItemRoot.Get();
-    if (!list) return;
-    const std::vector<engine::Transform*> children = list->GetTransform().Children();
-    for (engine::Transform* child : children) GetWorld().DestroyImmediate(&child->GetGameObject());
+    if (GameObject* list = assignObjects.listItemRoot.Get()) FillBuffIcons(*list);
+}
+
+void UIMatchController::FillBuffIcons(GameObject& list) {
+    engine::World& world = list.GetWorld();
+    const std::vector<engine::Transform*> children = list.GetTransform().Children();
+    for (engine::Transform* child : children) world.DestroyImmediate(&child->GetGameObject());
     const auto& buffs = OwnRecord().BuffItemsUsing;
     if (!buffs) return;
     for (const auto& buff : *buffs) {
         if (!buff) continue;
-        GameObject* go = GetWorld().GetResources().Instantiate(kBuffIconTemplate, &list->GetTransform());
+        GameObject* go = world.GetResources().Instantiate(kBuffIconTemplate, &list.GetTransform());
         if (!go) continue;
         go->SetName(buff->ID);
         go->GetTransform().SetLocalScale(engine::Vec3(0.9f));
@@ -398,13 +401,17 @@ bool UIMatchController::MatchOverAlertShown() const {
 }
 
 GameObject* UIMatchController::AddUIGameplayElement(const std::string& ui, GameObject&) {
-    engine::RectTransform* layer = assignObjects.uiGameplayRoot.Get();
+    return AddGameplayElement(assignObjects.uiGameplayRoot.Get(), ui, listUIGameplayElement);
+}
+
+GameObject* UIMatchController::AddGameplayElement(engine::RectTransform* layer, const std::string& ui,
+                                                  std::vector<engine::Ref<GameObject>>& elements) {
     if (!layer) return nullptr;
-    GameObject* element = GetWorld().GetResources().Instantiate(ui, &layer->GetTransform());
+    GameObject* element = layer->GetWorld().GetResources().Instantiate(ui, &layer->GetTransform());
     if (!element) return nullptr;
     engine::RectOf(*element).SetAnchoredPosition({0, 0});
-    std::erase_if(listUIGameplayElement, [](const engine::Ref<GameObject>& e) { return !e.Get(); });
-    listUIGameplayElement.emplace_back(element);
+    std::erase_if(elements, [](const engine::Ref<GameObject>& e) { return !e.Get(); });
+    elements.emplace_back(element);
     return element;
 }
 
@@ -430,8 +437,9 @@ void UIMatchController::ChangeUICameraToScreenSpaceCamera() {
     canvas->worldCamera = assignObjects.camera.Get();
 }
 
-std::string UIMatchController::TextAlertShown() const {
-    GameObject* alert = assignObjects.textAlert.Get();
+std::string UIMatchController::TextAlertShown() const { return AlertText(assignObjects.textAlert.Get()); }
+
+std::string UIMatchController::AlertText(const GameObject* alert) {
     if (!alert || !alert->ActiveSelf()) return {};
     engine::Transform* child = alert->GetTransform().Find("Text");
     auto* label = child ? child->GetGameObject().GetComponent<engine::Text>() : nullptr;

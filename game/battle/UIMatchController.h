@@ -59,6 +59,13 @@ public:
     static UIMatchController* Instance();
     // "m:ss" from whole seconds.
     static std::string ClockText(int seconds);
+    // What the match screens share with the training screen: the buff item icons of the
+    // player's record under `list`, the message a text alert shows (empty while hidden), and a
+    // head display added under `layer` and kept in `elements`.
+    static void FillBuffIcons(engine::GameObject& list);
+    static std::string AlertText(const engine::GameObject* alert);
+    static engine::GameObject* AddGameplayElement(engine::RectTransform* layer, const std::string& ui,
+                                                  std::vector<engine::Ref<engine::GameObject>>& elements);
 
     AssignObjects assignObjects;
     std::vector<engine::Ref<ListPlayerInGameMatchItem>> listPlayerInGameMatchItems;

@@ -6,6 +6,9 @@
 #include "OnlineMatchFixture.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/battle/GunController.h"
+#include "game/battle/ListPlayerInGameMatchItem.h"
+#include "game/battle/UIMatchController.h"
+#include "game/foundation/MiniMap.h"
 #include "game/battle/MatchEventsLog.h"
 #include "game/weapons/GunDataController.h"
 #include "game/weapons/SecondWeaponDataController.h"
@@ -135,6 +138,57 @@ TEST_F(OnlineMatch, ASlowingHitSlowsTheVictimOnceOnEveryClientForTheGunsTime) {
     CharacterControllerInMatch* copy = FighterOf(b, a);
     ASSERT_TRUE(copy->weapon.Gun && copy->weapon.Gun->gunData.OtherParameters);
     EXPECT_EQ(*copy->weapon.Gun->gunData.OtherParameters, (std::vector<float>{40, 2}));
+}
+
+// The owner's full record reaches the peer's screen (row, tally, minimap), while the copy's
+// effects stay those its replayed calls started: the owner's flags neither end nor start one.
+TEST_F(OnlineMatch, TheOwnersRecordRefreshesThePeersScreenButNotTheCopysEffects) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    StartAll();
+    if (HasFatalFailure()) return;
+    CharacterControllerInMatch* copy = FighterOf(b, a);
+    {
+        auto use = b.Use();
+        copy->mapMarker->SetColor(GameContrants::Colors::Green);
+    }
+    {
+        auto use = a.Use();
+        CharacterControllerInMatch* anna = FighterOf(a, a);
+        anna->data->Stats->Kills = 1;
+        anna->status.UsingShield = true;  // no shield call went out: no timer would end it
+        anna->status.UsingMagnet = true;
+        anna->SendChangeFullData();
+        anna->SendChangeStatus();
+    }
+    Step(5);
+    EXPECT_EQ(Kills(copy), 1);
+    {
+        auto use = b.Use();
+        std::string row;
+        for (const auto& ref : UIMatchController::Instance()->listPlayerInGameMatchItems)
+            if (ListPlayerInGameMatchItem* r = ref.Get(); r && r->playerID == "id-Anna") row = r->txtKilledCount->GetText();
+        EXPECT_EQ(row, "1") << "the row shows the record's kills";
+        const engine::Color red = GameContrants::Colors::Red;
+        EXPECT_EQ(copy->mapMarker->GetColor().r, red.r);
+        EXPECT_EQ(copy->mapMarker->GetColor().g, red.g);
+    }
+    EXPECT_FALSE(copy->status.UsingShield);
+    EXPECT_FALSE(copy->status.UsingMagnet);
+
+    // A shield that runs on the copy is not ended by a later record without it.
+    {
+        auto use = a.Use();
+        CharacterControllerInMatch* anna = FighterOf(a, a);
+        anna->status = {};
+        anna->GetShield(2);
+        anna->status.UsingShield = false;
+        anna->SendChangeFullData();
+    }
+    Step(5);
+    EXPECT_TRUE(copy->status.UsingShield);
+    StepSeconds(2);
+    EXPECT_FALSE(copy->status.UsingShield) << "its own timer ends it";
 }
 
 TEST_F(OnlineMatch, ADeathBothClientsSeeCountsOnceWithOneKillAndOneFeedLineEach) {
