@@ -64,6 +64,18 @@ std::optional<Bytes> FromCatalogue(const Bytes& bytes, engine::Log& log, const s
     return EncodePayload(*item);
 }
 
+// The one record a peer's call carries, or none (logged).
+template <class T>
+std::optional<T> PeerRecord(const platform::rooms::RemoteCall& call, engine::Log& log, const char* what) {
+    auto a = call.Unpack<Bytes>();
+    std::string error;
+    std::optional<T> record = a ? DecodePayload<T>(std::get<0>(*a), &error) : std::nullopt;
+    if (!record)
+        log.Warning(std::string("CharacterControllerInMatchOnline: ") + what + " dropped: " +
+                    (a ? error : std::string("not a record")));
+    return record;
+}
+
 }  // namespace
 
 void Online::RegisterOps(engine::OpRegistrar<Online>& ops) {
@@ -488,14 +500,8 @@ void Online::RemoteAddEmoji(const RemoteCall& call) {
 
 void Online::RemoteChangeFullData(const RemoteCall& call) {
     if (Refused(call)) return;
-    auto a = call.Unpack<Bytes>();
-    std::string error;
-    std::optional<FullData> full = a ? DecodePayload<FullData>(std::get<0>(*a), &error) : std::nullopt;
-    if (!full) {
-        GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: full data dropped: " +
-                                    (a ? error : std::string("not a record")));
-        return;
-    }
+    std::optional<FullData> full = PeerRecord<FullData>(call, GetWorld().GetLog(), "full data");
+    if (!full) return;
     // The identity and team are the creation's: a record for someone else changes nothing.
     if (data && !data->ID.empty() && full->Data.ID != data->ID) {
         GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: full data for " + full->Data.ID + " sent to " +
@@ -526,14 +532,8 @@ void Online::RemoteChangeFullData(const RemoteCall& call) {
 
 void Online::RemoteChangeStatus(const RemoteCall& call) {
     if (Refused(call)) return;
-    auto a = call.Unpack<Bytes>();
-    std::string error;
-    std::optional<Status> next = a ? DecodePayload<Status>(std::get<0>(*a), &error) : std::nullopt;
-    if (!next) {
-        GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: status dropped: " +
-                                    (a ? error : std::string("not a record")));
-        return;
-    }
+    std::optional<Status> next = PeerRecord<Status>(call, GetWorld().GetLog(), "status");
+    if (!next) return;
     KeepOwnEffects(*next);
     ChangeStatus(EncodePayload(*next));
 }
