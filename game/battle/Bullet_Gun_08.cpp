@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/CharacterControllerInMatchOnline.h"
 #include "game/battle/ZombieMessages.h"
 #include "game/battle/GunController.h"
 
@@ -15,8 +16,11 @@ void Bullet_Gun_08::HitCollider(engine::GameObject& other) {
         if (!f || !f->data || f->data->ID == bulletData.PlayerShotID || f->data->Team == bulletData.PlayerTeam) return;
         GunController* gun = gunController.Get();
         const auto* params = gun ? gun->gunData.OtherParameters.get() : nullptr;
-        if (params && params->size() >= 2) f->SlowMovement((*params)[0], (*params)[1]);
-        else GetWorld().GetLog().Warning("Bullet_Gun_08: the gun has no slow parameters");
+        if (params && params->size() >= 2) {
+            // Every client flies this bullet into its own copy: the owner sends no slow of its own.
+            CharacterControllerInMatchOnline::Simulating mark;
+            f->SlowMovement((*params)[0], (*params)[1]);
+        } else GetWorld().GetLog().Warning("Bullet_Gun_08: the gun has no slow parameters");
     }
     if (other.CompareTag("Zombie")) {
         GunController* gun = gunController.Get();

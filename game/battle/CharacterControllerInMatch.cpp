@@ -548,7 +548,12 @@ void CharacterControllerInMatch::ChangeFullData(const Bytes& fullData) {
     else SetOwnedData(full->Data);
     status = std::move(full->FighterStatus);
     action = full->Action;
-    if (MatchContext* match = MatchContext::Current()) match->RefreshPlayers();
+    if (MatchContext* match = MatchContext::Current()) {
+        // The screen shows the new record: rows, tallies and minimap.
+        match->RefreshPlayers();
+        match->RefreshMatchStats();
+        match->RefreshMiniMap();
+    }
     if (status.HoldingItem) HoldItem(status.HoldingItemID);
 }
 

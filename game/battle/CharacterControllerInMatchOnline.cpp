@@ -30,13 +30,7 @@ namespace {
 
 using Online = CharacterControllerInMatchOnline;
 
-// Marks work that every client runs by itself.
-struct Simulating {
-    Simulating() { ++Online::S().simulating; }
-    ~Simulating() { --Online::S().simulating; }
-    Simulating(const Simulating&) = delete;
-    Simulating& operator=(const Simulating&) = delete;
-};
+using Simulating = Online::Simulating;
 
 bool Simulated() { return Online::S().simulating > 0; }
 
@@ -64,10 +58,24 @@ std::optional<Bytes> FromCatalogue(const Bytes& bytes, engine::Log& log, const s
     const int upgrades =
         Capped(item->UpgradedTimes && !item->UpgradedTimes->empty() ? item->UpgradedTimes->front() : 0, catalogue.MaxUpgradeTimes);
     const int breakthroughs = Capped(item->BreakthroughTimes, catalogue.MaxBreakthroughTimes);
+    // The gun's own values (a slow's strength and time among them) are the catalogue's too.
+    item->OtherParameters = row->OtherParameters ? std::make_shared<std::vector<float>>(*row->OtherParameters) : nullptr;
     item->Damage = Controller::GetValueDetailUpgraded(row->Damage, catalogue.percentIncreasePerUpgrade.Damage, upgrades,
                                                       catalogue.percentIncreasePerBreakthrough.Damage,
                                                       static_cast<float>(breakthroughs));
     return EncodePayload(*item);
+}
+
+// The one record a peer's call carries, or none (logged).
+template <class T>
+std::optional<T> PeerRecord(const platform::rooms::RemoteCall& call, engine::Log& log, const char* what) {
+    auto a = call.Unpack<Bytes>();
+    std::string error;
+    std::optional<T> record = a ? DecodePayload<T>(std::get<0>(*a), &error) : std::nullopt;
+    if (!record)
+        log.Warning(std::string("CharacterControllerInMatchOnline: ") + what + " dropped: " +
+                    (a ? error : std::string("not a record")));
+    return record;
 }
 
 }  // namespace
@@ -494,14 +502,8 @@ void Online::RemoteAddEmoji(const RemoteCall& call) {
 
 void Online::RemoteChangeFullData(const RemoteCall& call) {
     if (Refused(call)) return;
-    auto a = call.Unpack<Bytes>();
-    std::string error;
-    std::optional<FullData> full = a ? DecodePayload<FullData>(std::get<0>(*a), &error) : std::nullopt;
-    if (!full) {
-        GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: full data dropped: " +
-                                    (a ? error : std::string("not a record")));
-        return;
-    }
+    std::optional<FullData> full = PeerRecord<FullData>(call, GetWorld().GetLog(), "full data");
+    if (!full) return;
     // The identity and team are the creation's: a record for someone else changes nothing.
     if (data && !data->ID.empty() && full->Data.ID != data->ID) {
         GetWorld().GetLog().Warning("CharacterControllerInMatchOnline: full data for " + full->Data.ID + " sent to " +
@@ -539,12 +541,25 @@ void Online::RemoteChangeFullData(const RemoteCall& call) {
         full->Action = Actions::Dead;
         full->FighterStatus = Status{};
     }
+    KeepOwnEffects(full->FighterStatus);
     ChangeFullData(EncodePayload(*full));
 }
 
 void Online::RemoteChangeStatus(const RemoteCall& call) {
     if (Refused(call)) return;
-    if (auto a = call.Unpack<Bytes>()) ChangeStatus(std::get<0>(*a));
+    std::optional<Status> next = PeerRecord<Status>(call, GetWorld().GetLog(), "status");
+    if (!next) return;
+    KeepOwnEffects(*next);
+    ChangeStatus(EncodePayload(*next));
+}
+
+void Online::KeepOwnEffects(Status& incoming) const {
+    // Shield, magnet, power-up and slow run here on the replayed calls, each with its own timer
+    // (a peer's time capped): a status from the owner neither ends one early nor makes one endless.
+    incoming.UsingShield = status.UsingShield;
+    incoming.UsingMagnet = status.UsingMagnet;
+    incoming.UsingPowerUp = status.UsingPowerUp;
+    incoming.IsSlowingMovement = status.IsSlowingMovement;
 }
 
 bool Online::CountStep(const RemoteCall& call, int now, int next) const {

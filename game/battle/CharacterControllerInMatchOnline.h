@@ -34,6 +34,13 @@ public:
         int simulating = 0;
     };
     static Statics& S() { return StaticsOf<CharacterControllerInMatchOnline>(); }
+    // Marks, for its life, work that every client runs by itself (a hit's slow, a death).
+    struct Simulating {
+        Simulating() { ++S().simulating; }
+        ~Simulating() { --S().simulating; }
+        Simulating(const Simulating&) = delete;
+        Simulating& operator=(const Simulating&) = delete;
+    };
 
     // How long a hit applied here lets its shooter's client claim the kill.
     static constexpr float kHitProofSeconds = 5;
@@ -97,6 +104,8 @@ private:
     bool RefusedRemote() const;
     // A peer's count call for a count now at `now`: the same, or one more (logged otherwise).
     bool CountStep(const RemoteCall& call, int now, int next) const;
+    // A status from the owner, with this copy's own effect flags.
+    void KeepOwnEffects(Status& incoming) const;
     // The actor that owns the fighter with this record ID here, or 0.
     static int OwnerOfFighter(const std::string& id);
 

@@ -4,8 +4,10 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/battle/HudClips.h"
 
 namespace game {
 
@@ -46,12 +48,14 @@ void KilledTemplate(GameObject& root) {
     alert->enemyName = Line(root, "EnemyName", 24, 24, engine::Color(1, 0.3f, 0.3f, 1));
     alert->expEarn = Line(root, "ExpEarn", -10, 18, engine::Color(0.5f, 0.8f, 1, 1));
     alert->goldEarn = Line(root, "GoldEarn", -34, 18, engine::Color(1, 0.85f, 0.2f, 1));
+    HudClips::AddAnimation(root, HudClips::Banner(KilledEnemyAndDeadAlert::kKilledEnemyTemplate, KilledEnemyAndDeadAlert::kLifeSeconds));
 }
 
 void WereKilledTemplate(GameObject& root) {
     Banner(root, engine::Color(0.3f, 0.05f, 0.05f, 0.75f));
     auto* alert = root.AddComponent<KilledEnemyAndDeadAlert>();
     alert->enemyName = Line(root, "EnemyName", 0, 24, engine::Color(1, 0.3f, 0.3f, 1));
+    HudClips::AddAnimation(root, HudClips::Banner(KilledEnemyAndDeadAlert::kWereKilledTemplate, KilledEnemyAndDeadAlert::kLifeSeconds));
 }
 
 }  // namespace
@@ -74,11 +78,13 @@ void KilledEnemyAndDeadAlert::SetKilledEnemy(const std::string& name, float expE
     if (engine::Text* t = enemyName.Get()) t->SetText(name);
     if (engine::Text* t = expEarn.Get()) t->SetText(ExpText(expEarned));
     if (engine::Text* t = goldEarn.Get()) t->SetText(std::to_string(goldEarned));
+    if (auto* a = GetComponent<engine::Animation>()) a->Play();
     GetWorld().Destroy(&GetGameObject(), kLifeSeconds);
 }
 
 void KilledEnemyAndDeadAlert::SetDead(const std::string& name) {
     if (engine::Text* t = enemyName.Get()) t->SetText(name);
+    if (auto* a = GetComponent<engine::Animation>()) a->Play();
     GetWorld().Destroy(&GetGameObject(), kLifeSeconds);
 }
 

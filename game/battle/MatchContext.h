@@ -79,6 +79,8 @@ public:
     virtual void ShowRespawning(bool /*isShow*/) {}
     // The player rows and kill tallies after a count changed.
     virtual void RefreshMatchStats() {}
+    // The minimap's centre and marker colours after a fighter's record was replaced.
+    virtual void RefreshMiniMap() {}
     // The own fighter's energy rose, or its power-up ended: the power-up button redraws.
     virtual void EnergyIncreased() {}
     virtual void PowerUpEnded() {}

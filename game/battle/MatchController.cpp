@@ -616,6 +616,10 @@ void MatchController::RefreshMatchStats() {
     }
 }
 
+void MatchController::RefreshMiniMap() {
+    if (UIMatchController* hud = UIMatchController::Instance()) hud->SetMiniMap();
+}
+
 void MatchController::EnergyIncreased() {
     if (PowerUpButtonController* b = PowerUpButtonController::Instance()) b->EnergyIncreased();
 }

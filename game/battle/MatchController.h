@@ -194,6 +194,7 @@ public:
     void ShowKilledEnemyAlert(const std::string& enemyName, float exp, int gold) override;
     void ShowWereKilledByEnemyAlert(const std::string& enemyName) override;
     void RefreshMatchStats() override;
+    void RefreshMiniMap() override;
     void EnergyIncreased() override;
     void PowerUpEnded() override;
     void ItemPickedUp(const std::string& itemID) override;

@@ -5,13 +5,16 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/backend/FacebookController.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/StatsDataController.h"
 #include "game/backend/UILoginController.h"
 #include "game/battle/CharacterControllerAfterMatch.h"
 #include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/HudClips.h"
 #include "game/battle/ListPlayerInMatchOverItem.h"
 #include "game/battle/MatchController.h"
 #include "game/battle/MatchDataController.h"
@@ -78,6 +81,7 @@ void MatchOverDialog::RegisterOps(engine::OpRegistrar<MatchOverDialog>& ops) {
     ops.Add("QuickMatchButtonOnClick", &MatchOverDialog::QuickMatchButtonOnClick);
     ops.Add("PlayIncreaseEXPSound", &MatchOverDialog::PlayIncreaseEXPSound);
     ops.Add("Replay", &MatchOverDialog::Replay);
+    ops.Add("ShareFacebook", &MatchOverDialog::ShareFacebook);
     ops.Add("FoundTeam", &MatchOverDialog::FoundTeam);
 }
 
@@ -121,7 +125,7 @@ MatchOverDialog* MatchOverDialog::Build(GameObject& canvas, bool levelButtons) {
 
     GameObject* results = ui::Object(*main, "Results", {520, 440}, {320, 30});
     results->AddComponent<engine::Image>()->SetColor(engine::Color(0.12f, 0.15f, 0.24f, 1));
-    a.playerName = ui::Label(*results, "PlayerName", 30, {480, 40}, {0, 190});
+    a.playerName = ui::Label(*results, "PlayerName", 30, {300, 40}, {-20, 190});
     a.playerName.Get()->richText = false;
     a.rankRoot = ui::Object(*results, "RankRoot", {60, 60}, {-210, 190});
     a.rankIcon = ui::Picture(*a.rankRoot.Get(), "RankIcon", {56, 56});
@@ -142,6 +146,22 @@ MatchOverDialog* MatchOverDialog::Build(GameObject& canvas, bool levelButtons) {
     line("ExpEarn", "EXP", 80, a.expEarn);
     line("GoldEarn", "Gold", 30, a.goldEarn);
     line("GemEarn", "Gem", -20, a.gemEarn);
+    // A burst over each amount, still until the doubling plays it.
+    GameObject* effects = ui::Object(*results, "RewardEffects", {520, 440});
+    auto burst = [&](const char* name, float y, engine::Color colour, engine::Ref<engine::Animation>& into) {
+        GameObject* go = ui::Object(*effects, name, {90, 40}, {-30, y});
+        auto* glow = go->AddComponent<engine::Image>();
+        glow->SetColor(colour);
+        glow->raycastTarget = false;
+        engine::AnimationClipDef clip = HudClips::ScaleShow(kRewardEffectClip, "", kRewardEffectSeconds);
+        clip.effects.back() = HudClips::Banner("", kRewardEffectSeconds, 0.1f, 0.6f).effects.back();
+        clip.effects.push_back(engine::anim::Hide(""));
+        into = &HudClips::AddAnimation(*go, std::move(clip));
+        go->SetActive(false);
+    };
+    burst("Exp", 80, {0.4f, 0.85f, 1, 0.6f}, a.rewardEffects.exp);
+    burst("Gold", 30, {1, 0.85f, 0.2f, 0.6f}, a.rewardEffects.gold);
+    burst("Gem", -20, {0.85f, 0.4f, 1, 0.6f}, a.rewardEffects.gem);
     // The bonus rows beside the amounts they raised.
     auto bonusRow = [&](GameObject& parent, const char* name, float x, engine::Ref<GameObject>& root,
                         engine::Ref<engine::Text>& value) {
@@ -173,6 +193,8 @@ MatchOverDialog* MatchOverDialog::Build(GameObject& canvas, bool levelButtons) {
                                     {210, 60}, {115, 0}, {0.2f, 0.7f, 0.35f, 1});
     a.ReplayButton = ui::Button(*buttons, *root, "ReplayButton", "Replay", "Replay", {210, 60}, {115, 0},
                                 {0.2f, 0.7f, 0.35f, 1});
+    a.shareButton = ui::Button(*results, *root, "ShareButton", "GiftCenter/Share", "ShareFacebook", {110, 40},
+                               {195, 190}, {0.23f, 0.35f, 0.7f, 1});
     ui::SetActive(a.QuickMatchButton, !levelButtons);
     ui::SetActive(a.ReplayButton, levelButtons);
     ui::SetActive(a.x2RewardsButton, false);
@@ -493,6 +515,15 @@ void MatchOverDialog::Doubled() {
     ui::SetText(assignObjects.goldEarn.Get(), std::to_string(int(goldEarned)));
     ui::SetText(assignObjects.gemEarn.Get(), std::to_string(gemEarn));
     AudioController::Instance()->PlaySound("snd_getReward_3");
+    auto play = [](const engine::Ref<engine::Animation>& effect, bool earned) {
+        engine::Animation* a = effect.Get();
+        if (!a || !earned) return;
+        a->GetGameObject().SetActive(true);
+        a->Play(kRewardEffectClip);  // from its start, also when it still runs
+    };
+    play(assignObjects.rewardEffects.gold, goldEarned > 0);
+    play(assignObjects.rewardEffects.gem, gemEarn > 0);
+    play(assignObjects.rewardEffects.exp, expEarned > 0);
     Delay(kBarAfterDoubling, [this] { StartIncreaseEXP(); });
 }
 
@@ -570,6 +601,8 @@ void MatchOverDialog::CheckRating() {
 void MatchOverDialog::MenuButtonOnClick() { LoadScene::Load("Menu", "", "", "", nullptr, 0.5f, false); }
 
 void MatchOverDialog::QuickMatchButtonOnClick() { DialogController::Show("GoToBattleDialog"); }
+
+void MatchOverDialog::ShareFacebook() { FacebookController::Instance()->FeedShare(); }
 
 void MatchOverDialog::Replay() {
     const int team = S().levelTeamSize ? S().levelTeamSize() : 1;

@@ -15,6 +15,7 @@
 #include "game/foundation/Singleton.h"
 
 namespace engine {
+class Animation;
 class GameObject;
 class Image;
 class Text;
@@ -33,6 +34,8 @@ public:
     static constexpr int kZombieRows = 5;
     static constexpr int kTeamSearchMin = 3;  // whole seconds, upper bound excluded
     static constexpr int kTeamSearchMax = 10;
+    static constexpr float kRewardEffectSeconds = 1;
+    static constexpr const char* kRewardEffectClip = "RewardEffect";
 
     // The VIP level's match bonuses (the shop fills the seam); a missing percent reads 0.
     struct VipBonus {
@@ -74,6 +77,11 @@ public:
         engine::Ref<engine::GameObject> x2RewardsButton, continueButton;  // the pair after Show
         engine::Ref<engine::GameObject> buttonsRoot;                        // menu and quick match
         engine::Ref<engine::GameObject> QuickMatchButton, MenuButton, ReplayButton;
+        engine::Ref<engine::GameObject> shareButton;
+        // The bursts beside the amounts when the doubling pays.
+        struct RewardEffects {
+            engine::Ref<engine::Animation> gold, gem, exp;
+        } rewardEffects;
     };
 
     static void RegisterOps(engine::OpRegistrar<MatchOverDialog>& ops);
@@ -117,6 +125,8 @@ public:
     void CheckRating();
     void MenuButtonOnClick();
     void QuickMatchButtonOnClick();
+    // Shares the game on the player's social feed.
+    void ShareFacebook();
     void Replay();
     void FoundTeam();
     bool isFindingTeam = false;

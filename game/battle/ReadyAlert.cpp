@@ -2,8 +2,10 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/battle/HudClips.h"
 #include "game/foundation/AudioController.h"
 
 namespace game {
@@ -38,6 +40,10 @@ ReadyAlert* ReadyAlert::Build(GameObject& canvas) {
     t->SetColor(engine::Color(1, 0.85f, 0.2f, 1));
     alert->timeRemaining = t;
     alert->root = root;
+    engine::Animation& clips = HudClips::AddAnimation(*go, HudClips::ScaleShow(kShowClip, "Root", kClipSeconds));
+    clips.AddClip(HudClips::ScaleHide(kHideClip, "Root", kClipSeconds));
+    alert->animation = &clips;
+    HudClips::AddAnimation(*pulse, HudClips::Pulse("Pulse"));
     root->SetActive(false);
     return alert;
 }
@@ -52,6 +58,7 @@ void ReadyAlert::Show(std::function<void()> onComplete) {
     onShowComplete = std::move(onComplete);
     if (engine::Text* t = timeRemaining.Get()) t->SetText("");
     if (GameObject* r = root.Get()) r->SetActive(true);
+    if (engine::Animation* a = animation.Get()) a->Play(kShowClip);
     // Each showing counts from 3 again.
     CancelInvoke("SetRemainingTime");
     Delay(kCountDelay, [this] {
@@ -62,13 +69,18 @@ void ReadyAlert::Show(std::function<void()> onComplete) {
 
 void ReadyAlert::SetRemainingTime() {
     engine::Text* t = timeRemaining.Get();
+    if (engine::Transform* parent = t ? t->GetTransform().Parent() : nullptr)
+        if (auto* pulse = parent->GetGameObject().GetComponent<engine::Animation>()) pulse->Play();
     if (currentTime <= 0) {
         AudioController::Instance()->PlaySound("snd_go", 2);
         if (t) t->SetText("GO!!!");
         CancelInvoke("SetRemainingTime");
         Delay(kGoShown, [this] {
             AudioController::Instance()->PlaySound("snd_showHide_2");
-            if (GameObject* r = root.Get()) r->SetActive(false);
+            // The hide clip ends hidden; without it the alert just goes.
+            engine::Animation* a = animation.Get();
+            if (!a || !a->Play(kHideClip))
+                if (GameObject* r = root.Get()) r->SetActive(false);
             Delay(kHideToCallback, [this] {
                 auto done = std::move(onShowComplete);
                 onShowComplete = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/Object.h"
 
 namespace engine {
+class Animation;
 class GameObject;
 class Text;
 }  // namespace engine
@@ -21,6 +22,9 @@ public:
     static constexpr float kCountDelay = 0.7f;
     static constexpr float kGoShown = 1;
     static constexpr float kHideToCallback = 0.5f;
+    static constexpr float kClipSeconds = 0.4f;
+    static constexpr const char* kShowClip = "ReadyAlertShow";
+    static constexpr const char* kHideClip = "ReadyAlertHide";
     static void RegisterOps(engine::OpRegistrar<ReadyAlert>& ops);
     // The alert "ReadyAlert" under `canvas`, hidden.
     static ReadyAlert* Build(engine::GameObject& canvas);
@@ -28,6 +32,7 @@ public:
 
     engine::Ref<engine::Text> timeRemaining;
     engine::Ref<engine::GameObject> root;  // what shows and hides
+    engine::Ref<engine::Animation> animation;  // its show and hide clips
     int currentTime = 3;
 
     void Show(std::function<void()> onComplete);

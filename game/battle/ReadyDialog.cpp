@@ -2,10 +2,12 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/UiParts.h"
 #include "game/battle/CharacterControllerInMatch.h"
+#include "game/battle/HudClips.h"
 #include "game/battle/ListPlayerInMatchOverItem.h"
 #include "game/battle/MatchController.h"
 #include "game/battle/MatchDataController.h"
@@ -28,6 +30,17 @@ GameObject* Box(GameObject& parent, const char* name, engine::Vec2 anchor, engin
 
 engine::Text* Label(GameObject& go, int size) { return ui::Label(go, size); }
 
+// An animator whose first state, "Idle", does nothing, then `states`.
+engine::Animator* AnimatorWith(GameObject& go, std::vector<engine::AnimatorState> states) {
+    auto ctl = std::make_shared<engine::AnimatorController>();
+    auto& layer = ctl->AddLayer("Base Layer");
+    layer.AddState("Idle", 1, true);
+    for (auto& s : states) layer.states.push_back(std::move(s));
+    auto* a = go.AddComponent<engine::Animator>();
+    a->SetController(ctl);
+    return a;
+}
+
 }  // namespace
 
 void ReadyDialog::RegisterOps(engine::OpRegistrar<ReadyDialog>& ops) { ops.Add("Close", &ReadyDialog::Close); }
@@ -46,9 +59,13 @@ ReadyDialog* ReadyDialog::Build(GameObject& canvas) {
     GameObject* panel = Box(*shown, "Panel", {0.5f, 0.5f}, {640, 300}, {0, 0});
     panel->AddComponent<engine::Image>()->SetColor(engine::Color(0.08f, 0.1f, 0.16f, 0.95f));
     dialog->assignObjects.matchID = Label(*Box(*panel, "MatchID", {0.5f, 1}, {600, 30}, {0, -22}), 20);
-    dialog->assignObjects.timeRemaining = Label(*Box(*panel, "TimeRemaining", {0.5f, 0.5f}, {80, 60}, {0, -10}), 40);
+    GameObject* count = Box(*panel, "TimeRemaining", {0.5f, 0.5f}, {80, 60}, {0, -10});
+    dialog->assignObjects.timeRemaining = Label(*count, 40);
+    dialog->assignObjects.timeRemainingAnimator = AnimatorWith(*count, {HudClips::Pulse(kCountState)});
     dialog->assignObjects.listPlayerLeftRoot = Box(*panel, "ListPlayerLeftRoot", {0, 1}, {260, 220}, {150, -170});
     dialog->assignObjects.listPlayerRightRoot = Box(*panel, "ListPlayerRightRoot", {1, 1}, {260, 220}, {-150, -170});
+    AnimatorWith(*root, {HudClips::ScaleShow(kShowState, "Root", kClipSeconds),
+                         HudClips::ScaleHide(kCloseState, "Root", kClipSeconds)});
     shown->SetActive(false);
     return dialog;
 }
@@ -127,13 +144,19 @@ void ReadyDialog::Show(std::function<void()> onClose) {
     onCloseComplete = std::move(onClose);
     if (GameObject* r = assignObjects.root.Get()) r->SetActive(true);
     if (engine::Text* t = assignObjects.timeRemaining.Get()) t->SetText({});
+    if (auto* a = GetComponent<engine::Animator>()) a->Play(kShowState, 0, 0);
     counting = true;
     Update();
 }
 
 void ReadyDialog::Close() {
     counting = false;
-    if (GameObject* r = assignObjects.root.Get()) r->SetActive(false);
+    // The closing state ends hidden; without an animator the dialog just goes.
+    auto* a = GetComponent<engine::Animator>();
+    if (a && a->HasState(0, kCloseState))
+        a->Play(kCloseState, 0, 0);
+    else if (GameObject* r = assignObjects.root.Get())
+        r->SetActive(false);
     if (!onCloseComplete) return;
     auto done = std::move(onCloseComplete);
     onCloseComplete = nullptr;
@@ -145,7 +168,11 @@ void ReadyDialog::Update() {
     if (!counting) return;
     MatchController* match = MatchController::Instance();
     const std::string count = match ? match->readyCountdown : std::string();
-    if (engine::Text* t = assignObjects.timeRemaining.Get(); t && !count.empty()) t->SetText(count);
+    if (engine::Text* t = assignObjects.timeRemaining.Get(); t && !count.empty() && t->GetText() != count) {
+        t->SetText(count);
+        // Each new number beats once.
+        if (engine::Animator* beat = assignObjects.timeRemainingAnimator.Get()) beat->Play(kCountState, 0, 0);
+    }
     if (count.empty() && assignObjects.timeRemaining.Get() && !assignObjects.timeRemaining.Get()->GetText().empty()) Close();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 
 namespace engine {
+class Animator;
 class GameObject;
 class Text;
 }  // namespace engine
@@ -23,9 +24,14 @@ class ReadyDialog : public engine::Component {
 
 public:
     static constexpr float kCloseDelay = 0.5f;
+    static constexpr float kClipSeconds = 0.3f;
+    static constexpr const char* kShowState = "ShowReadyDialog";
+    static constexpr const char* kCloseState = "CloseReadyDialog";
+    static constexpr const char* kCountState = "Alert";
     struct AssignObjects {
         engine::Ref<engine::GameObject> root;  // what opens and closes
         engine::Ref<engine::Text> matchID, timeRemaining;
+        engine::Ref<engine::Animator> timeRemainingAnimator;  // beats the count
         engine::Ref<engine::GameObject> listPlayerLeftRoot, listPlayerRightRoot;
     };
     static void RegisterOps(engine::OpRegistrar<ReadyDialog>& ops);

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/KilledEnemyAndDeadAlert.h"
+#include "game/battle/HudClips.h"
 #include "game/battle/ItemInMatchUI.h"
 #include "game/battle/ListPlayerInGameMatchItem.h"
 #include "game/battle/MatchDataController.h"
@@ -130,6 +132,7 @@ UIMatchController* UIMatchController::Build(GameObject& canvas, engine::RectTran
     GameObject* overText = Box(*over, "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {540, 110}, {0, 0});
     Label(*overText, 56)->SetColor(engine::Color(1, 0.85f, 0.2f, 1));
     overText->AddComponent<platform::Localize>()->SetTerm("Menu/MatchOver");
+    HudClips::AddAnimation(*over, HudClips::Banner(kMatchOverAlertClip, kMatchOverAlertSeconds, 0.3f, 0.3f));
     a.matchOverAlert = over;
     over->SetActive(false);
 
@@ -197,15 +200,18 @@ void UIMatchController::RegisterTemplates(engine::Resources& resources) {
 }
 
 void UIMatchController::SetListItems() {
-    GameObject* list = assignObjects.listItemRoot.Get();
-    if (!list) return;
-    const std::vector<engine::Transform*> children = list->GetTransform().Children();
-    for (engine::Transform* child : children) GetWorld().DestroyImmediate(&child->GetGameObject());
+    if (GameObject* list = assignObjects.listItemRoot.Get()) FillBuffIcons(*list);
+}
+
+void UIMatchController::FillBuffIcons(GameObject& list) {
+    engine::World& world = list.GetWorld();
+    const std::vector<engine::Transform*> children = list.GetTransform().Children();
+    for (engine::Transform* child : children) world.DestroyImmediate(&child->GetGameObject());
     const auto& buffs = OwnRecord().BuffItemsUsing;
     if (!buffs) return;
     for (const auto& buff : *buffs) {
         if (!buff) continue;
-        GameObject* go = GetWorld().GetResources().Instantiate(kBuffIconTemplate, &list->GetTransform());
+        GameObject* go = world.GetResources().Instantiate(kBuffIconTemplate, &list.GetTransform());
         if (!go) continue;
         go->SetName(buff->ID);
         go->GetTransform().SetLocalScale(engine::Vec3(0.9f));
@@ -378,6 +384,7 @@ void UIMatchController::Setting() {
 void UIMatchController::ShowMatchOverAlert(std::function<void()> onComplete) {
     GameObject* alert = assignObjects.matchOverAlert.Get();
     if (alert) alert->SetActive(true);
+    if (auto* clip = alert ? alert->GetComponent<engine::Animation>() : nullptr) clip->Play(kMatchOverAlertClip);
     engine::Ref<GameObject> ref(alert);
     Extension::WaitAndDo(
         kMatchOverAlertSeconds,
@@ -394,13 +401,17 @@ bool UIMatchController::MatchOverAlertShown() const {
 }
 
 GameObject* UIMatchController::AddUIGameplayElement(const std::string& ui, GameObject&) {
-    engine::RectTransform* layer = assignObjects.uiGameplayRoot.Get();
+    return AddGameplayElement(assignObjects.uiGameplayRoot.Get(), ui, listUIGameplayElement);
+}
+
+GameObject* UIMatchController::AddGameplayElement(engine::RectTransform* layer, const std::string& ui,
+                                                  std::vector<engine::Ref<GameObject>>& elements) {
     if (!layer) return nullptr;
-    GameObject* element = GetWorld().GetResources().Instantiate(ui, &layer->GetTransform());
+    GameObject* element = layer->GetWorld().GetResources().Instantiate(ui, &layer->GetTransform());
     if (!element) return nullptr;
     engine::RectOf(*element).SetAnchoredPosition({0, 0});
-    std::erase_if(listUIGameplayElement, [](const engine::Ref<GameObject>& e) { return !e.Get(); });
-    listUIGameplayElement.emplace_back(element);
+    std::erase_if(elements, [](const engine::Ref<GameObject>& e) { return !e.Get(); });
+    elements.emplace_back(element);
     return element;
 }
 
@@ -426,8 +437,9 @@ void UIMatchController::ChangeUICameraToScreenSpaceCamera() {
     canvas->worldCamera = assignObjects.camera.Get();
 }
 
-std::string UIMatchController::TextAlertShown() const {
-    GameObject* alert = assignObjects.textAlert.Get();
+std::string UIMatchController::TextAlertShown() const { return AlertText(assignObjects.textAlert.Get()); }
+
+std::string UIMatchController::AlertText(const GameObject* alert) {
     if (!alert || !alert->ActiveSelf()) return {};
     engine::Transform* child = alert->GetTransform().Find("Text");
     auto* label = child ? child->GetGameObject().GetComponent<engine::Text>() : nullptr;

@@ -31,6 +31,7 @@ class UIMatchController : public engine::Component {
 public:
     static constexpr float kTextAlertSeconds = 5;
     static constexpr float kMatchOverAlertSeconds = 1.7f;
+    static constexpr const char* kMatchOverAlertClip = "ShowMatchOverAlert";
     static constexpr const char* kRowTemplate = "ListPlayerInGameMatchItem";
     static constexpr const char* kBuffIconTemplate = "ItemIcon";
     static void RegisterTemplates(engine::Resources& resources);
@@ -58,6 +59,13 @@ public:
     static UIMatchController* Instance();
     // "m:ss" from whole seconds.
     static std::string ClockText(int seconds);
+    // What the match screens share with the training screen: the buff item icons of the
+    // player's record under `list`, the message a text alert shows (empty while hidden), and a
+    // head display added under `layer` and kept in `elements`.
+    static void FillBuffIcons(engine::GameObject& list);
+    static std::string AlertText(const engine::GameObject* alert);
+    static engine::GameObject* AddGameplayElement(engine::RectTransform* layer, const std::string& ui,
+                                                  std::vector<engine::Ref<engine::GameObject>>& elements);
 
     AssignObjects assignObjects;
     std::vector<engine::Ref<ListPlayerInGameMatchItem>> listPlayerInGameMatchItems;

@@ -98,21 +98,7 @@ void UITrainingController::Start() {
 }
 
 void UITrainingController::SetListItems() {
-    GameObject* list = assignObjects.listItemRoot.Get();
-    if (!list) return;
-    const std::vector<engine::Transform*> children = list->GetTransform().Children();
-    for (engine::Transform* child : children) GetWorld().DestroyImmediate(&child->GetGameObject());
-    const auto& buffs = character::CharacterDataController::Instance()->currentCharacterDataInMatch.BuffItemsUsing;
-    if (!buffs) return;
-    for (const auto& buff : *buffs) {
-        if (!buff) continue;
-        GameObject* go = GetWorld().GetResources().Instantiate(UIMatchController::kBuffIconTemplate, &list->GetTransform());
-        if (!go) continue;
-        go->SetName(buff->ID);
-        go->GetTransform().SetLocalScale(engine::Vec3(0.9f));
-        if (engine::Transform* icon = go->GetTransform().Find("Icon"))
-            if (auto* image = icon->GetGameObject().GetComponent<engine::Image>()) image->SetSprite(buff->ID + "_Icon");
-    }
+    if (GameObject* list = assignObjects.listItemRoot.Get()) UIMatchController::FillBuffIcons(*list);
 }
 
 void UITrainingController::SetListItemInMatch() {
@@ -139,21 +125,11 @@ void UITrainingController::ShowTextAlert(const std::string& text) {
 }
 
 std::string UITrainingController::TextAlertShown() const {
-    GameObject* alert = assignObjects.textAlert.Get();
-    if (!alert || !alert->ActiveSelf()) return {};
-    engine::Transform* child = alert->GetTransform().Find("Text");
-    auto* label = child ? child->GetGameObject().GetComponent<engine::Text>() : nullptr;
-    return label ? label->GetText() : std::string();
+    return UIMatchController::AlertText(assignObjects.textAlert.Get());
 }
 
 GameObject* UITrainingController::AddUIGameplayElement(const std::string& ui, GameObject&) {
-    engine::RectTransform* layer = assignObjects.uiGameplayRoot.Get();
-    if (!layer) return nullptr;
-    GameObject* element = GetWorld().GetResources().Instantiate(ui, &layer->GetTransform());
-    if (!element) return nullptr;
-    engine::RectOf(*element).SetAnchoredPosition({0, 0});
-    listUIGameplayElement.emplace_back(element);
-    return element;
+    return UIMatchController::AddGameplayElement(assignObjects.uiGameplayRoot.Get(), ui, listUIGameplayElement);
 }
 
 void UITrainingController::BackToMenu() {

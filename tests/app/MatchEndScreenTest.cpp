@@ -13,6 +13,8 @@
 #include "game/battle/RandomBonusRewardItem.h"
 #include "game/character/CharacterDataController.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/social/SocialNetwork.h"
+#include "platform/social/SocialSdk.h"
 #include "OffscreenView.h"
 
 using namespace engine;
@@ -134,6 +136,16 @@ TEST_F(MatchEndScreen, AnOfflineMatchEndsOnTheBonusCardsAndTheResultsThenGoesHom
     const int gems = std::stoi(Read(results + "GemEarn"));
     const int exp = std::stoi(Read(results + "ExpEarn"));
     EXPECT_GT(exp, 0) << "a kill earns experience";
+    // The share button posts the game to the player's feed.
+    auto feedPosts = [&] {
+        auto use = screen.tw.Use();
+        int n = 0;
+        for (const auto& item : screen.tw->Service<platform::social::SocialSdk>().Network()->Shared()) n += item.kind == "feed";
+        return n;
+    };
+    const int posts = feedPosts();
+    screen.Click(results + "ShareButton");
+    EXPECT_TRUE(screen.FramesUntil([&] { return feedPosts() == posts + 1; }, 90, "the feed post"));
     screen.Click(results + "ContinueButton");
     // The bar runs; a level-up congratulation is closed as a player closes it.
     ASSERT_TRUE(screen.FramesUntil(

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Graphic.h"
+#include "game/backend/FacebookController.h"
 #include "game/backend/StatsDataController.h"
 #include "game/battle/CharacterControllerAfterMatch.h"
 #include "game/battle/CharacterControllerInMatch.h"
@@ -21,6 +22,7 @@
 #include "game/character/CharacterSkinDataController.h"
 #include "game/economy/EnergyDataController.h"
 #include "game/foundation/DialogController.h"
+#include "game/foundation/Master.h"
 #include "game/economy/ItemDataController.h"
 #include "game/liveops/AchievementDataController.h"
 #include "game/liveops/DailyQuestDataController.h"
@@ -28,6 +30,8 @@
 #include "game/rewards/CongratulationDialog.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/weapons/GunDataController.h"
+#include "platform/social/SocialNetwork.h"
+#include "platform/social/SocialSdk.h"
 #include "support/GameFixture.h"
 
 using namespace game;
@@ -488,6 +492,12 @@ TEST(MatchEnd, TheDoubledRewardsAreGrantedOnceWhateverTheVideoDoes) {
     EXPECT_EQ(g.Balance("GO") - gold, 2 * goldOnce);
     EXPECT_EQ(g.Balance("GE") - gems, 2 * gemsOnce);
     EXPECT_EQ(g.StoredTotalEXP() - exp, 2 * expOnce);
+    // Each amount's burst plays from its start as the amounts double.
+    for (const auto* effect : {&a.rewardEffects.gold, &a.rewardEffects.gem, &a.rewardEffects.exp}) {
+        ASSERT_TRUE(effect->Get());
+        EXPECT_TRUE(effect->Get()->GetGameObject().ActiveSelf());
+        EXPECT_TRUE(effect->Get()->IsPlaying(MatchOverDialog::kRewardEffectClip));
+    }
     EXPECT_EQ(g.Text(a.goldEarn), "120");
     EXPECT_EQ(g.Text(a.gemEarn), "20");
     EXPECT_EQ(g.Text(a.expEarn), "72");
@@ -540,6 +550,28 @@ TEST(MatchEnd, TheBarRunsThroughLevelUpsThenTheMenuButtonGoesHome) {
     g.s.tw.StepSeconds(0.5f);
     ASSERT_TRUE(g.s.ui.PressButton("UIMatch/MatchOverDialog/Main/Results/Buttons/MenuButton"));
     ASSERT_TRUE(g.s.tw.RunUntil([&] { return g.s.tw->Scenes().ActiveName() == "Menu"; }, 300)) << "never home";
+}
+
+// The share button posts the game to the player's social feed, from the results screen as it is.
+TEST(MatchEnd, TheShareButtonPostsTheGameToTheFeed) {
+    MatchEndGame g;
+    auto network = std::make_shared<platform::social::SocialNetwork>();
+    {
+        auto use = g.s.Use();
+        g.s.tw->Service<platform::social::SocialSdk>().UseNetwork(network);
+        Master::Instance()->gameInfo.shareAppflyerLink = "https://vexmora.example/install";
+    }
+    ASSERT_NO_FATAL_FAILURE(g.Enter(kFragsPick));
+    auto use = g.s.Use();
+    ASSERT_TRUE(g.s.tw.RunUntil([] { return FacebookController::Instance()->IsInitialized(); }, 30));
+    g.Results().Set();
+    g.Results().Show();
+    ASSERT_TRUE(g.s.ui.PressButton("UIMatch/MatchOverDialog/Main/Results/ShareButton"));
+    g.s.tw.StepSeconds(1);
+    const auto shared = network->Shared();
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].kind, "feed");
+    EXPECT_EQ(shared[0].fields.value("link", ""), "https://vexmora.example/install");
 }
 
 // The rating prompt never divides by a count of 0; with a count of 1 it asks after a match.

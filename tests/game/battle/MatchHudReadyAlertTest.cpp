@@ -3,6 +3,7 @@
 
 #include "FighterInMatch.h"
 #include "engine/GameObject.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Graphic.h"
 #include "game/battle/ReadyAlert.h"
 
@@ -27,6 +28,8 @@ TEST_F(ReadyAlertCount, CountsThreeTwoOneGoThenHidesAndCallsBackOnceEachShowing)
     for (int showing = 0; showing < 2; ++showing) {
         SCOPED_TRACE(showing);
         int called = 0;
+        auto& clips = tw->Service<engine::AnimationRecorder>();
+        clips.Clear();
         alert->Show([&] { ++called; });
         EXPECT_TRUE(alert->IsShown());
         // The times after Show at which each text appears.
@@ -37,12 +40,21 @@ TEST_F(ReadyAlertCount, CountsThreeTwoOneGoThenHidesAndCallsBackOnceEachShowing)
             at = t;
             EXPECT_EQ(Shown(), text) << t;
         }
+        // At 4.7 s the hide clip starts; it has hidden the alert before the callback.
         tw.StepSeconds(4.75f - at);
+        EXPECT_TRUE(alert->IsShown());
+        EXPECT_EQ(called, 0);
+        tw.StepSeconds(0.4f);
         EXPECT_FALSE(alert->IsShown());
         EXPECT_EQ(called, 0);
-        tw.StepSeconds(0.5f);
+        tw.StepSeconds(0.1f);
         EXPECT_EQ(called, 1);
         tw.StepSeconds(3);
         EXPECT_EQ(called, 1) << "the callback runs once";
+        std::vector<std::string> played;
+        for (const auto& r : clips.Records())
+            if (r.kind == "Play") played.push_back(r.name);
+        EXPECT_EQ(played, (std::vector<std::string>{ReadyAlert::kShowClip, "Pulse", "Pulse", "Pulse", "Pulse",
+                                                    ReadyAlert::kHideClip}));
     }
 }

@@ -4,6 +4,9 @@
 
 #include "FighterInMatch.h"
 #include "engine/GameObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/camera/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/battle/KilledEnemyAndDeadAlert.h"
 #include "game/battle/ListPlayerInGameMatchItem.h"
@@ -48,7 +51,53 @@ protected:
     }
 };
 
+// How often any animation of the world started the clip or state `name`.
+int Played(vtest::TestWorld& tw, const std::string& name) {
+    int n = 0;
+    for (const auto& r : tw->Service<engine::AnimationRecorder>().Records())
+        if (r.kind == "Play" && r.name == name) ++n;
+    return n;
+}
+
+// What a banner's clip shows now: its scale and the alpha of its group.
+std::pair<float, float> Look(engine::GameObject& go) {
+    auto* group = go.GetComponent<engine::CanvasGroup>();
+    return {go.GetTransform().LocalScale().x, group ? group->alpha : -1};
+}
+
 }  // namespace
+
+// Each banner pops in, holds and fades out over its life; so does the match-over alert over its
+// 1.7 s.
+TEST_F(MatchHud, TheBannersAndTheMatchOverAlertPopInHoldAndFadeOut) {
+    Match()->ShowKilledEnemyAlert("B0", 12.5f, 30);
+    Match()->ShowWereKilledByEnemyAlert("B1");
+    EXPECT_EQ(Played(tw, KilledEnemyAndDeadAlert::kKilledEnemyTemplate), 1);
+    EXPECT_EQ(Played(tw, KilledEnemyAndDeadAlert::kWereKilledTemplate), 1);
+    auto alerts = Hud().assignObjects.killedDeadAlertRoot.Get()->GetComponentsInChildren<KilledEnemyAndDeadAlert>();
+    ASSERT_EQ(alerts.size(), 2u);
+    tw.Step(2);
+    for (auto* alert : alerts) {
+        const auto [scale, alpha] = Look(alert->GetGameObject());
+        EXPECT_GT(scale, 1.1f);
+        EXPECT_LT(alpha, 0.5f);
+    }
+    tw.StepSeconds(1.5f);
+    for (auto* alert : alerts) EXPECT_EQ(Look(alert->GetGameObject()), std::make_pair(1.0f, 1.0f));
+    tw.StepSeconds(2.3f);  // 3.8 s in: the last fifth of a second
+    for (auto* alert : alerts) EXPECT_LT(Look(alert->GetGameObject()).second, 0.6f);
+
+    engine::GameObject* over = Hud().assignObjects.matchOverAlert.Get();
+    Match()->MatchOver();
+    EXPECT_EQ(Played(tw, UIMatchController::kMatchOverAlertClip), 1);
+    tw.Step(2);
+    EXPECT_GT(Look(*over).first, 1.1f);
+    tw.StepSeconds(0.6f);
+    EXPECT_EQ(Look(*over), std::make_pair(1.0f, 1.0f));
+    tw.StepSeconds(0.85f);  // 1.5 s in
+    EXPECT_LT(Look(*over).second, 0.8f);
+    EXPECT_TRUE(over->ActiveSelf());
+}
 
 TEST_F(MatchHud, ClockShowsMinutesAndTwoDigitSecondsAndFollowsTheMatch) {
     const std::pair<int, const char*> cases[] = {{187, "3:07"}, {125, "2:05"}, {45, "0:45"}, {0, "0:00"}, {600, "10:00"}};
@@ -238,7 +287,12 @@ TEST(MatchHudStart, TheReadyDialogShowsTheCountAndClosesBeforeTheFighterComes) {
     auto* dialog = ReadyDialog::Instance();
     EXPECT_EQ(dialog->assignObjects.timeRemaining.Get()->GetText(), "3");
     EXPECT_FALSE(dialog->Column(1).empty()) << "the own row at least";
+    EXPECT_EQ(Played(tw, ReadyDialog::kShowState), 1);
     ASSERT_TRUE(tw.RunUntil([&] { return dialog->assignObjects.timeRemaining.Get()->GetText() == "GO!!!"; }, 300));
+    EXPECT_EQ(Played(tw, ReadyDialog::kCountState), 4) << "3, 2, 1 and GO!!! beat once each";
+    EXPECT_EQ(Played(tw, ReadyDialog::kCloseState), 0);
+    ASSERT_TRUE(tw.RunUntil([&] { return Played(tw, ReadyDialog::kCloseState) == 1; }, 100));
+    EXPECT_TRUE(dialog->IsShown()) << "the closing state shrinks and fades it first";
     ASSERT_TRUE(tw.RunUntil([&] { return !dialog->IsShown(); }, 100));
     EXPECT_FALSE(MatchController::Instance()->characterController) << "closed before the fighter comes";
     ASSERT_TRUE(tw.RunUntil([&] { return bool(MatchController::Instance()->characterController); }, 100));
@@ -256,4 +310,35 @@ TEST_F(MatchHud, TheMatchOverAlertShowsForItsTimeBeforeTheCardPick) {
     tw.StepSeconds(0.3f);
     EXPECT_FALSE(Hud().MatchOverAlertShown());
     EXPECT_TRUE(pick->IsShown()) << "the card pick follows the alert";
+}
+
+// The scene's bindings: a head display taken off the gameplay layer, and the canvas moved onto
+// the HUD's camera.
+TEST_F(MatchHud, ASceneBindingRemovesAHeadDisplayAndMovesTheCanvasOntoItsCamera) {
+    Bot(100, "B0");
+    auto& elements = Hud().listUIGameplayElement;
+    ASSERT_GE(elements.size(), 2u) << "the own fighter's and the bot's head displays";
+    engine::GameObject* head = &own->uiRoot.Get()->GetGameObject();
+    while (head->GetTransform().Parent() &&
+           head->GetTransform().Parent() != &Hud().assignObjects.uiGameplayRoot.Get()->GetTransform())
+        head = &head->GetTransform().Parent()->GetGameObject();
+    const size_t before = elements.size();
+    engine::Ref<engine::GameObject> gone(head);
+    Hud().RemoveUIGameplayElement(head);
+    Hud().RemoveUIGameplayElement(nullptr);
+    tw.Step(1);
+    EXPECT_FALSE(gone.Get()) << "destroyed";
+    EXPECT_EQ(elements.size(), before - 1);
+    for (const auto& e : elements) EXPECT_TRUE(e.Get());
+
+    engine::Canvas* canvas = nullptr;
+    for (engine::Transform* t = &Hud().GetTransform(); t && !canvas; t = t->Parent())
+        canvas = t->GetGameObject().GetComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->renderMode, engine::RenderMode::ScreenSpaceOverlay);
+    auto* camera = tw.Make("HudCamera")->AddComponent<engine::Camera>();
+    Hud().assignObjects.camera = camera;
+    EXPECT_EQ(Hud().GetGameObject().SendMessage("ChangeUICameraToScreenSpaceCamera"), 1);
+    EXPECT_EQ(canvas->renderMode, engine::RenderMode::ScreenSpaceCamera);
+    EXPECT_EQ(canvas->worldCamera.Get(), camera);
 }

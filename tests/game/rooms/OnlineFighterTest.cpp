@@ -6,6 +6,9 @@
 #include "OnlineMatchFixture.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/battle/GunController.h"
+#include "game/battle/ListPlayerInGameMatchItem.h"
+#include "game/battle/UIMatchController.h"
+#include "game/foundation/MiniMap.h"
 #include "game/battle/MatchEventsLog.h"
 #include "game/weapons/GunDataController.h"
 #include "game/weapons/SecondWeaponDataController.h"
@@ -75,6 +78,117 @@ TEST_F(OnlineMatch, AShotReplayedOnThePeerHitsWithTheSameRollsAndTheSameDamage) 
     const float onShooter = FighterOf(a, b)->data->CurrentHealth;
     EXPECT_LT(onOwner, full) << "the replayed shot hit nothing";
     EXPECT_FLOAT_EQ(onShooter, onOwner);
+}
+
+TEST_F(OnlineMatch, ASlowingHitSlowsTheVictimOnceOnEveryClientForTheGunsTime) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    // The slowing gun keeps 40 % of the speed for 2 s, in every client's catalogue.
+    for (Player* p : {&a, &b}) {
+        auto use = p->Use();
+        for (auto& row : weapons::GunDataController::Instance()->baseData.listGun)
+            if (row.ID == "Gun_08") row.OtherParameters = std::make_shared<std::vector<float>>(std::vector<float>{40, 2});
+    }
+    StartAll();
+    if (HasFatalFailure()) return;
+    CharacterControllerInMatch* shooter = FighterOf(a, a);
+    {
+        auto use = a.Use();
+        GunData slowing = TestGun(kGun01Damage, "Gun_08");
+        slowing.OtherParameters = std::make_shared<std::vector<float>>(std::vector<float>{40, 2});
+        shooter->RPC_SetWeapon(int(GameContrants::WeaponTypes::Gun), EncodePayload(slowing));
+    }
+    Place(a, shooter, {0, 0, -14});
+    Place(b, FighterOf(b, b), {0.3f, 0, -11});
+    StepSeconds(2);
+    // A slow sent again by the victim's client would land a third of a second later and last longer.
+    for (Player* p : {&a, &b}) p->Client().SetNetworkConditions({0.3, 0, 0});
+    {
+        auto use = a.Use();
+        shooter->StartAttack();
+        shooter->EndAttack();
+    }
+    int slowedFrames[2] = {0, 0};
+    float kept[2] = {1, 1};
+    for (int frame = 0; frame < 6 * 30; ++frame) {
+        Step();
+        CharacterControllerInMatch* seen[2] = {FighterOf(a, b), FighterOf(b, b)};
+        for (int i = 0; i < 2; ++i)
+            if (seen[i]->status.IsSlowingMovement) {
+                ++slowedFrames[i];
+                kept[i] = seen[i]->offerMoveSpeed;
+            }
+    }
+    for (int i = 0; i < 2; ++i) {
+        const char* who = i == 0 ? "Anna's copy" : "Bo's own fighter";
+        EXPECT_FLOAT_EQ(kept[i], 0.4f) << who;
+        // Two seconds from its own hit, whatever the other client did (the bullets of one burst
+        // may land a few frames apart).
+        EXPECT_GE(slowedFrames[i], 60) << who;
+        EXPECT_LE(slowedFrames[i], 64) << who;
+    }
+    // A record that makes the slow stronger and endless is mounted with the catalogue's values.
+    {
+        auto use = a.Use();
+        GunData forged = TestGun(kGun01Damage, "Gun_08");
+        forged.OtherParameters = std::make_shared<std::vector<float>>(std::vector<float>{0, 3600});
+        shooter->RPC_SetWeapon(int(GameContrants::WeaponTypes::Gun), EncodePayload(forged));
+    }
+    StepSeconds(1);
+    CharacterControllerInMatch* copy = FighterOf(b, a);
+    ASSERT_TRUE(copy->weapon.Gun && copy->weapon.Gun->gunData.OtherParameters);
+    EXPECT_EQ(*copy->weapon.Gun->gunData.OtherParameters, (std::vector<float>{40, 2}));
+}
+
+// The owner's full record reaches the peer's screen (row, tally, minimap), while the copy's
+// effects stay those its replayed calls started: the owner's flags neither end nor start one.
+TEST_F(OnlineMatch, TheOwnersRecordRefreshesThePeersScreenButNotTheCopysEffects) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    StartAll();
+    if (HasFatalFailure()) return;
+    CharacterControllerInMatch* copy = FighterOf(b, a);
+    {
+        auto use = b.Use();
+        copy->mapMarker->SetColor(GameContrants::Colors::Green);
+    }
+    {
+        auto use = a.Use();
+        CharacterControllerInMatch* anna = FighterOf(a, a);
+        anna->data->Stats->Kills = 1;
+        anna->status.UsingShield = true;  // no shield call went out: no timer would end it
+        anna->status.UsingMagnet = true;
+        anna->SendChangeFullData();
+        anna->SendChangeStatus();
+    }
+    Step(5);
+    EXPECT_EQ(Kills(copy), 1);
+    {
+        auto use = b.Use();
+        std::string row;
+        for (const auto& ref : UIMatchController::Instance()->listPlayerInGameMatchItems)
+            if (ListPlayerInGameMatchItem* r = ref.Get(); r && r->playerID == "id-Anna") row = r->txtKilledCount->GetText();
+        EXPECT_EQ(row, "1") << "the row shows the record's kills";
+        const engine::Color red = GameContrants::Colors::Red;
+        EXPECT_EQ(copy->mapMarker->GetColor().r, red.r);
+        EXPECT_EQ(copy->mapMarker->GetColor().g, red.g);
+    }
+    EXPECT_FALSE(copy->status.UsingShield);
+    EXPECT_FALSE(copy->status.UsingMagnet);
+
+    // A shield that runs on the copy is not ended by a later record without it.
+    {
+        auto use = a.Use();
+        CharacterControllerInMatch* anna = FighterOf(a, a);
+        anna->status = {};
+        anna->GetShield(2);
+        anna->status.UsingShield = false;
+        anna->SendChangeFullData();
+    }
+    Step(5);
+    EXPECT_TRUE(copy->status.UsingShield);
+    StepSeconds(2);
+    EXPECT_FALSE(copy->status.UsingShield) << "its own timer ends it";
 }
 
 TEST_F(OnlineMatch, ADeathBothClientsSeeCountsOnceWithOneKillAndOneFeedLineEach) {
@@ -277,6 +391,10 @@ TEST_F(OnlineMatch, FreeForAllPlayersNeverShareATeam) {
         for (Player* viewer : {&a, &b, &c}) EXPECT_EQ(FighterOf(*viewer, *owner)->data->Team, team) << viewer->name;
     }
     EXPECT_EQ(teams.size(), 3u);
+    // The clients draw apart, as devices do: the team rule does not rest on equal draws.
+    std::set<int> draws;
+    for (Player* p : {&a, &b, &c}) draws.insert(p->W().GetRandom().Range(0, 1 << 30));
+    EXPECT_EQ(draws.size(), 3u);
 }
 
 TEST_F(OnlineMatch, AnEffectTimeFromAPeerIsCappedAtTheCataloguesTime) {

@@ -3,6 +3,7 @@
 #include "game/battle/GunController.h"
 #include "game/weapons/GunDataController.h"
 #include "game/backend/StatsDataController.h"
+#include "game/battle/UIMatchController.h"
 
 using namespace game;
 using namespace onlinematch;
@@ -134,3 +135,26 @@ TEST_F(OnlineMatch, TheMastersBotsAreNetworkedAndOnlyTheMasterRunsThem) {
 }
 
 }  // namespace
+
+// The HUD's way home: the room keeps the player's place, and the menu comes without the loading
+// screen.
+TEST_F(OnlineMatch, BackToMenuLeavesTheRoomKeepingThePlaceAndLoadsTheMenuAtOnce) {
+    Player& a = Join("Anna");
+    Player& b = Join("Bo");
+    StartAll();
+    if (HasFatalFailure()) return;
+    const int bo = b.Client().LocalActorNumber();
+    {
+        auto use = b.Use();
+        UIMatchController* hud = UIMatchController::Instance();
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->GetGameObject().SendMessage("BackToMenu"), 1);
+    }
+    Step(2);
+    EXPECT_EQ(b.Scene(), "Menu");
+    EXPECT_FALSE(b.Client().InRoom());
+    ASSERT_TRUE(RunUntil([&] {
+        const auto* p = a.Client().FindPlayer(bo);
+        return p && p->isInactive;
+    }, 60)) << "Anna's room no longer holds Bo's place";
+}

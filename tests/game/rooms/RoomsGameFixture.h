@@ -3,6 +3,7 @@
 // match configuration as shipped and a match record of its own, all on one rooms service.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ using platform::rooms::RoomsClient;
 
 struct Player {
     Player(const std::string& name, const std::shared_ptr<platform::rooms::RoomsService>& service)
-        : f(std::make_unique<vtest::GameWorld>(vtest::DefaultOptions(name))), name(name) {
+        : f(std::make_unique<vtest::GameWorld>(Options(name))), name(name) {
         auto use = Use();
         engine::World& w = W();
         RoomsClient::Of(w).UseService(service);
@@ -48,6 +49,16 @@ struct Player {
         game::PlayFabManager::Instance()->playerProfile = game::PlayFabManager::PlayerProfileModel{me.ID, name};
         game::PhotonNetworkManager::Instance();
         game::RoomManager::Instance();
+    }
+
+    // Each player's random source seeded by its own name, as real devices draw apart: a test
+    // cannot pass only because every client drew the same numbers, and still replays the same.
+    static engine::WorldOptions Options(const std::string& name) {
+        engine::WorldOptions o = vtest::DefaultOptions(name);
+        uint32_t seed = 2166136261u;
+        for (unsigned char c : name) seed = (seed ^ c) * 16777619u;
+        o.seed = seed ? seed : 1;
+        return o;
     }
 
     engine::World& W() { return f->tw.W(); }
