@@ -97,7 +97,8 @@ void PlayerDataWriteQueue::Queue(Write w) {
     // A failed write waiting to be sent again is overtaken by a newer write of all its keys.
     writes.erase(std::remove_if(writes.begin(), writes.end(),
                                 [&](const Write& old) {
-                                    if (!old.retrying || !old.removals.empty()) return false;
+                                    // A charge is never overtaken: its balance change is not in the newer write.
+                                    if (!old.retrying || !old.removals.empty() || !old.currency.empty()) return false;
                                     return std::all_of(old.data.begin(), old.data.end(),
                                                        [&](const auto& kv) { return w.data.count(kv.first) > 0; });
                                 }),
@@ -164,9 +165,21 @@ void PlayerDataWriteQueue::Answered(uint64_t id, uint64_t send, const bk::Result
         if (other.id != id && SharesKey(other, *it)) overtaken = true;
     const Timing timing = hooks.timing();
     auto code = r.Err().code;
-    bool retry = !charges && !overtaken && it->failures + 1 < timing.retryLimit && code != bk::ErrorCode::NotSignedIn &&
-                 code != bk::ErrorCode::InvalidRequest && code != bk::ErrorCode::ValueTooLarge &&
-                 code != bk::ErrorCode::AccessDenied && code != bk::ErrorCode::NotFound;
+    // An unreachable service is waited out however long it takes: the write is the player's
+    // progress. A charge goes again only when it surely never left (sent twice, it could pay twice).
+    const bool unreachable = code == bk::ErrorCode::ServiceUnavailable;
+    bool retry = (charges ? r.Err().notSent : !overtaken && (unreachable || it->failures + 1 < timing.retryLimit)) &&
+                 code != bk::ErrorCode::NotSignedIn && code != bk::ErrorCode::InvalidRequest &&
+                 code != bk::ErrorCode::ValueTooLarge && code != bk::ErrorCode::AccessDenied &&
+                 code != bk::ErrorCode::NotFound;
+    if (retry && charges) {
+        // The charge is still to come: its callers hear of it when it lands, not now, or the
+        // balance they undo would differ from the one it leaves.
+        it->onComplete = std::move(onComplete);
+        it->onFail = std::move(onFail);
+        it->onCurrency = std::move(onCurrency);
+        onFail.clear();
+    }
     if (retry) {
         it->failures += 1;
         it->inFlight = false;
@@ -178,7 +191,9 @@ void PlayerDataWriteQueue::Answered(uint64_t id, uint64_t send, const bk::Result
             auto at = std::find_if(writes.begin(), writes.end(), [&](const Write& x) { return x.id == id; });
             if (at == writes.end() || !at->retrying) return;
             if (account != hooks.account() || !hooks.signedIn()) {
+                auto onFail = std::move(at->onFail);
                 writes.erase(at);
+                RunAll(onFail, "signed out before the write could be sent again");
                 return;
             }
             hooks.log().Warning("PlayFab: Sending Player Data again");

@@ -66,6 +66,7 @@ void BackendClient::Dispatch(const char* operation, bool needsSession, Call call
         std::optional<Error> error;
         if (offline) error = MakeError(ErrorCode::ServiceUnavailable, "no network");
         else if (!service && !remote) error = MakeError(ErrorCode::ServiceUnavailable, "not connected to a backend");
+        if (error) error->notSent = true;
         else if (fault && fault->kind == Fault::Kind::Fail) error = fault->error;
         else if (needsSession && sessionTicket.empty()) error = MakeError(ErrorCode::NotSignedIn, "not signed in");
         else if (remote) toServer = true;

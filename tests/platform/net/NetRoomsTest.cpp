@@ -405,13 +405,23 @@ public:
                 !enet_list_empty(&peer->sentReliableCommands)))
             Pump(2);
     }
+    // Services the connection until it has received `n` frames after the challenge; bounded.
+    bool AwaitReceived(int n) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (connected && received < n && std::chrono::steady_clock::now() < until) Pump(2);
+        return received >= n;
+    }
     bool connected = false;
+    int received = 0;
 
 private:
     void Pump(int ms) {
         ENetEvent ev;
         while (enet_host_service(host, &ev, uint32_t(ms)) > 0) {
-            if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                ++received;
+                enet_packet_destroy(ev.packet);
+            }
             if (ev.type == ENET_EVENT_TYPE_DISCONNECT) connected = false;
             ms = 0;
         }
@@ -496,6 +506,9 @@ TEST_F(NetRooms, AFloodOfFramesDropsOnlyTheFloodingConnection) {
     RemoteBackend backend(BackendAt(port));
     RawPeer raw(port, backend.LoginWithCustomID("VEXMORA", "flooder", true).Value().sessionTicket);
     ASSERT_TRUE(raw.connected);
+    // Signed in first (the service's welcome came): until the session's check has answered,
+    // frames are held instead, at most 256 of them.
+    ASSERT_TRUE(raw.AwaitReceived(1));
     for (int i = 0; i < 1500 && raw.connected; ++i) raw.Send(EncodeRequest(RqJoinLobby{}));
     raw.Drain();
     EXPECT_TRUE(Logged("over the frame rate limit"));
