@@ -376,6 +376,10 @@ Result<std::unique_ptr<RoomsUdpServer>> RoomsUdpServer::Start(std::shared_ptr<Ro
     if (enet_address_set_host(&address, impl->settings.host.c_str()) != 0)
         return MakeError(ErrorCode::NotConfigured, "unknown host " + impl->settings.host);
     address.port = uint16_t(impl->settings.port);
+    // ENet numbers a host's peers in 12 bits; the 32 above the cap are for refusals.
+    if (impl->settings.maxPeers + 32 > ENET_PROTOCOL_MAXIMUM_PEER_ID)
+        return MakeError(ErrorCode::NotConfigured, "at most " + std::to_string(ENET_PROTOCOL_MAXIMUM_PEER_ID - 32) +
+                                                       " rooms connections in one server");
     // Room above the caps, so a game past them can still be told why it is refused.
     impl->host = enet_host_create(&address, impl->settings.maxPeers + 32, 2, 0, 0);
     if (!impl->host)
