@@ -1,5 +1,6 @@
 // The rooms through vexmora's server on the loopback, 8 clients in one room: how many routed
-// messages a second reach the clients, and the round trip of a remote call and its answer.
+// messages a second reach the clients, and the round trip of a remote call and its answer; and a
+// backend call's round trip over HTTP on a kept-alive connection.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -158,5 +159,41 @@ void BM_ServerMessagesPerSecond8Clients(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kClients * kBatch * (kClients - 1));
 }
 BENCHMARK(BM_ServerMessagesPerSecond8Clients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+// One backend call and its answer over HTTP on the loopback, the connection kept alive as the
+// game keeps it: a read of the player's records, a write of one, and the clock.
+void BM_ServerBackendRoundTrip(benchmark::State& state) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("vexmora-backend-bench-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dir);
+    net::ServerHostSettings s;
+    s.port = 0;
+    s.dataDir = dir;
+    s.maxRequestsPerSecond = 1 << 30;
+    s.maxRequestsPerAddressPerSecond = 1 << 30;
+    auto host = std::move(net::ServerHost::Start(s).Value());
+    net::RemoteBackendSettings bs;
+    bs.port = host->Port();
+    net::RemoteBackend backend(bs);
+    const std::string ticket = backend.LoginWithCustomID("VEXMORA", "bench", true).Value().sessionTicket;
+    backend.UpdateUserData(ticket, {{"Character", std::string(2000, 'c')}, {"Weapons", std::string(4000, 'w')}}, {});
+    const int kind = int(state.range(0));
+    for (auto _ : state) {
+        bool ok = kind == 0   ? backend.GetUserData(ticket, "", {"Character", "Weapons"}).Ok()
+                  : kind == 1 ? backend.UpdateUserData(ticket, {{"Character", std::string(2000, 'd')}}, {}).Ok()
+                              : backend.GetTime(ticket).Ok();
+        if (!ok) state.SkipWithError("a call failed");
+    }
+    host.reset();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ServerBackendRoundTrip)
+    ->ArgName("read0_write1_time2")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(2000);
 
 }  // namespace

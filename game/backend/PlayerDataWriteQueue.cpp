@@ -110,6 +110,7 @@ void PlayerDataWriteQueue::Queue(Write w) {
     // A failed write waiting to be sent again is overtaken by a newer write of all its keys.
     writes.erase(std::remove_if(writes.begin(), writes.end(),
                                 [&](const Write& old) {
+                                    // A charge is never overtaken: its balance change is not in the newer write.
                                     if (!old.retrying || !old.removals.empty() || !old.currency.empty()) return false;
                                     return std::all_of(old.data.begin(), old.data.end(),
                                                        [&](const auto& kv) { return w.data.count(kv.first) > 0; });
@@ -177,17 +178,31 @@ void PlayerDataWriteQueue::Answered(uint64_t id, uint64_t send, const bk::Result
         if (other.id != id && SharesKey(other, *it)) overtaken = true;
     const Timing timing = hooks.timing();
     auto code = r.Err().code;
-    bool retry = !charges && !overtaken && it->failures + 1 < timing.retryLimit && code != bk::ErrorCode::NotSignedIn &&
-                 code != bk::ErrorCode::InvalidRequest && code != bk::ErrorCode::ValueTooLarge &&
-                 code != bk::ErrorCode::AccessDenied && code != bk::ErrorCode::NotFound;
-    // A combined write whose answer was lost may have landed: only its resend under the same
-    // request id tells, and its callbacks wait for that.
-    const bool resend = charges && it->failures + 1 < kCombinedSends &&
-                        (code == bk::ErrorCode::ServiceUnavailable || code == bk::ErrorCode::DatabaseError);
-    if (resend) {
+    const bool refused = code == bk::ErrorCode::NotSignedIn || code == bk::ErrorCode::InvalidRequest ||
+                         code == bk::ErrorCode::ValueTooLarge || code == bk::ErrorCode::AccessDenied ||
+                         code == bk::ErrorCode::NotFound;
+    bool retry = false;
+    bool resend = false;
+    if (charges) {
+        // A charge that surely never left waits the service out. One whose answer was lost may
+        // have landed: only its resend under the same request id tells, a few times at most.
+        resend = !refused && !r.Err().notSent && it->unanswered + 1 < kCombinedSends &&
+                 (code == bk::ErrorCode::ServiceUnavailable || code == bk::ErrorCode::DatabaseError);
+        retry = resend || (!refused && r.Err().notSent);
+        if (resend) it->unanswered += 1;
+    } else {
+        // An unreachable service is waited out however long it takes: the write is the player's
+        // progress.
+        const bool unreachable = code == bk::ErrorCode::ServiceUnavailable;
+        retry = !refused && !overtaken && (unreachable || it->failures + 1 < timing.retryLimit);
+    }
+    if (retry && charges) {
+        // The charge is still to come: its callers hear of it when it lands, not now, or the
+        // balance they undo would differ from the one it leaves.
+        it->onComplete = std::move(onComplete);
         it->onFail = std::move(onFail);
         it->onCurrency = std::move(onCurrency);
-        retry = true;
+        onFail.clear();
     }
     if (retry) {
         it->failures += 1;

@@ -59,9 +59,10 @@ public:
     // the service's error report).
     void Set(platform::backend::TextMap data, Action onComplete, OnFail onFail);
     // Writes whole records and changes balances in one request: both land or neither. Ordered
-    // with the other writes of its keys, it is never merged into another write. An answer that
-    // does not come (the charge may have been made) sends it again under its request id, at most
-    // `kCombinedSends` times; its callbacks run once, with the final outcome.
+    // with the other writes of its keys, it is never merged into another write. One that surely
+    // never left is kept until the service is back; an answer that does not come (the charge may
+    // have been made) sends it again under its request id, at most `kCombinedSends` times; its
+    // callbacks run once, with the final outcome.
     void SetWithCurrency(platform::backend::TextMap data, std::vector<platform::backend::CurrencyChange> changes,
                          std::function<void(const CurrencyResults&)> onComplete, OnFail onFail);
     // Removes one record; logs only its errors.
@@ -88,6 +89,7 @@ private:
         bool inFlight = false;
         bool retrying = false;
         int failures = 0;
+        int unanswered = 0;  // sends of a combined write whose answer was lost
         uint64_t sends = 0;
         bool logged = true;  // the "Player Data" log lines (removals log only errors)
     };

@@ -38,6 +38,10 @@ void DisconnectDirectly() {
 
 // ---- quick match ----
 
+namespace {
+constexpr float kOfflineNoticeSeconds = 1.5f;
+}
+
 void MatchMatchingManager::QuickMatch(bool isShowLoadingAlert, bool isOffline) {
     int attempt = ++quickMatchAttempt;
     quickMatching = true;
@@ -76,7 +80,15 @@ void MatchMatchingManager::QuickMatch(bool isShowLoadingAlert, bool isOffline) {
                 [self, attempt, goOffline] {
                     MatchMatchingManager* m = self.Get();
                     if (!m || !m->Current(attempt)) return;
-                    PhotonNetworkManager::Instance()->Disconnect(goOffline);
+                    if (Client().IsConnected()) {
+                        PhotonNetworkManager::Instance()->Disconnect(goOffline);
+                        return;
+                    }
+                    // No server could be reached: the player is told this match is offline,
+                    // long enough to read it, before it starts.
+                    m->GetWorld().GetLog().Warning("Quick match: the server cannot be reached; playing offline");
+                    DialogController::ShowLoadingAlertDialog(Term("Playing Offline"), false);
+                    Extension::WaitAndDo(kOfflineNoticeSeconds, goOffline, m);
                 });
         },
         this);

@@ -298,11 +298,17 @@ void PhotonNetworkManager::ShowConnectFailAlert() {
                                              true, false, relogin, nullptr, "Yes", "No");
 }
 
-void PhotonNetworkManager::OnDisconnected(rooms::DisconnectCause) {
+void PhotonNetworkManager::OnDisconnected(rooms::DisconnectCause cause) {
     // A connection started since this disconnection carries the requests now waiting.
     if (Client().State() != rooms::ClientState::Disconnected) {
         RunOnce(onDisconnectedFromPhoton);
         return;
+    }
+    // The server went away (stopped, restarted, or the network dropped): the player is told and
+    // offered the way back, rather than left in a room nobody else hears any more.
+    if (cause == rooms::DisconnectCause::DisconnectByServer && !Client().OfflineMode()) {
+        L().Warning("Photon: the connection to the server was lost");
+        ShowConnectFailAlert();
     }
     // Requests the connection was carrying will never be answered by the service: fail them.
     onConnectToMasterCompleted = nullptr;

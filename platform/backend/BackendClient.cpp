@@ -70,6 +70,8 @@ void BackendClient::Dispatch(const char* operation, bool needsSession, Call call
         else if (needsSession && sessionTicket.empty()) error = MakeError(ErrorCode::NotSignedIn, "not signed in");
         else if (remote) toServer = true;
         else give = call.runHere(*service);
+        // Without a network or a backend the request never left.
+        if (error && (offline || (!service && !remote))) error->notSent = true;
         if (error) give = [fail = call.fail, e = std::move(*error)] { fail(e); };
     }
     // Whichever comes first, the reply or the timeout, is the one answer the caller gets.

@@ -74,6 +74,24 @@ std::string detail::RoomsKeyOfHash(const std::string& ticketHash) {
     return out;
 }
 
+std::string detail::HexOf(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        out += kDigits[uint8_t(c) >> 4];
+        out += kDigits[uint8_t(c) & 0xF];
+    }
+    return out;
+}
+
+std::string detail::BytesOfHex(const std::string& hex) {
+    auto digit = [](char c) { return c >= 'a' ? c - 'a' + 10 : c - '0'; };
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) out += char(digit(hex[i]) << 4 | digit(hex[i + 1]));
+    return out;
+}
+
 std::string RoomsSessionKey(const std::string& ticket) { return RoomsKeyOfHash(Sha256(ticket)); }
 
 std::string RoomsProof(const std::string& ticket, const std::string& challenge) {
@@ -167,6 +185,7 @@ BackendService::BackendService(BackendSettings s) : settings(std::move(s)), impl
     impl->log = settings.log;
     impl->idleTimeoutMs = int64_t(settings.sessionIdleTimeoutSeconds) * 1000;
     impl->maxAgeMs = int64_t(settings.sessionMaxAgeSeconds) * 1000;
+    impl->storeSessions = settings.storeSessions;
     impl->maxKeyBytes = settings.maxKeyBytes;
     impl->maxValueBytes = settings.maxValueBytes;
     impl->currencies.insert(settings.currencies.begin(), settings.currencies.end());
@@ -258,21 +277,28 @@ Result<TimePoint> BackendService::GetTime(const std::string& ticket) {
 std::string BackendService::RoomsIdentity(const std::string& sessionKey, const std::string& challenge,
                                           const std::string& proof) {
     std::lock_guard lock(mutex);
-    auto key = impl->sessionByRoomsKey.find(sessionKey);
-    if (key == impl->sessionByRoomsKey.end() || challenge.empty()) return {};
-    auto it = impl->sessions.find(key->second);
-    int64_t now = impl->Now();
-    if (it == impl->sessions.end() || impl->Expired(it->second, now)) return {};
-    std::string expected = RoomsProofFromHash(it->first, challenge);
-    if (proof.size() != expected.size() || CRYPTO_memcmp(proof.data(), expected.data(), proof.size()) != 0) return {};
-    it->second.lastUsedMs = now;
-    return it->second.playFabId;
+    if (challenge.empty()) return {};
+    try {
+        auto it = impl->FindRoomsSession(sessionKey);
+        int64_t now = impl->Now();
+        if (it == impl->sessions.end() || impl->Expired(it->second, now)) return {};
+        std::string expected = RoomsProofFromHash(it->first, challenge);
+        if (proof.size() != expected.size() || CRYPTO_memcmp(proof.data(), expected.data(), proof.size()) != 0) return {};
+        impl->Touch(it->first, it->second, now);
+        return it->second.playFabId;
+    } catch (const SqliteError&) {
+        return {};
+    }
 }
 
 std::string BackendService::PlayerOfSession(const std::string& ticket) {
     std::lock_guard lock(mutex);
-    auto it = ticket.empty() ? impl->sessions.end() : impl->sessions.find(Sha256(ticket));
-    return it == impl->sessions.end() || impl->Expired(it->second, impl->Now()) ? std::string() : it->second.playFabId;
+    try {
+        auto it = ticket.empty() ? impl->sessions.end() : impl->FindSession(Sha256(ticket));
+        return it == impl->sessions.end() || impl->Expired(it->second, impl->Now()) ? std::string() : it->second.playFabId;
+    } catch (const SqliteError&) {
+        return {};
+    }
 }
 
 size_t BackendService::PlayerCount() {

@@ -40,6 +40,9 @@ struct BackendSettings {
     // 0: never (the game's own embedded service). The network server sets both.
     int sessionIdleTimeoutSeconds = 0;
     int sessionMaxAgeSeconds = 0;
+    // Sessions are kept in the store too, so they outlive the process (the network server);
+    // false: in memory only (the game's own embedded service signs in at every start).
+    bool storeSessions = false;
     std::function<TimePoint()> clock;  // empty: the system clock
     // One line per refused grant (an operator's log); empty: none.
     std::function<void(const std::string&)> log;
@@ -70,7 +73,7 @@ public:
     const BackendSettings& Settings() const { return settings; }
     // Problems found while publishing content (a malformed or oversized file); the rest started.
     std::vector<std::string> StartupWarnings() const;
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // Sign-in: creates the account on first use when `createAccount` is set.
     Result<SignInResult> LoginWithCustomID(const std::string& titleId, const std::string& customId, bool createAccount);

@@ -58,11 +58,14 @@ struct Session {
     std::string playFabId;
     int64_t createdMs = 0;
     int64_t lastUsedMs = 0;
+    int64_t storedUseMs = 0;  // the last use as the store has it
 };
 
 // SHA-256 of a text, as raw bytes: how a session ticket is kept.
 std::string Sha256(const std::string& text);
 std::string RoomsKeyOfHash(const std::string& ticketHash);
+std::string HexOf(const std::string& bytes);
+std::string BytesOfHex(const std::string& hex);
 
 inline Error DbError(const SqliteError& e) { return MakeError(ErrorCode::DatabaseError, e.message); }
 
@@ -126,10 +129,14 @@ struct BackendService::Impl {
 
     int64_t idleTimeoutMs = 0;
     int64_t maxAgeMs = 0;
+    bool storeSessions = false;
+    // A session's last use is written back at most this often: a read must not cost a write.
+    static constexpr int64_t kStoreUseEveryMs = 60 * 1000;
     bool Expired(const Session& s, int64_t now) const {
         return (idleTimeoutMs > 0 && now - s.lastUsedMs > idleTimeoutMs) || (maxAgeMs > 0 && now - s.createdMs > maxAgeMs);
     }
     void EndSession(std::unordered_map<std::string, Session>::iterator it) {
+        if (storeSessions) db.Prepare("DELETE FROM sessions WHERE ticket_hash = ?").Bind(1, HexOf(it->first)).Run();
         sessionByRoomsKey.erase(RoomsKeyOfHash(it->first));
         sessions.erase(it);
     }
@@ -139,17 +146,53 @@ struct BackendService::Impl {
             if (Expired(it->second, now)) EndSession(it);
             it = next;
         }
+        if (!storeSessions) return;
+        // The stored last use may lag by the write-back interval.
+        if (idleTimeoutMs > 0)
+            db.Prepare("DELETE FROM sessions WHERE last_used_at < ?").Bind(1, now - idleTimeoutMs - kStoreUseEveryMs).Run();
+        if (maxAgeMs > 0) db.Prepare("DELETE FROM sessions WHERE created_at < ?").Bind(1, now - maxAgeMs).Run();
+    }
+    // The session of a ticket hash: from memory, else from the store (opened before a restart or
+    // by another server on the same store).
+    std::unordered_map<std::string, Session>::iterator FindSession(const std::string& hash) {
+        auto it = sessions.find(hash);
+        if (it != sessions.end() || !storeSessions) return it;
+        auto& st = db.Prepare(
+            "SELECT s.player, p.play_fab_id, s.created_at, s.last_used_at FROM sessions s "
+            "JOIN players p ON p.id = s.player WHERE s.ticket_hash = ?");
+        st.Bind(1, HexOf(hash));
+        if (!st.Step()) return sessions.end();
+        Session s{st.Int(0), st.Text(1), st.Int(2), st.Int(3), st.Int(3)};
+        st.Reset();
+        sessionByRoomsKey[RoomsKeyOfHash(hash)] = hash;
+        return sessions.emplace(hash, s).first;
+    }
+    std::unordered_map<std::string, Session>::iterator FindRoomsSession(const std::string& roomsKey) {
+        auto key = sessionByRoomsKey.find(roomsKey);
+        if (key != sessionByRoomsKey.end()) return FindSession(key->second);
+        if (!storeSessions) return sessions.end();
+        auto& st = db.Prepare("SELECT ticket_hash FROM sessions WHERE rooms_key = ?");
+        st.Bind(1, roomsKey);
+        std::string hex = st.Step() ? st.Text(0) : std::string();
+        st.Reset();
+        return hex.empty() ? sessions.end() : FindSession(BytesOfHex(hex));
+    }
+    void Touch(const std::string& hash, Session& s, int64_t now) {
+        s.lastUsedMs = now;
+        if (!storeSessions || now - s.storedUseMs < kStoreUseEveryMs) return;
+        db.Prepare("UPDATE sessions SET last_used_at = ? WHERE ticket_hash = ?").Bind(1, now).Bind(2, HexOf(hash)).Run();
+        s.storedUseMs = now;
     }
 
     Result<Session> SessionOf(const std::string& ticket) {
-        auto it = ticket.empty() ? sessions.end() : sessions.find(Sha256(ticket));
+        auto it = ticket.empty() ? sessions.end() : FindSession(Sha256(ticket));
         if (it == sessions.end()) return MakeError(ErrorCode::NotSignedIn, "no valid session");
         int64_t now = Now();
         if (Expired(it->second, now)) {
             EndSession(it);
             return MakeError(ErrorCode::NotSignedIn, "the session has expired; sign in again");
         }
-        it->second.lastUsedMs = now;
+        Touch(it->first, it->second, now);
         return it->second;
     }
 
@@ -200,7 +243,15 @@ struct BackendService::Impl {
             ticket = Hex(64);
             hash = Sha256(ticket);
         } while (sessions.count(hash));
-        Session s{player, playFabId, now, now};
+        Session s{player, playFabId, now, now, now};
+        if (storeSessions)
+            db.Prepare("INSERT INTO sessions(ticket_hash, rooms_key, player, created_at, last_used_at) VALUES(?, ?, ?, ?, ?)")
+                .Bind(1, HexOf(hash))
+                .Bind(2, RoomsKeyOfHash(hash))
+                .Bind(3, player)
+                .Bind(4, now)
+                .Bind(5, now)
+                .Run();
         sessions.emplace(hash, s);
         sessionByRoomsKey[RoomsKeyOfHash(hash)] = hash;
         return s;

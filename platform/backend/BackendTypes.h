@@ -40,6 +40,9 @@ const char* ErrorCodeName(ErrorCode code);
 struct Error {
     ErrorCode code = ErrorCode::ServiceUnavailable;
     std::string message;
+    // The request surely never reached the service (no connection, no network): sending it again
+    // cannot apply it twice.
+    bool notSent = false;
     // The text description of a failed request, as callers log it.
     std::string Report() const { return std::string(ErrorCodeName(code)) + ": " + message; }
 };

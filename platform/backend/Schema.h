@@ -6,7 +6,7 @@
 
 namespace platform::backend {
 
-inline constexpr std::array<const char*, 2> kMigrations = {
+inline constexpr std::array<const char*, 3> kMigrations = {
     // 1: accounts, title data, player and publisher data, currencies, catalogues, inventory,
     //    statistics. Times are milliseconds since the epoch (UTC).
     R"sql(
@@ -84,6 +84,17 @@ CREATE TABLE store_receipts(
   product_id TEXT NOT NULL,
   inventory_item INTEGER NOT NULL REFERENCES inventory(id),
   redeemed_at INTEGER NOT NULL) WITHOUT ROWID;
+)sql",
+    // 3: sessions, by the SHA-256 of their ticket (hex), so a restarted server, or another
+    //    server on the same store, knows every signed-in player. The ticket itself is never kept.
+    R"sql(
+CREATE TABLE sessions(
+  ticket_hash TEXT PRIMARY KEY,
+  rooms_key TEXT NOT NULL UNIQUE,
+  player INTEGER NOT NULL REFERENCES players(id),
+  created_at INTEGER NOT NULL,
+  last_used_at INTEGER NOT NULL) WITHOUT ROWID;
+CREATE INDEX sessions_by_use ON sessions(last_used_at);
 )sql",
 };
 

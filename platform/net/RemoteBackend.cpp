@@ -67,9 +67,13 @@ Result<std::string> RemoteBackend::Raw(const std::string& operation, const std::
     httplib::Headers headers;
     if (!ticket.empty()) headers.emplace(kSessionHeader, ticket);
     auto res = http->client->Post((std::string(kApiPrefix) + operation).c_str(), headers, body, "application/json");
-    if (!res)
-        return MakeError(ErrorCode::ServiceUnavailable, operation + ": no answer from the server (" +
-                                                            httplib::to_string(res.error()) + ")");
+    if (!res) {
+        Error e = MakeError(ErrorCode::ServiceUnavailable,
+                            operation + ": no answer from the server (" + httplib::to_string(res.error()) + ")");
+        // No connection: the request never left this machine.
+        e.notSent = res.error() == httplib::Error::Connection || res.error() == httplib::Error::ConnectionTimeout;
+        return e;
+    }
     return res->body;
 }
 

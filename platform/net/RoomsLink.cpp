@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/backend/BackendService.h"
+#include "platform/net/EnetWake.h"
 #include "platform/net/RoomsWire.h"
 
 namespace platform::net {
@@ -24,6 +25,7 @@ struct RoomsLink::Session {
     std::deque<Out> outbox;
     bool stopping = false;
     bool sever = false;
+    EnetWake wake;  // what the game queues goes out at once
 };
 
 RoomsLink::RoomsLink(RoomsLinkSettings s, Deliver d) : settings(std::move(s)), deliver(std::move(d)) {}
@@ -36,6 +38,7 @@ void RoomsLink::Stop() {
         std::lock_guard lock(session->mutex);
         session->stopping = true;
     }
+    session->wake.Poke();
     session->thread.join();
     session.reset();
 }
@@ -47,6 +50,7 @@ void RoomsLink::Sever() {
         session->sever = true;
         session->stopping = true;
     }
+    session->wake.Poke();
     session->thread.join();
     session.reset();
 }
@@ -120,7 +124,7 @@ int RoomsLink::Connect(RoomsClient*, engine::World*, uint64_t epoch, const std::
                 enet_peer_send(server, o.reliable ? 0 : 1, packet);
             }
             ENetEvent ev;
-            int got = enet_host_service(host, &ev, 2);
+            int got = s->wake.Service(host, &ev, 5);
             if (got < 0) {
                 ended();
                 break;
@@ -178,8 +182,13 @@ int RoomsLink::Connect(RoomsClient*, engine::World*, uint64_t epoch, const std::
 
 void RoomsLink::Queue(std::vector<uint8_t> frame, bool reliable) {
     if (!session) return;
-    std::lock_guard lock(session->mutex);
-    session->outbox.push_back({std::move(frame), reliable});
+    bool first;
+    {
+        std::lock_guard lock(session->mutex);
+        first = session->outbox.empty();
+        session->outbox.push_back({std::move(frame), reliable});
+    }
+    if (first) session->wake.Poke();
 }
 
 void RoomsLink::Disconnect(int) { Stop(); }

@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "platform/backend/BackendService.h"
+#include "platform/net/EnetWake.h"
 #include "platform/net/RoomsWire.h"
 
 namespace platform::net {
@@ -42,7 +44,87 @@ struct RoomsUdpServer::Impl {
         std::chrono::steady_clock::time_point windowStart;
         int windowFrames = 0;
         int badFrames = 0;
+        // Signed in by its hello, waiting for the backend's answer; what it sends meanwhile waits.
+        bool checking = false;
+        uint64_t epoch = 0;
+        std::string gameVersion;
+        std::vector<Request> held;
     };
+    // Hellos are checked against the backend on a thread of their own, so a slow store never
+    // holds up the rooms of everyone else.
+    struct Check {
+        int conn;
+        std::string sessionKey, challenge, proof;
+    };
+    struct Checked {
+        int conn;
+        std::string identity;
+    };
+    static constexpr size_t kMaxHeldFrames = 256;
+    std::thread checker;
+    std::mutex checkMutex;
+    std::condition_variable checkWake;
+    std::deque<Check> checks;
+    std::deque<Checked> checked;
+    bool checkerStopping = false;
+
+    void RunChecker() {
+        for (;;) {
+            Check c;
+            {
+                std::unique_lock lock(checkMutex);
+                checkWake.wait(lock, [&] { return checkerStopping || !checks.empty(); });
+                if (checkerStopping) return;
+                c = std::move(checks.front());
+                checks.pop_front();
+            }
+            std::string identity =
+                settings.identityOf ? settings.identityOf(c.sessionKey, c.challenge, c.proof) : std::string();
+            {
+                std::lock_guard lock(checkMutex);
+                checked.push_back({c.conn, std::move(identity)});
+            }
+            wake.Poke();
+        }
+    }
+    void StopChecker() {
+        {
+            std::lock_guard lock(checkMutex);
+            checkerStopping = true;
+        }
+        checkWake.notify_all();
+        if (checker.joinable()) checker.join();
+    }
+    // The answers of the checker: each connection still there joins the service, then its held frames run.
+    void TakeChecked() {
+        std::deque<Checked> done;
+        {
+            std::lock_guard lock(checkMutex);
+            done.swap(checked);
+        }
+        for (auto& d : done) {
+            auto it = conns.find(d.conn);
+            if (it == conns.end()) continue;
+            Conn& c = it->second;
+            c.checking = false;
+            if (d.identity.empty()) Log("rooms server: " + c.from + " has no signed-in session; refused");
+            int id = c.id;
+            c.servicePeer = service->ConnectRemote([this, id](std::shared_ptr<Delivery> dl) { Enqueue(id, *dl); },
+                                                   c.epoch, c.gameVersion, d.identity);
+            if (!c.servicePeer) {
+                c.held.clear();
+                Flush();
+                enet_peer_disconnect_later(c.peer, 0);
+                continue;
+            }
+            auto held = std::move(c.held);
+            for (auto& rq : held) {
+                auto again = conns.find(id);
+                if (again == conns.end()) break;
+                Dispatch(again->second, rq);
+            }
+        }
+    }
     std::map<int, Conn> conns;  // the server thread's own
     std::map<std::string, int> perAddress;
     int nextConn = 1;
@@ -56,6 +138,7 @@ struct RoomsUdpServer::Impl {
     };
     std::mutex outMutex;
     std::deque<Out> outbox;
+    EnetWake wake;  // a delivery made off the server thread goes out at once
 
     void Log(const std::string& line) {
         if (settings.log) settings.log(line);
@@ -67,8 +150,14 @@ struct RoomsUdpServer::Impl {
             auto* m = std::get_if<EvMessage>(&e);
             onlyStreams = onlyStreams && m && m->message->kind == MessageKind::Stream;
         }
-        std::lock_guard lock(outMutex);
-        outbox.push_back({conn, EncodeEvents(d.events), !onlyStreams});
+        auto bytes = EncodeEvents(d.events);
+        bool first;
+        {
+            std::lock_guard lock(outMutex);
+            first = outbox.empty();
+            outbox.push_back({conn, std::move(bytes), !onlyStreams});
+        }
+        if (first) wake.Poke();
     }
 
     void SendNow(Conn& c, const std::vector<uint8_t>& bytes, bool reliable) {
@@ -185,23 +274,30 @@ struct RoomsUdpServer::Impl {
             }
             if (hello->protocol != kRoomsProtocolVersion) return Drop(c, "unknown protocol version");
             c.hello = true;
+            c.checking = true;
+            c.epoch = hello->epoch;
+            c.gameVersion = hello->gameVersion;
             // The identity is the backend's answer for the session, never a name the client gives.
-            std::string identity =
-                settings.identityOf ? settings.identityOf(hello->sessionKey, c.challenge, hello->proof) : std::string();
-            if (identity.empty()) Log("rooms server: " + c.from + " has no signed-in session; refused");
-            int id = c.id;
-            c.servicePeer = service->ConnectRemote([this, id](std::shared_ptr<Delivery> d) { Enqueue(id, *d); },
-                                                   hello->epoch, hello->gameVersion, identity);
-            if (!c.servicePeer) {
-                Flush();
-                enet_peer_disconnect_later(c.peer, 0);
+            {
+                std::lock_guard lock(checkMutex);
+                checks.push_back({c.id, hello->sessionKey, c.challenge, hello->proof});
             }
+            checkWake.notify_one();
             return;
         }
         if (std::holds_alternative<RqHello>(rq)) {
             Notice(c, "malformed frame: hello said twice");
             return;
         }
+        if (c.checking) {
+            if (c.held.size() >= kMaxHeldFrames) return Drop(c, "too many frames before its sign-in was checked");
+            c.held.push_back(std::move(rq));
+            return;
+        }
+        Dispatch(c, rq);
+    }
+
+    void Dispatch(Conn& c, Request& rq) {
         int p = c.servicePeer;
         if (!p) return;
         std::visit(
@@ -226,13 +322,14 @@ struct RoomsUdpServer::Impl {
     void Run() {
         auto lastSweep = std::chrono::steady_clock::now();
         while (!stopping) {
+            TakeChecked();
             Flush();
             if (std::chrono::steady_clock::now() - lastSweep > std::chrono::milliseconds(100)) {
                 lastSweep = std::chrono::steady_clock::now();
                 DropSilentHellos();
             }
             ENetEvent ev;
-            int got = enet_host_service(host, &ev, 2);
+            int got = wake.Service(host, &ev, 5);
             while (got > 0) {
                 if (ev.type == ENET_EVENT_TYPE_CONNECT) {
                     OnConnect(ev.peer);
@@ -252,6 +349,7 @@ struct RoomsUdpServer::Impl {
                 got = enet_host_check_events(host, &ev);
             }
         }
+        StopChecker();
         // Going: every client hears it from the service, then the connections close.
         service->SetAvailable(false);
         Flush();
@@ -278,6 +376,10 @@ Result<std::unique_ptr<RoomsUdpServer>> RoomsUdpServer::Start(std::shared_ptr<Ro
     if (enet_address_set_host(&address, impl->settings.host.c_str()) != 0)
         return MakeError(ErrorCode::NotConfigured, "unknown host " + impl->settings.host);
     address.port = uint16_t(impl->settings.port);
+    // ENet numbers a host's peers in 12 bits; the 32 above the cap are for refusals.
+    if (impl->settings.maxPeers + 32 > ENET_PROTOCOL_MAXIMUM_PEER_ID)
+        return MakeError(ErrorCode::NotConfigured, "at most " + std::to_string(ENET_PROTOCOL_MAXIMUM_PEER_ID - 32) +
+                                                       " rooms connections in one server");
     // Room above the caps, so a game past them can still be told why it is refused.
     impl->host = enet_host_create(&address, impl->settings.maxPeers + 32, 2, 0, 0);
     if (!impl->host)
@@ -295,6 +397,7 @@ Result<std::unique_ptr<RoomsUdpServer>> RoomsUdpServer::Start(std::shared_ptr<Ro
         impl->port = impl->settings.port;
     }
     auto* raw = impl.get();
+    impl->checker = std::thread([raw] { raw->RunChecker(); });
     impl->thread = std::thread([raw] { raw->Run(); });
     return std::unique_ptr<RoomsUdpServer>(new RoomsUdpServer(std::move(impl)));
 }
@@ -310,6 +413,7 @@ uint64_t RoomsUdpServer::MalformedFrames() const { return impl->malformed; }
 void RoomsUdpServer::Stop() {
     if (!impl->thread.joinable()) return;
     impl->stopping = true;
+    impl->wake.Poke();
     impl->thread.join();
     enet_host_destroy(impl->host);
     impl->host = nullptr;

@@ -27,6 +27,7 @@ Result<std::unique_ptr<ServerHost>> ServerHost::Start(ServerHostSettings s) {
     bs.sessionIdleTimeoutSeconds = s.sessionIdleTimeoutSeconds;
     if (s.log) bs.log = [log = s.log](const std::string& line) { log("backend: " + line); };
     bs.sessionMaxAgeSeconds = s.sessionMaxAgeSeconds;
+    bs.storeSessions = true;
     if (!s.receiptKey.empty()) bs.receiptVerifier = std::make_shared<store::StoreReceiptVerifier>(s.receiptKey);
     auto opened = BackendService::Open(bs);
     if (!opened) return opened.Err();

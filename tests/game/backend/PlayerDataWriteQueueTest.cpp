@@ -29,6 +29,10 @@ protected:
         PlayerDataWriteQueue::Hooks h;
         h.send = [this](const bk::TextMap& data, const std::vector<std::string>& removals,
                         PlayerDataWriteQueue::Reply reply) { sent.push_back({data, removals, std::move(reply)}); };
+        h.sendWithCurrency = [this](const bk::TextMap& data, const std::vector<bk::CurrencyChange>&,
+                                    PlayerDataWriteQueue::CurrencyReply reply) {
+            charges.push_back({data, std::move(reply)});
+        };
         h.after = [this](float seconds, PlayerDataWriteQueue::Action fn) { timers.push_back({seconds, std::move(fn)}); };
         h.timing = [this] { return timing; };
         h.account = [this] { return account; };
@@ -58,6 +62,11 @@ protected:
     bool signedIn = true;
     engine::Log log;
     std::vector<Request> sent;
+    struct Charge {
+        bk::TextMap data;
+        PlayerDataWriteQueue::CurrencyReply reply;
+    };
+    std::vector<Charge> charges;
     std::vector<Timer> timers;
     PlayerDataWriteQueue queue{Hooks()};
 };
@@ -133,10 +142,10 @@ TEST_F(PlayerDataWriteQueueTest, AFailedWriteReportsOnceAndIsSentAgainWithGrowin
 TEST_F(PlayerDataWriteQueueTest, ResendsStopAtTheLimitOnRefusalsAndForAnotherAccount) {
     timing.retryLimit = 2;
     queue.Set({{"A", "1"}}, nullptr, nullptr);
-    Answer(0, Fail());
+    Answer(0, Fail(bk::ErrorCode::DatabaseError));
     RunTimers(2);
-    Answer(1, Fail());
-    EXPECT_EQ(queue.Size(), 0u) << "the second failure is the last";
+    Answer(1, Fail(bk::ErrorCode::DatabaseError));
+    EXPECT_EQ(queue.Size(), 0u) << "the second failure of the service itself is the last";
 
     queue.Set({{"B", "1"}}, nullptr, nullptr);
     Answer(2, Fail(bk::ErrorCode::ValueTooLarge));
@@ -185,6 +194,66 @@ TEST_F(PlayerDataWriteQueueTest, RemovalsOrderWithWritesAndDroppingKeepsWritesIn
     Answer(0, Ok());
     EXPECT_EQ(calls.back(), "set");
     EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(queue.Size(), 0u);
+}
+
+TEST_F(PlayerDataWriteQueueTest, AWriteWaitsOutAnUnreachableServiceHoweverLongItIsDown) {
+    timing.retryLimit = 2;
+    int ok = 0;
+    queue.Set({{"Guns", "v1"}}, [&] { ++ok; }, nullptr);
+    float delay = 2;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(sent.size(), size_t(i + 1)) << "resend " << i;
+        Answer(size_t(i), Fail());
+        EXPECT_EQ(queue.Size(), 1u) << "never dropped for a server that cannot be reached";
+        RunTimers(delay);
+        delay = std::min(delay * 2, 60.0f);
+    }
+    ASSERT_EQ(sent.size(), 21u);
+    EXPECT_EQ(sent.back().data.at("Guns"), "v1");
+    Answer(20, Ok());
+    EXPECT_EQ(queue.Size(), 0u);
+}
+
+TEST_F(PlayerDataWriteQueueTest, AChargeGoesAgainOnlyWhenItNeverLeftAndReportsOnceWhenItLands) {
+    using Results = PlayerDataWriteQueue::CurrencyResults;
+    int landed = 0, failed = 0;
+    queue.SetWithCurrency({{"Character", "lvl 3"}}, {bk::CurrencyChange{"GO", 100}}, [&](const Results&) { ++landed; },
+                          [&](const std::string&) { ++failed; });
+    ASSERT_EQ(charges.size(), 1u);
+    bk::Error unsent = bk::MakeError(bk::ErrorCode::ServiceUnavailable, "connection refused");
+    unsent.notSent = true;
+    charges[0].reply(unsent);
+    EXPECT_EQ(failed, 0) << "still to come: the balance is not undone";
+    EXPECT_EQ(queue.Size(), 1u);
+    RunTimers(2);
+    ASSERT_EQ(charges.size(), 2u);
+    charges[1].reply(unsent);
+    RunTimers(4);
+    ASSERT_EQ(charges.size(), 3u);
+    charges[2].reply(Results{});
+    EXPECT_EQ(landed, 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(queue.Size(), 0u);
+
+    // Sent but unanswered, it may have been applied: never sent twice.
+    queue.SetWithCurrency({{"Character", "lvl 4"}}, {bk::CurrencyChange{"GO", 100}}, [&](const Results&) { ++landed; },
+                          [&](const std::string&) { ++failed; });
+    ASSERT_EQ(charges.size(), 4u);
+    charges[3].reply(bk::MakeError(bk::ErrorCode::ServiceUnavailable, "no answer"));
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(queue.Size(), 0u);
+    RunTimers(2);
+    EXPECT_EQ(charges.size(), 4u);
+
+    // One waiting to go again for an account that signed out is given up, and says so.
+    queue.SetWithCurrency({{"Character", "lvl 5"}}, {bk::CurrencyChange{"GO", 1}}, nullptr,
+                          [&](const std::string&) { ++failed; });
+    charges[4].reply(unsent);
+    EXPECT_EQ(failed, 1);
+    signedIn = false;
+    RunTimers(2);
+    EXPECT_EQ(failed, 2);
     EXPECT_EQ(queue.Size(), 0u);
 }
 

@@ -80,8 +80,8 @@ TEST_F(RoomsGame, CreatedPrivateRoomHasNoBotsAndKeepsItsPasswordOutOfTheLobby) {
     EXPECT_FALSE(a.Client().CurrentRoom()->properties.Has("Password"));
 }
 
-// Nothing fits, or there is no service at all: the quick match plays offline against bots,
-// silently, in a local room full from the start.
+// Nothing fits, or there is no service at all: the quick match plays offline against bots, in a
+// local room full from the start; silently when nothing fits, saying so when there is no server.
 TEST_F(RoomsGame, QuickMatchWithNoFittingRoomPlaysOfflineAgainstBots) {
     for (int situation = 0; situation < 3; ++situation) {
         SCOPED_TRACE(situation);
@@ -103,7 +103,15 @@ TEST_F(RoomsGame, QuickMatchWithNoFittingRoomPlaysOfflineAgainstBots) {
             auto use = b.Use();
             MatchMatchingManager::Instance()->QuickMatch(true, false);
         }
-        ASSERT_TRUE(RunUntil([&] { return b.Scene() == "Map_City"; }));
+        bool told = false;
+        ASSERT_TRUE(RunUntil([&] {
+            auto* loading = b.TW()->FindIncludingInactive("LoadingAlertDialog");
+            told = told || (loading && loading->ActiveInHierarchy() &&
+                            b.Read("LoadingAlertDialog/Main/Text") == "No connection to the server: playing offline against bots");
+            return b.Scene() == "Map_City";
+        }));
+        EXPECT_EQ(told, situation == 2);
+        EXPECT_EQ(b.TW().Log().HasPart("playing offline"), situation == 2);
         EXPECT_TRUE(b.Client().OfflineMode());
         EXPECT_TRUE(b.Client().IsMasterClient());
         EXPECT_TRUE(b.Match().useAI);

@@ -12,6 +12,11 @@
 #include "platform/net/RemoteBackend.h"
 #include "platform/net/RoomsLink.h"
 #include "platform/net/ServerHost.h"
+#include "platform/net/NetTestSupport.h"
+#include "game/backend/PlayFabManager.h"
+#include "game/battle/MatchOverDialog.h"
+#include "game/foundation/DialogController.h"
+#include "game/character/CharacterDataController.h"
 
 using namespace game;
 using namespace onlinematch;
@@ -33,6 +38,7 @@ protected:
         auto h = platform::net::ServerHost::Start(s);
         ASSERT_TRUE(h.Ok()) << h.Err().Report();
         host = std::move(h.Value());
+        serverPort = host->Port();
     }
     ~OnlineMatchOverServer() override {
         // The games leave before the server stops.
@@ -50,7 +56,7 @@ protected:
         engine::World& w = p.W();
         auto& backend = w.Service<BackendClient>();
         platform::net::RemoteBackendSettings remote;
-        remote.port = host->Port();
+        remote.port = serverPort;
         remote.readTimeoutSeconds = 5;
         backend.ConnectToServer(remote);
         bool done = false, ok = false;
@@ -65,7 +71,8 @@ protected:
         game::character::CharacterDataController::Instance()->currentCharacterDataInMatch.ID = id;
         game::PlayFabManager::Instance()->playerProfile = game::PlayFabManager::PlayerProfileModel{id, name};
         platform::net::RoomsLinkSettings link;
-        link.port = host->Port();
+        link.port = serverPort;
+        link.timeoutMs = linkTimeoutMs;
         link.sessionTicket = [&w] { return w.Service<BackendClient>().SessionTicket(); };
         p.Client().UseServer(link);
         return p;
@@ -143,6 +150,8 @@ protected:
 
     vtest::TempDir dir;
     std::unique_ptr<platform::net::ServerHost> host;
+    int serverPort = 0;
+    int linkTimeoutMs = 5000;
     std::map<std::string, std::string> ids;
     std::mutex logMutex;
     std::vector<std::string> serverLog;
@@ -236,6 +245,104 @@ TEST_F(OnlineMatchOverServer, TheMastersGameVanishesMidMatchAndTheOthersPlayItTo
         EXPECT_EQ(m->GetPlayerRank(IdOf(b), false), 1) << p->name;
         EXPECT_EQ(m->GetPlayerRank(IdOf(c), false), 0) << p->name;
     }
+}
+
+// The server program itself, killed mid-match and started again on its port.
+class OnlineMatchOverKilledServer : public OnlineMatchOverServer {
+protected:
+    void SetUp() override {
+        server = std::make_unique<nettest::ServerProcess>(dir.Path());
+        serverPort = server->Port();
+        linkTimeoutMs = 1000;
+        ASSERT_NE(serverPort, 0);
+    }
+    ~OnlineMatchOverKilledServer() override {
+        while (!players.empty()) players.pop_back();
+    }
+    static bool Alerted(Player& p) {
+        auto* alert = p.TW()->FindIncludingInactive("ConfirmAlertDialog");
+        return alert && alert->ActiveInHierarchy() && p.Read("ConfirmAlertDialog/Main/Title") == "CONNECTION FAILED";
+    }
+    static int ShowingAlerts(Player& p) {
+        auto use = p.Use();
+        int n = 0;
+        for (auto* d : game::DialogController::ShowingDialogs()) n += d->GetGameObject().Name().find("ConfirmAlertDialog") != std::string::npos;
+        return n;
+    }
+    static std::string Tail(Player& p) {
+        std::string all;
+        const auto& lines = p.TW().Log().Lines();
+        for (const auto& l : lines)
+            if (l.text.find("Photon") != std::string::npos || l.text.find("onnect") != std::string::npos ||
+                l.text.find("Alert") != std::string::npos)
+                all += l.text + "\n";
+        return all;
+    }
+    std::unique_ptr<nettest::ServerProcess> server;
+};
+
+TEST_F(OnlineMatchOverKilledServer, TheGamesAreToldStaySignedInAndTheirRewardsLandOnceTheServerIsBack) {
+    Player& a = Join("Anna", 60);
+    Player& b = Join("Bo", 60);
+    if (HasFailure()) return;
+    StartAllOverServer();
+    if (HasFatalFailure()) return;
+    Kill(b, a);
+    if (HasFatalFailure()) return;
+    std::map<std::string, std::string> tickets;
+    for (Player* p : {&a, &b}) tickets[p->name] = p->W().Service<BackendClient>().SessionTicket();
+
+    server->Kill(SIGKILL);
+    ASSERT_TRUE(Await([&] { return Alerted(a) && Alerted(b); }, 15))
+        << "the lost server was not told: in room " << a.Client().InRoom() << " state " << int(a.Client().State())
+        << " alerted " << Alerted(a) << Alerted(b) << " found " << (a.TW()->FindIncludingInactive("ConfirmAlertDialog") != nullptr)
+        << " showing " << ShowingAlerts(a) << " title " << a.Read("ConfirmAlertDialog/Main/Title") << "\n"
+        << Tail(a);
+    for (Player* p : {&a, &b}) {
+        EXPECT_TRUE(p->TW().Log().HasPart("the connection to the server was lost")) << p->name;
+        EXPECT_FALSE(p->Client().InRoom()) << p->name;
+    }
+    // The match's rewards, granted while the server is down: kept, not lost.
+    for (Player* p : {&a, &b}) {
+        auto use = p->Use();
+        game::MatchOverDialog::Grant(120, 3, 10, game::character::CharacterDataController::Instance()->currentCharacterData.Level);
+    }
+    Play(3);
+    for (Player* p : {&a, &b}) {
+        auto use = p->Use();
+        EXPECT_GT(game::PlayFabManager::Instance()->PendingWrites(), 0u) << p->name << " dropped its rewards";
+    }
+
+    server = std::make_unique<nettest::ServerProcess>(dir.Path(), std::vector<std::string>{
+        "--test-server", "--listen", "127.0.0.1:" + std::to_string(serverPort)});
+    ASSERT_EQ(server->Port(), serverPort) << server->Errors();
+    ASSERT_TRUE(Await(
+        [&] {
+            for (Player* p : {&a, &b}) {
+                auto use = p->Use();
+                if (game::PlayFabManager::Instance()->PendingWrites() > 0) return false;
+            }
+            return true;
+        },
+        60, 1))
+        << "the kept rewards were not sent to the server once it was back";
+    // Still signed in with the tickets of before the kill, and the rewards are the backend's.
+    platform::net::RemoteBackendSettings remote;
+    remote.port = serverPort;
+    platform::net::RemoteBackend direct(remote);
+    for (Player* p : {&a, &b}) {
+        EXPECT_EQ(p->W().Service<BackendClient>().SessionTicket(), tickets[p->name]) << p->name;
+        auto inventory = direct.GetUserInventory(tickets[p->name]);
+        ASSERT_TRUE(inventory.Ok()) << p->name << ": " << inventory.Err().Report();
+        EXPECT_EQ(inventory.Value().virtualCurrency["GO"], 120) << p->name;
+        EXPECT_EQ(inventory.Value().virtualCurrency["GE"], 3) << p->name;
+    }
+    // The alert's way back reaches the rooms again on the same sign-in.
+    for (Player* p : {&a, &b}) {
+        auto use = p->Use();
+        game::PhotonNetworkManager::Instance()->Connect(nullptr, nullptr, true);
+    }
+    ASSERT_TRUE(Await([&] { return a.Client().IsConnected() && b.Client().IsConnected(); })) << server->Errors();
 }
 
 }  // namespace

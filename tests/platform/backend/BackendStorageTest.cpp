@@ -53,6 +53,65 @@ TEST_F(BackendStorage, EverythingSurvivesARestartOnTheSameFile) {
     EXPECT_TRUE(fs::exists(DbPath() + "-wal")) << "the database runs in write-ahead logging";
 }
 
+TEST_F(BackendStorage, StoredSessionsSurviveARestartAndStillExpire) {
+    auto settings = [&] {
+        BackendSettings s = Settings();
+        s.storeSessions = true;
+        s.sessionIdleTimeoutSeconds = 600;
+        s.sessionMaxAgeSeconds = 3600;
+        return s;
+    };
+    svc.reset();
+    svc = OpenOrDie(settings());
+    auto a = Player("device-a");
+    auto idle = Player("device-idle");
+    const std::string challenge = "challenge";
+    ASSERT_TRUE(svc->UpdateUserData(a.sessionTicket, {{"Items", "1"}}, {}));
+    // A restart (a kill or a new version) keeps both players signed in, on the backend and in rooms.
+    svc.reset();
+    svc = OpenOrDie(settings());
+    EXPECT_EQ(svc->GetUserData(a.sessionTicket, "", {"Items"}).Value().at("Items").value, "1");
+    EXPECT_EQ(svc->RoomsIdentity(RoomsSessionKey(idle.sessionTicket), challenge, RoomsProof(idle.sessionTicket, challenge)),
+              idle.playFabId);
+    EXPECT_EQ(svc->PlayerOfSession(a.sessionTicket), a.playFabId);
+    EXPECT_TRUE(svc->RoomsIdentity(RoomsSessionKey(a.sessionTicket), challenge, "forged").empty());
+    EXPECT_EQ(svc->GetUserData("0123", "", {}).Err().code, ErrorCode::NotSignedIn);
+    // Uses are written back, so a session in use outlives its idle time across restarts...
+    for (int minute = 0; minute < 20; ++minute) {
+        clock->ms += 60'000;
+        ASSERT_TRUE(svc->GetTime(a.sessionTicket)) << "minute " << minute;
+    }
+    svc.reset();
+    svc = OpenOrDie(settings());
+    EXPECT_TRUE(svc->GetTime(a.sessionTicket));
+    // ...while one unused past it is refused, as is one past its maximum age.
+    EXPECT_EQ(svc->GetTime(idle.sessionTicket).Err().code, ErrorCode::NotSignedIn);
+    EXPECT_TRUE(svc->RoomsIdentity(RoomsSessionKey(idle.sessionTicket), challenge, RoomsProof(idle.sessionTicket, challenge)).empty());
+    for (int minute = 0; minute < 45; ++minute) {
+        clock->ms += 60'000;
+        svc->GetTime(a.sessionTicket);
+    }
+    EXPECT_EQ(svc->GetTime(a.sessionTicket).Err().code, ErrorCode::NotSignedIn);
+    // The store keeps hashes only, never a ticket, and drops ended sessions.
+    svc.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ticket_hash, rooms_key FROM sessions", -1, &st, nullptr), SQLITE_OK);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < 2; ++c) {
+            std::string v = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            EXPECT_EQ(v.find(a.sessionTicket), std::string::npos);
+            EXPECT_EQ(v.find(idle.sessionTicket), std::string::npos);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, 0);
+}
+
 TEST_F(BackendStorage, TieOrderSurvivesARestart) {
     auto first = Player("first");
     auto second = Player("second");

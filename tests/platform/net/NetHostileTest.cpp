@@ -583,6 +583,12 @@ TEST(NetHostile, AFullRoomsServerSaysSoAndLogsIt) {
     EXPECT_TRUE(toldFull);
     EXPECT_TRUE(log.Has("the cap of 2 connections is reached"));
     enet_host_destroy(client);
+    // A cap past what one rooms host can number stops the start, saying so.
+    platform::net::RoomsServerSettings big;
+    big.maxPeers = 5000;
+    auto refused = platform::net::RoomsUdpServer::Start(std::make_shared<platform::rooms::RoomsService>(), big);
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_NE(refused.Err().message.find("at most 4063 rooms connections"), std::string::npos) << refused.Err().message;
 }
 
 }  // namespace

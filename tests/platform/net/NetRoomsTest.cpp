@@ -264,7 +264,7 @@ TEST_F(NetRooms, AStoppedServerTellsItsClientsAndTheyMayReconnectLater) {
     ASSERT_TRUE(RunUntil([&] { return C(0).InLobby(); }));
 }
 
-TEST(NetRoomsProgram, AServerKilledMidMatchLeavesItsClientsOnTheDisconnectionPathAndItsDatabaseIntact) {
+TEST(NetRoomsProgram, AServerKilledMidMatchComesBackWithItsPlayersStillSignedIn) {
     vtest::TempDir dir;
     ServerProcess server(dir.Path());
     ASSERT_NE(server.Port(), 0);
@@ -318,6 +318,44 @@ TEST(NetRoomsProgram, AServerKilledMidMatchLeavesItsClientsOnTheDisconnectionPat
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
     sqlite3_finalize(st);
     sqlite3_close(db);
+
+    // Back on the same port: both games go on with the tickets they hold, without a new sign-in.
+    const std::string port = std::to_string(server.Port());
+    ServerProcess again(dir.Path(), {"--test-server", "--listen", "127.0.0.1:" + port});
+    ASSERT_EQ(again.Port(), server.Port()) << again.Errors();
+    for (size_t i = 0; i < worlds.size(); ++i) {
+        engine::World& w = worlds[i]->W();
+        engine::World::Scope scope(w);
+        auto& backend = w.Service<BackendClient>();
+        std::string ticket = backend.SessionTicket();
+        ASSERT_FALSE(ticket.empty());
+        std::optional<Result<platform::backend::Empty>> wrote;
+        backend.UpdateUserData({{"Rewards", "match " + std::to_string(i)}}, {},
+                               [&](const Result<platform::backend::Empty>& r) { wrote = r; });
+        ASSERT_TRUE(AwaitNet(*worlds[i], [&] { return wrote.has_value(); }));
+        EXPECT_TRUE(wrote->Ok()) << wrote->Err().Report();
+        EXPECT_EQ(backend.SessionTicket(), ticket);
+        ASSERT_TRUE(RoomsClient::Of(w).Reconnect() || RoomsClient::Of(w).Connect("1"));
+        ASSERT_TRUE(AwaitNet(*worlds[i], [&] { return RoomsClient::Of(w).InLobby(); })) << again.Errors();
+    }
+    {
+        engine::World::Scope scope(worlds[0]->W());
+        a.CreateRoom("1002", {});
+    }
+    ASSERT_TRUE(AwaitNet(*worlds[0], [&] { return a.InRoom(); }));
+    {
+        engine::World::Scope scope(worlds[1]->W());
+        b.JoinRoom("1002");
+    }
+    ASSERT_TRUE(AwaitNet(*worlds[1], [&] { return b.InRoom(); }));
+    EXPECT_EQ(b.CurrentRoom()->ActiveCount(), 2);
+    // The writes landed on the accounts the games signed in to before the kill.
+    platform::net::RemoteBackend direct(BackendAt(again.Port()));
+    for (size_t i = 0; i < worlds.size(); ++i) {
+        auto data = direct.GetUserData(worlds[i]->W().Service<BackendClient>().SessionTicket(), "", {"Rewards"});
+        ASSERT_TRUE(data.Ok()) << data.Err().Report();
+        EXPECT_EQ(data.Value().at("Rewards").value, "match " + std::to_string(i));
+    }
     while (!worlds.empty()) worlds.pop_back();
 }
 
@@ -367,13 +405,23 @@ public:
                 !enet_list_empty(&peer->sentReliableCommands)))
             Pump(2);
     }
+    // Services the connection until it has received `n` frames after the challenge; bounded.
+    bool AwaitReceived(int n) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (connected && received < n && std::chrono::steady_clock::now() < until) Pump(2);
+        return received >= n;
+    }
     bool connected = false;
+    int received = 0;
 
 private:
     void Pump(int ms) {
         ENetEvent ev;
         while (enet_host_service(host, &ev, uint32_t(ms)) > 0) {
-            if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                ++received;
+                enet_packet_destroy(ev.packet);
+            }
             if (ev.type == ENET_EVENT_TYPE_DISCONNECT) connected = false;
             ms = 0;
         }
@@ -458,6 +506,9 @@ TEST_F(NetRooms, AFloodOfFramesDropsOnlyTheFloodingConnection) {
     RemoteBackend backend(BackendAt(port));
     RawPeer raw(port, backend.LoginWithCustomID("VEXMORA", "flooder", true).Value().sessionTicket);
     ASSERT_TRUE(raw.connected);
+    // Signed in first (the service's welcome came): until the session's check has answered,
+    // frames are held instead, at most 256 of them.
+    ASSERT_TRUE(raw.AwaitReceived(1));
     for (int i = 0; i < 1500 && raw.connected; ++i) raw.Send(EncodeRequest(RqJoinLobby{}));
     raw.Drain();
     EXPECT_TRUE(Logged("over the frame rate limit"));
