@@ -26,6 +26,7 @@
 #include "game/foundation/CameraPlayerController.h"
 #include "game/foundation/EffectController.h"
 #include "game/foundation/Extension.h"
+#include "game/foundation/MiniMap.h"
 #include "game/zombie/ZombieMatchController.h"
 #include "game/zombie/ZombieMatchDataController.h"
 #include "game/zombie/ZombieUIMatchController.h"
@@ -106,6 +107,7 @@ void CharacterControllerInZombieMatch1::RegisterTemplates(engine::Resources& res
         Part(root, "ItemRoot", {0.3f, 1.2f, 0.4f});
         Part(root, "EffectRoot", {0, 1, 0});
         Part(root, "LockedTarget", {0, 0.05f, 0});
+        Part(root, "MapMarker")->AddComponent<MiniMapMarker>();
         Part(root, "SecondWeaponCollider", {0, 1, 1});
         // The head element lives on the fighter's own canvas.
         GameObject* canvas = Part(root, "UIRoot");
