@@ -909,32 +909,38 @@ void CharacterControllerInMatch::DropGold(Vec3 position) {
     GoldDropController::DropGold(position + Vec3(0, 4, 0), gold);
 }
 
-void CharacterControllerInMatch::HoldItem(const std::string& itemID) {
+GameObject* CharacterControllerInMatch::TakeItemInHand(const std::string& itemID) {
     if (GameObject* r = weaponRoot.Root.Get()) r->SetActive(false);
     GameObject* hand = itemRoot.Get();
-    if (!hand) return;
+    if (!hand) return nullptr;
     Extension::ClearAllChilds(hand);
     hand->SetActive(true);
     // Identifiers name registered item templates only, never files.
     auto& res = GetWorld().GetResources();
     GameObject* item = res.HasTemplate(itemID) ? res.Instantiate(itemID, &hand->GetTransform()) : nullptr;
     if (!item) {
-        GetWorld().GetLog().Warning("CharacterControllerInMatch: no item template <" + itemID + ">");
+        GetWorld().GetLog().Warning(std::string(TypeName()) + ": no item template <" + itemID + ">");
         if (GameObject* r = weaponRoot.Root.Get()) r->SetActive(true);
-        return;
+        return nullptr;
     }
     item->GetTransform().SetLocalPosition({0, 0, 0});
-    item->GetTransform().SetLocalScale(Vec3(0.07f));
-    if (auto* controller = item->GetComponent<ItemInMatchController>()) {
-        controller->player = this;
-        controller->itemID = itemID;
-    }
     PlayAnimation("Upper-Idle-ThrowItem", 1, true, false);
     status.HoldingItem = true;
     status.HoldingItemID = itemID;
     status.SecondWeaponAttacking = false;
     status.GunShooting = false;
     holdingItemGO = item;
+    return item;
+}
+
+void CharacterControllerInMatch::HoldItem(const std::string& itemID) {
+    GameObject* item = TakeItemInHand(itemID);
+    if (!item) return;
+    item->GetTransform().SetLocalScale(Vec3(0.07f));
+    if (auto* controller = item->GetComponent<ItemInMatchController>()) {
+        controller->player = this;
+        controller->itemID = itemID;
+    }
 }
 
 void CharacterControllerInMatch::ThrowItem(Vec3 position) {

@@ -281,6 +281,10 @@ protected:
     // Plays the upper body's idle for what the hands hold (the last step of moving and idling).
     void PlayUpperIdle();
     bool MeleeIsDefault() const;
+    // Puts a copy of the item template in the empty hand, weapons away, and holds it (pose and
+    // state); null, weapons back, when there is no such template. The caller sizes it and
+    // tells it its holder.
+    engine::GameObject* TakeItemInHand(const std::string& itemID);
 
 private:
     void DoneAnimationOnLayer(int layer);

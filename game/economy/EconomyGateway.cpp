@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/backend/PlayFabManager.h"
+#include "game/backend/ServerClock.h"
 #include "game/backend/StatsDataController.h"
 #include "game/foundation/AudioController.h"
 #include "game/foundation/DialogController.h"
@@ -65,9 +66,9 @@ void EconomyGateway::GetDateTimeOnServer(std::function<void(ServerDateTime)> onC
     StatsDataController::Instance()->GetDateTimeOnServer(std::move(onComplete), std::move(onFail));
 }
 
-std::optional<ServerDateTime>& EconomyGateway::ServerTime() {
+std::optional<ServerDateTime> EconomyGateway::ServerTime() {
     engine::World::Scope scope(world);
-    return StatsDataController::Instance()->serverTime;
+    return ServerClock::Now();
 }
 
 engine::GameObject* EconomyGateway::ShowDialog(const std::string& name, const std::vector<std::string>& params) {

@@ -45,8 +45,8 @@ public:
     // Fetches the backend clock into the career statistics' `serverTime`, then calls back; a
     // failure runs onFail only.
     void GetDateTimeOnServer(std::function<void(ServerDateTime)> onComplete, OnFail onFail = nullptr);
-    // The backend clock as last read (never advanced between reads).
-    std::optional<ServerDateTime>& ServerTime();
+    // The backend clock: the last read advanced by the real time since it.
+    std::optional<ServerDateTime> ServerTime();
 
     // Neighbours still to come; unset hooks do nothing.
     std::function<void(const std::string& achievement, int amount)> increaseAchievement;

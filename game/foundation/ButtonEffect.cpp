@@ -1,5 +1,7 @@
 #include "game/foundation/ButtonEffect.h"
 
+#include <cmath>
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -28,6 +30,27 @@ void ButtonEffect::EnableDisableEffect(bool enable) {
     if (!enable) return;
     log.Info("EnableDisableEffect_02");
     InvokeRepeating("DoEffect", GetWorld().GetRandom().Range(kFirstDelayMin, kFirstDelayMax), kPeriod);
+}
+
+std::shared_ptr<const engine::AnimatorController> ButtonEffect::PulseController() {
+    static const std::shared_ptr<const engine::AnimatorController> controller = [] {
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->AddParameter("Effect", engine::AnimatorParameterType::Trigger);
+        auto& layer = c->AddLayer("Base Layer");
+        layer.AddState("Idle", 1, true);
+        auto& pulse = layer.AddState("Effect", kPulseLength);
+        // Up in the first half, down in the second, back to the rest size at the end.
+        pulse.effects.push_back({"", [](engine::GameObject& g, float t, engine::EffectContext& ctx) {
+                                     const float swell = 1 + kPulseScale * (1 - std::abs(2 * t - 1));
+                                     g.GetTransform().SetLocalScale(ctx.RestOf(g).localScale * swell);
+                                 }});
+        layer.AddTransition("Idle", "Effect", {{"Effect", engine::AnimatorCondition::Mode::If, 0}});
+        auto& back = layer.AddTransition("Effect", "Idle");
+        back.hasExitTime = true;
+        back.exitTime = 1;
+        return c;
+    }();
+    return controller;
 }
 
 void ButtonEffect::DoEffect() {

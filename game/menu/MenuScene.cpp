@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/camera/Camera.h"
+#include "game/foundation/HelpTextScript.h"
 #include "game/menu/AlertController.h"
 #include "game/menu/UIMenuController.h"
 #include "game/shop/ShopUi.h"
@@ -71,6 +72,41 @@ std::shared_ptr<engine::AnimatorController> PanelAnimator() {
     layer.AddState("Show", 0.4f).effects.push_back(engine::anim::Show(""));
     layer.AddState("Close", 0.4f).effects.push_back(engine::anim::Hide(""));
     return ctl;
+}
+
+// A help label shown from the start; "ShowHelp" fades and slides its bubble in, "HideHelp" out.
+std::shared_ptr<engine::AnimatorController> HelpAnimator() {
+    constexpr float kHelpMove = 0.3f;
+    auto ctl = std::make_shared<engine::AnimatorController>();
+    auto& layer = ctl->AddLayer("Base Layer");
+    layer.AddState("Shown", 1, true);
+    layer.AddState("ShowHelp", kHelpMove).effects = {engine::anim::Show("Bubble"), engine::anim::Fade("Bubble", 0, 1),
+                                                    engine::anim::Move("Bubble", {0, -16, 0}, {0, 0, 0})};
+    layer.AddState("HideHelp", kHelpMove).effects = {engine::anim::Fade("Bubble", 1, 0),
+                                                    engine::anim::Move("Bubble", {0, 0, 0}, {0, -16, 0}),
+                                                    engine::anim::Hide("Bubble")};
+    for (const char* trigger : {"ShowHelp", "HideHelp"}) {
+        ctl->AddParameter(trigger, engine::AnimatorParameterType::Trigger);
+        layer.AddTransition("", trigger, {{trigger}});
+    }
+    return ctl;
+}
+
+// A help label next to a button a new player meets: a dark bubble with one or two lines.
+HelpTextScript* HelpLabel(engine::GameObject& parent, const char* name, const char* term, engine::Vec2 at) {
+    constexpr engine::Vec2 kSize{210, 52};
+    engine::GameObject* label = UiObject(parent, name, kSize, at);
+    engine::GameObject* bubble = UiObject(*label, "Bubble", kSize);
+    engine::Image* back = AddImage(*bubble, "Back", kSize);
+    back->SetColor(engine::Color(0.05f, 0.07f, 0.12f, 0.8f));
+    back->raycastTarget = false;
+    engine::Text* text = AddTermText(*bubble, "Text", 17, {kSize.x - 12, kSize.y - 6}, {0, 0}, term);
+    text->raycastTarget = false;
+    label->AddComponent<engine::Animator>()->SetController(HelpAnimator());
+    auto* help = label->AddComponent<HelpTextScript>();
+    help->animatedText = bubble;
+    help->animator = label->GetComponent<engine::Animator>();
+    return help;
 }
 
 // `yaw`: the stand's turn about the vertical, so its model faces the camera (models face +Z,
@@ -231,6 +267,13 @@ void MenuScene::Build(engine::World& w) {
     engine::GameObject* battle =
         SceneButton(*bottom, *canvas, "BattleButton", "Menu/Battle", "ShowMatchSettings", {200, 80}, {505, 0});
     battle->GetComponent<engine::Image>()->SetColor(engine::Color(0.9f, 0.45f, 0.1f, 1));
+
+    // Help labels beside the buttons a new player meets; outside the four parts, so they stay
+    // until the first panel opening hides them.
+    engine::GameObject* helps = UiObject(*canvas, "HelpLabels", {1280, 720});
+    a.helpButtons = {HelpLabel(*helps, "CharacterHelp", "Help/Character", {-30, -232}),
+                     HelpLabel(*helps, "ZombieHelp", "Help/Zombie", {310, -232}),
+                     HelpLabel(*helps, "ShopHelp", "Help/Shop", {305, 75})};
 
     // The title of an open detail panel.
     engine::Text* title = AddText(*canvas, "TitlePanel", 40, {600, 70}, {0, 310});

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
-#include "game/backend/StatsDataController.h"
+#include "game/backend/ServerClock.h"
 #include "game/economy/EconomyDialogs.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
@@ -67,7 +67,7 @@ void TodayPackPanel::Purchased(const TopUpDataController::TodayPack& pack) {
     auto rewardsList = pack.ListReward;
     rewards::RewardDataController::Instance()->GotRewards(rewardsList, true);
     auto* topUp = TopUpDataController::Instance();
-    if (const auto& now = StatsDataController::Instance()->serverTime)
+    if (const auto now = ServerClock::Now())
         topUp->dataOnServer.LastGotTodayPack = VIPDataController::ShortDateText(*now);
     topUp->SaveDataOnServer();
 }

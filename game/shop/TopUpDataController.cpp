@@ -1,7 +1,7 @@
 #include "game/shop/TopUpDataController.h"
 
 #include "game/backend/RecordLoading.h"
-#include "game/backend/StatsDataController.h"
+#include "game/backend/ServerClock.h"
 #include "game/shop/VIPDataController.h"
 
 namespace game::shop {
@@ -48,7 +48,7 @@ int TopUpDataController::DayOfWeek(ServerDateTime time) {
 }
 
 TopUpDataController::TodayPack TopUpDataController::GetTodayPack() {
-    const auto& now = StatsDataController::Instance()->serverTime;
+    const auto now = ServerClock::Now();
     if (!now) {
         L().Warning("TopUpDataController: no server time for today's pack");
         return {};

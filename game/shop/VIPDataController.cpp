@@ -2,7 +2,7 @@
 
 #include "game/backend/RecordLoading.h"
 #include "game/backend/ServerTime.h"
-#include "game/backend/StatsDataController.h"
+#include "game/backend/ServerClock.h"
 #include "game/battle/MatchDataController.h"
 #include "game/rewards/CongratulationDialog.h"
 #include "game/shop/IAPController.h"
@@ -112,7 +112,7 @@ bool VIPDataController::CheckTopUpValue(bool show) {
 bool VIPDataController::IsCanClaimReward() {
     if (dataOnServer.CurrentVIP <= 0) return false;
     if (dataOnServer.ClaimedRewardDay.empty()) return true;
-    const auto& now = StatsDataController::Instance()->serverTime;
+    const auto now = ServerClock::Now();
     if (!now) return false;  // without the server's clock no daily rule is decided
     return dataOnServer.ClaimedRewardDay != ShortDateText(*now);
 }

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "game/backend/StatsDataController.h"
+#include "game/backend/ServerClock.h"
 #include "game/economy/EconomyDialogs.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/GameContrants.h"
@@ -146,7 +146,7 @@ void VIPDialog::ClaimReward() {
     auto* vip = VIPDataController::Instance();
     // Once a day, at the player's own level: a second press finds the claim gone.
     if (!isCanClaim || vip->dataOnServer.CurrentVIP != currentVIPIndex + 1 || !vip->IsCanClaimReward()) return;
-    const auto& now = StatsDataController::Instance()->serverTime;
+    const auto now = ServerClock::Now();
     if (!now) return;
     isCanClaim = false;
     auto granted = listReward;

@@ -26,6 +26,7 @@
 #include "game/foundation/CameraPlayerController.h"
 #include "game/foundation/EffectController.h"
 #include "game/foundation/Extension.h"
+#include "game/foundation/MiniMap.h"
 #include "game/zombie/ZombieMatchController.h"
 #include "game/zombie/ZombieMatchDataController.h"
 #include "game/zombie/ZombieUIMatchController.h"
@@ -106,6 +107,7 @@ void CharacterControllerInZombieMatch1::RegisterTemplates(engine::Resources& res
         Part(root, "ItemRoot", {0.3f, 1.2f, 0.4f});
         Part(root, "EffectRoot", {0, 1, 0});
         Part(root, "LockedTarget", {0, 0.05f, 0});
+        Part(root, "MapMarker")->AddComponent<MiniMapMarker>();
         Part(root, "SecondWeaponCollider", {0, 1, 1});
         // The head element lives on the fighter's own canvas.
         GameObject* canvas = Part(root, "UIRoot");
@@ -344,29 +346,12 @@ void CharacterControllerInZombieMatch1::ShowAlert(const std::string& alertName, 
 }
 
 void CharacterControllerInZombieMatch1::HoldItem(const std::string& itemID) {
-    if (GameObject* r = weaponRoot.Root.Get()) r->SetActive(false);
-    GameObject* hand = itemRoot.Get();
-    if (!hand) return;
-    Extension::ClearAllChilds(hand);
-    hand->SetActive(true);
-    // Identifiers name registered item templates only, never files.
-    auto& res = GetWorld().GetResources();
-    GameObject* item = res.HasTemplate(itemID) ? res.Instantiate(itemID, &hand->GetTransform()) : nullptr;
-    if (!item) {
-        GetWorld().GetLog().Warning("CharacterControllerInZombieMatch1: no item template <" + itemID + ">");
-        if (GameObject* r = weaponRoot.Root.Get()) r->SetActive(true);
-        return;
-    }
-    item->GetTransform().SetLocalPosition({0, 0, 0});
+    // The template's own size.
+    GameObject* item = TakeItemInHand(itemID);
+    if (!item) return;
     // The item's own behaviour expects a fighter of the other kind as its holder: it gets none
     // and stays in the hand when thrown.
     if (auto* controller = item->GetComponent<ItemInMatchController>()) controller->itemID = itemID;
-    PlayAnimation("Upper-Idle-ThrowItem", 1, true, false);
-    status.HoldingItem = true;
-    status.HoldingItemID = itemID;
-    status.SecondWeaponAttacking = false;
-    status.GunShooting = false;
-    holdingItemGO = item;
 }
 
 void CharacterControllerInZombieMatch1::FireRocket(const std::string& targetPlayerID) {

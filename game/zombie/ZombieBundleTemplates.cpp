@@ -19,6 +19,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/anim/ParticleSystem.h"
 #include "game/battle/DetectCollision.h"
+#include "game/foundation/GameContrants.h"
+#include "game/foundation/MiniMap.h"
 #include "game/foundation/ParabolMovement.h"
 #include "game/foundation/SimpleMove.h"
 #include "game/foundation/SimpleRotate.h"
@@ -127,6 +129,8 @@ Behaviour* BuildBody(engine::GameObject& root, const std::vector<Clip>& kindClip
     volume->isTrigger = true;
     volume->radius = 1.6f;  // reaches past the attack range of 3
     melee->AddComponent<DetectCollision>();
+    // Its dot on the level's minimap: zombies stand out red from the green team.
+    world.CreateObject("MapMarker", &root.GetTransform())->AddComponent<MiniMapMarker>()->SetColor(GameContrants::Colors::Red);
     return root.AddComponent<Behaviour>();
 }
 

@@ -74,6 +74,7 @@ void ZombieController::Awake() {
     if (GameObject* main = Child("Main")) main->GetTransform().SetLocalScale(Vec3(0));
     if (GameObject* other = Child("OtherObjects")) other->SetActive(false);
     if (GameObject* mark = Child("LockedTarget")) mark->SetActive(false);
+    if (GameObject* marker = Child("MapMarker")) mapMarker = marker->GetComponent<MiniMapMarker>();
     AssignOverhead();
     WireVolume(Child("MeleeAttackCollider"));
     HideAttackVolumes();
@@ -655,6 +656,7 @@ void ZombieController::LeaveAliveList() {
 void ZombieController::Dead() {
     if (status.dead || status.isSpawning || !Started()) return;
     HideAllAlerts();
+    HideMapMarker();
     status.dead = true;
     PlayAnimation("Die", 0.1f, 0, nullptr, true);
     if (auto* c = GetComponent<engine::Collider>()) c->SetEnabled(false);
@@ -674,6 +676,10 @@ void ZombieController::Dead() {
     healthShown = false;
     RemoveOverhead();
     LeaveAliveList();
+}
+
+void ZombieController::HideMapMarker() {
+    if (MiniMapMarker* m = mapMarker.Get()) m->GetGameObject().SetActive(false);
 }
 
 void ZombieController::DropGold(const Vec3& position) {
@@ -972,6 +978,7 @@ void Zombie_08::OnAwake() {
 
 void Zombie_08::Dead() {
     if (status.dead || status.isSpawning || !Started()) return;
+    HideMapMarker();
     status.dead = true;
     if (auto* c = GetComponent<engine::Collider>()) c->SetEnabled(false);
     PlaySound("snd_zombie_" + std::to_string(GetWorld().GetRandom().Range(1, 4)), 2);

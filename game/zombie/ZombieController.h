@@ -18,6 +18,7 @@
 #include "engine/Scheduler.h"
 #include "game/battle/BulletDataController.h"
 #include "game/battle/ZombieMessages.h"
+#include "game/foundation/MiniMap.h"
 #include "game/zombie/ZombieDataController.h"
 
 namespace engine {
@@ -85,6 +86,8 @@ public:
     std::vector<std::string> playedSounds;
     // The zombie's own voice: a new sound cuts the one it is playing.
     engine::Ref<engine::AudioSource> audioSource;
+    // Its dot on the level's minimap, hidden once it dies.
+    engine::Ref<MiniMapMarker> mapMarker;
 
     void Awake() override;
     void OnDestroy() override;
@@ -157,6 +160,7 @@ public:
     static float AfterArmor(float damage, float armor);
 
 protected:
+    void HideMapMarker();
     // The shared opening of an attack: false when no attack starts now.
     bool BeginAttack();
     // The attack state lasts its clip (when `byClip`); the next attack waits for the cool-down.

@@ -27,6 +27,7 @@
 #include "game/foundation/AudioController.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/GameContrants.h"
+#include "game/foundation/MiniMap.h"
 #include "game/zombie/ListPlayerInZombieMatchItem.h"
 #include "game/zombie/PlayerInfoInZombieMatch.h"
 #include "game/zombie/ZombieMatchController.h"
@@ -146,6 +147,8 @@ ZombieUIMatchController* ZombieUIMatchController::Build(engine::World& world) {
     // Buff items in use, upper right; match item buttons, lower left.
     a.listItemRoot = Box(*root, "ListItemRoot", {1, 1}, {1, 1}, {240, 48}, {-16, -16});
     a.listItemInMatchRoot = Box(*root, "ListItemInMatchRoot", {0, 0}, {0, 0}, {400, 80}, {16, 16});
+    // The minimap, upper right under the buff items: the player's fighter in the middle.
+    MiniMap::Build(*root, {1, 1}, 150, {-16, -72});
 
     // The respawn panel, closed until the player's fighter dies.
     GameObject* respawn = Box(*root, "RespawningRoot", {0.5f, 0.5f}, {0.5f, 0.5f}, {320, 70}, {0, 120});
@@ -316,6 +319,8 @@ void ZombieUIMatchController::SetListPlayer() {
 void ZombieUIMatchController::SetMiniMap() {
     ZombieMatchController* director = ZombieMatchController::Instance();
     if (!director) return;
+    if (CharacterControllerInMatch* own = director->characterController.Get())
+        if (MiniMap* map = MiniMap::Instance()) map->SetCentre(&own->GetTransform());
     const int team = character::CharacterDataController::Instance()->currentCharacterDataInMatch.Team;
     for (CharacterControllerInMatch* f : director->Players())
         if (auto* marker = f->mapMarker.Get(); marker && f->data)

@@ -1,5 +1,6 @@
 // Every dialog and offer panel the menu opens, in every shipped language, as laid out on the
-// 1280 x 720 window: each label's text fits its box and no widget reaches outside the screen.
+// 1280 x 720 window: each label's text fits its box and no widget reaches outside the screen;
+// the menu's help labels too, and they cover no button.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +49,20 @@ protected:
             screen.Seconds(0.8f);
         }
     }
+    // The help labels at home: their texts fit, and none covers a button of the menu.
+    void CheckHelpLabels(const std::string& language, const std::vector<std::string>& buttons) {
+        Check(language, "MenuCanvas/HelpLabels");
+        for (const char* label : {"CharacterHelp", "ZombieHelp", "ShopHelp"}) {
+            const std::string path = std::string("MenuCanvas/HelpLabels/") + label + "/Bubble";
+            EXPECT_TRUE(Showing(path)) << language << ": " << label;
+            const engine::Rect l = screen.ScreenRectOf(path);
+            for (const std::string& button : buttons) {
+                const engine::Rect b = screen.ScreenRectOf(button);
+                const bool apart = l.XMax() <= b.x || b.XMax() <= l.x || l.YMax() <= b.y || b.YMax() <= l.y;
+                EXPECT_TRUE(apart) << language << ": " << label << " covers " << button;
+            }
+        }
+    }
     std::vector<std::string> checked;
 };
 
@@ -87,6 +102,10 @@ TEST_P(EveryDialog, FitsTheScreenInEveryShippedLanguage) {
         CheckShowing(language);
         Back();
         ASSERT_TRUE(screen.ui.ShowingDialogs().empty()) << language;
+        std::vector<std::string> everyButton = buttons;
+        for (const char* b : {"GunButton", "SecondWeaponButton", "CharacterButton", "ChangeWeaponButton"})
+            everyButton.push_back(std::string("MenuCanvas/Bottom/") + b);
+        CheckHelpLabels(language, everyButton);
         for (const std::string& button : buttons) {
             if (!Showing(button)) continue;
             screen.Click(button);

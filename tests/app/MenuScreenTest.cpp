@@ -60,4 +60,25 @@ TEST_F(MenuScreen, TheMenuLeadsToTheBattleAndTopUpDialogsAndBackWithTheMouse) {
     EXPECT_EQ(screen.Scene(), "Menu");
 }
 
+// The help labels beside the character, zombie and shop buttons are out at home; the first
+// stand's panel the player opens with the mouse fades them all away.
+TEST_F(MenuScreen, TheHelpLabelsShowAtHomeAndGoWhenTheCharacterPanelOpens) {
+    const char* labels[] = {"CharacterHelp", "ZombieHelp", "ShopHelp"};
+    auto showing = [&](const char* label) {
+        auto use = screen.tw.Use();
+        engine::GameObject* go = screen.ui.Find(std::string("MenuCanvas/HelpLabels/") + label + "/Bubble");
+        return go && go->ActiveInHierarchy();
+    };
+    for (const char* label : labels) EXPECT_TRUE(showing(label)) << label;
+    EXPECT_EQ(screen.ui.ReadText("MenuCanvas/HelpLabels/ZombieHelp/Bubble/Text"), "Survive the zombie waves");
+    ASSERT_TRUE(screen.Snap());
+    if (const char* keep = std::getenv("VEXMORA_KEEP_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-help.png");
+
+    screen.Click("MenuCanvas/Bottom/CharacterButton");
+    screen.Seconds(2);
+    for (const char* label : labels) EXPECT_FALSE(showing(label)) << label;
+    ASSERT_TRUE(screen.Snap());
+    if (const char* keep = std::getenv("VEXMORA_KEEP_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-help-gone.png");
+}
+
 }  // namespace

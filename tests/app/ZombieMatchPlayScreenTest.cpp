@@ -1,7 +1,7 @@
 // A zombie level in the window from the menu's zombie button to the level's result: the team
-// comes in, the player walks with the keys, the screen shows the clock, the wave and the
-// fighters' panels; the clock runs out, the results show the team's rows, and their Menu button
-// brings the player back.
+// comes in, the player walks with the keys, the screen shows the clock, the wave, the fighters'
+// panels and the minimap with the zombies' dots; the clock runs out, the results show the
+// team's rows, and their Menu button brings the player back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +12,10 @@
 #include "game/battle/MatchContext.h"
 #include "game/character/CharacterDataController.h"
 #include "game/economy/EnergyDataController.h"
+#include "game/foundation/GameContrants.h"
+#include "game/foundation/MiniMap.h"
 #include "game/foundation/LoadScene.h"
+#include "game/zombie/ZombieController.h"
 #include "game/zombie/ZombieMatchController.h"
 #include "game/zombie/ZombieUIMatchController.h"
 #include "OffscreenView.h"
@@ -73,6 +76,24 @@ TEST_F(ZombieMatchPlayScreen, ATeamLevelRunsFromTheZombieButtonToItsResultAndBac
     EXPECT_NE(TextOf(screen, "MatchInfo/TimeRemaining"), "00:00");
     ASSERT_TRUE(screen.Screenshot(dir.File("zombie-level.png")));
     if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-level.png");
+
+    // The first zombies come: each shows as a red dot on the minimap, upper right.
+    ASSERT_TRUE(screen.FramesUntil([&] { return !Director()->listZombieAlive.empty(); }, 600, "the first zombie"));
+    screen.Seconds(1.5f);
+    EXPECT_GT(screen.ScreenRectOf("UIZombieMatch/ZombieUIMatchController/MiniMap").width, 0);
+    {
+        auto use = screen.tw.Use();
+        game::MiniMap* map = game::MiniMap::Instance();
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->Centre(), &Director()->characterController->GetTransform());
+        int red = 0;
+        for (const auto& z : Director()->listZombieAlive)
+            if (auto* zombie = z.Get() ? z->GetComponent<game::zombie::ZombieController>() : nullptr)
+                if (const engine::Image* dot = zombie->mapMarker.Get() ? map->DotOf(*zombie->mapMarker.Get()) : nullptr)
+                    red += dot->GetColor() == game::GameContrants::Colors::Red;
+        EXPECT_GT(red, 0) << "the zombies' dots";
+    }
+    if (const char* keep = std::getenv("VEXMORA_KEEP_ZOMBIE_SCREENSHOT")) screen.Screenshot(std::string(keep) + "-zombies.png");
 
     // The clock runs out: game over, then the result.
     {

@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "game/backend/ServerTime.h"
-#include "game/backend/StatsDataController.h"
+#include "game/backend/ServerClock.h"
 #include "game/liveops/GiftCenterDataController.h"
 #include "game/menu/liveops/DailyLoginGiftPanel.h"
 #include "game/menu/liveops/DailyOnlineGiftPanel.h"
@@ -55,7 +55,7 @@ void GiftCenterDialog::GoToPanel(engine::GameObject* panel) {
 }
 
 std::string GiftCenterDialog::ServerTimeText() {
-    const auto& now = StatsDataController::Instance()->serverTime;
+    const auto now = ServerClock::Now();
     if (!now) return "";
     return FormatServerTime(*now).substr(0, 16);
 }

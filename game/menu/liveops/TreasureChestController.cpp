@@ -74,8 +74,15 @@ void TreasureChestController::Awake() {
                 if (TreasureChestController* c = self.Get()) c->ShowTreasureChestDialog();
             });
         }
+        // Its attention pulse: the effect's trigger plays it on the button's own animator.
+        auto* animator = button.GetComponent<engine::Animator>();
+        if (!animator) {
+            animator = button.AddComponent<engine::Animator>();
+            animator->SetController(ButtonEffect::PulseController());
+        }
         mainMenuButton = button.GetComponent<ButtonEffect>();
         if (!mainMenuButton.Get()) mainMenuButton = button.AddComponent<ButtonEffect>();
+        mainMenuButton->animator = animator;
     }
     getTimeRemaining();
     TimeInterval();

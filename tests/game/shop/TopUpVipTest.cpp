@@ -218,6 +218,29 @@ TEST_F(ShopFixture, VipRewardIsClaimedOnceAServerDay) {
     EXPECT_TRUE(vip->IsCanClaimReward());
 }
 
+TEST_F(ShopFixture, MidnightComesWithTheRealTimeSinceTheLastClockReadNotOnlyWithTheNextRead) {
+    auto g = Start();
+    auto use = g->tw.Use();
+    g->LoadShop();
+    // The clock read three seconds before the server's midnight, a Thursday, and never again.
+    clock->Advance(24 * 3600 - 3);
+    ReadClock(*g);
+    auto* vip = VIPDataController::Instance();
+    auto* topUp = TopUpDataController::Instance();
+    topUp->AddTopUpValue(100, false);
+    DialogController::Show("VIPDialog");
+    g->tw.StepSeconds(1);
+    ASSERT_TRUE(g->ui.PressButton("VIPDialog/Main/ClaimButton"));
+    g->tw.Step(3);
+    EXPECT_EQ(vip->dataOnServer.ClaimedRewardDay, "01/01/2026");
+    EXPECT_FALSE(vip->IsCanClaimReward());
+    EXPECT_EQ(topUp->GetTodayPack().SKU, "com.vexmora.dailypack.thursday");
+
+    g->tw.StepSeconds(2);
+    EXPECT_TRUE(vip->IsCanClaimReward()) << "Friday: claimable again";
+    EXPECT_EQ(topUp->GetTodayPack().SKU, "com.vexmora.dailypack.friday");
+}
+
 TEST_F(ShopFixture, VipLevelButtonsFollowALanguageSwitch) {
     auto g = Start();
     auto use = g->tw.Use();

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/audio/Audio.h"
@@ -7,9 +10,12 @@
 #include "game/battle/GoldDropController.h"
 #include "game/battle/ItemBombController.h"
 #include "game/economy/ItemDataController.h"
+#include "game/foundation/GameContrants.h"
+#include "game/foundation/MiniMap.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/rewards/RewardDataController.h"
 #include "game/zombie/ZombieController.h"
+#include "game/zombie/ZombieUIMatchController.h"
 #include "tests/game/zombie/ZombieLevel.h"
 
 using namespace game;
@@ -513,4 +519,59 @@ TEST(ZombieController, EachZombieSpeaksOnItsOwnSourceAndANewSoundCutsTheOneItPla
     // A clip the game does not have cuts nothing.
     first->PlaySound("snd_nothing", 2);
     EXPECT_EQ(sounding(first).size(), 1u);
+}
+
+TEST(ZombieController, EveryKindHasARedDotOnTheMinimapAroundTheOwnFighterAndItsDotGoesAtDeath) {
+    ZombieFight z;
+    ASSERT_TRUE(z.Play(2));
+    auto use = z.Use();
+    MiniMap* map = MiniMap::Instance();
+    ASSERT_NE(map, nullptr) << "the zombie HUD shows a minimap";
+    EXPECT_EQ(map->GetTransform().Parent(), &ZombieUIMatchController::Instance()->GetTransform());
+    ASSERT_EQ(map->Centre(), &z.Own()->GetTransform());
+    ZombieFight::Place(z.Own(), {0, 0, 0});
+
+    // One dot a kind, each placed in its own direction from the player.
+    const char* kinds[] = {"Zombie_01", "Zombie_03", "Zombie_08", "Zombie_09", "Zombie_10", "Zombie_13"};
+    std::vector<ZombieController*> zombies;
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        ZombieController* zombie = z.Spawn(kinds[i], {0, 0, 0}, false);
+        ASSERT_NE(zombie, nullptr) << kinds[i];
+        zombie->lockedMove = true;
+        zombies.push_back(zombie);
+    }
+    z.W().StepSeconds(1.2f);
+    const float angle = 6.2831853f / float(std::size(kinds));
+    for (size_t i = 0; i < zombies.size(); ++i)
+        zombies[i]->GetTransform().SetPosition({12 * std::cos(angle * float(i)), 0, 12 * std::sin(angle * float(i))});
+    z.W().Step();
+    for (size_t i = 0; i < zombies.size(); ++i) {
+        ASSERT_NE(zombies[i]->mapMarker.Get(), nullptr) << kinds[i];
+        const engine::Image* dot = map->DotOf(*zombies[i]->mapMarker.Get());
+        ASSERT_NE(dot, nullptr) << kinds[i];
+        EXPECT_EQ(dot->GetColor(), GameContrants::Colors::Red) << kinds[i];
+        const engine::Vec2 at = map->DotPosition(*zombies[i]->mapMarker.Get());
+        EXPECT_NEAR(std::atan2(at.y, at.x), std::atan2(std::sin(angle * float(i)), std::cos(angle * float(i))), 0.05f)
+            << kinds[i];
+    }
+    // The team: the player in the middle, both green.
+    for (size_t i = 0; i < 2; ++i) {
+        const engine::Image* dot = map->DotOf(*z.Fighter(i)->mapMarker.Get());
+        ASSERT_NE(dot, nullptr);
+        EXPECT_EQ(dot->GetColor(), GameContrants::Colors::Green);
+    }
+    EXPECT_NEAR(map->DotPosition(*z.Own()->mapMarker.Get()).x, 0, 1e-3);
+    EXPECT_EQ(map->VisibleDots(), 8);
+
+    // A dead zombie's dot goes at once, while its body still sinks (or the bomber's fuse burns).
+    for (ZombieController* dying : {zombies[0], zombies[2]}) {
+        engine::Ref<GameObject> body(&dying->GetGameObject());
+        dying->GetHit(100000, z.Own()->data->ID, true);
+        ASSERT_TRUE(dying->status.dead);
+        z.W().Step();
+        ASSERT_TRUE(body.Get());
+        EXPECT_EQ(map->DotOf(*dying->mapMarker.Get()), nullptr) << dying->zombieID;
+    }
+    EXPECT_EQ(map->VisibleDots(), 6);
+    EXPECT_NE(map->DotOf(*zombies[1]->mapMarker.Get()), nullptr) << "the others keep theirs";
 }

@@ -4,6 +4,9 @@
 // pay out opens nothing (the panel says why, the dialog stays quiet).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/GameObject.h"
 #include "game/foundation/ConfirmAlertDialog.h"
 #include "game/menu/UIMenuController.h"
@@ -153,6 +156,21 @@ TEST_F(TreasureChestScreen, TheMenusChestButtonOpensTheChestDialogAndPulsesOnlyW
     auto* effect = ChestButton()->GetComponent<game::ButtonEffect>();
     ASSERT_NE(effect, nullptr);
     EXPECT_TRUE(effect->effect) << "a new player's chest is ready";
+    // The largest and smallest size the button takes, frame by frame, over `seconds`.
+    auto sizes = [&](float seconds) {
+        float lo = 1e9f, hi = 0;
+        for (int frame = 0; frame < int(seconds * 30); ++frame) {
+            s.tw.Step();
+            const float x = ChestButton()->GetTransform().LocalScale().x;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        return std::pair{lo, hi};
+    };
+    // Ready: it swells by a sixth or so and comes back, at least once in every 3 s.
+    auto [readyLo, readyHi] = sizes(5);
+    EXPECT_GT(readyHi, 1.1f) << "the pulse shows";
+    EXPECT_NEAR(readyLo, 1, 1e-3f) << "and rests at its own size between pulses";
     ASSERT_TRUE(s.Press("MenuCanvas/Left/TreasureChestButton"));
     s.tw.StepSeconds(0.5f);
     EXPECT_EQ(s.DialogNames(), std::vector<std::string>{"OpenTreasureChestDialog"});
@@ -162,11 +180,15 @@ TEST_F(TreasureChestScreen, TheMenusChestButtonOpensTheChestDialogAndPulsesOnlyW
     s.tw.StepSeconds(1.5f);
     EXPECT_GT(TreasureChestController::Current()->timeRemaining, 0);
     EXPECT_FALSE(effect->effect) << "counting down: no attention";
+    auto [waitLo, waitHi] = sizes(5);
+    EXPECT_NEAR(waitLo, 1, 1e-3f);
+    EXPECT_NEAR(waitHi, 1, 1e-3f) << "no pulse while the chest counts down";
     // The countdown ends: the button pulses again.
     TreasureChestController::Current()->timeRemaining = 2;
     s.tw.StepSeconds(2.5f);
     EXPECT_TRUE(effect->effect);
     EXPECT_TRUE(ChestButton()->GetComponent<engine::Button>()->Interactable());
+    EXPECT_GT(sizes(5).second, 1.1f) << "ready again: it pulses again";
 }
 
 TEST_F(TreasureChestScreen, TheCountdownOnlyGoesDownAndAMenuBuiltAgainDoesNotStartItOver) {
