@@ -315,6 +315,14 @@ TEST_F(GemstoneScreens, TilesAndIconsShowTheirTypeLevelAndSelection) {
         EXPECT_EQ(icon->levelNotIdentity->GetText(), text);
         EXPECT_FALSE(icon->levelRoot->ActiveSelf());
     }
+    // The level word is a term: French reads its own.
+    auto& loc = g.W()->Service<platform::Localization>();
+    ASSERT_TRUE(loc.SetCurrentLanguage("French"));
+    icon->SetGemstoneLevelInRange("Gemstone_Main", 1, 3);
+    EXPECT_EQ(icon->levelNotIdentity->GetText(), "Niv. 1-3");
+    view->Set("Gemstone_Main_Damage_3_-1", true, nullptr);
+    EXPECT_NE(view->horizontal.name->GetText().find("Niv. 3"), std::string::npos) << view->horizontal.name->GetText();
+    ASSERT_TRUE(loc.SetCurrentLanguage("English"));
 }
 
 TEST_F(GemstoneScreens, TheDescriptionColoursTheValueAndReadsInThePlayersLanguage) {
