@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 #include <tuple>
 
@@ -18,6 +19,7 @@
 #include "game/menu/character/GemstoneController.h"
 #include "game/menu/character/GemstoneDialog.h"
 #include "game/menu/character/GemstoneIcon.h"
+#include "game/menu/character/ScreenBits.h"
 #include "game/menu/character/GemstoneInDetailController.h"
 #include "game/menu/character/GetGemstonePanel.h"
 #include "game/rewards/CongratulationDialog.h"
@@ -340,6 +342,46 @@ TEST_F(GemstoneScreens, TheDescriptionColoursTheValueAndReadsInThePlayersLanguag
     g.W()->Service<platform::Localization>().SetCurrentLanguage("French");
     r.Description = "Increase <value> Damage";
     EXPECT_EQ(GemstoneInDetailController::DescriptionOf(r), "Augmente <color=#00FF2CFF>51</color> Dégâts");
+}
+
+// Every shipped gemstone's description, in every shipped language: the value in its colour,
+// the stat word in the language, no English word left where the language has its own.
+TEST_F(GemstoneScreens, EveryShippedDescriptionReadsWithItsValueInEveryLanguage) {
+    auto use = g.Use();
+    auto& loc = g.W()->Service<platform::Localization>();
+    const auto& catalogue = GDC::Instance()->baseData.ListGemstone;
+    ASSERT_GE(catalogue.size(), 16u);
+    for (const auto& language : loc.Languages()) {
+        ASSERT_TRUE(loc.SetCurrentLanguage(language.name));
+        for (const auto& row : catalogue) {
+            GDC::GemstoneData r;
+            r.Description = row.Description;
+            r.Value = GDC::ValueAtLevel(row, 3);
+            r.IsPercentValue = row.IsPercentValue;
+            const std::string d = GemstoneInDetailController::DescriptionOf(r);
+            const std::string where = language.name + " " + row.ID + ": " + d;
+            EXPECT_NE(d.find(std::string("<color=#00FF2CFF>") + game::menu::screens::NumberText(r.Value) +
+                             (r.IsPercentValue ? "%" : "") + "</color>"),
+                      std::string::npos)
+                << where;
+            EXPECT_NE(d.find(loc.GetTerm(row.Name)), std::string::npos) << where << " names its stat";
+            for (std::string word : {"Increase", "Damage", "Fire Rate", "Attack Speed", "Accuracy", "Critical", "Health",
+                                     "Armor", "Dodge", "Move Speed"}) {
+                if (language.name == "English" || loc.GetTerm(word) == word) continue;
+                EXPECT_EQ(d.find(word), std::string::npos) << where << " keeps " << word;
+                std::string lower = word;
+                for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+                EXPECT_EQ(d.find(lower), std::string::npos) << where << " keeps " << lower;
+            }
+        }
+    }
+    ASSERT_TRUE(loc.SetCurrentLanguage("French"));
+    GDC::GemstoneData r;
+    r.Description = catalogue[0].Description;
+    r.Value = 12;
+    r.IsPercentValue = true;
+    EXPECT_EQ(GemstoneInDetailController::DescriptionOf(r), "Dégâts +<color=#00FF2CFF>12%</color>");
+    ASSERT_TRUE(loc.SetCurrentLanguage("English"));
 }
 
 TEST_F(GemstoneScreens, AWonGemstoneShowsAsItsCardInTheCongratulation) {
