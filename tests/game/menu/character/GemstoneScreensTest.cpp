@@ -23,6 +23,7 @@
 #include "game/menu/character/GemstoneInDetailController.h"
 #include "game/menu/character/GetGemstonePanel.h"
 #include "game/rewards/CongratulationDialog.h"
+#include "game/rewards/RewardItem.h"
 #include "CharacterScreensFixture.h"
 
 namespace {
@@ -382,6 +383,34 @@ TEST_F(GemstoneScreens, EveryShippedDescriptionReadsWithItsValueInEveryLanguage)
     r.IsPercentValue = true;
     EXPECT_EQ(GemstoneInDetailController::DescriptionOf(r), "Dégâts +<color=#00FF2CFF>12%</color>");
     ASSERT_TRUE(loc.SetCurrentLanguage("English"));
+}
+
+// A reward row shows a gemstone with the gemstone icon: one level, or the range form.
+TEST_F(GemstoneScreens, ARewardRowShowsAGemstoneWithTheGemstoneIconRangeIncluded) {
+    auto use = g.Use();
+    auto& res = g.W()->GetResources();
+    engine::GameObject* canvas = g.ui.MakeCanvas("Rewards");
+    auto* row = res.Instantiate("RewardItem", &canvas->GetTransform())->GetComponent<game::rewards::RewardItem>();
+    ASSERT_NE(row, nullptr);
+    auto icon = [&] { return row->ShownIcon()->GetComponentInChildren<GemstoneIcon>(); };
+    row->Set({"Gemstone_ExtraAttack_Critical_3_-1", 2}, true, true);
+    ASSERT_NE(icon(), nullptr) << "the gemstone variant holds the gemstone icon";
+    EXPECT_EQ(icon()->gemstoneIcon->SpriteName(), "Gemstone_ExtraAttack_Critical");
+    EXPECT_EQ(icon()->levelTextUsing.Get(), icon()->levelGemstoneExtraAttack.Get());
+    EXPECT_EQ(icon()->levelTextUsing->GetText(), "3");
+    EXPECT_FALSE(row->ShownIcon()->GetTransform().Find("Level")->GetGameObject().ActiveSelf()) << "no second level text";
+
+    row->Set({"Gemstone_Main_2_4", 1}, true, true);
+    ASSERT_NE(icon(), nullptr);
+    EXPECT_EQ(row->ShownIcon()->GetComponentsInChildren<GemstoneIcon>(true).size(), 1u) << "the icon is reused";
+    EXPECT_EQ(icon()->gemstoneIcon->SpriteName(), "Gemstone_Main");
+    EXPECT_TRUE(icon()->levelNotIdentity->GetGameObject().ActiveSelf());
+    EXPECT_EQ(icon()->levelNotIdentity->GetText(), "Lv 2-4");
+    EXPECT_FALSE(icon()->levelRoot->ActiveSelf());
+
+    // A form neither reading shows the plain picture and no stale icon.
+    row->Set({"Gemstone_Main", 1}, true, true);
+    EXPECT_EQ(row->ShownIcon()->GetComponentInChildren<GemstoneIcon>(), nullptr);
 }
 
 TEST_F(GemstoneScreens, AWonGemstoneShowsAsItsCardInTheCongratulation) {
