@@ -103,8 +103,9 @@ void MatchController::RegisterOps(engine::OpRegistrar<MatchController>& ops) {
 }
 
 void MatchController::Awake() {
-    // Match items live for one match; the records are rebuilt without them.
-    economy::ItemDataController::Instance()->ResetItem();
+    // Match items live for one match (those granted since the last one come along); the records
+    // are rebuilt.
+    economy::ItemDataController::Instance()->ResetItemAtMatchStart();
     Master::S().currentGameMode = Master::GameMode::Classic;
     SetStatus(Status::Ready);
     Register();

@@ -66,6 +66,8 @@ void ItemDataController::GetBaseDataOnServer(Action onComplete, OnFail onFail) {
 }
 
 void ItemDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
+    // Grants of an earlier account or session are not this record's.
+    grantedSinceMatchEnd.clear();
     LoadPlayerRecord(
         *this, &ItemDataController::dataOnServer, {"ItemDataController", KEYDATAONSERVER}, std::move(onComplete),
         std::move(onFail),
@@ -143,6 +145,13 @@ void ItemDataController::AddItem(const std::string& itemID, int quantity, bool s
         s->Quantity += quantity;
     else
         dataOnServer.listItem.push_back({itemID, quantity});
+    // A saved add is a grant or a purchase (a pickup in a match is not saved).
+    if (saveOnServer) {
+        if (auto* g = FindStored(grantedSinceMatchEnd, itemID))
+            g->Quantity += quantity;
+        else
+            grantedSinceMatchEnd.push_back({itemID, quantity});
+    }
     SetData();
     Finish(saveOnServer, std::move(onComplete), std::move(onFail));
 }
@@ -219,6 +228,15 @@ void ItemDataController::UnUseItem(const std::string& itemID, Action onComplete,
 
 void ItemDataController::ResetItem() {
     dataOnServer.listItem.clear();
+    grantedSinceMatchEnd.clear();
+    SetData();
+    Gateway().RebuildCharacter();
+}
+
+void ItemDataController::ResetItemAtMatchStart() {
+    // What this match brings in is counted once: a later start keeps nothing of it.
+    dataOnServer.listItem = std::move(grantedSinceMatchEnd);
+    grantedSinceMatchEnd.clear();
     SetData();
     Gateway().RebuildCharacter();
 }

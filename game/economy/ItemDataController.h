@@ -97,7 +97,11 @@ public:
     void ConsumeBuffItemUsing(int quantity);
     void UseItem(const std::string& itemID, Action onComplete = nullptr, OnFail onFail = nullptr);
     void UnUseItem(const std::string& itemID, Action onComplete = nullptr, OnFail onFail = nullptr);
+    // Clears every held match item (the match-over screen).
     void ResetItem();
+    // A match's start: clears what a match left, keeps what was granted or bought since the
+    // last match ended, so a gift reaches the match it was given for.
+    void ResetItemAtMatchStart();
 
     DataOnServer dataOnServer;
     BaseData baseData;
@@ -106,6 +110,8 @@ public:
     std::shared_ptr<ItemList> listItem = std::make_shared<ItemList>();
 
 private:
+    // Match items granted or bought (saved adds) since the last match ended or started.
+    std::vector<ItemDataOnServer> grantedSinceMatchEnd;
     void Buy(bool buff, const std::string& itemID, Action onComplete, OnFail onFail);
     void SetUsing(const std::string& itemID, bool on, Action onComplete, OnFail onFail);
     void Finish(bool save, Action onComplete, OnFail onFail);

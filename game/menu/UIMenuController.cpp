@@ -136,6 +136,10 @@ void UIMenuController::Awake() {
     HideAllAlert();
 }
 
+void UIMenuController::OnDestroy() {
+    if (auto* loc = GetWorld().FindService<platform::Localization>(); loc && languageToken) loc->Unsubscribe(languageToken);
+}
+
 void UIMenuController::Start() {
     StatsDataController::SetOpenMenuTimes(StatsDataController::OpenMenuTimes() + 1);
     AudioController::Instance()->PlayBackgroundMusic("msc_menu", 0.7f, false);
@@ -145,6 +149,8 @@ void UIMenuController::Start() {
     SetShows();
     if (auto* info = assignObjects.characterBaseInfo.Get()) info->SetActive(true);
     SetCharacterBaseInfo();
+    // The level line is a filled-in term: a language switch writes it again.
+    languageToken = GetWorld().Service<platform::Localization>().SubscribeLanguageChanged([this] { SetCharacterBaseInfo(); });
     assignObjects.panels.current = nullptr;
     InvokeRepeating("SetEnergy", 0, 1);
     ShowSpins();
@@ -306,7 +312,9 @@ void UIMenuController::SetCharacterBaseInfo() {
     const auto& c = character::CharacterDataController::Instance()->currentCharacterData;
     auto& info = assignObjects.characterInfo;
     SetText(info.characterName, c.Name);
-    SetText(info.characterLevel, "Level " + std::to_string(c.Level));
+    std::string level = Term("Menu/CharacterLevel");
+    if (auto at = level.find("{0}"); at != std::string::npos) level.replace(at, 3, std::to_string(c.Level));
+    SetText(info.characterLevel, level);
     if (auto* fill = info.characterEXPProgress.Get()) fill->SetFillAmount(Fraction(c.CurrentEXP, c.MaxEXP));
     SetText(info.characterEXPValues, std::to_string(c.CurrentEXP) + "/" + std::to_string(c.MaxEXP));
     if (auto* icon = info.characterIcon.Get()) {

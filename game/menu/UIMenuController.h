@@ -70,6 +70,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Buttons.
     void ShowMatchSettings();
@@ -134,6 +135,7 @@ public:
     bool isGoingHome = false;
 
 private:
+    int languageToken = 0;
     // Opens a dialog by name; a screen not built yet logs one line naming it.
     void OpenDialog(const std::string& name, std::vector<std::string> parameters = {});
     void OpenPanel(engine::GameObject* panel, const char* what);

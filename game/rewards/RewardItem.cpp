@@ -86,7 +86,13 @@ void RewardItem::Set(const RewardDataController::RewardData& data, bool isShowBG
         // The weapon's picture: its second and third parts, "GunFrags_Gun_01" -> "Gun_01_Icon".
         const auto parts = Split(id);
         if (parts.size() >= 3) SetSpriteOf(image, parts[1] + "_" + parts[2] + "_Icon");
+    } else if (childName == "GemstoneIcon" && S().showGemstone && S().showGemstone(*icon, id)) {
+        // The menu's gemstone icon stands in for the plain picture.
+        if (image) image->SetActive(false);
+        if (engine::GameObject* level = Child(icon, "Level")) level->SetActive(false);
     } else if (childName == "GemstoneIcon") {
+        for (engine::Transform* c : icon->GetTransform().Children())
+            c->GetGameObject().SetActive(c->GetGameObject().Name() == "Icon" || c->GetGameObject().Name() == "Level");
         const auto parts = Split(id);
         if (parts.size() >= 3) SetSpriteOf(image, parts[0] + "_" + parts[1] + "_" + parts[2] + "_Icon");
         if (parts.size() >= 4) SetTextOf(Child(icon, "Level"), parts[3]);

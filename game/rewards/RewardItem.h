@@ -1,10 +1,12 @@
 #pragma once
 // The icon row that shows one reward in any reward list, and its daily check-in variant.
+#include <functional>
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
 
 namespace game::rewards {
@@ -13,6 +15,13 @@ class RewardItem : public engine::Component {
     VEX_COMPONENT(RewardItem, engine::Component)
 public:
     static void RegisterOps(engine::OpRegistrar<RewardItem>&) {}
+
+    struct Statics {
+        // Fills the gemstone variant with the menu's gemstone icon (one level, or a range
+        // "Gemstone_<Type>_<low>_<high>"); true when it did. Unset: a picture and a level text.
+        std::function<bool(engine::GameObject& variant, const std::string& rewardID)> showGemstone;
+    };
+    static Statics& S() { return StaticsOf<RewardItem>(); }
 
     RewardDataController::RewardData rewardData;
     engine::Ref<engine::GameObject> bg;

@@ -9,6 +9,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "platform/i18n/Localization.h"
 #include "game/rooms/CreateMatchDialog.h"
 #include "game/rooms/GoToBattleDialog.h"
 #include "game/rooms/JoinMatchDialog.h"
@@ -42,14 +43,22 @@ engine::Text* Label(GameObject& parent, const char* name, Vec2 anchor, Vec2 size
     return t;
 }
 
+// A text that reads `term` in the player's language and follows a switch.
+engine::Text* TermLabel(GameObject& parent, const char* name, Vec2 anchor, Vec2 size, int fontSize, const char* term) {
+    engine::Text* t = Label(parent, name, anchor, size, fontSize, term);
+    t->GetGameObject().AddComponent<platform::Localize>()->SetTerm(term);
+    return t;
+}
+
 // A button sending `operation` to `target` when clicked, with a label "Text".
 GameObject* Button(GameObject& parent, GameObject& target, const char* name, const char* label, Vec2 anchor,
-                   const char* operation, Vec2 size = {220, 76}) {
+                   const char* operation, Vec2 size = {220, 76}, bool term = false) {
     GameObject* go = UiChild(parent, name, anchor, size);
     go->AddComponent<engine::Image>()->SetColor(Color(0.2f, 0.55f, 0.9f, 1));
     go->AddComponent<engine::Button>()->onClick.AddCall(&target, operation);
     engine::Text* t = Label(*go, "Text", {0.5f, 0.5f}, size, 28, label);
     engine::RectOf(t->GetGameObject()).Stretch();
+    if (term) t->GetGameObject().AddComponent<platform::Localize>()->SetTerm(label);
     return go;
 }
 
@@ -68,6 +77,7 @@ engine::InputField* Field(GameObject& parent, const char* name, Vec2 anchor, Vec
     text->SetColor(Color(0, 0, 0, 1));
     field->textComponent = text;
     engine::Text* hint = Label(*go, "Placeholder", {0.5f, 0.5f}, size, 30, placeholder);
+    if (*placeholder) hint->GetGameObject().AddComponent<platform::Localize>()->SetTerm(placeholder);
     engine::RectOf(hint->GetGameObject()).Stretch();
     hint->SetColor(Color(0.5f, 0.5f, 0.5f, 1));
     field->placeholder = hint;
@@ -91,7 +101,7 @@ void BattleDialog(GameObject& root) {
     DialogController::AddDialogAnimator(root, DialogController::DialogOption::AnimationType::TopToCenter);
     auto* dialog = root.AddComponent<GoToBattleDialog>();
     GameObject* main = Frame(root, {1200, 680});
-    Label(*main, "Title", {0.5f, 0.93f}, {600, 60}, 40, "BATTLE");
+    TermLabel(*main, "Title", {0.5f, 0.93f}, {600, 60}, 40, "Battle/Title");
 
     GameObject* modes = UiChild(*main, "ListGameMode", {0.14f, 0.55f}, {250, 330});
     modes->AddComponent<engine::VerticalLayoutGroup>()->spacing = 10;
@@ -111,9 +121,9 @@ void BattleDialog(GameObject& root) {
     Label(*energy, "Icon", {0.25f, 0.5f}, {60, 60}, 28, "E");
     dialog->txtEnergyRequire = Label(*energy, "EnergyRequire", {0.65f, 0.5f}, {140, 60}, 34);
 
-    Button(*main, root, "QuickMatchButton", "Quick Match", {0.42f, 0.14f}, "QuickMatchButtonOnClick", {260, 90});
-    Button(*main, root, "CreateMatchButton", "Create Match", {0.64f, 0.14f}, "CreateMatch", {260, 90});
-    Button(*main, root, "JoinMatchButton", "Join Match", {0.86f, 0.14f}, "JoinMatch", {260, 90});
+    Button(*main, root, "QuickMatchButton", "Quick Match", {0.42f, 0.14f}, "QuickMatchButtonOnClick", {260, 90}, true);
+    Button(*main, root, "CreateMatchButton", "Battle/CreateMatch", {0.64f, 0.14f}, "CreateMatch", {260, 90}, true);
+    Button(*main, root, "JoinMatchButton", "Battle/JoinMatch", {0.86f, 0.14f}, "JoinMatch", {260, 90}, true);
     Button(*main, root, "CloseButton", "X", {0.97f, 0.94f}, "Close", {60, 60});
 }
 
@@ -152,17 +162,17 @@ void CreateForm(GameObject& root) {
     auto* dialog = root.AddComponent<CreateMatchDialog>();
     dialog->dialogOption.animationType = DialogController::DialogOption::AnimationType::Scale;
     GameObject* main = Frame(root, {900, 600});
-    Label(*main, "Title", {0.5f, 0.92f}, {600, 60}, 38, "CREATE MATCH");
+    TermLabel(*main, "Title", {0.5f, 0.92f}, {600, 60}, 38, "CreateMatch/Title");
     dialog->assignObjects.gameMode = Label(*main, "GameMode", {0.5f, 0.8f}, {700, 50}, 30);
     dialog->assignObjects.map = Label(*main, "Map", {0.5f, 0.7f}, {700, 50}, 30);
     dialog->assignObjects.password =
-        Field(*main, "Password", {0.5f, 0.55f}, {500, 70}, engine::InputField::ContentType::Password, "Password");
+        Field(*main, "Password", {0.5f, 0.55f}, {500, 70}, engine::InputField::ContentType::Password, "Battle/Password");
     auto* max = Field(*main, "MaxPlayers", {0.5f, 0.38f}, {160, 70}, engine::InputField::ContentType::IntegerNumber, "");
     max->onEndEdit.AddCall(&root, "MaxPlayerInputChanged");
     dialog->assignObjects.maxPlayers = max;
     Button(*main, root, "MinusButton", "-", {0.3f, 0.38f}, "DescreaseMaxPlayers", {80, 70});
     Button(*main, root, "PlusButton", "+", {0.7f, 0.38f}, "IncreaseMaxPlayers", {80, 70});
-    Button(*main, root, "CreateButton", "Create", {0.5f, 0.15f}, "Create", {260, 86});
+    Button(*main, root, "CreateButton", "CreateMatch/Create", {0.5f, 0.15f}, "Create", {260, 86}, true);
     Button(*main, root, "CloseButton", "X", {0.96f, 0.93f}, "Close", {60, 60});
 }
 
@@ -171,13 +181,13 @@ void JoinForm(GameObject& root) {
     auto* dialog = root.AddComponent<JoinMatchDialog>();
     dialog->dialogOption.animationType = DialogController::DialogOption::AnimationType::Scale;
     GameObject* main = Frame(root, {900, 520});
-    Label(*main, "Title", {0.5f, 0.9f}, {600, 60}, 38, "JOIN MATCH");
+    TermLabel(*main, "Title", {0.5f, 0.9f}, {600, 60}, 38, "JoinMatch/Title");
     auto* id = Field(*main, "MatchID", {0.5f, 0.66f}, {500, 70}, engine::InputField::ContentType::Standard, "Match ID");
     id->onValueChanged.AddCall(&root, "OnMatchIDInputTextChanged");
     dialog->assignObjects.matchID = id;
     dialog->assignObjects.password =
-        Field(*main, "Password", {0.5f, 0.44f}, {500, 70}, engine::InputField::ContentType::Password, "Password");
-    Button(*main, root, "JoinButton", "Join", {0.5f, 0.16f}, "Join", {260, 86});
+        Field(*main, "Password", {0.5f, 0.44f}, {500, 70}, engine::InputField::ContentType::Password, "Battle/Password");
+    Button(*main, root, "JoinButton", "JoinMatch/Join", {0.5f, 0.16f}, "Join", {260, 86}, true);
     Button(*main, root, "CloseButton", "X", {0.96f, 0.92f}, "Close", {60, 60});
 }
 

@@ -174,7 +174,7 @@ void TrainingController::Awake() {
     Master::S().currentGameMode = Master::GameMode::Training;
     SetStatus(Status::Ready);
     // Match items and earnings belong to one match, the training's too.
-    economy::ItemDataController::Instance()->ResetItem();
+    economy::ItemDataController::Instance()->ResetItemAtMatchStart();
     rewards::RewardDataController::Instance()->ResetRewardInMatch();
     if (GameObject* over = GetWorld().Find("OverHeadPosition")) overHeadPosition = over->GetTransform().Position();
     LockAttack(true);

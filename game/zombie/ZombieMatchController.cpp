@@ -86,7 +86,7 @@ void ZombieMatchController::Awake() {
     isClearedAllZombies = false;
     for (const char* name : {"rank_1_icon", "rank_2_icon"})
         if (const engine::Sprite* sprite = GetWorld().GetResources().LoadSprite(name)) rankSprites.push_back(sprite);
-    economy::ItemDataController::Instance()->ResetItem();
+    economy::ItemDataController::Instance()->ResetItemAtMatchStart();
     rewards::RewardDataController::Instance()->ResetRewardInMatch();
     Master::S().currentGameMode = Master::GameMode::Zombie;
     SetStatus(Status::Ready);

@@ -3,6 +3,8 @@
 // the menu's help labels too, and they cover no button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,21 @@ TEST_P(EveryDialog, FitsTheScreenInEveryShippedLanguage) {
                     screen.Click(std::string("DialogRoot/ShopDialog/Main/") + tab);
                     screen.Frames(3);
                     CheckShowing(language);
+                }
+            if (button == "MenuCanvas/Bottom/BattleButton")
+                for (const char* form : {"CreateMatchButton", "JoinMatchButton"}) {
+                    // The battle dialog's create and join forms, each from a fresh battle dialog.
+                    Back();
+                    screen.Click(button);
+                    screen.Seconds(1.2f);
+                    screen.Click(std::string("DialogRoot/GoToBattleDialog/Main/") + form);
+                    screen.Seconds(1.2f);
+                    const auto showing = screen.ui.ShowingDialogs();
+                    const std::string opened = form == std::string("CreateMatchButton") ? "CreateMatchDialog" : "JoinMatchDialog";
+                    EXPECT_NE(std::find(showing.begin(), showing.end(), opened), showing.end()) << language << ": " << form;
+                    CheckShowing(language);
+                    if (const char* keep = std::getenv("VEXMORA_KEEP_SCREENSHOT"))
+                        screen.Screenshot(std::string(keep) + "_" + language + "_" + form + ".png");
                 }
             Back();
             EXPECT_TRUE(screen.ui.ShowingDialogs().empty()) << language << " after " << button;

@@ -34,9 +34,10 @@ void GemstoneIcon::SetGemstoneLevelInRange(const std::string& id, int minLevel, 
     screens::SetActive(levelRoot, false);
     screens::SetActive(levelNotIdentity, true);
     if (auto* icon = gemstoneIcon.Get()) icon->SetSprite(id);
-    screens::SetText(levelNotIdentity, minLevel < maxLevel
-                                           ? "Lv " + std::to_string(minLevel) + "-" + std::to_string(maxLevel)
-                                           : "Lv " + std::to_string(minLevel));
+    screens::SetText(levelNotIdentity,
+                     screens::ReplaceAll(screens::Term("Gemstone/Lv"), "{0}",
+                                         minLevel < maxLevel ? std::to_string(minLevel) + "-" + std::to_string(maxLevel)
+                                                             : std::to_string(minLevel)));
 }
 
 void GemstoneIcon::Build(engine::GameObject& root) {

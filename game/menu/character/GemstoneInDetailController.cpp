@@ -82,15 +82,15 @@ void GemstoneInDetailController::Set(const GemstoneData& record, bool isHorizont
     screens::SetActive(vertical.root, !isHorizontal);
     const std::string d = DescriptionOf(record);
     const std::string name = screens::Term(record.Name);
+    const std::string level = screens::ReplaceAll(screens::Term("Gemstone/Lv"), "{0}", std::to_string(record.Level));
     if (isHorizontal) {
         if (auto* tile = horizontal.gemstoneController.Get()) tile->Set(record, false, true, false, nullptr);
-        screens::SetText(horizontal.name, "<color=#FFED00FF>" + name + "</color><color=#FFAE00FF> Lv " +
-                                              std::to_string(record.Level) + "</color>");
+        screens::SetText(horizontal.name, "<color=#FFED00FF>" + name + "</color><color=#FFAE00FF> " + level + "</color>");
         screens::SetText(horizontal.description, d);
     } else {
         if (auto* tile = vertical.gemstoneController.Get()) tile->Set(record, false, true, false, nullptr);
         screens::SetText(vertical.name, name);
-        screens::SetText(vertical.level, "Lv " + std::to_string(record.Level));
+        screens::SetText(vertical.level, level);
         screens::SetText(vertical.description, d);
     }
     if (auto* b = button.Get()) b->Enable(onClick != nullptr);

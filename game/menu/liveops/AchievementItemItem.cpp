@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "game/foundation/DialogController.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/TextCase.h"
 #include "game/menu/liveops/AchievementDialog.h"
@@ -12,6 +13,11 @@
 namespace game::menu {
 
 using liveops::AchievementDataController;
+
+namespace {
+const engine::Color kClaimColour(0.95f, 0.6f, 0.1f, 1);
+const engine::Color kNotDoneColour(0.45f, 0.47f, 0.52f, 1);
+}  // namespace
 
 void AchievementItemItem::RegisterOps(engine::OpRegistrar<AchievementItemItem>& ops) {
     ops.Add("ClaimQuestReward", &AchievementItemItem::ClaimQuestReward);
@@ -39,17 +45,29 @@ void AchievementItemItem::Set(const std::string& id) {
     const bool complete =
         view && controller->GetAchievementItemDataOnServer(achievementItemID) && data.ProgressValue >= data.RequirementValue;
     SetActive(assignObjects.completeAlert, complete);
-    SetInteractable(assignObjects.button, complete);
+    // Pressable either way: an unfinished step's press says why it pays nothing. Grey until then.
+    SetInteractable(assignObjects.button, true);
+    if (auto* button = assignObjects.button.Get())
+        if (auto* face = button->GetComponent<engine::Image>())
+            face->SetColor(complete ? kClaimColour : kNotDoneColour);
     if (auto* bg = assignObjects.bg.Get()) bg->SetColor(complete ? engine::Color(1, 1, 1, 1) : engine::Color(1, 1, 1, 0.6f));
 }
 
 void AchievementItemItem::ClaimQuestReward() {
     // Checked again by the controller: the same step may have been claimed on another screen
     // since this row was filled.
-    const bool claimed = AchievementDataController::Instance()->ClaimAchievement(achievementItemID);
+    auto* controller = AchievementDataController::Instance();
+    const bool claimed = controller->ClaimAchievement(achievementItemID);
     if (!IsAlive()) return;
     Set();
-    if (!claimed) GetWorld().GetLog().Info("AchievementItemItem: \"" + achievementItemID + "\" is not claimable");
+    if (!claimed) {
+        GetWorld().GetLog().Info("AchievementItemItem: \"" + achievementItemID + "\" is not claimable");
+        std::string content = shop::ReplaceAll(shop::Term("Achievement/NotDoneContent"), "{0}",
+                                               std::to_string(data.ProgressValue) + "/" +
+                                                   std::to_string(controller->GetRequirementValueAchievementItem(achievementItemID)));
+        DialogController::ShowConfirmAlertDialog(shop::Term("Achievement/NotDone"), content, true, false, nullptr, nullptr,
+                                                 "Yes", "No");
+    }
     for (auto* dialog : GetWorld().FindObjectsOfType<AchievementDialog>()) dialog->SetAchievementDetail();
 }
 
@@ -84,7 +102,7 @@ void AchievementItemItem::RegisterTemplate(engine::Resources& resources) {
         a.listRewardRoot = rewards;
         engine::GameObject* claim =
             shop::AddButton(root, root, "ClaimButton", "Achievement/Claim", "ClaimQuestReward", {150, 60}, {360, 0});
-        claim->GetComponent<engine::Image>()->SetColor(engine::Color(0.95f, 0.6f, 0.1f, 1));
+        claim->GetComponent<engine::Image>()->SetColor(kClaimColour);
         a.button = claim;
         engine::Image* alert = AddImage(*claim, "CompleteAlert", {22, 22}, {68, 24});
         alert->SetColor(engine::Color(0.95f, 0.15f, 0.1f, 1));

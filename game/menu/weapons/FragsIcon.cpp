@@ -55,6 +55,13 @@ Shown Look(const std::string& weaponID) {
     return s;
 }
 
+// A term with its "{0}" filled in, so the number and name sit where each language puts them.
+std::string Filled(const std::string& key, const std::string& value) {
+    std::string text = Term(key);
+    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
+    return text;
+}
+
 }  // namespace
 
 int FragsIcon::Tier(int number, bool melee) {
@@ -98,16 +105,16 @@ void FragsIcon::Set(const std::string& id, bool showDetail, int quantity, float 
     if (!weapon.found) {
         // A weapon the catalogue does not hold: its item and quantity, no totals to show.
         GetWorld().GetLog().Warning("FragsIcon: no weapon " + weaponID);
-        SetText(assignObjects.fragsName, weaponID + " Frags");
+        SetText(assignObjects.fragsName, Filled("Frags/Name", weaponID));
         SetText(assignObjects.quantity, "x" + std::to_string(quantity));
         SetText(assignObjects.total, "");
         return;
     }
-    SetText(assignObjects.fragsName, weapon.name + " Frags");
+    SetText(assignObjects.fragsName, Filled("Frags/Name", weapon.name));
     SetText(assignObjects.quantity, "x" + std::to_string(quantity));
-    SetText(assignObjects.total, weapon.owned ? "Total: " + std::to_string(weapon.frags)
-                                              : "Total: " + std::to_string(weapon.frags) + "/" +
-                                                    std::to_string(weapon.price));
+    SetText(assignObjects.total,
+            Filled("Frags/Total", weapon.owned ? std::to_string(weapon.frags)
+                                               : std::to_string(weapon.frags) + "/" + std::to_string(weapon.price)));
 }
 
 }  // namespace game::weaponmenus

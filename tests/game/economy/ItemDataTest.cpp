@@ -212,3 +212,35 @@ TEST_F(CustomItems, AFractionalPriceCostsTheNextWholeGem) {
 
 }  // namespace
 }  // namespace economytest
+
+namespace economytest {
+namespace {
+
+// Match items granted (or bought) outside a match reach the next match; what a match leaves
+// behind does not reach the one after, and a grant is counted once.
+TEST_F(ShippedItems, AGrantedMatchItemReachesTheNextMatchAndOnlyThatOne) {
+    Load(0);
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->GetAndSetData(ok, fail); }));
+    auto held = [&](const char* id) { return items->GetItemDataByID(id) ? items->GetItemDataByID(id)->Quantity : -1; };
+    // A gift pack's items, granted in the menu: a saved add, as the rewards grant them.
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->AddItem("Item_Bomb", 2, true, ok, fail); }));
+    EXPECT_EQ(held("Item_Bomb"), 2);
+    items->ResetItemAtMatchStart();
+    EXPECT_EQ(held("Item_Bomb"), 2) << "the match start keeps the grant";
+    items->AddItem("Item_Shield", 1, false);  // a pickup in that match
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->ConsumeItem("Item_Bomb", 1, true, ok, fail); }));
+    EXPECT_EQ(held("Item_Bomb"), 1);
+    // The player leaves without a match-over screen: the next start keeps nothing of that match.
+    items->ResetItemAtMatchStart();
+    EXPECT_EQ(held("Item_Bomb"), 0) << "a grant reaches one match";
+    EXPECT_EQ(held("Item_Shield"), 0) << "a pickup stays in its match";
+
+    // A grant between two matches, then the match-over screen of a match in between clears it.
+    ASSERT_TRUE(g->Await([&](auto ok, auto fail) { items->AddItem("Item_Bomb", 1, true, ok, fail); }));
+    items->ResetItem();
+    items->ResetItemAtMatchStart();
+    EXPECT_EQ(held("Item_Bomb"), 0) << "the match-over clear takes everything";
+}
+
+}  // namespace
+}  // namespace economytest

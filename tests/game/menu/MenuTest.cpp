@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "platform/i18n/Localization.h"
 #include "game/backend/GeoDataController.h"
 #include "game/backend/NoticeDataController.h"
 #include "game/backend/StatsDataController.h"
@@ -38,6 +39,13 @@ TEST_F(MenuTest, TheTopBarShowsThePlayersRecordsAndFollowsTheirChanges) {
     const auto& c = character::CharacterDataController::Instance()->currentCharacterData;
     EXPECT_EQ(Text("MenuCanvas/Upper/CharacterBaseInfo/CharacterName"), c.Name);
     EXPECT_EQ(Text("MenuCanvas/Upper/CharacterBaseInfo/CharacterLevel"), "Level " + std::to_string(c.Level));
+    {
+        // The level word is a term, written again at a language switch.
+        auto& loc = g.W()->Service<platform::Localization>();
+        ASSERT_TRUE(loc.SetCurrentLanguage("French"));
+        EXPECT_EQ(Text("MenuCanvas/Upper/CharacterBaseInfo/CharacterLevel"), "Niveau " + std::to_string(c.Level));
+        ASSERT_TRUE(loc.SetCurrentLanguage("English"));
+    }
     EXPECT_EQ(Text("MenuCanvas/Upper/CharacterBaseInfo/EXPBar/EXPValues"),
               std::to_string(c.CurrentEXP) + "/" + std::to_string(c.MaxEXP));
     EXPECT_EQ(Text("MenuCanvas/Upper/GoldButton/Text"), "1234");

@@ -2,6 +2,7 @@
 // gift pack opening with its own congratulation, one after another; and the dialog's types.
 #include "RewardTables.h"
 #include "engine/Scene.h"
+#include "game/menu/weapons/FragsIcon.h"
 #include "platform/i18n/Localization.h"
 
 namespace rewardtest {
@@ -305,6 +306,15 @@ TEST_F(FollowUpTest, TheFirstRewardChoosesTheDialogTypeAndAnEmptyListShowsAnEmpt
             EXPECT_EQ(ui().ReadText(icon + "Quantity"), "x7") << "the frags the box gave";
             EXPECT_EQ(ui().ReadText(icon + "FragsName"), "Lase Gun Frags");
             EXPECT_EQ(ui().ReadText(icon + "Total"), "Total: 7/10");
+            // Both lines are terms, so French reads no English word.
+            auto& loc = g.W()->Service<platform::Localization>();
+            ASSERT_TRUE(loc.SetCurrentLanguage("French"));
+            auto* frags = ui().Find(icon.substr(0, icon.size() - 1))->GetComponent<game::weaponmenus::FragsIcon>();
+            ASSERT_NE(frags, nullptr);
+            frags->Set(frags->itemID, true, 7, 1);
+            EXPECT_EQ(ui().ReadText(icon + "FragsName"), "Fragments de Lase Gun");
+            EXPECT_EQ(ui().ReadText(icon + "Total"), "Total : 7/10");
+            ASSERT_TRUE(loc.SetCurrentLanguage("English"));
         }
         ASSERT_NE(WaitForCongratulation(), nullptr);
         CloseCongratulation();

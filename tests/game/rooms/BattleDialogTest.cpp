@@ -4,6 +4,7 @@
 #include "game/rooms/CreateMatchDialog.h"
 #include "game/rooms/GoToBattleDialog.h"
 #include "game/rooms/ListMapItem.h"
+#include "platform/i18n/Localization.h"
 
 using namespace game;
 using namespace roomsgame;
@@ -164,4 +165,56 @@ TEST_F(RoomsGame, BattleButtonsWantTheEnergyAMatchCosts) {
     StepSeconds(4);
     EXPECT_EQ(p.Client().State(), platform::rooms::ClientState::Disconnected);
     EXPECT_EQ(p.Scene(), "Empty");
+}
+
+// The battle dialog and its create/join forms read their words from terms and follow a switch.
+TEST_F(RoomsGame, TheBattleDialogAndItsFormsSpeakThePlayersLanguage) {
+    Player& p = Add("Pia");
+    auto& loc = p.W().Service<platform::Localization>();
+    {
+        auto use = p.Use();
+        ASSERT_TRUE(loc.SetCurrentLanguage("French"));
+    }
+    ASSERT_NE(Open(this, p), nullptr);
+    Step(15);
+    struct Case {
+        const char* path;
+        const char* french;
+        const char* english;
+    };
+    const Case battle[] = {
+        {"GoToBattleDialog/Main/Title", "COMBAT", "BATTLE"},
+        {"GoToBattleDialog/Main/QuickMatchButton/Text", "Partie rapide", "Quick Match"},
+        {"GoToBattleDialog/Main/CreateMatchButton/Text", "Créer une partie", "Create Match"},
+        {"GoToBattleDialog/Main/JoinMatchButton/Text", "Rejoindre une partie", "Join Match"},
+    };
+    for (const auto& c : battle) EXPECT_EQ(p.Read(c.path), c.french) << c.path;
+
+    ASSERT_TRUE(p.Press("GoToBattleDialog/Main/CreateMatchButton"));
+    Step(15);
+    const Case create[] = {
+        {"CreateMatchDialog/Main/Title", "CRÉER UNE PARTIE", "CREATE MATCH"},
+        {"CreateMatchDialog/Main/Password/Placeholder", "Mot de passe", "Password"},
+        {"CreateMatchDialog/Main/CreateButton/Text", "Créer", "Create"},
+    };
+    for (const auto& c : create) EXPECT_EQ(p.Read(c.path), c.french) << c.path;
+    ASSERT_TRUE(p.Press("CreateMatchDialog/Main/CloseButton"));
+    Step(15);
+
+    ASSERT_TRUE(p.Press("GoToBattleDialog/Main/JoinMatchButton"));
+    Step(15);
+    const Case join[] = {
+        {"JoinMatchDialog/Main/Title", "REJOINDRE UNE PARTIE", "JOIN MATCH"},
+        {"JoinMatchDialog/Main/MatchID/Placeholder", "ID du match", "Match ID"},
+        {"JoinMatchDialog/Main/Password/Placeholder", "Mot de passe", "Password"},
+        {"JoinMatchDialog/Main/JoinButton/Text", "Rejoindre", "Join"},
+    };
+    for (const auto& c : join) EXPECT_EQ(p.Read(c.path), c.french) << c.path;
+
+    {
+        auto use = p.Use();
+        ASSERT_TRUE(loc.SetCurrentLanguage("English"));
+    }
+    for (const auto& c : join) EXPECT_EQ(p.Read(c.path), c.english) << c.path << " after the switch";
+    for (const auto& c : battle) EXPECT_EQ(p.Read(c.path), c.english) << c.path << " after the switch";
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 #include <tuple>
 
@@ -18,9 +19,11 @@
 #include "game/menu/character/GemstoneController.h"
 #include "game/menu/character/GemstoneDialog.h"
 #include "game/menu/character/GemstoneIcon.h"
+#include "game/menu/character/ScreenBits.h"
 #include "game/menu/character/GemstoneInDetailController.h"
 #include "game/menu/character/GetGemstonePanel.h"
 #include "game/rewards/CongratulationDialog.h"
+#include "game/rewards/RewardItem.h"
 #include "CharacterScreensFixture.h"
 
 namespace {
@@ -315,6 +318,14 @@ TEST_F(GemstoneScreens, TilesAndIconsShowTheirTypeLevelAndSelection) {
         EXPECT_EQ(icon->levelNotIdentity->GetText(), text);
         EXPECT_FALSE(icon->levelRoot->ActiveSelf());
     }
+    // The level word is a term: French reads its own.
+    auto& loc = g.W()->Service<platform::Localization>();
+    ASSERT_TRUE(loc.SetCurrentLanguage("French"));
+    icon->SetGemstoneLevelInRange("Gemstone_Main", 1, 3);
+    EXPECT_EQ(icon->levelNotIdentity->GetText(), "Niv. 1-3");
+    view->Set("Gemstone_Main_Damage_3_-1", true, nullptr);
+    EXPECT_NE(view->horizontal.name->GetText().find("Niv. 3"), std::string::npos) << view->horizontal.name->GetText();
+    ASSERT_TRUE(loc.SetCurrentLanguage("English"));
 }
 
 TEST_F(GemstoneScreens, TheDescriptionColoursTheValueAndReadsInThePlayersLanguage) {
@@ -332,6 +343,74 @@ TEST_F(GemstoneScreens, TheDescriptionColoursTheValueAndReadsInThePlayersLanguag
     g.W()->Service<platform::Localization>().SetCurrentLanguage("French");
     r.Description = "Increase <value> Damage";
     EXPECT_EQ(GemstoneInDetailController::DescriptionOf(r), "Augmente <color=#00FF2CFF>51</color> Dégâts");
+}
+
+// Every shipped gemstone's description, in every shipped language: the value in its colour,
+// the stat word in the language, no English word left where the language has its own.
+TEST_F(GemstoneScreens, EveryShippedDescriptionReadsWithItsValueInEveryLanguage) {
+    auto use = g.Use();
+    auto& loc = g.W()->Service<platform::Localization>();
+    const auto& catalogue = GDC::Instance()->baseData.ListGemstone;
+    ASSERT_GE(catalogue.size(), 16u);
+    for (const auto& language : loc.Languages()) {
+        ASSERT_TRUE(loc.SetCurrentLanguage(language.name));
+        for (const auto& row : catalogue) {
+            GDC::GemstoneData r;
+            r.Description = row.Description;
+            r.Value = GDC::ValueAtLevel(row, 3);
+            r.IsPercentValue = row.IsPercentValue;
+            const std::string d = GemstoneInDetailController::DescriptionOf(r);
+            const std::string where = language.name + " " + row.ID + ": " + d;
+            EXPECT_NE(d.find(std::string("<color=#00FF2CFF>") + game::menu::screens::NumberText(r.Value) +
+                             (r.IsPercentValue ? "%" : "") + "</color>"),
+                      std::string::npos)
+                << where;
+            EXPECT_NE(d.find(loc.GetTerm(row.Name)), std::string::npos) << where << " names its stat";
+            for (std::string word : {"Increase", "Damage", "Fire Rate", "Attack Speed", "Accuracy", "Critical", "Health",
+                                     "Armor", "Dodge", "Move Speed"}) {
+                if (language.name == "English" || loc.GetTerm(word) == word) continue;
+                EXPECT_EQ(d.find(word), std::string::npos) << where << " keeps " << word;
+                std::string lower = word;
+                for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+                EXPECT_EQ(d.find(lower), std::string::npos) << where << " keeps " << lower;
+            }
+        }
+    }
+    ASSERT_TRUE(loc.SetCurrentLanguage("French"));
+    GDC::GemstoneData r;
+    r.Description = catalogue[0].Description;
+    r.Value = 12;
+    r.IsPercentValue = true;
+    EXPECT_EQ(GemstoneInDetailController::DescriptionOf(r), "Dégâts +<color=#00FF2CFF>12%</color>");
+    ASSERT_TRUE(loc.SetCurrentLanguage("English"));
+}
+
+// A reward row shows a gemstone with the gemstone icon: one level, or the range form.
+TEST_F(GemstoneScreens, ARewardRowShowsAGemstoneWithTheGemstoneIconRangeIncluded) {
+    auto use = g.Use();
+    auto& res = g.W()->GetResources();
+    engine::GameObject* canvas = g.ui.MakeCanvas("Rewards");
+    auto* row = res.Instantiate("RewardItem", &canvas->GetTransform())->GetComponent<game::rewards::RewardItem>();
+    ASSERT_NE(row, nullptr);
+    auto icon = [&] { return row->ShownIcon()->GetComponentInChildren<GemstoneIcon>(); };
+    row->Set({"Gemstone_ExtraAttack_Critical_3_-1", 2}, true, true);
+    ASSERT_NE(icon(), nullptr) << "the gemstone variant holds the gemstone icon";
+    EXPECT_EQ(icon()->gemstoneIcon->SpriteName(), "Gemstone_ExtraAttack_Critical");
+    EXPECT_EQ(icon()->levelTextUsing.Get(), icon()->levelGemstoneExtraAttack.Get());
+    EXPECT_EQ(icon()->levelTextUsing->GetText(), "3");
+    EXPECT_FALSE(row->ShownIcon()->GetTransform().Find("Level")->GetGameObject().ActiveSelf()) << "no second level text";
+
+    row->Set({"Gemstone_Main_2_4", 1}, true, true);
+    ASSERT_NE(icon(), nullptr);
+    EXPECT_EQ(row->ShownIcon()->GetComponentsInChildren<GemstoneIcon>(true).size(), 1u) << "the icon is reused";
+    EXPECT_EQ(icon()->gemstoneIcon->SpriteName(), "Gemstone_Main");
+    EXPECT_TRUE(icon()->levelNotIdentity->GetGameObject().ActiveSelf());
+    EXPECT_EQ(icon()->levelNotIdentity->GetText(), "Lv 2-4");
+    EXPECT_FALSE(icon()->levelRoot->ActiveSelf());
+
+    // A form neither reading shows the plain picture and no stale icon.
+    row->Set({"Gemstone_Main", 1}, true, true);
+    EXPECT_EQ(row->ShownIcon()->GetComponentInChildren<GemstoneIcon>(), nullptr);
 }
 
 TEST_F(GemstoneScreens, AWonGemstoneShowsAsItsCardInTheCongratulation) {

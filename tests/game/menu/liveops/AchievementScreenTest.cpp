@@ -40,8 +40,12 @@ struct AchievementScreen : vtest::MenuScreens {
     static std::string TextAt(AchievementItemItem* row, const char* child) {
         return row->GetTransform().Find(child)->GetGameObject().GetComponent<engine::Text>()->GetText();
     }
+    // A claimable row shows its alert dot on an orange button; an unfinished one a grey button.
     static bool Claimable(AchievementItemItem* row) {
-        return row->GetTransform().Find("ClaimButton")->GetGameObject().GetComponent<engine::Button>()->Interactable();
+        const bool alert = row->assignObjects.completeAlert.Get()->ActiveSelf();
+        const auto face = row->GetTransform().Find("ClaimButton")->GetGameObject().GetComponent<engine::Image>()->GetColor();
+        EXPECT_EQ(face.r > face.b + 0.3f, alert) << "the button's colour says what the dot says";
+        return alert;
     }
 };
 
@@ -141,4 +145,21 @@ TEST_F(FrenchAchievementScreen, ARowNameInFrenchIsUpperCasedLetterByLetter) {
     EXPECT_EQ(TextAt(Row(rows, "Achievement_CompleteMatch"), "Name"), "VÉTÉRAN");
     EXPECT_EQ(TextAt(Row(rows, "Achievement_KillEnemy"), "Name"), "CHASSEUR");
     EXPECT_EQ(TextAt(Row(rows, "Achievement_EarnGem"), "Name"), "COLLECTIONNEUR DE GEMMES");
+}
+
+TEST_F(AchievementScreen, AClaimOnAnUnfinishedStepSaysWhyAndPaysNothing) {
+    A()->IncreaseProgressAchievement("Achievement_KillEnemy", 4);
+    Open("Left/AchievementButton");
+    const std::string rows = std::string(kDialog) + "ListAchievement/Content";
+    AchievementItemItem* row = Row(rows, "Achievement_KillEnemy");
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(Claimable(row));
+    const int gold = s.Gold();
+    ASSERT_TRUE(s.Press(rows + "/" + row->GetGameObject().Name() + "/ClaimButton")) << "the button takes the press";
+    s.tw.StepSeconds(1);
+    EXPECT_EQ(s.Read("DialogRoot/ConfirmAlertDialog/Main/Title"), "NOT FINISHED YET");
+    EXPECT_EQ(s.Read("DialogRoot/ConfirmAlertDialog/Main/Content"), "Reach 4/10 to claim this reward.");
+    EXPECT_FALSE(s.ui.Find("DialogRoot/ConfirmAlertDialog/Main/NoButton")->ActiveSelf());
+    EXPECT_EQ(s.Gold(), gold);
+    EXPECT_EQ(A()->GetAchievementItemDataOnServer("Achievement_KillEnemy")->Step, 1);
 }

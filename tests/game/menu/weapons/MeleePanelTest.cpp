@@ -147,3 +147,21 @@ TEST_F(MeleePanelTest, AMeleeBoxCreditsMeleeFragsAndRestartsTheMeleeTimer) {
 
 }  // namespace
 }  // namespace weaponmenutest
+
+namespace weaponmenutest {
+namespace {
+
+class MeleeGrantTest : public WeaponMenuFixture {};
+
+// A melee weapon granted while the panel is open joins the owned tiles at once.
+TEST_F(MeleeGrantTest, AGrantedWeaponJoinsTheOwnedTilesOfTheOpenPanel) {
+    OpenMeleePanel();
+    ASSERT_EQ(TileIDs(Melee()), (std::vector<std::string>{"Sword_01", "Axe_01", "Sword_02", "Axe_02", "Sword_03", "Axe_03"}));
+    s.GrantRewards({{"Axe_02", 1}}, false);
+    EXPECT_EQ(TileIDs(Melee()), (std::vector<std::string>{"Sword_01", "Axe_01", "Axe_02", "Sword_02", "Sword_03", "Axe_03"}))
+        << "Axe_02 moves before Sword_02, the first weapon the player does not own";
+    EXPECT_EQ(Melee()->currentID, "Sword_01") << "the equipped weapon stays selected";
+}
+
+}  // namespace
+}  // namespace weaponmenutest

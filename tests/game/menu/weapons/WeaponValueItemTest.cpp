@@ -185,3 +185,55 @@ TEST_F(WeaponValueItemTest, TheAbilityTextReplacesItsMarkUpAndFillsItsParameters
 
 }  // namespace
 }  // namespace weaponmenutest
+
+namespace weaponmenutest {
+namespace {
+
+// Every shipped ability, in every shipped language: its numbers filled in, its stat words in
+// the language, no mark-up left.
+TEST_F(WeaponValueItemTest, EveryShippedAbilityReadsWithItsNumbersInEveryLanguage) {
+    auto& loc = W().Service<platform::Localization>();
+    struct Row {
+        std::string id, ability;
+        std::vector<float> parameters;
+        bool gun;
+    };
+    std::vector<Row> rows;
+    for (const auto& g : guns->baseData.listGun)
+        rows.push_back({g.ID, g.Ability, g.OtherParameters ? *g.OtherParameters : std::vector<float>{}, true});
+    for (const auto& m : melee->baseData.listSecondWeapon)
+        rows.push_back({m.ID, m.Ability, m.OtherParameters ? *m.OtherParameters : std::vector<float>{}, false});
+    int abilities = 0;
+    for (const auto& language : loc.Languages()) {
+        ASSERT_TRUE(loc.SetCurrentLanguage(language.name));
+        for (const Row& r : rows) {
+            if (r.ability == "None") continue;
+            ++abilities;
+            const std::string shown = r.gun ? WeaponValueItem<GunMenu>::ContentText("Ability", r.ability, r.parameters, r.id)
+                                            : WeaponValueItem<SecondWeaponMenu>::ContentText("Ability", r.ability,
+                                                                                              r.parameters, r.id);
+            const std::string where = language.name + " " + r.id + ": " + shown;
+            EXPECT_EQ(shown.find('['), std::string::npos) << where;
+            EXPECT_EQ(shown.find("<$"), std::string::npos) << where;
+            EXPECT_EQ(shown.find("Ability"), std::string::npos) << where << " (an ability term that does not exist)";
+            ASSERT_FALSE(r.parameters.empty()) << r.id << " has an ability with no number";
+            EXPECT_NE(shown.find(game::weaponmenus::GeneralNumber(r.parameters[0]) + "%"), std::string::npos) << where;
+            for (const char* word : {"Health", "Move Speed", "Armor", "Dodge"}) {
+                const std::string term = loc.GetTerm(word);
+                if (term != word) {
+                    EXPECT_EQ(shown.find(word), std::string::npos) << where << " keeps " << word;
+                }
+            }
+        }
+    }
+    EXPECT_GE(abilities, 5 * 7) << "the guns and melee weapons with an ability, in seven languages";
+    ASSERT_TRUE(loc.SetCurrentLanguage("English"));
+    for (const Row& r : rows) {
+        if (r.id != "Gun_05") continue;
+        EXPECT_EQ(WeaponValueItem<GunMenu>::ContentText("Ability", r.ability, r.parameters, r.id),
+                  "+" + game::weaponmenus::GeneralNumber(r.parameters[0]) + "% Health");
+    }
+}
+
+}  // namespace
+}  // namespace weaponmenutest
