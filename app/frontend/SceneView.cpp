@@ -182,8 +182,29 @@ void SceneView::DrawModels(const engine::Camera& cam, const Camera3D&, std::vect
             clip = clips.empty() ? info.name : clips.front().name;
             time = info.normalizedTime;
             loop = info.loop;
+        } else if (!animator) {
+            // Without an animator, the nearest legacy animation (the training dummy's appear and
+            // fall) poses the model by the clip it played last.
+            for (const engine::Transform* t = &go.GetTransform(); t; t = t->Parent())
+                if (auto* a = t->GetGameObject().GetComponent<engine::Animation>(); a && a->Enabled() && !a->LastClip().empty()) {
+                    clip = a->LastClip();
+                    time = a->LastClipTime();
+                    loop = a->LastClipLoops();
+                    break;
+                }
         }
-        model->Pose(clip, time, loop, pose);
+        // The second layer (attacks while running, throws) over the first while it plays a clip.
+        Model::PoseLayer upper;
+        bool hasUpper = false;
+        if (animator && animator->LayerCount() > 1) {
+            const engine::AnimatorStateInfo info = animator->GetCurrentStateInfo(1);
+            const auto clips = animator->GetCurrentClipInfo(1);
+            upper.clip = clips.empty() ? info.name : clips.front().name;
+            upper.normalizedTime = info.normalizedTime;
+            upper.loop = info.loop;
+            hasUpper = !upper.clip.empty() && upper.clip != "No-Animation" && model->animations.count(upper.clip);
+        }
+        model->Pose(clip, time, loop, pose, hasUpper ? &upper : nullptr);
         const Mat4 world = go.GetTransform().LocalToWorld();
         for (size_t n = 0; n < model->nodes.size(); ++n) {
             const Mat4 m = world * pose[n];
