@@ -3,8 +3,10 @@
 // zombies (goal for the scenes: under 16.7 ms, a window's 60 frames a second).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "app/GameStart.h"
 #include "app/frontend/MatchView.h"
 #include "app/frontend/SdlFrontend.h"
+#include "game/battle/BulletController.h"
 #include "game/battle/CharacterControllerInMatch.h"
 #include "game/battle/MatchController.h"
 #include "game/foundation/Payload.h"
@@ -41,6 +44,21 @@ static bool OpenHidden(frontend::SdlFrontend& view, benchmark::State& state) {
     return false;
 }
 
+static double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// Draws frame after frame. Besides the wall time, the CPU of every thread of the process per
+// frame (the rasteriser's threads included): a figure that a busy machine disturbs less.
+static void DrawFrames(frontend::SdlFrontend& view, benchmark::State& state) {
+    const double before = ProcessCpuMs();
+    for (auto _ : state) view.Draw();
+    state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - before) / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["draw_calls"] = double(view.DrawCalls());
+}
+
 static void BM_DrawScreenOf500Widgets(benchmark::State& state) {
     World world;
     World::Scope scope(world);
@@ -49,7 +67,7 @@ static void BM_DrawScreenOf500Widgets(benchmark::State& state) {
     bench::BuildWidgetScreen(world);
     world.Tick(1 / 30.0f);
     view.Draw();
-    for (auto _ : state) view.Draw();
+    DrawFrames(view, state);
     state.counters["draw_items"] = double(world.Service<UiSystem>().DrawList().size());
 }
 BENCHMARK(BM_DrawScreenOf500Widgets)->Unit(benchmark::kMillisecond);
@@ -61,9 +79,32 @@ static void BM_DrawEmptyScreen(benchmark::State& state) {
     frontend::SdlFrontend view(world);
     if (!OpenHidden(view, state)) return;
     world.Tick(1 / 30.0f);
-    for (auto _ : state) view.Draw();
+    DrawFrames(view, state);
 }
 BENCHMARK(BM_DrawEmptyScreen)->Unit(benchmark::kMillisecond);
+
+// Signed in with the whole load chain, as a player reaches a match: the weapon and level tables
+// come with the title data. False (the benchmark skipped) when the sign-in never finishes.
+static bool SignIn(World& world, benchmark::State& state) {
+    world.GetLog().SetEcho(std::getenv("VEXMORA_BENCH_LOG") != nullptr);
+    auto runUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 900 && !done(); ++i) world.Tick(1 / 30.0f);
+        return done();
+    };
+    bool signedIn = false;
+    game::PlayFabManager::Instance()->deviceUniqueIdentifier = "frontend-bench-device";
+    game::PlayFabManager::Instance()->LoginWithCustomID([&] { signedIn = true; }, nullptr);
+    if (!runUntil([&] { return signedIn; })) {
+        state.SkipWithError("the sign-in never finished");
+        return false;
+    }
+    for (const std::string& step : game::UILoginController::ChainSteps()) {
+        bool done = false;
+        game::UILoginController::RunNamedStep(step, [&] { done = true; }, [&](const auto&) { done = true; });
+        runUntil([&] { return done; });
+    }
+    return true;
+}
 
 // A match frame: Map_City through its camera rig with 10 fighters (the own one and nine bots of
 // three teams) standing about it, each with its head element, the own fighter firing.
@@ -83,6 +124,7 @@ static void BM_DrawMatchOf10Fighters(benchmark::State& state) {
         app::StartGame(world, {dataDir.string(), ""});
         app::AttachFrontend(world, view);
         for (int i = 0; i < 5; ++i) world.Tick(1 / 30.0f);
+        if (!SignIn(world, state)) return;
         world.Scenes().Load("Map_City");
         game::MatchController* match = nullptr;
         for (int i = 0; i < 300 && !(match && match->characterController); ++i) {
@@ -108,7 +150,7 @@ static void BM_DrawMatchOf10Fighters(benchmark::State& state) {
             go->GetTransform().SetPosition(at);
             go->GetTransform().SetRotation(engine::math::LookRotation(Vec3(std::cos(a), 0, std::sin(a))));
         }
-        // The own fighter fires to the right for a moment: bullets in flight and muzzle flashes.
+        // The own fighter fires to the right: bullets in flight and muzzle flashes.
         {
             game::weapons::GunDataController::GunData gun;
             gun.ID = "Gun_01";
@@ -117,13 +159,32 @@ static void BM_DrawMatchOf10Fighters(benchmark::State& state) {
             gun.Accuracy.Final = 70;
             match->characterController->RPC_SetWeapon(int(game::GameContrants::WeaponTypes::Gun), game::EncodePayload(gun));
         }
-        world.Service<Input>().FeedAxis("Horizontal_Shoot", 1);
-        for (int i = 0; i < 12; ++i) world.Tick(1 / 30.0f);
+        // The left button held on the street to the right, as a player fires with the mouse.
         view.Draw();
-        for (auto _ : state) view.Draw();
+        const Vec2 aim = view.MapPoint(start + Vec3(5, 0, 0));
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.state = SDL_PRESSED;
+        press.button.x = int(aim.x);
+        press.button.y = int(aim.y);
+        SDL_PushEvent(&press);
+        auto flying = [&] {
+            int n = 0;
+            for (auto* b : world.FindObjectsOfType<game::BulletController>()) n += b->isSet;
+            return n;
+        };
+        for (int i = 0; i < 12 || (i < 150 && flying() < 1); ++i) {
+            view.PumpEvents();
+            world.Tick(1 / 30.0f);
+        }
+        view.Draw();
+        DrawFrames(view, state);
         frontend::MatchScene scene;
         frontend::ReadMatch(world, scene);
         state.counters["marks"] = double(scene.marks.size());
+        state.counters["bullets"] = double(flying());
+        if (getenv("VX_SHOT")) view.Screenshot("/tmp/world_match.png");
         state.counters["draw_items"] = double(world.Service<UiSystem>().DrawList().size());
     }
     std::error_code ec;
@@ -148,24 +209,7 @@ static void BM_DrawZombieLevelOf30Zombies(benchmark::State& state) {
         app::StartGame(world, {dataDir.string(), ""});
         app::AttachFrontend(world, view);
         for (int i = 0; i < 5; ++i) world.Tick(1 / 30.0f);
-        world.GetLog().SetEcho(std::getenv("VEXMORA_BENCH_LOG") != nullptr);
-        // Signed in with the whole load chain: the level table comes with the title data.
-        auto runUntil = [&](const std::function<bool()>& done) {
-            for (int i = 0; i < 900 && !done(); ++i) world.Tick(1 / 30.0f);
-            return done();
-        };
-        bool signedIn = false;
-        game::PlayFabManager::Instance()->deviceUniqueIdentifier = "frontend-bench-device";
-        game::PlayFabManager::Instance()->LoginWithCustomID([&] { signedIn = true; }, nullptr);
-        if (!runUntil([&] { return signedIn; })) {
-            state.SkipWithError("the sign-in never finished");
-            return;
-        }
-        for (const std::string& step : game::UILoginController::ChainSteps()) {
-            bool done = false;
-            game::UILoginController::RunNamedStep(step, [&] { done = true; }, [&](const auto&) { done = true; });
-            runUntil([&] { return done; });
-        }
+        if (!SignIn(world, state)) return;
         game::zombie::ZombieMatchController::S().levelID = "Zombie_Level_Forest";
         world.Scenes().Load("Zombie_Map_Forest");
         game::zombie::ZombieMatchController* level = nullptr;
@@ -187,9 +231,10 @@ static void BM_DrawZombieLevelOf30Zombies(benchmark::State& state) {
         }
         world.Tick(1 / 30.0f);
         view.Draw();
-        for (auto _ : state) view.Draw();
+        DrawFrames(view, state);
         state.counters["zombies"] = double(level->ZombiesAlive());
         state.counters["made"] = double(made);
+        if (getenv("VX_SHOT")) view.Screenshot("/tmp/world_zombie.png");
     }
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

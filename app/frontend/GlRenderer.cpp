@@ -30,49 +30,50 @@ uniform sampler2D tex;
 out vec4 outColour;
 void main() { outColour = vCol * texture(tex, vUv); })";
 
+// Lit per vertex: the models are low-poly with a normal per face, so it looks the same as per
+// pixel and costs the software rasteriser far less. One sun from above, behind the usual camera,
+// and a fill so shaded sides keep their colour; faces turned up show the material's own colour.
 const char* k3dVertex = R"(#version 330 core
 layout(location = 0) in vec3 pos;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
 uniform mat4 mvp;
 uniform mat4 model;
-out vec3 vNormal;
+uniform bool lit;
+uniform vec3 light;
 out vec2 vUv;
+out float vShade;
 void main() {
-    vNormal = mat3(model) * normal;
     vUv = uv;
+    vShade = 1.0;
+    if (lit) {
+        vec3 n = normalize(mat3(model) * normal);
+        vShade = 0.55 + 0.45 * clamp(dot(n, -light) / max(-light.y, 0.01), 0.0, 1.0);
+    }
     gl_Position = mvp * vec4(pos, 1.0);
 })";
 
-// One sun from above, behind the usual camera, and a fill so shaded sides keep their colour.
 const char* k3dFragment = R"(#version 330 core
-in vec3 vNormal;
 in vec2 vUv;
+in float vShade;
 uniform vec4 colour;
 uniform bool textured;
-uniform bool lit;
-uniform vec3 light;
 uniform sampler2D tex;
 out vec4 outColour;
 void main() {
     vec4 c = colour;
     if (textured) c *= texture(tex, vUv);
-    if (lit) {
-        // Faces turned up show the material's own colour; the others shade down with the sun.
-        vec3 n = normalize(vNormal);
-        float d = clamp(dot(n, -light) / max(-light.y, 0.01), 0.0, 1.0);
-        c.rgb *= 0.55 + 0.45 * d;
-    }
-    outColour = c;
+    outColour = vec4(c.rgb * vShade, c.a);
 })";
 
 const char* kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec3 pos;
 layout(location = 1) in vec4 col;
 uniform mat4 mvp;
+uniform float alpha;
 out vec4 vCol;
 void main() {
-    vCol = col;
+    vCol = vec4(col.rgb, col.a * alpha);
     gl_Position = mvp * vec4(pos, 1.0);
 })";
 
@@ -168,6 +169,9 @@ bool GlRenderer::Init(std::string& error) {
     glUseProgram(prog3d);
     glUniform1i(glGetUniformLocation(prog3d, "tex"), 0);
     uFlatMvp = glGetUniformLocation(progFlat, "mvp");
+    uFlatAlpha = glGetUniformLocation(progFlat, "alpha");
+    glUseProgram(progFlat);
+    glUniform1f(uFlatAlpha, 1.0f);
 
     glGenVertexArrays(1, &vao2d);
     glGenBuffers(1, &vbo2d);
@@ -422,19 +426,21 @@ void GlRenderer::BeginView(const engine::Rect& px, const engine::Mat4& viewProje
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
     if (clearColour) glClearColor(background.r, background.g, background.b, 1);
-    glClear(GL_DEPTH_BUFFER_BIT | (clearColour ? GL_COLOR_BUFFER_BIT : 0));
+    glClearStencil(0);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | (clearColour ? GL_COLOR_BUFFER_BIT : 0));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     viewProj = viewProjection;
     in3d = true;
     glUseProgram(prog3d);
-    const engine::Vec3 sun = glm::normalize(engine::Vec3(0.35f, -1.0f, 0.45f));
+    const engine::Vec3 sun = Sun();
     glUniform3f(u3dLight, sun.x, sun.y, sun.z);
 }
 
 void GlRenderer::EndView() {
     in3d = false;
+    glDisable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, frameW, frameH);
@@ -464,6 +470,68 @@ void GlRenderer::DrawMesh(const GlMesh& mesh, const engine::Mat4& model, const M
     if (seeThrough) glDepthMask(GL_TRUE);
     if (m.closed) glDisable(GL_CULL_FACE);
     ++drawCalls;
+}
+
+engine::Vec3 GlRenderer::Sun() { return glm::normalize(engine::Vec3(0.35f, -1.0f, 0.45f)); }
+
+float GlRenderer::Shade(const engine::Vec3& n) {
+    const engine::Vec3 sun = Sun();
+    return 0.55f + 0.45f * std::clamp(glm::dot(n, -sun) / std::max(-sun.y, 0.01f), 0.0f, 1.0f);
+}
+
+void GlRenderer::MarkFigures(bool on) {
+    if (!in3d) return;
+    if (on) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 1, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+}
+
+GlMesh GlRenderer::UploadFlat(const std::vector<FlatVertex>& v) {
+    GlMesh m;
+    if (v.empty()) return m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(FlatVertex)), v.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, r)));
+    glBindVertexArray(0);
+    m.indices = int(v.size());
+    return m;
+}
+
+void GlRenderer::DrawFlatRanges(const GlMesh& mesh, const std::vector<std::pair<int, int>>& ranges, float alpha, bool besideFigures) {
+    if (!mesh.vao || !in3d || ranges.empty()) return;
+    glUseProgram(progFlat);
+    glUniformMatrix4fv(uFlatMvp, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform1f(uFlatAlpha, alpha);
+    const bool seeThrough = alpha < 0.999f;
+    if (seeThrough) glDepthMask(GL_FALSE);
+    if (besideFigures) {
+        // Not over what MarkFigures drew: the figures keep their full colour.
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_NOTEQUAL, 1, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(kFront);
+    glBindVertexArray(mesh.vao);
+    for (const auto& [first, count] : ranges) {
+        glDrawArrays(GL_TRIANGLES, first, count);
+        ++drawCalls;
+    }
+    glDisable(GL_CULL_FACE);
+    if (besideFigures) glDisable(GL_STENCIL_TEST);
+    if (seeThrough) glDepthMask(GL_TRUE);
+    glUniform1f(uFlatAlpha, 1.0f);
 }
 
 void GlRenderer::SceneTriangles(const std::vector<FlatVertex>& v, bool depthTest) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -98,6 +99,16 @@ public:
         uint8_t r, g, b, a;
     };
     void SceneTriangles(const std::vector<FlatVertex>& triangles, bool depthTest);
+    // Coloured triangles kept on the GPU (a map's walls and ground, lit in their colours), drawn
+    // by ranges of (first vertex, count) with their outward faces only; `alpha` under 1 blends
+    // them over the scene, `besideFigures` leaves out what MarkFigures drew.
+    GlMesh UploadFlat(const std::vector<FlatVertex>& triangles);
+    void DrawFlatRanges(const GlMesh& mesh, const std::vector<std::pair<int, int>>& ranges, float alpha, bool besideFigures);
+    // While on, what is drawn marks its pixels as figures (models and stand-ins).
+    void MarkFigures(bool on);
+    // The sun's direction, and how lit a face of normal `n` is under it (1: turned up).
+    static engine::Vec3 Sun();
+    static float Shade(const engine::Vec3& n);
     // Draw calls since the frame began.
     int DrawCalls() const { return drawCalls; }
 
@@ -108,7 +119,7 @@ private:
     unsigned fbo = 0, colourRb = 0, depthRb = 0;
     unsigned prog2d = 0, prog3d = 0, progFlat = 0;
     int u2dScreen = -1, u3dMvp = -1, u3dModel = -1, u3dColour = -1, u3dTextured = -1, u3dLit = -1, u3dLight = -1;
-    int uFlatMvp = -1;
+    int uFlatMvp = -1, uFlatAlpha = -1;
     unsigned vao2d = 0, vbo2d = 0;
     unsigned vaoFlat = 0, vboFlat = 0;
     GlTexture white;

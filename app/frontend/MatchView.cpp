@@ -55,32 +55,54 @@ Vec2 Flat(const Vec3& v) {
     return len > 1e-4f ? Vec2(v.x / len, v.z / len) : Vec2(0, 1);
 }
 
-// A burst by what its template makes: blasts are wide and orange, blood red, muzzles small.
+// A burst by what its template makes: its look, colour and reach (blasts are wide, muzzles small).
 void Burst(const GameObject& go, const engine::ParticleSystem& ps, MatchMark& m) {
-    const std::string& name = go.Name();
+    m.look = LookOfEffect(go.Name());
     float size = 0.5f;
-    if (Contains(name, "Explosition") || Contains(name, "Explosion")) {
-        m.colour = Color(1.0f, 0.55f, 0.1f, 0.75f);
-        size = 2.34f;  // the exploding bullet's blast reach
-    } else if (Contains(name, "Blood")) {
-        m.colour = Color(0.75f, 0.05f, 0.05f, 0.8f);
-        size = 0.7f;
-    } else if (Contains(name, "MuzzleSplash")) {
-        m.colour = Color(1.0f, 0.95f, 0.6f, 0.9f);
-        size = 0.3f;
-    } else if (Contains(name, "Rocket")) {
-        m.colour = Color(1.0f, 0.4f, 0.1f, 0.8f);
-        size = 0.6f;
-    } else {
-        m.colour = Color(0.9f, 0.9f, 1.0f, 0.6f);
+    switch (m.look) {
+    case EffectLook::Explosion: m.colour = Color(1.0f, 0.55f, 0.1f, 0.8f), size = 2.34f; break;  // the exploding bullet's reach
+    case EffectLook::Blood: m.colour = Color(0.75f, 0.05f, 0.05f, 0.85f), size = 0.7f; break;
+    case EffectLook::Puddle: m.colour = Color(0.45f, 0.02f, 0.03f, 0.8f), size = 0.9f; break;
+    case EffectLook::Muzzle: m.colour = Color(1.0f, 0.95f, 0.6f, 0.95f), size = 0.3f; break;
+    case EffectLook::Heal: m.colour = Color(0.35f, 1.0f, 0.45f, 0.8f), size = 0.9f; break;
+    case EffectLook::Shield: m.colour = Color(0.43f, 0.9f, 1.0f, 0.7f), size = 1.0f; break;
+    case EffectLook::PowerUp: m.colour = Color(1.0f, 0.82f, 0.16f, 0.85f), size = 0.9f; break;
+    case EffectLook::Sparkle: m.colour = Color(1.0f, 0.97f, 0.75f, 0.9f), size = 0.6f; break;
+    case EffectLook::ShowUp: m.colour = Color(0.75f, 0.9f, 1.0f, 0.75f), size = 0.7f; break;
+    case EffectLook::Dust: m.colour = Color(0.55f, 0.45f, 0.33f, 0.8f), size = 2.0f; break;
+    case EffectLook::Flame: m.colour = Color(1.0f, 0.45f, 0.08f, 0.85f), size = 1.5f; break;
+    case EffectLook::Trail: m.colour = Color(1.0f, 0.6f, 0.15f, 0.9f), size = 0.6f; break;
+    case EffectLook::Magic: m.colour = Color(0.3f, 0.95f, 0.55f, 0.7f), size = 1.5f; break;
+    case EffectLook::Confetti: m.colour = Color(1.0f, 1.0f, 1.0f, 0.95f), size = 1.0f; break;
+    case EffectLook::Plain: m.colour = Color(0.9f, 0.9f, 1.0f, 0.6f); break;
     }
-    // It grows over its emission.
+    // It grows over its emission; a looping one keeps cycling.
     const float span = std::max(ps.duration, 0.01f);
-    m.phase = std::min(1.0f, ps.Time() / span);
+    m.phase = ps.loop ? std::fmod(ps.Time() / span, 1.0f) : std::min(1.0f, ps.Time() / span);
     m.radius = size * (0.4f + 0.6f * m.phase);
+    m.facing = Flat(go.GetTransform().Forward());
 }
 
 }  // namespace
+
+EffectLook LookOfEffect(const std::string& name) {
+    // Most specific first: "Eff_RockExplosion" is dust, "Eff_UpgradeExplosion" a celebration.
+    static const std::pair<const char*, EffectLook> kLooks[] = {
+        {"BloodPuddle", EffectLook::Puddle},      {"Blood", EffectLook::Blood},
+        {"RockExplosion", EffectLook::Dust},      {"SmashGround", EffectLook::Dust},
+        {"Upgrade", EffectLook::Confetti},        {"Congratulation", EffectLook::Confetti},
+        {"Bought", EffectLook::Confetti},         {"Explosition", EffectLook::Explosion},
+        {"Explosion", EffectLook::Explosion},     {"MuzzleSplash", EffectLook::Muzzle},
+        {"HealingMagic", EffectLook::Magic},      {"Heal", EffectLook::Heal},
+        {"Shield", EffectLook::Shield},           {"PowerUp", EffectLook::PowerUp},
+        {"ItemShowUp", EffectLook::Sparkle},      {"ShowUp", EffectLook::ShowUp},
+        {"PickItem", EffectLook::Sparkle},
+        {"Flame", EffectLook::Flame},             {"Rocket", EffectLook::Trail},
+    };
+    for (const auto& [part, look] : kLooks)
+        if (Contains(name, part)) return look;
+    return EffectLook::Plain;
+}
 
 // Zombies are greens and browns, one shade a kind, so kinds tell apart at a glance.
 Color ZombieColour(const std::string& kind) {

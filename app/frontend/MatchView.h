@@ -15,6 +15,25 @@ class World;
 
 namespace frontend {
 
+// How an effect's particles look, by what its template makes.
+enum class EffectLook {
+    Plain,       // a pale puff
+    Blood,       // red drops thrown up and falling
+    Puddle,      // a dark red pool spreading on the ground
+    Explosion,   // a bright core, fire thrown out, smoke rising after
+    Muzzle,      // a short bright flash out of the barrel
+    Heal,        // green motes rising around the body
+    Shield,      // a cyan ring turning about the body
+    PowerUp,     // gold sparks spiralling up
+    Sparkle,     // white-gold twinkles (items shown or picked up)
+    ShowUp,      // a pale column rising where a fighter appears
+    Dust,        // brown dust and chunks in a ring on the ground (smashes, rocks)
+    Flame,       // fire spat forward in a widening cone
+    Trail,       // a rocket's exhaust: fire at its tail, smoke left behind
+    Magic,       // a green ring on the ground with motes rising (a healer's spell)
+    Confetti,    // many-coloured flakes falling (celebrations, purchases, upgrades)
+};
+
 struct MatchMark {
     enum class Kind { Fighter, Zombie, Bullet, Beam, Item, Pickup, Coin, Burst };
     Kind kind = Kind::Burst;
@@ -23,6 +42,7 @@ struct MatchMark {
     engine::Vec2 facing{0, 1};     // a fighter's aim on the ground (x, z), unit length
     float radius = 0.5f;           // in map units
     float phase = 0;               // a burst's part of its life, 0 to 1
+    EffectLook look = EffectLook::Plain;  // a burst's
     engine::Color colour{1, 1, 1, 1};
     std::string picture;           // a pickup's icon file; empty: none
     // Fighters: the head element (name, health bar, emoji, alerts) drawn over the figure, and
@@ -52,6 +72,9 @@ constexpr float kZombieMarkHeight = 1.6f;
 engine::Color TeamColour(int team);
 // The colour of a zombie kind's figure.
 engine::Color ZombieColour(const std::string& kind);
+
+// The look of an effect template (or its copy) by name: what a name does not say looks Plain.
+EffectLook LookOfEffect(const std::string& name);
 
 // The marks of the world's match; none outside a match (no fighter, bullet or pickup in it).
 void ReadMatch(engine::World& world, MatchScene& out);

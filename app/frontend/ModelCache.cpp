@@ -97,41 +97,64 @@ Mat4 Compose(const Vec3& t, const Quat& r, const Vec3& s) {
 
 }  // namespace
 
-void Model::Pose(const std::string& clip, float normalizedTime, bool loop, std::vector<Mat4>& out) const {
+namespace {
+
+// Samples `a` at `normalizedTime` into the nodes' parts, for the nodes `only` allows (all when empty).
+void Sample(const Model::Animation& a, float normalizedTime, bool loop, size_t nodeCount, std::vector<Vec3>& t,
+            std::vector<Quat>& r, std::vector<Vec3>& s, const std::vector<bool>& only) {
+    if (a.duration <= 0) return;
+    float n = std::isfinite(normalizedTime) ? normalizedTime : 0;
+    n = loop ? n - std::floor(n) : std::clamp(n, 0.0f, 1.0f);
+    const float time = n * a.duration;
+    for (const Model::Channel& c : a.channels) {
+        if (c.times.empty() || c.node < 0 || size_t(c.node) >= nodeCount) continue;
+        if (!only.empty() && !only[size_t(c.node)]) continue;
+        size_t k = size_t(std::upper_bound(c.times.begin(), c.times.end(), time) - c.times.begin());
+        Vec4 v;
+        if (k == 0) v = c.values.front();
+        else if (k >= c.times.size()) v = c.values.back();
+        else {
+            const float span = c.times[k] - c.times[k - 1];
+            const float f = c.step || span <= 0 ? 0.0f : (time - c.times[k - 1]) / span;
+            if (c.path == Model::Channel::Path::Rotation) {
+                const Quat a0(c.values[k - 1].w, c.values[k - 1].x, c.values[k - 1].y, c.values[k - 1].z);
+                const Quat a1(c.values[k].w, c.values[k].x, c.values[k].y, c.values[k].z);
+                const Quat q = glm::slerp(a0, a1, f);
+                v = Vec4(q.x, q.y, q.z, q.w);
+            } else {
+                v = c.values[k - 1] + (c.values[k] - c.values[k - 1]) * f;
+            }
+        }
+        const size_t i = size_t(c.node);
+        if (c.path == Model::Channel::Path::Translation) t[i] = Vec3(v);
+        else if (c.path == Model::Channel::Path::Scale) s[i] = Vec3(v);
+        else r[i] = glm::normalize(Quat(v.w, v.x, v.y, v.z));
+    }
+}
+
+}  // namespace
+
+void Model::Pose(const std::string& clip, float normalizedTime, bool loop, std::vector<Mat4>& out, const PoseLayer* upper) const {
     std::vector<Vec3> t(nodes.size()), s(nodes.size());
     std::vector<Quat> r(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) t[i] = nodes[i].t, r[i] = nodes[i].r, s[i] = nodes[i].s;
     auto it = animations.find(clip);
     if (it == animations.end()) it = animations.find("Idle");
-    if (it != animations.end() && it->second.duration > 0) {
-        const Animation& a = it->second;
-        float n = std::isfinite(normalizedTime) ? normalizedTime : 0;
-        n = loop ? n - std::floor(n) : std::clamp(n, 0.0f, 1.0f);
-        const float time = n * a.duration;
-        for (const Channel& c : a.channels) {
-            if (c.times.empty() || c.node < 0 || size_t(c.node) >= nodes.size()) continue;
-            size_t k = size_t(std::upper_bound(c.times.begin(), c.times.end(), time) - c.times.begin());
-            Vec4 v;
-            if (k == 0) v = c.values.front();
-            else if (k >= c.times.size()) v = c.values.back();
-            else {
-                const float span = c.times[k] - c.times[k - 1];
-                const float f = c.step || span <= 0 ? 0.0f : (time - c.times[k - 1]) / span;
-                if (c.path == Channel::Path::Rotation) {
-                    const Quat a0(c.values[k - 1].w, c.values[k - 1].x, c.values[k - 1].y, c.values[k - 1].z);
-                    const Quat a1(c.values[k].w, c.values[k].x, c.values[k].y, c.values[k].z);
-                    const Quat q = glm::slerp(a0, a1, f);
-                    v = Vec4(q.x, q.y, q.z, q.w);
-                } else {
-                    v = c.values[k - 1] + (c.values[k] - c.values[k - 1]) * f;
-                }
+    if (it != animations.end()) Sample(it->second, normalizedTime, loop, nodes.size(), t, r, s, {});
+    if (upper)
+        if (auto up = animations.find(upper->clip); up != animations.end()) {
+            // The upper layer moves the body from the torso up (attacks while running, throws);
+            // a model without a torso (a weapon in the hand) follows it whole.
+            std::vector<bool> only(nodes.size(), false);
+            bool torso = false;
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                const bool here = nodes[i].name == "Torso";
+                torso = torso || here;
+                only[i] = here || (nodes[i].parent >= 0 && only[size_t(nodes[i].parent)]);
             }
-            const size_t i = size_t(c.node);
-            if (c.path == Channel::Path::Translation) t[i] = Vec3(v);
-            else if (c.path == Channel::Path::Scale) s[i] = Vec3(v);
-            else r[i] = glm::normalize(Quat(v.w, v.x, v.y, v.z));
+            if (!torso) only.assign(nodes.size(), true);
+            Sample(up->second, upper->normalizedTime, upper->loop, nodes.size(), t, r, s, only);
         }
-    }
     out.resize(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
         const Mat4 local = Compose(t[i], r[i], s[i]);

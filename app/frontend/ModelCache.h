@@ -48,9 +48,17 @@ struct Model {
     std::map<std::string, Animation> animations;
     float radius = 0.5f;  // of the rest pose on the ground, for its shadow
 
+    // A clip playing on a second layer over the first.
+    struct PoseLayer {
+        std::string clip;
+        float normalizedTime = 0;
+        bool loop = true;
+    };
     // Each node's matrix in model space, posed by `clip` at `normalizedTime` (no such clip:
-    // "Idle" if any, else the rest pose).
-    void Pose(const std::string& clip, float normalizedTime, bool loop, std::vector<engine::Mat4>& out) const;
+    // "Idle" if any, else the rest pose); `upper`, when given and the model has its clip, poses
+    // the torso and all above it (all of a model without a "Torso" node).
+    void Pose(const std::string& clip, float normalizedTime, bool loop, std::vector<engine::Mat4>& out,
+              const PoseLayer* upper = nullptr) const;
 };
 
 class ModelCache {

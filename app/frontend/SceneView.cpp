@@ -144,17 +144,16 @@ bool SceneView::Draw(const std::vector<SceneShape>& shapes, const std::function<
         gl.BeginView(cam->PixelRect(), c3.viewProj, first, cam->backgroundColor);
         first = false;
         flat.clear();
-        faded.clear();
-        DrawMap(*cam, c3, skip);
-        // Walls in the way before the figures: the figures show over them at full colour.
-        for (const Faded& f : faded) {
-            GlRenderer::Material mat;
-            mat.colour = f.colour;
-            mat.closed = true;
-            gl.DrawMesh(cube, f.model, mat);
-        }
+        // The figures first: the walls and ground behind them are hidden before they are shaded.
+        gl.MarkFigures(true);
         DrawModels(*cam, c3, flat);
-        DrawShapes(c3, shapes, flat);
+        DrawShapes(c3, shapes, flat, false);
+        gl.MarkFigures(false);
+        DrawMap(*cam, c3, skip);
+        // See-through shapes (the dead, pickups) over the ground they stand on.
+        DrawShapes(c3, shapes, flat, true);
+        // Walls in the way, see-through and not over the figures: those keep their full colour.
+        gl.DrawFlatRanges(mapMesh, fadedRanges, 0.3f, true);
         gl.SceneTriangles(flat, true);
         gl.EndView();
     }
@@ -183,8 +182,29 @@ void SceneView::DrawModels(const engine::Camera& cam, const Camera3D&, std::vect
             clip = clips.empty() ? info.name : clips.front().name;
             time = info.normalizedTime;
             loop = info.loop;
+        } else if (!animator) {
+            // Without an animator, the nearest legacy animation (the training dummy's appear and
+            // fall) poses the model by the clip it played last.
+            for (const engine::Transform* t = &go.GetTransform(); t; t = t->Parent())
+                if (auto* a = t->GetGameObject().GetComponent<engine::Animation>(); a && a->Enabled() && !a->LastClip().empty()) {
+                    clip = a->LastClip();
+                    time = a->LastClipTime();
+                    loop = a->LastClipLoops();
+                    break;
+                }
         }
-        model->Pose(clip, time, loop, pose);
+        // The second layer (attacks while running, throws) over the first while it plays a clip.
+        Model::PoseLayer upper;
+        bool hasUpper = false;
+        if (animator && animator->LayerCount() > 1) {
+            const engine::AnimatorStateInfo info = animator->GetCurrentStateInfo(1);
+            const auto clips = animator->GetCurrentClipInfo(1);
+            upper.clip = clips.empty() ? info.name : clips.front().name;
+            upper.normalizedTime = info.normalizedTime;
+            upper.loop = info.loop;
+            hasUpper = !upper.clip.empty() && upper.clip != "No-Animation" && model->animations.count(upper.clip);
+        }
+        model->Pose(clip, time, loop, pose, hasUpper ? &upper : nullptr);
         const Mat4 world = go.GetTransform().LocalToWorld();
         for (size_t n = 0; n < model->nodes.size(); ++n) {
             const Mat4 m = world * pose[n];
@@ -246,49 +266,306 @@ bool SegmentHitsBox(const Vec3& a, const Vec3& b, const engine::WorldShape& box)
 }
 }  // namespace
 
-void SceneView::DrawMap(const engine::Camera& cam, const Camera3D& c3, const std::function<bool(const GameObject&)>& skip) {
-    const engine::MapDefinition* map = world.Service<engine::MapScenes>().Current();
-    const bool zombie = map && Contains(map->name, "Zombie");
-    for (engine::BoxCollider* c : world.FindObjectsOfType<engine::BoxCollider>()) {
-        if (!c->Enabled() || c->isTrigger) continue;
-        const GameObject& go = c->GetGameObject();
-        if (!(cam.cullingMask & (1 << (go.Layer() & 31)))) continue;
-        if (skip && skip(go)) continue;
-        if (go.GetComponentInChildren<engine::SkinnedMeshRenderer>()) continue;  // it has a look of its own
-        const engine::WorldShape s = c->GetWorldShape();
-        const Vec3 size = s.halfExtents * 2.0f;
-        const bool ground = size.y < 0.2f * std::min(size.x, size.z) && size.x * size.z > 16;
-        const std::string& tag = go.Tag();
-        const std::string& name = go.Name();
-        // Materials by what the map calls it: grass or a forest floor, buildings, hedges, props.
-        Color colour;
-        if (ground) colour = zombie ? Color(0.3f, 0.36f, 0.2f) : Color(0.32f, 0.5f, 0.3f);
-        else if (Contains(name, "Hedge") || Contains(name, "Bush") || Contains(name, "Tree")) colour = Color(0.2f, 0.45f, 0.2f);
-        else if (Contains(name, "Water")) colour = Color(0.2f, 0.45f, 0.75f);
-        else if (size.y <= 1.6f) colour = zombie ? Color(0.45f, 0.33f, 0.22f) : Color(0.62f, 0.5f, 0.35f);
-        else if (tag == "Environment" || tag == "Untagged" || tag.empty()) colour = zombie ? Color(0.4f, 0.38f, 0.34f) : Color(0.72f, 0.7f, 0.66f);
-        else colour = Color(0.6f, 0.6f, 0.65f);
-        GlRenderer::Material mat;
-        mat.colour = colour;
-        mat.closed = true;
-        if (!ground && std::any_of(targets.begin(), targets.end(), [&](const Vec3& t) { return SegmentHitsBox(c3.position, t, s); })) {
-            // In the way of a fighter: see-through, so the player keeps sight of the fight.
-            faded.push_back({Trs(s.position, s.rotation, size), Color(colour.r, colour.g, colour.b, 0.3f)});
+namespace {
+
+// The colour of a map box by what the map calls it: grass or a forest floor, buildings, hedges,
+// props.
+Color BoxColour(const GameObject& go, const Vec3& size, bool ground, bool zombie) {
+    const std::string& tag = go.Tag();
+    const std::string& name = go.Name();
+    if (ground) return zombie ? Color(0.3f, 0.36f, 0.2f) : Color(0.32f, 0.5f, 0.3f);
+    if (Contains(name, "Hedge") || Contains(name, "Bush") || Contains(name, "Tree")) return Color(0.2f, 0.45f, 0.2f);
+    if (Contains(name, "Water")) return Color(0.2f, 0.45f, 0.75f);
+    if (size.y <= 1.6f) return zombie ? Color(0.45f, 0.33f, 0.22f) : Color(0.62f, 0.5f, 0.35f);
+    if (tag == "Environment" || tag == "Untagged" || tag.empty()) return zombie ? Color(0.4f, 0.38f, 0.34f) : Color(0.72f, 0.7f, 0.66f);
+    return Color(0.6f, 0.6f, 0.65f);
+}
+
+// A box's outward faces, each lit by the sun in its colour. A tall box's top is a darker roof
+// inside a rim of the wall colour: one layer of pixels, no plate drawn over it.
+void BoxFaces(std::vector<GlRenderer::FlatVertex>& out, const Vec3& centre, const engine::Quat& rot, const Vec3& half,
+              const Color& colour, bool roof) {
+    auto quad = [&](const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& n, const Color& col) {
+        const float shade = GlRenderer::Shade(rot * n);
+        const Color lit(col.r * shade, col.g * shade, col.b * shade, 1);
+        // Clockwise on screen seen from outside, as the engine's left-handed space has it.
+        for (const Vec3* p : {&a, &b, &c, &a, &c, &d}) out.push_back(Flat(centre + rot * *p, lit));
+    };
+    const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec3& n : normals) {
+        const Vec3 u = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+        const Vec3 w = glm::cross(n, u);
+        auto corner = [&](float su, float sw, float inset) { return (n + u * su * inset + w * sw * inset) * half; };
+        if (roof && n.y > 0.5f) {
+            const Color dark(colour.r * 0.8f, colour.g * 0.78f, colour.b * 0.76f);
+            const float k = 0.92f;
+            const Vec3 o[4] = {corner(-1, -1, 1), corner(1, -1, 1), corner(1, 1, 1), corner(-1, 1, 1)};
+            const Vec3 i[4] = {corner(-1, -1, k), corner(1, -1, k), corner(1, 1, k), corner(-1, 1, k)};
+            quad(i[0], i[1], i[2], i[3], n, dark);
+            for (int e = 0; e < 4; ++e) quad(o[e], o[(e + 1) % 4], i[(e + 1) % 4], i[e], n, colour);
             continue;
         }
-        gl.DrawMesh(cube, Trs(s.position, s.rotation, size), mat);
-        if (!ground && size.y > 2) {
-            // Roofs a shade darker, so the tops of buildings read from above.
-            mat.colour = Color(colour.r * 0.8f, colour.g * 0.78f, colour.b * 0.76f);
-            gl.DrawMesh(cube, Trs(s.position + s.rotation * Vec3(0, size.y * 0.5f + 0.03f, 0), s.rotation,
-                                  Vec3(size.x * 0.92f, 0.06f, size.z * 0.92f)),
-                        mat);
-        }
+        quad(corner(-1, -1, 1), corner(1, -1, 1), corner(1, 1, 1), corner(-1, 1, 1), n, colour);
     }
 }
 
-void SceneView::DrawShapes(const Camera3D& c3, const std::vector<SceneShape>& shapes, std::vector<GlRenderer::FlatVertex>& flat) {
+bool SameBox(const auto& a, const auto& b) {
+    return a.object == b.object && a.position == b.position && a.rotation == b.rotation && a.halfExtents == b.halfExtents &&
+           a.layer == b.layer;
+}
+
+}  // namespace
+
+void SceneView::BuildMapMesh() {
+    gl.Release(mapMesh);
+    std::stable_partition(mapBoxes.begin(), mapBoxes.end(), [](const MapBox& b) { return !b.ground; });
+    std::vector<GlRenderer::FlatVertex> v;
+    for (MapBox& b : mapBoxes) {
+        const Vec3 size = b.halfExtents * 2.0f;
+        b.first = int(v.size());
+        BoxFaces(v, b.position, b.rotation, b.halfExtents, BoxColour(*b.object, size, b.ground, mapZombie), !b.ground && size.y > 2);
+        b.count = int(v.size()) - b.first;
+    }
+    mapMesh = gl.UploadFlat(v);
+}
+
+void SceneView::DrawMap(const engine::Camera& cam, const Camera3D& c3, const std::function<bool(const GameObject&)>& skip) {
+    const engine::MapDefinition* map = world.Service<engine::MapScenes>().Current();
+    const bool zombie = map && Contains(map->name, "Zombie");
+    seenBoxes.clear();
+    for (engine::BoxCollider* c : world.FindObjectsOfType<engine::BoxCollider>()) {
+        if (!c->Enabled() || c->isTrigger) continue;
+        const GameObject& go = c->GetGameObject();
+        if (skip && skip(go)) continue;
+        if (go.GetComponentInChildren<engine::SkinnedMeshRenderer>()) continue;  // it has a look of its own
+        const engine::WorldShape s = c->GetWorldShape();
+        MapBox b;
+        b.object = &go;
+        b.position = s.position;
+        b.rotation = s.rotation;
+        b.halfExtents = s.halfExtents;
+        b.layer = go.Layer();
+        const Vec3 size = s.halfExtents * 2.0f;
+        b.ground = size.y < 0.2f * std::min(size.x, size.z) && size.x * size.z > 16;
+        seenBoxes.push_back(b);
+    }
+    // The same boxes in the same places as the mesh was built from: it stays on the GPU.
+    std::vector<MapBox> sorted = seenBoxes;
+    std::stable_partition(sorted.begin(), sorted.end(), [](const MapBox& b) { return !b.ground; });
+    bool same = zombie == mapZombie && sorted.size() == mapBoxes.size();
+    for (size_t i = 0; same && i < sorted.size(); ++i) same = SameBox(sorted[i], mapBoxes[i]);
+    if (!same || !mapMesh.vao) {
+        mapBoxes = std::move(sorted);
+        mapZombie = zombie;
+        BuildMapMesh();
+    }
+    opaqueRanges.clear();
+    fadedRanges.clear();
+    for (const MapBox& b : mapBoxes) {
+        if (!(cam.cullingMask & (1 << (b.layer & 31))) || b.count == 0) continue;
+        engine::WorldShape s;
+        s.position = b.position;
+        s.rotation = b.rotation;
+        s.halfExtents = b.halfExtents;
+        // In the way of a fighter: see-through, so the player keeps sight of the fight.
+        const bool inTheWay = !b.ground && std::any_of(targets.begin(), targets.end(), [&](const Vec3& t) { return SegmentHitsBox(c3.position, t, s); });
+        auto& ranges = inTheWay ? fadedRanges : opaqueRanges;
+        if (!ranges.empty() && ranges.back().first + ranges.back().second == b.first) ranges.back().second += b.count;
+        else ranges.emplace_back(b.first, b.count);
+    }
+    gl.DrawFlatRanges(mapMesh, opaqueRanges, 1.0f, false);
+}
+
+namespace {
+
+// A repeatable number in [0, 1) for particle `i` of a burst: the same burst looks the same
+// frame after frame.
+float Jitter(int i, int salt) {
+    uint32_t h = uint32_t(i) * 2654435761u ^ uint32_t(salt) * 40503u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return float(h & 0xffffu) / 65536.0f;
+}
+
+Color Fade(Color c, float keep) {
+    c.a *= std::clamp(keep, 0.0f, 1.0f);
+    return c;
+}
+
+}  // namespace
+
+void SceneView::Particles(std::vector<GlRenderer::FlatVertex>& flat, const Camera3D& c3, const SceneShape& s) {
+    const float t = std::clamp(s.phase, 0.0f, 1.0f);
+    const float r = std::max(s.radius, 0.05f);
+    const Vec3 fwd = glm::length(s.facing) > 1e-4f ? glm::normalize(s.facing) : Vec3(0, 0, 1);
+    const Vec3 side(fwd.z, 0, -fwd.x);
+    const float ground = groundY + 0.03f;
+    auto sprite = [&](const Vec3& at, float size, const Color& c) { Billboard(flat, at, c3.right, c3.up, size, c); };
+    // A direction on the ground, evenly about the circle with a little scatter.
+    auto around = [](int i, int n, float scatter) {
+        const float a = (float(i) + Jitter(i, 7) * scatter) / float(n) * 2 * engine::math::kPi;
+        return Vec3(std::cos(a), 0, std::sin(a));
+    };
+    switch (s.look) {
+    case EffectLook::Plain: {
+        // A few sprites thrown out from the centre, fading as they go.
+        const float grow = 0.4f + 0.6f * t;
+        for (int i = 0; i < 7; ++i) {
+            const float a = float(i) * 2.39996f;
+            const float reach = i == 0 ? 0.0f : r * 0.6f * grow;
+            const Vec3 at = s.at + Vec3(std::cos(a) * reach, 0.3f + std::sin(float(i) * 1.7f) * 0.3f * r * grow, std::sin(a) * reach);
+            sprite(at, r * (i == 0 ? 0.7f : 0.45f) * grow, Fade(s.colour, 1.0f - 0.6f * t));
+        }
+        break;
+    }
+    case EffectLook::Blood:
+        // Drops thrown up and out, falling back under their weight.
+        for (int i = 0; i < 10; ++i) {
+            const Vec3 d = around(i, 10, 0.8f);
+            const float speed = 0.6f + Jitter(i, 3) * 0.6f;
+            const float up = 0.8f + Jitter(i, 5) * 0.7f;
+            const Vec3 at = s.at + Vec3(0, 1.0f, 0) + d * (speed * t * 1.4f) + Vec3(0, up * t - 2.0f * t * t, 0);
+            const Color c = i % 3 ? s.colour : Color(0.45f, 0.0f, 0.02f, s.colour.a);
+            sprite(at, 0.09f + 0.05f * Jitter(i, 9), Fade(c, 1.2f - t));
+        }
+        break;
+    case EffectLook::Puddle:
+        Disc(flat, Vec3(s.at.x, ground, s.at.z), r * (0.5f + 0.5f * t), Fade(s.colour, 1.3f - t), Fade(s.colour, 0.6f * (1.3f - t)));
+        break;
+    case EffectLook::Explosion: {
+        const float reach = std::max(r, 0.3f) / (0.4f + 0.6f * t);  // the full blast
+        // The flash: white-yellow, swelling and gone by mid-life.
+        sprite(s.at + Vec3(0, 0.5f, 0), reach * (0.3f + 0.5f * t), Fade(Color(1.0f, 0.95f, 0.7f, 0.9f), 1.0f - 2.0f * t));
+        // Fire thrown out, orange to deep red.
+        for (int i = 0; i < 12; ++i) {
+            const Vec3 d = around(i, 12, 0.9f);
+            const float k = 0.5f + 0.5f * Jitter(i, 11);
+            const Vec3 at = s.at + d * (reach * k * std::sqrt(t)) + Vec3(0, 0.3f + Jitter(i, 13) * reach * 0.5f * t, 0);
+            const Color c = Color(1.0f, 0.35f + 0.35f * Jitter(i, 17), 0.05f, 0.85f);
+            sprite(at, reach * (0.18f + 0.1f * Jitter(i, 19)) * (1.0f - 0.4f * t), Fade(c, 1.1f - t));
+        }
+        // Smoke rising once the fire is out.
+        if (t > 0.3f)
+            for (int i = 0; i < 6; ++i) {
+                const Vec3 d = around(i, 6, 1.0f);
+                const float u = (t - 0.3f) / 0.7f;
+                const Vec3 at = s.at + d * (reach * 0.4f) + Vec3(0, 0.5f + u * reach * 0.6f, 0);
+                sprite(at, reach * (0.2f + 0.15f * u), Fade(Color(0.3f, 0.3f, 0.32f, 0.6f), 1.0f - u));
+            }
+        break;
+    }
+    case EffectLook::Muzzle:
+        // Out of the barrel: a bright core and two smaller flashes ahead of it.
+        for (int i = 0; i < 3; ++i)
+            sprite(s.at + fwd * (0.12f * float(i) * (1 + t)), 0.14f * (1.0f - 0.25f * float(i)), Fade(i ? s.colour : Color(1, 1, 1, 1), 1.2f - t));
+        break;
+    case EffectLook::Heal:
+        // Green motes rising around the body, a soft glow at the feet.
+        Disc(flat, Vec3(s.at.x, ground, s.at.z), 0.8f, Fade(s.colour, 0.5f * (1 - t)), Fade(s.colour, 0));
+        for (int i = 0; i < 10; ++i) {
+            const Vec3 d = around(i, 10, 0.5f);
+            const float rise = std::fmod(t + Jitter(i, 23), 1.0f);
+            sprite(s.at + d * 0.6f + Vec3(0, 0.2f + rise * 1.8f, 0), 0.09f, Fade(s.colour, 1.0f - rise));
+        }
+        break;
+    case EffectLook::Shield:
+        // A ring of light turning about the body at chest height.
+        for (int i = 0; i < 14; ++i) {
+            const float a = float(i) / 14 * 2 * engine::math::kPi + t * 4;
+            sprite(s.at + Vec3(std::cos(a) * 0.8f, 1.0f + 0.15f * std::sin(a * 3), std::sin(a) * 0.8f), 0.1f, s.colour);
+        }
+        Disc(flat, Vec3(s.at.x, ground, s.at.z), 0.9f, Fade(s.colour, 0.15f), Fade(s.colour, 0.5f));
+        break;
+    case EffectLook::PowerUp:
+        // Gold sparks spiralling up.
+        for (int i = 0; i < 12; ++i) {
+            const float rise = std::fmod(t + float(i) / 12, 1.0f);
+            const float a = float(i) * 2.39996f + rise * 6;
+            sprite(s.at + Vec3(std::cos(a) * 0.7f, rise * 2.2f, std::sin(a) * 0.7f), 0.08f + 0.05f * (1 - rise), Fade(s.colour, 1.2f - rise));
+        }
+        break;
+    case EffectLook::Sparkle:
+        // Twinkles that blink on and off as they drift up.
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 d = around(i, 8, 1.0f);
+            const float blink = 0.5f + 0.5f * std::sin((t * 6 + Jitter(i, 29)) * 2 * engine::math::kPi);
+            sprite(s.at + d * (0.5f * Jitter(i, 31) + 0.2f) + Vec3(0, 0.3f + t * 0.8f + Jitter(i, 37) * 0.5f, 0), 0.05f + 0.07f * blink,
+                   Fade(s.colour, blink * (1.2f - t)));
+        }
+        break;
+    case EffectLook::ShowUp:
+        // A pale column of light rising where the fighter appears.
+        for (int i = 0; i < 12; ++i) {
+            const Vec3 d = around(i, 12, 0.3f);
+            const float h = std::fmod(t * 1.5f + Jitter(i, 41), 1.0f) * 2.4f;
+            sprite(s.at + d * 0.45f + Vec3(0, h, 0), 0.12f, Fade(s.colour, 1.0f - h / 2.4f));
+        }
+        Disc(flat, Vec3(s.at.x, ground, s.at.z), 0.7f, Fade(Color(1, 1, 1, 0.6f), 1 - t), Fade(s.colour, 0));
+        break;
+    case EffectLook::Dust: {
+        // A ring of dust thrown out along the ground, chunks flying out of it.
+        const float reach = std::max(r, 0.3f) / (0.4f + 0.6f * t);
+        for (int i = 0; i < 14; ++i) {
+            const Vec3 d = around(i, 14, 0.6f);
+            sprite(s.at + d * (reach * t) + Vec3(0, 0.25f, 0), reach * 0.16f * (0.6f + t), Fade(s.colour, 1.0f - t));
+        }
+        for (int i = 0; i < 6; ++i) {
+            const Vec3 d = around(i, 6, 1.0f);
+            const Vec3 at = s.at + d * (reach * 0.7f * t) + Vec3(0, 2.5f * t - 3.0f * t * t + 0.2f, 0);
+            sprite(at, 0.12f, Fade(Color(0.35f, 0.28f, 0.2f, 1), 1.2f - t));
+        }
+        break;
+    }
+    case EffectLook::Flame:
+        // Fire spat forward: a cone widening and reddening away from the mouth.
+        for (int i = 0; i < 14; ++i) {
+            const float along = std::fmod(float(i) / 14 + t * 3, 1.0f);
+            const float spread = (Jitter(i, 43) - 0.5f) * along * 1.2f;
+            const Vec3 at = s.at + fwd * (along * 3.0f) + side * spread + Vec3(0, (Jitter(i, 47) - 0.5f) * along * 0.5f, 0);
+            const Color c(1.0f, 0.85f - 0.55f * along, 0.2f - 0.15f * along, 0.9f);
+            sprite(at, 0.12f + 0.3f * along, Fade(c, 1.1f - along));
+        }
+        break;
+    case EffectLook::Trail:
+        // Fire at the tail, then grey smoke left along the way it came.
+        sprite(s.at - fwd * 0.35f, 0.16f, Color(1.0f, 0.9f, 0.5f, 0.95f));
+        for (int i = 1; i < 8; ++i) {
+            const float k = float(i) / 8;
+            const Color c = i < 3 ? s.colour : Color(0.55f, 0.55f, 0.58f, 0.7f);
+            sprite(s.at - fwd * (0.35f + k * 2.0f) + Vec3(0, k * 0.3f, 0), 0.1f + 0.25f * k, Fade(c, 1.0f - k));
+        }
+        break;
+    case EffectLook::Magic:
+        // A green ring on the ground with motes rising from its edge.
+        Disc(flat, Vec3(s.at.x, ground, s.at.z), 1.5f, Fade(s.colour, 0.1f), Fade(s.colour, 0.55f));
+        for (int i = 0; i < 12; ++i) {
+            const Vec3 d = around(i, 12, 0.4f);
+            const float rise = std::fmod(t * 2 + Jitter(i, 53), 1.0f);
+            sprite(s.at + d * 1.4f + Vec3(0, rise * 1.5f, 0), 0.08f, Fade(s.colour, 1.0f - rise));
+        }
+        break;
+    case EffectLook::Confetti: {
+        // Flakes of many colours thrown up, fluttering down.
+        static const Color kColours[] = {Color(1, 0.3f, 0.3f), Color(1, 0.85f, 0.2f), Color(0.3f, 0.85f, 0.4f),
+                                         Color(0.3f, 0.6f, 1), Color(0.85f, 0.4f, 1)};
+        for (int i = 0; i < 16; ++i) {
+            const Vec3 d = around(i, 16, 1.0f);
+            const float reach = r * (0.4f + 0.6f * Jitter(i, 59)) / (0.4f + 0.6f * t);
+            const Vec3 at = s.at + d * (reach * t) + Vec3(std::sin(t * 9 + float(i)) * 0.1f, 0.5f + 2.2f * t - 2.2f * t * t, 0);
+            sprite(at, 0.07f, Fade(kColours[i % 5], 1.2f - t));
+        }
+        break;
+    }
+    }
+}
+
+void SceneView::DrawShapes(const Camera3D& c3, const std::vector<SceneShape>& shapes, std::vector<GlRenderer::FlatVertex>& flat,
+                           bool seeThrough) {
     for (const SceneShape& s : shapes) {
+        // Solids in the first pass; see-through ones (and what only adds flat triangles) after the map.
+        const bool solid = s.kind != SceneShape::Kind::Disc && s.kind != SceneShape::Kind::Puff && s.colour.a >= 0.999f;
+        if (solid == seeThrough) continue;
         GlRenderer::Material mat;
         mat.colour = s.colour;
         mat.lit = !s.glow;
@@ -318,20 +595,9 @@ void SceneView::DrawShapes(const Camera3D& c3, const std::vector<SceneShape>& sh
             gl.DrawMesh(cube, Trs((s.at + s.to) * 0.5f, engine::math::LookRotation(d / len), Vec3(s.radius * 2, s.radius * 2, len)), mat);
             break;
         }
-        case SceneShape::Kind::Puff: {
-            // A few sprites thrown out from the centre, fading as they go.
-            constexpr int kSprites = 7;
-            const float grow = 0.4f + 0.6f * s.phase;
-            for (int i = 0; i < kSprites; ++i) {
-                const float a = float(i) * 2.39996f;
-                const float reach = i == 0 ? 0.0f : s.radius * 0.6f * grow;
-                const Vec3 at = s.at + Vec3(std::cos(a) * reach, 0.3f + std::sin(float(i) * 1.7f) * 0.3f * s.radius * grow, std::sin(a) * reach);
-                Color c = s.colour;
-                c.a *= 1.0f - 0.6f * s.phase;
-                Billboard(flat, at, c3.right, c3.up, s.radius * (i == 0 ? 0.7f : 0.45f) * grow, c);
-            }
+        case SceneShape::Kind::Puff:
+            Particles(flat, c3, s);
             break;
-        }
         }
         if (s.shadow) Disc(flat, Vec3(s.at.x, groundY + 0.02f, s.at.z), s.radius * 1.2f, Color(0, 0, 0, 0.45f), Color(0, 0, 0, 0));
     }

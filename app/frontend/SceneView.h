@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/frontend/GlRenderer.h"
+#include "app/frontend/MatchView.h"
 #include "app/frontend/ModelCache.h"
 #include "engine/Math.h"
 
@@ -35,6 +36,7 @@ struct SceneShape {
     engine::Color colour{1, 1, 1, 1};
     bool shadow = false;
     bool glow = false;  // its own colour, unshaded
+    EffectLook look = EffectLook::Plain;  // a puff's
 };
 
 class SceneView {
@@ -66,12 +68,23 @@ private:
     // Where characters stand this frame: walls between them and the camera are drawn see-through.
     void FindTargets(const std::vector<SceneShape>& shapes);
     std::vector<engine::Vec3> targets;
-    struct Faded {
-        engine::Mat4 model;
-        engine::Color colour;
+    // The map's boxes as one mesh of lit coloured faces, built again only when a box changes:
+    // walls first, the ground last (what stands on it hides its pixels before they are shaded).
+    struct MapBox {
+        const engine::GameObject* object = nullptr;
+        engine::Vec3 position, halfExtents;
+        engine::Quat rotation;
+        int layer = 0;
+        bool ground = false;
+        int first = 0, count = 0;  // its vertices in the mesh
     };
-    std::vector<Faded> faded;
-    void DrawShapes(const Camera3D& c3, const std::vector<SceneShape>& shapes, std::vector<GlRenderer::FlatVertex>& flat);
+    std::vector<MapBox> mapBoxes, seenBoxes;
+    GlMesh mapMesh;
+    bool mapZombie = false;
+    void BuildMapMesh();
+    std::vector<std::pair<int, int>> opaqueRanges, fadedRanges;
+    void Particles(std::vector<GlRenderer::FlatVertex>& flat, const Camera3D& c3, const SceneShape& s);
+    void DrawShapes(const Camera3D& c3, const std::vector<SceneShape>& shapes, std::vector<GlRenderer::FlatVertex>& flat, bool seeThrough);
     engine::World& world;
     GlRenderer& gl;
     std::unique_ptr<ModelCache> models;

@@ -435,6 +435,8 @@ void SdlFrontend::Draw() {
     SDL_GL_SwapWindow(window);
 }
 
+int SdlFrontend::DrawCalls() const { return gl ? gl->DrawCalls() : 0; }
+
 void SdlFrontend::SetClip(const SDL_Rect* r) {
     // Only changes reach GL: each one ends a batch.
     if (!r ? !clipOn : clipOn && r->x == clipRect[0] && r->y == clipRect[1] && r->w == clipRect[2] && r->h == clipRect[3])
@@ -611,6 +613,8 @@ void SdlFrontend::DrawScene() {
             // The item bar's aim lies on the ground; effects puff up.
             s.kind = m.colour.a < 0.4f ? SceneShape::Kind::Disc : SceneShape::Kind::Puff;
             s.phase = std::clamp(m.phase, 0.0f, 1.0f);
+            s.look = m.look;
+            s.facing = Vec3(m.facing.x, 0, m.facing.y);
             break;
         }
         shapes.push_back(s);

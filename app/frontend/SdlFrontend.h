@@ -74,6 +74,8 @@ public:
     engine::Vec2 MapPoint(const engine::Vec3& p) const;
     // The 3D view, while the frame has a camera; null before Open.
     SceneView* Scene() { return scene.get(); }
+    // GL draw calls of the last frame.
+    int DrawCalls() const;
 
     // The modifier that turns the mouse into a second finger.
     static constexpr int kSecondTouch = 1;

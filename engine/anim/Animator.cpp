@@ -404,6 +404,11 @@ const AnimationClipDef* Animation::GetClip(const std::string& name) const {
 
 bool Animation::Play() { return Play(clip); }
 
+const std::string& Animation::LastClip() const {
+    static const std::string none;
+    return current.state ? current.state->ClipName() : none;
+}
+
 bool Animation::Play(const std::string& name) {
     Record("Play", name);
     const AnimationClipDef* c = GetClip(name);

@@ -246,6 +246,11 @@ public:
     void Stop();
     bool IsPlaying() const { return playing; }
     bool IsPlaying(const std::string& name) const { return playing && current.state && current.state->name == name; }
+    // The clip played last (empty before any), how far it got, 0 to 1, and whether it loops: a
+    // finished clip rests at its end (what a renderer poses the model by).
+    const std::string& LastClip() const;
+    float LastClipTime() const { return current.state ? current.NormalizedTime() : 0.0f; }
+    bool LastClipLoops() const { return current.state && current.state->loop; }
 
     void Start() override;
     void Update() override;

@@ -8,12 +8,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "MatchViewFixture.h"
 #include "app/frontend/ModelCache.h"
+#include "engine/anim/Animator.h"
+#include "engine/camera/Camera.h"
+#include "engine/Engine.h"
 #include "app/frontend/SceneView.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/foundation/GameContrants.h"
@@ -205,6 +209,54 @@ TEST(ModelPose, NodeAnimationsPoseByClipNameAndTimeAndBrokenFilesAreRefused) {
     EXPECT_FALSE(screen.view.Scene()->Models().Load({}, error));
 }
 
+// A fighter attacking while it runs: the legs keep the first layer's run, the torso, head and
+// arms take the second layer's attack; a weapon in the hand (no torso) follows the second layer
+// whole; a second layer without its clip in the model changes nothing.
+TEST(ModelPose, TheSecondLayerPosesTheUpperBodyOverTheFirst) {
+    vtest::OffscreenView screen;
+    ASSERT_TRUE(screen.Opened()) << screen.Error();
+    auto read = [](const std::string& name) {
+        std::ifstream in(engine::DefaultContentDir() + "/models/" + name + ".glb", std::ios::binary);
+        return std::vector<unsigned char>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    std::string error;
+    auto body = screen.view.Scene()->Models().Load(read("Mesh_Character_01_Body"), error);
+    ASSERT_TRUE(body) << error;
+    auto node = [&](const char* name) {
+        for (size_t i = 0; i < body->nodes.size(); ++i)
+            if (body->nodes[i].name == name) return i;
+        ADD_FAILURE() << "no node " << name;
+        return size_t(0);
+    };
+    const size_t legL = node("LegL"), armR = node("ArmR"), hips = node("Hips");
+    std::vector<Mat4> run, attack, both, none;
+    body->Pose("Base-Gun-Run", 0.3f, true, run);
+    body->Pose("Upper-Gun-Attack", 0.5f, false, attack);
+    const frontend::Model::PoseLayer upper{"Upper-Gun-Attack", 0.5f, false};
+    body->Pose("Base-Gun-Run", 0.3f, true, both, &upper);
+    const frontend::Model::PoseLayer missing{"Upper-Nothing", 0.5f, false};
+    body->Pose("Base-Gun-Run", 0.3f, true, none, &missing);
+    auto same = [](const Mat4& a, const Mat4& b) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                if (std::abs(a[c][r] - b[c][r]) > 1e-4f) return false;
+        return true;
+    };
+    EXPECT_TRUE(same(both[legL], run[legL])) << "the legs run";
+    // The arm relative to the hips: the attack's, on the running hips.
+    EXPECT_TRUE(same(glm::inverse(both[hips]) * both[armR], glm::inverse(attack[hips]) * attack[armR])) << "the arm attacks";
+    EXPECT_FALSE(same(both[armR], run[armR])) << "the attack moves the arm away from the run's";
+    for (size_t i = 0; i < run.size(); ++i) EXPECT_TRUE(same(none[i], run[i])) << body->nodes[i].name;
+
+    auto gun = screen.view.Scene()->Models().Load(read("Mesh_Gun_01"), error);
+    ASSERT_TRUE(gun) << error;
+    if (gun->animations.count("Upper-Gun-Attack")) {
+        gun->Pose("Upper-Gun-Attack", 0.5f, false, attack);
+        gun->Pose("Base-Gun-Run", 0.3f, true, both, &upper);
+        for (size_t i = 0; i < attack.size(); ++i) EXPECT_TRUE(same(both[i], attack[i])) << "the gun's " << gun->nodes[i].name;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -242,3 +294,53 @@ TEST_F(ModelMenu, TheCharacterStandShowsItsModelThroughTheMenuCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+using ModelLegacyAnimation = vtest::OffscreenFixture;
+
+// An object with a legacy animation and no animator (the training dummy's appear and fall): its
+// model is posed by the clip it played, and rests at the end of a clip that has finished.
+TEST_F(ModelLegacyAnimation, TheModelIsPosedByTheClipItsAnimationPlayed) {
+    const Color skin(0.9f, 0.55f, 0.1f);
+    WriteModels(dir.File("models"), {{"Test_Orange", skin}});
+    screen.view.Scene()->SetModelsDir(dir.File("models"));
+    engine::Animation* anim = nullptr;
+    {
+        auto use = screen.tw.Use();
+        GameObject* cam = screen.tw->CreateObject("Camera");
+        cam->AddComponent<engine::Camera>()->backgroundColor = Color(0, 0, 0);
+        cam->GetTransform().SetPosition({0, 2, -8});
+        GameObject* dummy = screen.tw->CreateObject("Dummy");
+        anim = dummy->AddComponent<engine::Animation>();
+        engine::AnimationClipDef jump;
+        jump.name = "Jump";
+        jump.length = 1;
+        anim->AddClip(jump);
+        anim->playAutomatically = false;
+        Dress(*dummy, "Test_Orange");
+    }
+    auto colourAt = [&](float y) {
+        auto use = screen.tw.Use();
+        const Vec2 p = screen.view.MapPoint({0, y, -0.4f});
+        return screen.AtWindow(int(p.x), int(p.y));
+    };
+    screen.Frames(2);
+    ASSERT_TRUE(screen.Snap());
+    EXPECT_GT(colourAt(0.3f)[0], 100) << "before any clip: the rest pose on the ground";
+    {
+        auto use = screen.tw.Use();
+        anim->Play("Jump");
+    }
+    screen.Seconds(1.3f);
+    ASSERT_TRUE(screen.Snap());
+    {
+        auto use = screen.tw.Use();
+        EXPECT_FALSE(anim->IsPlaying());
+    }
+    EXPECT_LT(colourAt(0.3f)[0], 40) << "the finished jump rests 2 units up: the ground place is empty";
+    EXPECT_GT(colourAt(2.3f)[0], 100) << "the model where the jump ended";
+}
+
+}  // namespace
+
