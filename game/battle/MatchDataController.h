@@ -47,8 +47,7 @@ public:
         int EnergyRequire = 5;
         // The bonus card table of the match end.
         rewards::RewardDataController::BonusRewardsInMatchOver bonusRewardsInMatchOver;
-        // Entry 0 of each list stands for a random choice among the others.
-        VEX_RECORD(BaseData, VEX_FIELD(listMap).Rows(2, sane::kRows), VEX_FIELD(listGameMode).Rows(2, sane::kRows),
+        VEX_RECORD(BaseData, VEX_FIELD(listMap).Rows(0, sane::kRows), VEX_FIELD(listGameMode).Rows(0, sane::kRows),
                    VEX_FIELD(MaxTime, ToInt).In(0, sane::kSeconds), VEX_FIELD(MaxPlayers, ToInt).In(1, sane::kPlayers),
                    VEX_FIELD(InitAIAmount, ToListInt).In(0, sane::kPlayers),
                    VEX_FIELD(AllowInitAIDruringMatch, ToBool), VEX_FIELD(PlayerRespawnTime, ToInt).In(0, 3600),

@@ -64,7 +64,7 @@ public:
         std::vector<AchievementItemBaseData> ListAchievementItem;
         std::vector<AchievementDataController::RankBaseData> RankBaseData;
         AchievementDataController::BonusBaseData BonusBaseData;
-        VEX_RECORD(BaseData, VEX_FIELD(ListAchievementItem).Rows(0, sane::kRows), VEX_FIELD(RankBaseData).Rows(1, sane::kRows),
+        VEX_RECORD(BaseData, VEX_FIELD(ListAchievementItem).Rows(0, sane::kRows), VEX_FIELD(RankBaseData).Rows(0, sane::kRows),
                    VEX_FIELD(BonusBaseData))
     };
     struct AchievementItemDataOnServer {

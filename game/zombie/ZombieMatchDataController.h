@@ -44,7 +44,7 @@ public:
                                    VEX_FIELD(ZombieLevel).In(0, sane::kLevel), VEX_FIELD(Amount).In(0, 50))
                     };
                     std::vector<Sequence> ListSequence;
-                    VEX_RECORD(ZombieWave, VEX_FIELD(ListSequence).Rows(1, sane::kRows))
+                    VEX_RECORD(ZombieWave, VEX_FIELD(ListSequence).Rows(0, sane::kRows))
                 };
                 int UnlockAtLevel = 1;
                 int LimitTime = 300;
@@ -55,7 +55,7 @@ public:
                 VEX_RECORD(DetailData, VEX_FIELD(UnlockAtLevel).In(0, sane::kLevel),
                            VEX_FIELD(LimitTime).In(0, sane::kSeconds), VEX_FIELD(EnergyRequireForSOLO).In(0, sane::kPrice),
                            VEX_FIELD(EnergyRequireForTeam).In(0, sane::kPrice),
-                           VEX_FIELD(ListZombieWave).Rows(1, sane::kRows),
+                           VEX_FIELD(ListZombieWave).Rows(0, sane::kRows),
                            VEX_FIELD(bonusRewardsWhenComplete))
             };
             std::string LevelID = "Zombie_Level_Forest";

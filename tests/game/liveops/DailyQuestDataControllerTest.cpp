@@ -225,14 +225,18 @@ TEST_F(DailyQuests, ASessionAcrossTheServersMidnightStartsTheNewDayAtTheNextRepo
     EXPECT_EQ(stored["LastSavedDay"], "03/15/2026 00:00:30");
 }
 
-TEST_F(DailyQuests, AMalformedStoredRecordFailsTheLoader) {
+TEST_F(DailyQuests, ADamagedValueOfTheStoredRecordIsDroppedWithAWarningAndTheRestKept) {
     {
         auto use = s.Use();
-        s.StoreRecord("DailyQuestData", R"({"ListQuest":"none"})");
+        s.StoreRecord("DailyQuestData", R"({"ListQuest":"none","CurrentPoint":40,"LastSavedDay":")" +
+                                            std::string(kToday) + "\"}");
     }
     auto later = s.NextRun("player");
     auto use = later->Use();
     vtest::GameWorld::SetTitleData("DailyQuestBaseData", kQuests);
-    EXPECT_FALSE(later->Await([](auto ok, auto fail) { DailyQuestDataController::Instance()->GetAndSetData(ok, fail); }));
-    EXPECT_TRUE(later->W().Log().HasPart("DailyQuestDataController"));
+    EXPECT_TRUE(later->Await([](auto ok, auto fail) { DailyQuestDataController::Instance()->GetAndSetData(ok, fail); }));
+    EXPECT_TRUE(later->W().Log().HasPart(
+        "DailyQuestDataController: DailyQuestData: ListQuest: expected an array, found string; dropped, the default is used"));
+    // The list was lost already; a fresh day's list takes its place.
+    EXPECT_EQ(Q()->dataOnServer.ListQuest.size(), 2u);
 }
