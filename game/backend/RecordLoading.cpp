@@ -23,6 +23,7 @@ std::string Unread(const std::string& key, const std::string& error) {
 bool Store(const std::function<void(const std::string&)>& store, const std::string& text, const std::string& key,
            const std::string& line, const OnFail& onFail) {
     try {
+        WarningPrefix named(line.substr(0, line.find(':')) + ": " + key + ": ");
         store(text);
         return true;
     } catch (const std::exception& e) {

@@ -50,6 +50,9 @@ struct RecordLoad {
     std::string key;
     // Where the text comes from; unset: the gateway's login-time cache.
     TextRead read;
+    // A value that does not read keeps its default (a list entry is dropped) with a warning, so
+    // one damaged value does not cost the rest of the record (ReadReadableRecord).
+    bool keepReadable = false;
 };
 
 // What follows a player record that was read or reset: it must end in onComplete or onFail.
@@ -99,8 +102,8 @@ void LoadPlayerRecord(C& c, Record C::*record, const RecordLoad& how, std::funct
     };
     records::LoadRecord(
         c, how,
-        [me, record, parse](const std::string& text) {
-            me->*record = parse ? parse(text) : ReadRecord<Record>(text);
+        [me, record, parse, keep = how.keepReadable](const std::string& text) {
+            me->*record = parse ? parse(text) : keep ? ReadReadableRecord<Record>(text) : ReadRecord<Record>(text);
             records::MarkRead(*me);
         },
         [me, record] {

@@ -10,6 +10,7 @@
 
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
+#include "game/foundation/SaneRanges.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
 
@@ -46,10 +47,12 @@ public:
         int EnergyRequire = 5;
         // The bonus card table of the match end.
         rewards::RewardDataController::BonusRewardsInMatchOver bonusRewardsInMatchOver;
-        VEX_RECORD(BaseData, VEX_FIELD(listMap), VEX_FIELD(listGameMode), VEX_FIELD(MaxTime, ToInt),
-                   VEX_FIELD(MaxPlayers, ToInt), VEX_FIELD(InitAIAmount, ToListInt),
-                   VEX_FIELD(AllowInitAIDruringMatch, ToBool), VEX_FIELD(PlayerRespawnTime, ToInt),
-                   VEX_FIELD(ItemSpawnTime, ToListInt), VEX_FIELD(EnergyRequire, ToInt),
+        VEX_RECORD(BaseData, VEX_FIELD(listMap).Rows(0, sane::kRows), VEX_FIELD(listGameMode).Rows(0, sane::kRows),
+                   VEX_FIELD(MaxTime, ToInt).In(0, sane::kSeconds), VEX_FIELD(MaxPlayers, ToInt).In(1, sane::kPlayers),
+                   VEX_FIELD(InitAIAmount, ToListInt).In(0, sane::kPlayers),
+                   VEX_FIELD(AllowInitAIDruringMatch, ToBool), VEX_FIELD(PlayerRespawnTime, ToInt).In(0, 3600),
+                   VEX_FIELD(ItemSpawnTime, ToListInt).In(0, sane::kSeconds),
+                   VEX_FIELD(EnergyRequire, ToInt).In(0, sane::kPrice),
                    VEX_FIELD(bonusRewardsInMatchOver))
     };
 

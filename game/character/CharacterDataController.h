@@ -14,6 +14,7 @@
 #include "game/foundation/Payload.h"
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
+#include "game/foundation/SaneRanges.h"
 #include "game/foundation/Singleton.h"
 
 namespace game::character {
@@ -48,7 +49,7 @@ public:
     struct AIRatingForEachLevelData {
         std::vector<int> Level{1, 5};
         float DeflectionValue = 3.5f;
-        VEX_RECORD(AIRatingForEachLevelData, VEX_FIELD(Level), VEX_FIELD(DeflectionValue))
+        VEX_RECORD(AIRatingForEachLevelData, VEX_FIELD(Level).In(0, sane::kLevel), VEX_FIELD(DeflectionValue).InOrDefault(0, 360))
     };
     struct AIBaseData {
         std::vector<int> LevelDiff{-5, 10};
@@ -56,8 +57,11 @@ public:
         std::vector<int> GunIndex{-2, 4};
         std::vector<int> SecondWeaponIndex{-1, 2};
         std::vector<AIRatingForEachLevelData> RatingForEachLevel;
-        VEX_RECORD(AIBaseData, VEX_FIELD(LevelDiff), VEX_FIELD(PercentIncreasePerLevelDiff), VEX_FIELD(GunIndex),
-                   VEX_FIELD(SecondWeaponIndex), VEX_FIELD(RatingForEachLevel))
+        VEX_RECORD(AIBaseData, VEX_FIELD(LevelDiff).In(-sane::kLevel, sane::kLevel),
+                   VEX_FIELD(PercentIncreasePerLevelDiff).In(0, sane::kPercent),
+                   VEX_FIELD(GunIndex).In(-sane::kRows, sane::kRows),
+                   VEX_FIELD(SecondWeaponIndex).In(-sane::kRows, sane::kRows),
+                   VEX_FIELD(RatingForEachLevel).Rows(0, sane::kRows))
     };
     struct BaseData {
         int MaxLevel = 30;
@@ -75,11 +79,16 @@ public:
         float IncreasePercentArmorPerUpgrade = 3;
         float IncreaseDodgePerUpgrade = 1;
         CharacterDataController::AIBaseData AIBaseData;
-        VEX_RECORD(BaseData, VEX_FIELD(MaxLevel), VEX_FIELD(Health), VEX_FIELD(MoveSpeed), VEX_FIELD(Armor),
-                   VEX_FIELD(Dodge), VEX_FIELD(FirstMaxEXP), VEX_FIELD(PowerUpTime), VEX_FIELD(MaxEnergyToPowerUpInMatch),
-                   VEX_FIELD(IncreasePercentPowerUp), VEX_FIELD(IncreasePercentEXPPerLevel),
-                   VEX_FIELD(IncreasePercentHealthPerUpgrade), VEX_FIELD(IncreaseMoveSpeedPerUpgrade),
-                   VEX_FIELD(IncreasePercentArmorPerUpgrade), VEX_FIELD(IncreaseDodgePerUpgrade), VEX_FIELD(AIBaseData))
+        VEX_RECORD(BaseData, VEX_FIELD(MaxLevel).In(1, sane::kLevel), VEX_FIELD(Health).In(0, sane::kStat),
+                   VEX_FIELD(MoveSpeed).In(0, sane::kStat), VEX_FIELD(Armor).In(0, sane::kStat),
+                   VEX_FIELD(Dodge).In(0, sane::kStat), VEX_FIELD(FirstMaxEXP).In(0, sane::kQuantity),
+                   VEX_FIELD(PowerUpTime).In(0, 3600), VEX_FIELD(MaxEnergyToPowerUpInMatch).In(0, sane::kQuantity),
+                   VEX_FIELD(IncreasePercentPowerUp).In(0, sane::kPercent),
+                   VEX_FIELD(IncreasePercentEXPPerLevel).In(0, sane::kPercent),
+                   VEX_FIELD(IncreasePercentHealthPerUpgrade).In(0, sane::kPercent),
+                   VEX_FIELD(IncreaseMoveSpeedPerUpgrade).In(0, sane::kStat),
+                   VEX_FIELD(IncreasePercentArmorPerUpgrade).In(0, sane::kPercent),
+                   VEX_FIELD(IncreaseDodgePerUpgrade).In(0, sane::kStat), VEX_FIELD(AIBaseData))
     };
     struct CharacterData {
         std::string ID = "Player_01";

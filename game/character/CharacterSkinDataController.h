@@ -9,6 +9,7 @@
 
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
+#include "game/foundation/SaneRanges.h"
 #include "game/foundation/Singleton.h"
 
 namespace game::character {
@@ -30,8 +31,9 @@ public:
         float BonusArmor = 0;
         float BonusDodge = 0;
         int Price = 100;
-        VEX_RECORD(CharacterSkinBaseData, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(BonusHeatlh),
-                   VEX_FIELD(BonusMoveSpeed), VEX_FIELD(BonusArmor), VEX_FIELD(BonusDodge), VEX_FIELD(Price))
+        VEX_RECORD(CharacterSkinBaseData, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(BonusHeatlh).In(0, sane::kPercent),
+                   VEX_FIELD(BonusMoveSpeed).In(0, sane::kPercent), VEX_FIELD(BonusArmor).In(0, sane::kPercent),
+                   VEX_FIELD(BonusDodge).In(0, sane::kPercent), VEX_FIELD(Price).In(0, sane::kPrice))
     };
     struct CharacterSkinData : CharacterSkinBaseData {
         bool IsBought = false;
@@ -39,7 +41,7 @@ public:
     };
     struct BaseData {
         std::vector<CharacterSkinBaseData> listCharacterSkin;
-        VEX_RECORD(BaseData, VEX_FIELD(listCharacterSkin))
+        VEX_RECORD(BaseData, VEX_FIELD(listCharacterSkin).Rows(0, sane::kRows))
     };
     struct CharacterSkinDataOnServer {
         std::string CharacterSkinID = "CharacterSkin_01";

@@ -11,6 +11,7 @@
 #include "game/backend/ServerClock.h"
 #include "game/backend/StatsDataController.h"
 #include "game/character/CharacterDataController.h"
+#include "game/foundation/Saturating.h"
 #include "game/economy/CurrencyController.h"
 #include "game/foundation/DialogController.h"
 #include "game/foundation/Master.h"
@@ -61,7 +62,7 @@ std::optional<GemstoneDataController::GemstoneType> GemstoneDataController::Type
 
 float GemstoneDataController::ValueAtLevel(const BaseData::Gemstone& row, int level) {
     if (row.IsPercentIncreaseValue) return Master::IncreaseValues(row.Value, level, row.IncreaseValue, true);
-    return row.Value + row.IncreaseValue * static_cast<float>(level - 1);
+    return row.Value + row.IncreaseValue * (static_cast<float>(level) - 1.0f);
 }
 
 const std::vector<std::string>& GemstoneDataController::StatsOfType(GemstoneType type) {
@@ -140,7 +141,7 @@ static void ReturnStraySlots(GemstoneDataController::DataOnServer& data) {
                   ", outside the slots; back to the bag as " + bagID);
         auto held = std::find_if(list.begin(), list.end(), [&](const auto& o) { return &o != &e && o.ID == bagID; });
         if (held != list.end()) {
-            held->Quantity += e.Quantity;
+            held->Quantity = SaturatingAdd(held->Quantity, e.Quantity);
             list.erase(list.begin() + std::ptrdiff_t(i));
             continue;
         }
@@ -178,7 +179,7 @@ void GemstoneDataController::SetData() {
         g.Level = e.Level;
         g.Quantity = e.Quantity;
         g.Slot = e.Slot;
-        g.PriceForNextUpgrade = e.Level * row->IncreasePriceForUpgrade + 1;
+        g.PriceForNextUpgrade = SaturatingAdd(SaturatingMul(e.Level, row->IncreasePriceForUpgrade), 1);
         listGemstoneOwns.push_back(std::move(g));
     }
     SetChests();
@@ -219,7 +220,7 @@ void GemstoneDataController::GetTotalValues() {
 
 int GemstoneDataController::GetTotalScore() const {
     int score = 0;
-    for (const auto& g : listGemstoneSet) score += g.Level;
+    for (const auto& g : listGemstoneSet) score = SaturatingAdd(score, g.Level);
     return score;
 }
 
@@ -489,7 +490,7 @@ bool GemstoneDataController::AddGemstone(const std::string& gemstoneID, int quan
     if (type && parts.size() == 4 && ParseInt(parts[2], level) && ParseInt(parts[3], high) && level <= high) {
         // A level range: a stat of the type and a level within the range.
         auto& random = engine::CurrentWorld().GetRandom();
-        const int drawnLevel = random.Range(level, high + 1);
+        const int drawnLevel = high < std::numeric_limits<int>::max() ? random.Range(level, high + 1) : random.Range(level, high);
         const auto& stats = StatsOfType(*type);
         const std::string& stat = stats[size_t(random.Range(0, int(stats.size())))];
         return AddGemstone(parts[0] + "_" + parts[1] + "_" + stat + "_" + std::to_string(drawnLevel) + "_-1", quantity);
@@ -501,7 +502,7 @@ bool GemstoneDataController::AddGemstone(const std::string& gemstoneID, int quan
     const std::string baseID = parts[0] + "_" + parts[1] + "_" + parts[2];
     const std::string bagID = baseID + "_" + std::to_string(level) + "_-1";
     if (auto* held = GetGemstoneDataOnServer(bagID)) {
-        held->Quantity += quantity;
+        held->Quantity = SaturatingAdd(held->Quantity, quantity);
     } else {
         DataOnServer::Gemstone g;
         g.ID = bagID;
@@ -556,7 +557,7 @@ bool GemstoneDataController::RemoveGemstoneFromSlot(const std::string& id) {
     }
     const std::string bagID = entry->BaseID + "_" + std::to_string(entry->Level) + "_-1";
     if (auto* held = GetGemstoneDataOnServer(bagID)) {
-        held->Quantity += entry->Quantity;
+        held->Quantity = SaturatingAdd(held->Quantity, entry->Quantity);
         auto& list = dataOnServer.ListGemstone;
         list.erase(list.begin() + (entry - list.data()));
     } else {
@@ -569,12 +570,14 @@ bool GemstoneDataController::RemoveGemstoneFromSlot(const std::string& id) {
 
 std::string GemstoneDataController::UpgradeGemstone(const std::string& id) {
     const auto* r = GetGemstoneData(id);
-    if (!r || r->Slot != kBag || r->Quantity < r->PriceForNextUpgrade) return "";
+    // A level at the int's top has no next one.
+    if (!r || r->Slot != kBag || r->Quantity < r->PriceForNextUpgrade || r->Level == std::numeric_limits<int>::max())
+        return "";
     const std::string baseID = r->BaseID;
     const int level = r->Level, rest = r->Quantity - r->PriceForNextUpgrade;
     const std::string next = baseID + "_" + std::to_string(level + 1) + "_-1";
     if (auto* held = GetGemstoneDataOnServer(next)) {
-        held->Quantity += 1;
+        held->Quantity = SaturatingAdd(held->Quantity, 1);
     } else {
         DataOnServer::Gemstone g;
         g.ID = next;

@@ -11,6 +11,7 @@
 
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
+#include "game/foundation/SaneRanges.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
 
@@ -44,8 +45,9 @@ public:
             bool IsPercentIncreaseValue = true;
             int IncreasePriceForUpgrade = 1;
             VEX_RECORD(Gemstone, VEX_FIELD(ID), VEX_FIELD(Type), VEX_FIELD(Name), VEX_FIELD(Description),
-                       VEX_FIELD(Value), VEX_FIELD(IsPercentValue), VEX_FIELD(IncreaseValue),
-                       VEX_FIELD(IsPercentIncreaseValue), VEX_FIELD(IncreasePriceForUpgrade))
+                       VEX_FIELD(Value).In(0, sane::kStat), VEX_FIELD(IsPercentValue),
+                       VEX_FIELD(IncreaseValue).In(0, sane::kPercent), VEX_FIELD(IsPercentIncreaseValue),
+                       VEX_FIELD(IncreasePriceForUpgrade).In(0, sane::kPrice))
         };
         struct GemstoneChest {
             std::string ID = "GemstoneChest_01";
@@ -57,13 +59,15 @@ public:
             int TimeToFree = 3600;
             RandomRewardData RandomGemstoneData;
             VEX_RECORD(GemstoneChest, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(Description),
-                       VEX_FIELD(GemstoneLevels), VEX_FIELD(Price), VEX_FIELD(PriceCurrencyCode), VEX_FIELD(TimeToFree),
+                       VEX_FIELD(GemstoneLevels).In(1, sane::kLevel), VEX_FIELD(Price).In(0, sane::kPrice),
+                       VEX_FIELD(PriceCurrencyCode), VEX_FIELD(TimeToFree).In(-1, sane::kSeconds),
                        VEX_FIELD(RandomGemstoneData))
         };
         int MaxLevelGemstone = 12;
         std::vector<Gemstone> ListGemstone;
         std::vector<GemstoneChest> ListGemstoneChest;
-        VEX_RECORD(BaseData, VEX_FIELD(MaxLevelGemstone), VEX_FIELD(ListGemstone), VEX_FIELD(ListGemstoneChest))
+        VEX_RECORD(BaseData, VEX_FIELD(MaxLevelGemstone).In(1, sane::kLevel), VEX_FIELD(ListGemstone).Rows(0, sane::kRows),
+                   VEX_FIELD(ListGemstoneChest).Rows(0, sane::kRows))
     };
     struct DataOnServer {
         struct Gemstone {

@@ -123,7 +123,12 @@ float Master::IncreaseValues(float val, int times, float increaseVal, bool isPer
     for (int i = 0; i < times; ++i) {
         float gain = val * increaseVal;
         gain = gain / 100.0f;
-        val = val + gain;
+        const float next = val + gain;
+        // Once a step changes nothing (or the value is past a float) the rest would not either:
+        // a stored count of 2^31-1 ends here, not after two billion steps.
+        const bool settled = next == val || !std::isfinite(next);
+        val = next;
+        if (settled) break;
     }
     float w = val * 10.0f;
     float rounded = std::nearbyint(w);  // nearest integer, an exact half to the even one

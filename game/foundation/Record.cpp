@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/Log.h"
+
 namespace game {
 namespace record {
 
@@ -145,6 +147,61 @@ bool ReadJsonDouble(const Json& j, double& out, ReadError& err) {
     return false;
 }
 
+bool ReadJsonReal(const Json& j, bool single, double& out, ReadError& err) {
+    double v = 0;
+    if (!ReadJsonDouble(j, v, err)) return false;
+    if (!std::isfinite(v)) {
+        err.message = "expected a finite number, found " + DoubleText(v);
+        return false;
+    }
+    // Beyond this a double rounds to a float infinity.
+    if (single && !(std::fabs(v) < 0x1.ffffffp+127)) {
+        err.message = "number too large for a float: " + DoubleText(v);
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+namespace {
+
+// 5 -> "5", 0.25 -> "0.25", 1e9 -> "1000000000".
+std::string NumberText(double v) {
+    if (std::fabs(v) < 9e15 && v == std::trunc(v)) return std::to_string(static_cast<int64_t>(v));
+    return DoubleText(v);
+}
+
+}  // namespace
+
+bool NumberInBounds(double value, const Bounds& b, ReadError& err) {
+    if (!b.set || (value >= b.min && value <= b.max)) return true;
+    err.message = NumberText(value) + " is out of range " + NumberText(b.min) + " to " + NumberText(b.max);
+    return false;
+}
+
+bool RowsInBounds(size_t rows, const Bounds& b, ReadError& err) {
+    if (!b.set || (double(rows) >= b.min && double(rows) <= b.max)) return true;
+    if (rows == 0) err.message = "no rows, at least " + NumberText(b.min) + " needed";
+    else err.message = std::to_string(rows) + " rows, allowed " + NumberText(b.min) + " to " + NumberText(b.max);
+    return false;
+}
+
+void WarningsInside(ReadError& err, size_t first, std::string_view step) {
+    for (size_t i = first; i < err.warnings.size(); ++i) err.warnings[i].Inside(step);
+}
+
+void FailureToWarning(ReadError& err, std::string_view then) {
+    ReadError w{std::move(err.path), std::move(err.message) + "; " + std::string(then), {}, false};
+    err.path.clear();
+    err.message.clear();
+    err.warnings.push_back(std::move(w));
+}
+
+void ReportWarnings(const std::vector<ReadError>& warnings) {
+    const std::string* prefix = WarningPrefix::Current();
+    for (const ReadError& w : warnings) engine::LogWarning((prefix ? *prefix : std::string()) + w.Text());
+}
+
 bool ReadJsonString(const Json& j, std::string& out, ReadError& err) {
     if (j.is_string()) out = j.get<std::string>();
     else if (j.is_boolean()) out = j.get<bool>() ? "True" : "False";
@@ -157,6 +214,14 @@ bool ReadJsonString(const Json& j, std::string& out, ReadError& err) {
 }
 
 }  // namespace record
+
+namespace {
+thread_local const WarningPrefix* currentPrefix = nullptr;
+}
+
+WarningPrefix::WarningPrefix(std::string text) : text(std::move(text)), outer(currentPrefix) { currentPrefix = this; }
+WarningPrefix::~WarningPrefix() { currentPrefix = outer; }
+const std::string* WarningPrefix::Current() { return currentPrefix ? &currentPrefix->text : nullptr; }
 
 static void DumpTo(const Json& j, std::string& out) {
     switch (j.type()) {

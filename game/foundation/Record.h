@@ -22,7 +22,18 @@
 // JSON rules: keys in declaration order; absent keys and null values keep the record's
 // defaults; unknown keys are ignored; floats are written as the shortest text that reads back
 // as the same float, with at least one decimal (2.0). A value that does not convert fails the
-// read of the whole record and nothing partly read is handed out.
+// read of the whole record and nothing partly read is handed out. A float field refuses "NaN",
+// "Infinity" and a value beyond a float.
+//
+// Sane values: a field may state what its numbers may be (every element of a list or map of
+// numbers) and, for a list or map, how many rows it may hold; the JSON read checks both:
+//
+//       VEX_FIELD(Price).In(0, 1000000)            // out of range: the read fails
+//       VEX_FIELD(MaxTime).InOrDefault(1, 3600)    // out of range: the default, with a warning
+//       VEX_FIELD(listGun).Rows(1, 500)            // an absent or empty list fails too
+//
+// The message names the path and the field ("listGun[2].Price: -5 is out of range 0 to
+// 1000000"). Warnings go to the log (see WarningPrefix). The byte form does not check them.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -52,20 +63,6 @@ struct EnumBounds {
     int64_t min;
     int64_t max;
 };
-
-template <class C, class M, class Conv>
-struct Field {
-    std::string_view name;
-    M C::*member;
-    using Type = M;
-    using Converter = Conv;
-};
-
-template <class Conv = NoConverter, class C, class M>
-constexpr Field<C, M, Conv> MakeField(std::string_view name, M C::*member) {
-    static_assert(ConverterServes<Conv, M>(), "this value converter does not serve the field's type");
-    return Field<C, M, Conv>{name, member};
-}
 
 template <class T>
 concept IsRecord = requires { T::Fields(); };
@@ -99,6 +96,69 @@ constexpr bool IsSupported() {
     else return IsRecord<T>;
 }
 
+// Whether a field's value is numbers: a number, or a list, map or shared list of them.
+template <class M>
+constexpr bool HoldsNumbers() {
+    if constexpr (kIsIntegral<M> || kIsFloat<M>) return true;
+    else if constexpr (IsVector<M>::value) return HoldsNumbers<typename IsVector<M>::Element>();
+    else if constexpr (IsMap<M>::value) return HoldsNumbers<typename IsMap<M>::Element>();
+    else if constexpr (IsSharedPtr<M>::value) return HoldsNumbers<typename IsSharedPtr<M>::Element>();
+    else return false;
+}
+// Whether a field's value has rows: a list, a map or a shared list.
+template <class M>
+constexpr bool HoldsRows() {
+    if constexpr (IsVector<M>::value || IsMap<M>::value) return true;
+    else if constexpr (IsSharedPtr<M>::value) return HoldsRows<typename IsSharedPtr<M>::Element>();
+    else return false;
+}
+
+// An inclusive range; unset: anything the type holds.
+struct Bounds {
+    double min = 0;
+    double max = 0;
+    bool set = false;
+};
+
+template <class C, class M, class Conv>
+struct Field {
+    std::string_view name;
+    M C::*member;
+    Bounds values{};
+    bool outOfRangeTakesDefault = false;
+    Bounds rows{};
+    using Type = M;
+    using Converter = Conv;
+
+    constexpr Field In(double lo, double hi) const
+        requires(HoldsNumbers<M>())
+    {
+        Field f = *this;
+        f.values = {lo, hi, true};
+        return f;
+    }
+    constexpr Field InOrDefault(double lo, double hi) const
+        requires(HoldsNumbers<M>())
+    {
+        Field f = In(lo, hi);
+        f.outOfRangeTakesDefault = true;
+        return f;
+    }
+    constexpr Field Rows(double lo, double hi) const
+        requires(HoldsRows<M>())
+    {
+        Field f = *this;
+        f.rows = {lo, hi, true};
+        return f;
+    }
+};
+
+template <class Conv = NoConverter, class C, class M>
+constexpr Field<C, M, Conv> MakeField(std::string_view name, M C::*member) {
+    static_assert(ConverterServes<Conv, M>(), "this value converter does not serve the field's type");
+    return Field<C, M, Conv>{name, member};
+}
+
 // ---- helpers shared with the byte form ----
 
 // The shortest text that reads back as the same float, with at least one decimal:
@@ -115,6 +175,12 @@ const char* JsonTypeName(const Json& j);
 struct ReadError {
     std::string path;
     std::string message;
+    // Values the read replaced by their defaults or dropped, each with its path and what was
+    // done; the read went on.
+    std::vector<ReadError> warnings;
+    // A player record's read: a field that does not convert keeps its default and a list or
+    // map entry that does not is dropped, each with a warning, so the rest is kept.
+    bool keepReadable = false;
     std::string Text() const { return path.empty() ? message : path + ": " + message; }
     void Inside(std::string_view step) {
         if (path.empty() || path.front() == '[') path = std::string(step) + path;
@@ -177,18 +243,88 @@ void WriteJson(const T& v, Json& out) {
 bool ReadJsonBool(const Json& j, bool& out, ReadError& err);
 bool ReadJsonInteger(const Json& j, int64_t min, int64_t max, int64_t& out, ReadError& err);
 bool ReadJsonDouble(const Json& j, double& out, ReadError& err);
+// A finite number; with `single`, one a float holds.
+bool ReadJsonReal(const Json& j, bool single, double& out, ReadError& err);
 bool ReadJsonString(const Json& j, std::string& out, ReadError& err);
+bool NumberInBounds(double value, const Bounds& b, ReadError& err);
+bool RowsInBounds(size_t rows, const Bounds& b, ReadError& err);
+// Adds the path step to the warnings from `first` on.
+void WarningsInside(ReadError& err, size_t first, std::string_view step);
+// Turns the failure in `err` into a warning saying what was done (`then`) and clears it.
+void FailureToWarning(ReadError& err, std::string_view then);
+// The warnings of a finished read, to the log.
+void ReportWarnings(const std::vector<ReadError>& warnings);
+
+template <class M>
+bool ValuesInBounds(const M& v, const Bounds& b, ReadError& err) {
+    if constexpr (kIsIntegral<M> || kIsFloat<M>) {
+        return NumberInBounds(static_cast<double>(v), b, err);
+    } else if constexpr (IsVector<M>::value) {
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!ValuesInBounds(static_cast<const typename IsVector<M>::Element&>(v[i]), b, err)) {
+                err.Inside("[" + std::to_string(i) + "]");
+                return false;
+            }
+        return true;
+    } else if constexpr (IsMap<M>::value) {
+        for (const auto& [k, e] : v)
+            if (!ValuesInBounds(e, b, err)) {
+                err.Inside(k);
+                return false;
+            }
+        return true;
+    } else {
+        return !v || ValuesInBounds(*v, b, err);
+    }
+}
+
+template <class M>
+size_t RowCount(const M& v) {
+    if constexpr (IsSharedPtr<M>::value) return v ? RowCount(*v) : 0;
+    else return v.size();
+}
 
 template <class T>
 bool ReadJson(const Json& j, T& out, ReadError& err);
 
 template <class T, class F>
 bool ReadJsonField(const Json& obj, T& rec, const F& f, ReadError& err) {
+    using M = typename F::Type;
     auto it = obj.find(std::string(f.name));
-    if (it == obj.end() || it->is_null()) return true;  // keeps the default
-    if (ReadJson(*it, rec.*(f.member), err)) return true;
-    err.Inside(f.name);
-    return false;
+    if (it != obj.end() && !it->is_null()) {  // else keeps the default
+        const size_t warned = err.warnings.size();
+        bool read = true;
+        if constexpr (HoldsNumbers<M>()) {
+            if (f.values.set) {
+                M value = rec.*(f.member);
+                read = ReadJson(*it, value, err);
+                if (read && ValuesInBounds(value, f.values, err)) {
+                    rec.*(f.member) = std::move(value);
+                } else if (read && f.outOfRangeTakesDefault) {
+                    FailureToWarning(err, "the default is used");
+                } else {
+                    read = false;
+                }
+            } else {
+                read = ReadJson(*it, rec.*(f.member), err);
+            }
+        } else {
+            read = ReadJson(*it, rec.*(f.member), err);
+        }
+        if (!read && err.keepReadable) FailureToWarning(err, "dropped, the default is used");
+        else if (!read) {
+            err.Inside(f.name);
+            return false;
+        }
+        WarningsInside(err, warned, f.name);
+    }
+    if constexpr (HoldsRows<M>()) {
+        if (f.rows.set && !RowsInBounds(RowCount(rec.*(f.member)), f.rows, err)) {
+            err.Inside(f.name);
+            return false;
+        }
+    }
+    return true;
 }
 
 template <class T>
@@ -214,7 +350,7 @@ bool ReadJson(const Json& j, T& out, ReadError& err) {
         return true;
     } else if constexpr (kIsFloat<T>) {
         double v = 0;
-        if (!ReadJsonDouble(j, v, err)) return false;
+        if (!ReadJsonReal(j, sizeof(T) < sizeof(double), v, err)) return false;
         out = static_cast<T>(v);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -235,11 +371,18 @@ bool ReadJson(const Json& j, T& out, ReadError& err) {
         list.reserve(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             E item{};
+            const size_t warned = err.warnings.size();
             // A null text inside a list of texts reads as an empty text.
             if (!(std::is_same_v<E, std::string> && j[i].is_null()) && !ReadJson(j[i], item, err)) {
-                err.Inside("[" + std::to_string(i) + "]");
-                return false;
+                if (!err.keepReadable) {
+                    err.Inside("[" + std::to_string(i) + "]");
+                    return false;
+                }
+                FailureToWarning(err, "the row is dropped");
+                WarningsInside(err, warned, "[" + std::to_string(i) + "]");
+                continue;
             }
+            WarningsInside(err, warned, "[" + std::to_string(i) + "]");
             list.push_back(std::move(item));
         }
         out = std::move(list);
@@ -252,10 +395,17 @@ bool ReadJson(const Json& j, T& out, ReadError& err) {
         T map;
         for (auto it = j.begin(); it != j.end(); ++it) {
             typename IsMap<T>::Element item{};
+            const size_t warned = err.warnings.size();
             if (!it->is_null() && !ReadJson(*it, item, err)) {
-                err.Inside(it.key());
-                return false;
+                if (!err.keepReadable) {
+                    err.Inside(it.key());
+                    return false;
+                }
+                FailureToWarning(err, "the entry is dropped");
+                WarningsInside(err, warned, it.key());
+                continue;
             }
+            WarningsInside(err, warned, it.key());
             map[it.key()] = std::move(item);
         }
         out = std::move(map);
@@ -286,13 +436,32 @@ Json ToJson(const T& value) {
 }
 
 template <class T>
-std::optional<T> FromJson(const Json& json, std::string* error = nullptr) {
+std::optional<T> FromJson(const Json& json, std::string* error = nullptr, bool keepReadable = false) {
     T value{};
     record::ReadError err;
-    if (record::ReadJson(json, value, err)) return value;
+    err.keepReadable = keepReadable;
+    if (record::ReadJson(json, value, err)) {
+        if (!err.warnings.empty()) record::ReportWarnings(err.warnings);
+        return value;
+    }
     if (error) *error = err.Text();
     return std::nullopt;
 }
+
+// While one lives, the warnings of record reads on this thread are logged after its text (a
+// loader's "<owner>: <key>: "), not after the record's path alone.
+class WarningPrefix {
+public:
+    explicit WarningPrefix(std::string text);
+    ~WarningPrefix();
+    WarningPrefix(const WarningPrefix&) = delete;
+    WarningPrefix& operator=(const WarningPrefix&) = delete;
+    static const std::string* Current();
+
+private:
+    std::string text;
+    const WarningPrefix* outer;
+};
 
 // Compact JSON text, no white space; never throws (bad UTF-8 in a text is replaced).
 std::string DumpJson(const Json& json);
@@ -306,6 +475,18 @@ T ReadRecord(const std::string& text) {
     auto json = ParseJson(text, &error);
     if (!json) throw std::runtime_error(error);
     auto value = FromJson<T>(*json, &error);
+    if (!value) throw std::runtime_error(error);
+    return std::move(*value);
+}
+
+// A player record from its JSON text, keeping what reads (see ReadError::keepReadable); throws
+// std::runtime_error when the text is no JSON or no record at all.
+template <class T>
+T ReadReadableRecord(const std::string& text) {
+    std::string error;
+    auto json = ParseJson(text, &error);
+    if (!json) throw std::runtime_error(error);
+    auto value = FromJson<T>(*json, &error, true);
     if (!value) throw std::runtime_error(error);
     return std::move(*value);
 }

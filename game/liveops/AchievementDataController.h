@@ -9,6 +9,7 @@
 
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
+#include "game/foundation/SaneRanges.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
 
@@ -37,21 +38,24 @@ public:
         float IncreaseValueAfterComplete = 10.0f;
         float IncreaseRewardQuantityAfterComplete = 20.0f;
         std::vector<RewardData> ListReward;
-        VEX_RECORD(AchievementItemBaseData, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(Description), VEX_FIELD(Point),
-                   VEX_FIELD(FirstRequirementValue), VEX_FIELD(IncreaseValueAfterComplete),
-                   VEX_FIELD(IncreaseRewardQuantityAfterComplete), VEX_FIELD(ListReward))
+        VEX_RECORD(AchievementItemBaseData, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(Description),
+                   VEX_FIELD(Point).In(0, sane::kQuantity), VEX_FIELD(FirstRequirementValue).In(0, sane::kQuantity),
+                   VEX_FIELD(IncreaseValueAfterComplete).In(0, sane::kQuantity),
+                   VEX_FIELD(IncreaseRewardQuantityAfterComplete).In(0, sane::kPercent),
+                   VEX_FIELD(ListReward).Rows(0, sane::kRows))
     };
     struct RankBaseData {
         std::string RankName = "Private Adept";
         int PointRequire = 0;
-        VEX_RECORD(RankBaseData, VEX_FIELD(RankName), VEX_FIELD(PointRequire))
+        VEX_RECORD(RankBaseData, VEX_FIELD(RankName), VEX_FIELD(PointRequire).In(0, sane::kQuantity))
     };
     struct BonusBaseData {
         struct BonusData {
             float FirstValue = 1.0f;
             float IncreaseValue = 1.0f;
             float FinalValue = 0.0f;
-            VEX_RECORD(BonusData, VEX_FIELD(FirstValue), VEX_FIELD(IncreaseValue), VEX_FIELD(FinalValue))
+            VEX_RECORD(BonusData, VEX_FIELD(FirstValue).In(0, sane::kPercent), VEX_FIELD(IncreaseValue).In(0, sane::kPercent),
+                       VEX_FIELD(FinalValue).In(0, sane::kPercent))
         };
         BonusData Health, Armor, MoveSpeed, Dodge;
         VEX_RECORD(BonusBaseData, VEX_FIELD(Health), VEX_FIELD(Armor), VEX_FIELD(MoveSpeed), VEX_FIELD(Dodge))
@@ -60,7 +64,8 @@ public:
         std::vector<AchievementItemBaseData> ListAchievementItem;
         std::vector<AchievementDataController::RankBaseData> RankBaseData;
         AchievementDataController::BonusBaseData BonusBaseData;
-        VEX_RECORD(BaseData, VEX_FIELD(ListAchievementItem), VEX_FIELD(RankBaseData), VEX_FIELD(BonusBaseData))
+        VEX_RECORD(BaseData, VEX_FIELD(ListAchievementItem).Rows(0, sane::kRows), VEX_FIELD(RankBaseData).Rows(0, sane::kRows),
+                   VEX_FIELD(BonusBaseData))
     };
     struct AchievementItemDataOnServer {
         std::string ID = "Achievement_LevelUp";

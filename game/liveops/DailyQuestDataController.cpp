@@ -7,6 +7,7 @@
 #include "game/backend/ServerTime.h"
 #include "game/backend/StatsDataController.h"
 #include "game/foundation/Extension.h"
+#include "game/foundation/Saturating.h"
 #include "game/liveops/AchievementDataController.h"
 
 namespace game::liveops {
@@ -53,8 +54,10 @@ void DailyQuestDataController::GetBaseDataOnServer(Action onComplete, OnFail onF
 }
 
 void DailyQuestDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
+    RecordLoad how{"DailyQuestDataController", KEYDATAONSERVER};
+    how.keepReadable = true;
     LoadPlayerRecord(
-        *this, &DailyQuestDataController::dataOnServer, {"DailyQuestDataController", KEYDATAONSERVER},
+        *this, &DailyQuestDataController::dataOnServer, how,
         std::move(onComplete), std::move(onFail),
         [](DailyQuestDataController& me, Action done, OnFail) {
             if (me.dataOnServer.ListQuest.empty() || me.dataOnServer.LastSavedDay.empty())
@@ -80,9 +83,16 @@ bool DailyQuestDataController::CheckNewDayAndSetDailyQuest() {
     auto now = ServerNow();
     if (!now) return false;  // no server clock read yet: the day cannot be told
     auto saved = ParseServerTime(dataOnServer.LastSavedDay);
-    if (!saved && !dataOnServer.LastSavedDay.empty())
-        L().Error("DailyQuestDataController: unreadable LastSavedDay \"" + dataOnServer.LastSavedDay + "\"");
-    // Earlier or later: any other day starts a new one; an unreadable day counts as none.
+    if (!saved && !dataOnServer.LastSavedDay.empty()) {
+        // Which day the progress belongs to cannot be told; a new day would wipe real progress
+        // and claims, so they are kept as today's.
+        L().Error("DailyQuestDataController: unreadable LastSavedDay \"" + dataOnServer.LastSavedDay +
+                  "\"; the quests are kept as today's");
+        dataOnServer.LastSavedDay = FormatServerTime(*now);
+        SaveDataOnServer();
+        return false;
+    }
+    // Earlier or later: any other day starts a new one.
     if (saved && IsSameServerDay(*saved, *now)) return false;
     SetDailyQuestDataOnServer(true);
     return true;
@@ -121,7 +131,7 @@ void DailyQuestDataController::IncreaseProgressDailyQuest(const std::string& dai
     // A session that crossed the server's midnight counts toward the new day.
     if (CheckNewDayAndSetDailyQuest()) SetData();
     if (auto* e = FindEntry(dailyQuestID))
-        e->ProgressValue += val;
+        e->ProgressValue = SaturatingAdd(e->ProgressValue, val);
     else
         dataOnServer.ListQuest.push_back({dailyQuestID, val, false});
     SaveDataOnServer();

@@ -8,6 +8,7 @@
 
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
+#include "game/foundation/SaneRanges.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
 
@@ -34,14 +35,16 @@ public:
         int Point = 15;
         int RequirementValue = 15;
         std::vector<RewardData> ListReward;
-        VEX_RECORD(DailyQuestBaseData, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(Description), VEX_FIELD(Point),
-                   VEX_FIELD(RequirementValue), VEX_FIELD(ListReward))
+        VEX_RECORD(DailyQuestBaseData, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(Description),
+                   VEX_FIELD(Point).In(0, sane::kQuantity), VEX_FIELD(RequirementValue).In(0, sane::kQuantity),
+                   VEX_FIELD(ListReward).Rows(0, sane::kRows))
     };
     struct BaseData {
         int MaxPoint = 80;
         std::vector<int> GiftAtPoint{20, 40, 60, 80};
         std::vector<DailyQuestBaseData> ListQuest;
-        VEX_RECORD(BaseData, VEX_FIELD(MaxPoint), VEX_FIELD(GiftAtPoint), VEX_FIELD(ListQuest))
+        VEX_RECORD(BaseData, VEX_FIELD(MaxPoint).In(0, sane::kQuantity), VEX_FIELD(GiftAtPoint).In(0, sane::kQuantity),
+                   VEX_FIELD(ListQuest).Rows(1, sane::kRows))
     };
     struct DailyQuestDataOnServer {
         std::string ID;

@@ -55,8 +55,10 @@ void GiftCenterDataController::GetBaseDataOnServer(Action onComplete, OnFail onF
 }
 
 void GiftCenterDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
+    RecordLoad how{kOwner, KEYDATAONSERVER};
+    how.keepReadable = true;
     LoadPlayerRecord(
-        *this, &GiftCenterDataController::dataOnServer, {kOwner, KEYDATAONSERVER}, std::move(onComplete),
+        *this, &GiftCenterDataController::dataOnServer, how, std::move(onComplete),
         std::move(onFail),
         [](GiftCenterDataController& me, Action done, OnFail) {
             me.InstallDayHooks();
@@ -153,9 +155,20 @@ void GiftCenterDataController::CheckLoginStreak() {
     if (!now) return;
     auto first = ServerDay::Parse(d.firstDayCheckIn);
     auto last = ServerDay::Parse(d.lastDayCheckIn);
-    // A streak whose days cannot be read (or only one of them) starts again.
+    if (!first && last && ServerDay::DaysBetween(*last, *now) < 2) {
+        // The last check-in is real: the streak counts again from it instead of losing it.
+        L().Warning(std::string(kOwner) + ": unreadable firstDayCheckIn \"" + d.firstDayCheckIn +
+                    "\"; the streak counts from lastDayCheckIn \"" + d.lastDayCheckIn + "\"");
+        d.firstDayCheckIn = d.lastDayCheckIn;
+        SaveDataOnServer();
+        return;
+    }
+    // A streak whose last day cannot be read cannot be told to go on: it starts again.
     bool lapsed = !first || !last || ServerDay::DaysBetween(*last, *now) >= 2;
     if (!lapsed) return;
+    if (!last)
+        L().Warning(std::string(kOwner) + ": unreadable lastDayCheckIn \"" + d.lastDayCheckIn +
+                    "\"; the login streak starts again");
     d.firstDayCheckIn.clear();
     d.lastDayCheckIn.clear();
     SaveDataOnServer();

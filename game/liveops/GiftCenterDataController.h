@@ -13,6 +13,7 @@
 #include "game/liveops/Listeners.h"
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
+#include "game/foundation/SaneRanges.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
 
@@ -34,16 +35,17 @@ public:
             std::string GiftID = "DailyGift_01";
             int Time = 15;  // online minutes on the server day
             std::vector<RewardData> listReward;
-            VEX_RECORD(Gift, VEX_FIELD(GiftID), VEX_FIELD(Time), VEX_FIELD(listReward))
+            VEX_RECORD(Gift, VEX_FIELD(GiftID), VEX_FIELD(Time).In(0, 1440), VEX_FIELD(listReward).Rows(0, sane::kRows))
         };
         std::vector<Gift> listGift;
         float IncreasePercentQuantityPerLevel = 5.0f;
-        VEX_RECORD(DailyOnlineBaseData, VEX_FIELD(listGift), VEX_FIELD(IncreasePercentQuantityPerLevel))
+        VEX_RECORD(DailyOnlineBaseData, VEX_FIELD(listGift).Rows(0, sane::kRows),
+                   VEX_FIELD(IncreasePercentQuantityPerLevel).InOrDefault(0, sane::kPercent))
     };
     struct DailyLoginBaseData {
         // Entry k pays streak day k + 1.
         std::vector<RewardData> listReward;
-        VEX_RECORD(DailyLoginBaseData, VEX_FIELD(listReward))
+        VEX_RECORD(DailyLoginBaseData, VEX_FIELD(listReward).Rows(0, sane::kRows))
     };
     struct DailyShareBaseData {
         std::string GiftPackID = "GiftPack_01";
@@ -52,7 +54,8 @@ public:
     struct DailyInviteFriendBaseData {
         std::string GiftPackID = "GiftPack_02";
         int MinNumberOfFriendRequire = 10;
-        VEX_RECORD(DailyInviteFriendBaseData, VEX_FIELD(GiftPackID), VEX_FIELD(MinNumberOfFriendRequire))
+        VEX_RECORD(DailyInviteFriendBaseData, VEX_FIELD(GiftPackID),
+                   VEX_FIELD(MinNumberOfFriendRequire).InOrDefault(0, sane::kQuantity))
     };
     struct LikeUseOnFacebookBaseData {
         std::string GiftPackID = "GiftPack_03";
@@ -60,7 +63,7 @@ public:
     };
     struct TreasureChestBaseData : RandomRewardData {
         int MinutesToGet = 60;
-        VEX_RECORD_EXTENDS(TreasureChestBaseData, RandomRewardData, VEX_FIELD(MinutesToGet))
+        VEX_RECORD_EXTENDS(TreasureChestBaseData, RandomRewardData, VEX_FIELD(MinutesToGet).In(0, sane::kMinutes))
     };
     struct BaseData {
         DailyOnlineBaseData dailyOnline;

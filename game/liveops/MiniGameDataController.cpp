@@ -8,6 +8,7 @@
 #include "game/backend/StatsDataController.h"
 #include "game/economy/ItemDataController.h"
 #include "game/foundation/Extension.h"
+#include "game/foundation/Saturating.h"
 #include "game/liveops/ServerDay.h"
 
 namespace game::liveops {
@@ -34,8 +35,10 @@ void MiniGameDataController::GetBaseDataOnServer(Action onComplete, OnFail onFai
 }
 
 void MiniGameDataController::GetDataOnServer(Action onComplete, OnFail onFail) {
+    RecordLoad how{kOwner, KEYDATAONSERVER};
+    how.keepReadable = true;
     LoadPlayerRecord(
-        *this, &MiniGameDataController::dataOnServer, {kOwner, KEYDATAONSERVER}, std::move(onComplete),
+        *this, &MiniGameDataController::dataOnServer, how, std::move(onComplete),
         std::move(onFail),
         [](MiniGameDataController& me, Action done, OnFail fail) {
             auto& d = me.dataOnServer;
@@ -128,7 +131,7 @@ void MiniGameDataController::CheckNewDay() {
 }
 
 void MiniGameDataController::AddTicket(int quantiy) {
-    dataOnServer.MiniGameTickets += quantiy;
+    dataOnServer.MiniGameTickets = SaturatingAdd(dataOnServer.MiniGameTickets, quantiy);
     SaveDataOnServer();
 }
 
@@ -148,9 +151,9 @@ bool MiniGameDataController::ConsumeWheelOfPown(int quantity) {
 
 void MiniGameDataController::NewVideoWatched() {
     auto& d = dataOnServer;
-    d.VideoCounter += 1;
+    d.VideoCounter = SaturatingAdd(d.VideoCounter, 1);
     if (d.VideoCounter >= baseData.videosForExtraSpin) {
-        d.ExtraSpins += 1;
+        d.ExtraSpins = SaturatingAdd(d.ExtraSpins, 1);
         d.VideoCounter = 0;
     }
     S().spinsListeners.Raise();

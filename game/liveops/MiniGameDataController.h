@@ -9,6 +9,8 @@
 #include "game/backend/ServerTime.h"
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
+#include "game/foundation/Saturating.h"
+#include "game/foundation/SaneRanges.h"
 #include "game/foundation/Singleton.h"
 #include "game/liveops/Listeners.h"
 #include "game/rewards/RewardDataController.h"
@@ -40,18 +42,22 @@ public:
         float RateWinningBuffItem = 10;
         float RateWinningMiniGameTicket = 5;
         float RateWinningGiftPack = 5;
-        VEX_RECORD_EXTENDS(LuckyWheelBaseData, RandomRewardData, VEX_FIELD(TicketRequire), VEX_FIELD(TotalSlots),
-                           VEX_FIELD(GoldSlots), VEX_FIELD(GemSlots), VEX_FIELD(MinMaxWheelForce),
-                           VEX_FIELD(RateWinningGold), VEX_FIELD(RateWinningGem), VEX_FIELD(RateWinningItem),
-                           VEX_FIELD(RateWinningBuffItem), VEX_FIELD(RateWinningMiniGameTicket),
-                           VEX_FIELD(RateWinningGiftPack))
+        // The wheel's slots are made in one frame; a wheel has at least one.
+        VEX_RECORD_EXTENDS(LuckyWheelBaseData, RandomRewardData, VEX_FIELD(TicketRequire).In(0, sane::kPrice),
+                           VEX_FIELD(TotalSlots).In(1, 50), VEX_FIELD(GoldSlots).In(0, 50),
+                           VEX_FIELD(GemSlots).In(0, 50), VEX_FIELD(MinMaxWheelForce).In(0, sane::kStat),
+                           VEX_FIELD(RateWinningGold).In(0, sane::kRate), VEX_FIELD(RateWinningGem).In(0, sane::kRate),
+                           VEX_FIELD(RateWinningItem).In(0, sane::kRate),
+                           VEX_FIELD(RateWinningBuffItem).In(0, sane::kRate),
+                           VEX_FIELD(RateWinningMiniGameTicket).In(0, sane::kRate),
+                           VEX_FIELD(RateWinningGiftPack).In(0, sane::kRate))
     };
     struct BaseData {
         LuckyWheelBaseData luckyWheelBaseData;
         int videosForExtraSpin = 0;
         int minutesForNextVideo = 0;
-        VEX_RECORD(BaseData, VEX_FIELD(luckyWheelBaseData), VEX_FIELD(videosForExtraSpin),
-                   VEX_FIELD(minutesForNextVideo))
+        VEX_RECORD(BaseData, VEX_FIELD(luckyWheelBaseData), VEX_FIELD(videosForExtraSpin).In(0, sane::kQuantity),
+                   VEX_FIELD(minutesForNextVideo).In(0, sane::kMinutes))
     };
     struct DataOnServer {
         std::vector<RewardData> currentLuckyWheelRewards;
@@ -96,7 +102,7 @@ public:
     // and is saved. A table outside the recipe's limits still gives a full layout.
     std::vector<RewardData> GetLuckyWheelRewards(bool isSaveOnServer);
 
-    int SpinsAvailable() const { return dataOnServer.WheelOfPownTimes + dataOnServer.ExtraSpins; }
+    int SpinsAvailable() const { return SaturatingAdd(dataOnServer.WheelOfPownTimes, dataOnServer.ExtraSpins); }
 
     BaseData baseData;
     DataOnServer dataOnServer;

@@ -14,6 +14,7 @@
 #include "game/character/CharacterDataController.h"
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
+#include "game/foundation/SaneRanges.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
 
@@ -43,13 +44,14 @@ public:
         std::vector<int> Positions{0, 100};
         std::vector<RewardData> ListReward;
         bool Holds(int position) const;
-        VEX_RECORD(Rewards, VEX_FIELD(Positions), VEX_FIELD(ListReward))
+        VEX_RECORD(Rewards, VEX_FIELD(Positions).In(0, 1e6), VEX_FIELD(ListReward).Rows(0, sane::kRows))
     };
     struct BaseData {
         int ResetAfterDays = 7;  // only the dialog's description reads it
         std::vector<Rewards> ListRewardPVP;
         std::vector<Rewards> ListRewardZombie;
-        VEX_RECORD(BaseData, VEX_FIELD(ResetAfterDays), VEX_FIELD(ListRewardPVP), VEX_FIELD(ListRewardZombie))
+        VEX_RECORD(BaseData, VEX_FIELD(ResetAfterDays).InOrDefault(0, 3650), VEX_FIELD(ListRewardPVP).Rows(0, sane::kRows),
+                   VEX_FIELD(ListRewardZombie).Rows(0, sane::kRows))
     };
     struct DataOnServer {
         // The server day of the board's last claim; empty: never claimed.

@@ -11,6 +11,7 @@
 #include "game/economy/EconomyGateway.h"
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
+#include "game/foundation/SaneRanges.h"
 #include "game/foundation/Singleton.h"
 
 namespace game::rewards {
@@ -34,7 +35,7 @@ public:
         std::string RewardID;
         int Quantity = 0;
         bool operator==(const RewardData&) const = default;
-        VEX_RECORD(RewardData, VEX_FIELD(RewardID), VEX_FIELD(Quantity))
+        VEX_RECORD(RewardData, VEX_FIELD(RewardID), VEX_FIELD(Quantity).In(0, sane::kQuantity))
     };
 
     struct RandomRewardData {
@@ -42,11 +43,13 @@ public:
             std::string RewardID;
             float RatePick = 0;
             std::vector<int> Quantity;
-            VEX_RECORD(RewardDetail, VEX_FIELD(RewardID), VEX_FIELD(RatePick), VEX_FIELD(Quantity))
+            VEX_RECORD(RewardDetail, VEX_FIELD(RewardID), VEX_FIELD(RatePick).In(0, sane::kRate),
+                       VEX_FIELD(Quantity).In(0, sane::kQuantity))
         };
         std::vector<int> NumberOfRewards;
         std::vector<RewardDetail> ListRewardDetail;
-        VEX_RECORD(RandomRewardData, VEX_FIELD(NumberOfRewards), VEX_FIELD(ListRewardDetail))
+        VEX_RECORD(RandomRewardData, VEX_FIELD(NumberOfRewards).In(0, sane::kPerFrame),
+                   VEX_FIELD(ListRewardDetail).Rows(0, sane::kRows))
     };
 
     struct GiftPackRewards {
@@ -75,13 +78,21 @@ public:
         float PercentBonusGoldFor2st = 10;
         int GemWhenWin = 10;
         int GemWhenLose = 5;
-        VEX_RECORD(RewardBaseDataInMatch, VEX_FIELD(EXPPerKill), VEX_FIELD(EXPChangingPerKillPerDiffLevel),
-                   VEX_FIELD(MaxEXPChangingPerKillPerDiffLevel), VEX_FIELD(GoldPerKill),
-                   VEX_FIELD(GoldChangingPerKillPerDiffLevel), VEX_FIELD(MaxGoldChangingPerKillPerDiffLevel),
-                   VEX_FIELD(GoldBonusPerKill), VEX_FIELD(PercentBonusEXPForVictory),
-                   VEX_FIELD(PercentBonusGoldForVictory), VEX_FIELD(PercentBonusEXPFor1st),
-                   VEX_FIELD(PercentBonusGoldFor1st), VEX_FIELD(PercentBonusEXPFor2st),
-                   VEX_FIELD(PercentBonusGoldFor2st), VEX_FIELD(GemWhenWin), VEX_FIELD(GemWhenLose))
+        // A kill drops a coin per GoldBonusPerKill entry drawn: one frame makes them.
+        VEX_RECORD(RewardBaseDataInMatch, VEX_FIELD(EXPPerKill).In(0, sane::kQuantity),
+                   VEX_FIELD(EXPChangingPerKillPerDiffLevel).In(0, sane::kQuantity),
+                   VEX_FIELD(MaxEXPChangingPerKillPerDiffLevel).In(0, sane::kQuantity),
+                   VEX_FIELD(GoldPerKill).In(0, sane::kQuantity),
+                   VEX_FIELD(GoldChangingPerKillPerDiffLevel).In(0, sane::kQuantity),
+                   VEX_FIELD(MaxGoldChangingPerKillPerDiffLevel).In(0, sane::kQuantity),
+                   VEX_FIELD(GoldBonusPerKill).In(0, sane::kPerFrame),
+                   VEX_FIELD(PercentBonusEXPForVictory).In(0, sane::kPercent),
+                   VEX_FIELD(PercentBonusGoldForVictory).In(0, sane::kPercent),
+                   VEX_FIELD(PercentBonusEXPFor1st).In(0, sane::kPercent),
+                   VEX_FIELD(PercentBonusGoldFor1st).In(0, sane::kPercent),
+                   VEX_FIELD(PercentBonusEXPFor2st).In(0, sane::kPercent),
+                   VEX_FIELD(PercentBonusGoldFor2st).In(0, sane::kPercent), VEX_FIELD(GemWhenWin).In(0, sane::kQuantity),
+                   VEX_FIELD(GemWhenLose).In(0, sane::kQuantity))
     };
 
     // What the current match has earned so far.
@@ -98,7 +109,8 @@ public:
         int MaxRewardCanPick = 1;
         RandomRewardData RandomPickRewards;
         RandomRewardData RandomRemainingRewards;
-        VEX_RECORD(BonusRewardsInMatchOver, VEX_FIELD(TotalRewards), VEX_FIELD(MaxRewardCanPick),
+        // The cards are made in one frame.
+        VEX_RECORD(BonusRewardsInMatchOver, VEX_FIELD(TotalRewards).In(0, 20), VEX_FIELD(MaxRewardCanPick).In(0, 20),
                    VEX_FIELD(RandomPickRewards), VEX_FIELD(RandomRemainingRewards))
     };
 

@@ -20,6 +20,7 @@
 #include "game/backend/RecordLoading.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/Master.h"
+#include "game/foundation/Saturating.h"
 #include "game/weapons/WeaponRows.h"
 
 namespace game::weapons {
@@ -321,14 +322,14 @@ struct WeaponDataOps {
         auto g = GetDataByID(c, id, false);
         if (!g || type < 0 || type > 3 || !g->UpgradedTimes || g->UpgradedTimes->size() <= size_t(type)) return 0;
         const int n = (*g->UpgradedTimes)[size_t(type)];
-        return static_cast<int>(Master::IncreaseValues(static_cast<float>(g->FirstPriceUpgrade), n,
-                                                       c.baseData.percentPriceIncreasePerUpgrade, true));
+        return SaturatingInt(Master::IncreaseValues(static_cast<float>(g->FirstPriceUpgrade), n,
+                                                    c.baseData.percentPriceIncreasePerUpgrade, true));
     }
 
     static int GetPriceBreakthrough(C& c, const std::string& id) {
         auto g = GetDataByID(c, id, false);
         if (!g) return 0;
-        return g->FirstPriceBreakthrough + g->BreakthroughTimes * g->IncreasePricePerBreakthough;
+        return SaturatingAdd(g->FirstPriceBreakthrough, SaturatingMul(g->BreakthroughTimes, g->IncreasePricePerBreakthough));
     }
 
     static std::shared_ptr<Item> GetDataPowerUp(const Item& data, float percent) {
@@ -414,8 +415,14 @@ struct WeaponDataOps {
     static void Upgrade(C& c, const std::string& id, int type, Action onComplete, OnFail onFail) {
         const int price = GetPriceForNextUpgrade(c, id, type);
         if constexpr (T::kUpgradePriceLine) L().Info("Price:" + std::to_string(price));
-        if (type < 0 || type > 3 || !FindRow(Rows(c), S::kRowID, id)) {
+        auto* held = type < 0 || type > 3 ? nullptr : FindRow(Rows(c), S::kRowID, id);
+        if (!held) {
             Fail(onFail, std::string(T::kName) + ": " + id + " has no player row to upgrade");
+            return;
+        }
+        if (held->UpgradedTimes && held->UpgradedTimes->size() > size_t(type) &&
+            (*held->UpgradedTimes)[size_t(type)] == std::numeric_limits<int>::max()) {
+            Fail(onFail, std::string(T::kName) + ": " + id + " cannot be upgraded further");
             return;
         }
         if (!RecordReadForSave(c.dataRead, T::kName, C::KEYDATAONSERVER, onFail)) return;
@@ -456,6 +463,10 @@ struct WeaponDataOps {
         auto* row = FindRow(Rows(c), S::kRowID, id);
         if (!g || !row) {
             Fail(onFail, std::string(T::kName) + ": " + id + " has no player row to break through");
+            return;
+        }
+        if (row->BreakthroughTimes == std::numeric_limits<int>::max()) {
+            Fail(onFail, std::string(T::kName) + ": " + id + " cannot break through further");
             return;
         }
         const int price = GetPriceBreakthrough(c, id);
@@ -669,14 +680,14 @@ struct WeaponDataOps {
     }
 
     static void AddFrags(C& c, const std::string& id, int amount, bool saveOnServer) {
-        ChangeOrAddRow(c, id, [amount](Row& r) { r.Frags += amount; }, saveOnServer);
+        ChangeOrAddRow(c, id, [amount](Row& r) { r.Frags = SaturatingAdd(r.Frags, amount); }, saveOnServer);
     }
 
     // False when the player has no row for `id`; nothing changes then.
     static bool SubtractFrags(C& c, const std::string& id, int amount, bool saveOnServer) {
         auto* row = FindRow(Rows(c), S::kRowID, id);
         if (!row) return false;
-        row->Frags -= amount;
+        row->Frags = ClampToInt(int64_t(row->Frags) - amount);
         SetData(c);
         if (saveOnServer) SaveDataOnServer(c, nullptr);
         return true;

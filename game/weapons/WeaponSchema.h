@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/foundation/Record.h"
+#include "game/foundation/SaneRanges.h"
 #include "game/rewards/RewardDataController.h"
 
 namespace game::weapons {
@@ -58,23 +59,28 @@ struct NoKindFields {
             int FirstPriceUpgrade = 100;                                                                             \
             int FirstPriceBreakthrough = 5;                                                                          \
             int IncreasePricePerBreakthough = 1;                                                                     \
-            VEX_RECORD_NAMED(ItemBase, #KindWord "BaseData", VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(Damage),      \
-                             VEX_FIELD(FireRate), VEX_FIELD(Accuracy), VEX_FIELD(Critical), VEX_FIELD(Ability),      \
-                             VEX_FIELD(OtherParameters), VEX_FIELD(LevelRequire), VEX_FIELD(Price),                  \
-                             VEX_FIELD(RequireFragsToUnlock), VEX_FIELD(FirstPriceUpgrade),                          \
-                             VEX_FIELD(FirstPriceBreakthrough), VEX_FIELD(IncreasePricePerBreakthough))              \
+            VEX_RECORD_NAMED(ItemBase, #KindWord "BaseData", VEX_FIELD(ID), VEX_FIELD(Name),                         \
+                             VEX_FIELD(Damage).In(0, sane::kStat), VEX_FIELD(FireRate).In(0, sane::kStat),           \
+                             VEX_FIELD(Accuracy).In(0, sane::kStat), VEX_FIELD(Critical).In(0, sane::kStat),         \
+                             VEX_FIELD(Ability), VEX_FIELD(OtherParameters).In(0, sane::kStat),                      \
+                             VEX_FIELD(LevelRequire).In(0, sane::kLevel), VEX_FIELD(Price).In(0, sane::kPrice),      \
+                             VEX_FIELD(RequireFragsToUnlock), VEX_FIELD(FirstPriceUpgrade).In(0, sane::kPrice),      \
+                             VEX_FIELD(FirstPriceBreakthrough).In(0, sane::kPrice),                                  \
+                             VEX_FIELD(IncreasePricePerBreakthough).In(0, sane::kPrice))                             \
         };                                                                                                           \
         /* The catalogue (title data). */                                                                            \
         struct BaseData {                                                                                            \
             struct PercentIncreasePerUpgrade {                                                                       \
                 float Damage = 3, FireRate = 0.5f, Accuracy = 1, Critical = 2;                                       \
-                VEX_RECORD(PercentIncreasePerUpgrade, VEX_FIELD(Damage), VEX_FIELD(FireRate), VEX_FIELD(Accuracy),   \
-                           VEX_FIELD(Critical))                                                                      \
+                VEX_RECORD(PercentIncreasePerUpgrade, VEX_FIELD(Damage).In(0, sane::kPercent),                       \
+                           VEX_FIELD(FireRate).In(0, sane::kPercent), VEX_FIELD(Accuracy).In(0, sane::kPercent),     \
+                           VEX_FIELD(Critical).In(0, sane::kPercent))                                                \
             };                                                                                                       \
             struct PercentIncreasePerBreakthrough {                                                                  \
                 float Damage = 4, FireRate = 1, Accuracy = 1, Critical = 2;                                          \
-                VEX_RECORD(PercentIncreasePerBreakthrough, VEX_FIELD(Damage), VEX_FIELD(FireRate),                   \
-                           VEX_FIELD(Accuracy), VEX_FIELD(Critical))                                                 \
+                VEX_RECORD(PercentIncreasePerBreakthrough, VEX_FIELD(Damage).In(0, sane::kPercent),                  \
+                           VEX_FIELD(FireRate).In(0, sane::kPercent), VEX_FIELD(Accuracy).In(0, sane::kPercent),     \
+                           VEX_FIELD(Critical).In(0, sane::kPercent))                                                \
             };                                                                                                       \
             struct FragsData {                                                                                       \
                 struct FragsBox {                                                                                    \
@@ -84,11 +90,12 @@ struct NoKindFields {
                     std::string PriceCurrencyCode = "GE";                                                            \
                     int TimeToFree = 3600;                                                                           \
                     RandomRewardData RandomFragsData;                                                                \
-                    VEX_RECORD(FragsBox, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(Price),                           \
-                               VEX_FIELD(PriceCurrencyCode), VEX_FIELD(TimeToFree), VEX_FIELD(RandomFragsData))      \
+                    VEX_RECORD(FragsBox, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(Price).In(0, sane::kPrice),       \
+                               VEX_FIELD(PriceCurrencyCode), VEX_FIELD(TimeToFree).In(-1, sane::kSeconds),           \
+                               VEX_FIELD(RandomFragsData))                                                           \
                 };                                                                                                   \
                 std::vector<FragsBox> ListFragsBox;                                                                  \
-                VEX_RECORD(FragsData, VEX_FIELD(ListFragsBox))                                                       \
+                VEX_RECORD(FragsData, VEX_FIELD(ListFragsBox).Rows(1, sane::kRows))                                  \
             };                                                                                                       \
             std::vector<ItemBase> list##KindWord;                                                                    \
             int MaxUpgradeTimes = 30;                                                                                \
@@ -97,10 +104,12 @@ struct NoKindFields {
             PercentIncreasePerBreakthrough percentIncreasePerBreakthrough;                                           \
             float percentPriceIncreasePerUpgrade = 30;                                                               \
             FragsData fragsData;                                                                                     \
-            VEX_RECORD(BaseData, VEX_FIELD(list##KindWord), VEX_FIELD(MaxUpgradeTimes),                              \
-                       VEX_FIELD(MaxBreakthroughTimes), VEX_FIELD(percentIncreasePerUpgrade),                        \
-                       VEX_FIELD(percentIncreasePerBreakthrough), VEX_FIELD(percentPriceIncreasePerUpgrade),         \
-                       VEX_FIELD(fragsData))                                                                         \
+            /* A cap of -1 is none. */                                                                               \
+            VEX_RECORD(BaseData, VEX_FIELD(list##KindWord).Rows(0, sane::kRows),                                     \
+                       VEX_FIELD(MaxUpgradeTimes).In(-1, sane::kUpgrades),                                           \
+                       VEX_FIELD(MaxBreakthroughTimes).In(-1, sane::kUpgrades), VEX_FIELD(percentIncreasePerUpgrade),\
+                       VEX_FIELD(percentIncreasePerBreakthrough),                                                    \
+                       VEX_FIELD(percentPriceIncreasePerUpgrade).In(0, sane::kPercent), VEX_FIELD(fragsData))        \
         };                                                                                                           \
         /* One weapon of the player's record. */                                                                     \
         struct Row {                                                                                                 \

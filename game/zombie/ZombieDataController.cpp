@@ -6,6 +6,7 @@
 #include "game/backend/RecordLoading.h"
 #include "game/foundation/Extension.h"
 #include "game/foundation/Master.h"
+#include "game/foundation/Saturating.h"
 
 namespace game::zombie {
 
@@ -79,7 +80,7 @@ ZombieDataController::ZombieData ZombieDataController::ScaleToLevel(ZombieData r
         float t = growth.Gold * steps;
         t = t * float(g);
         t = t / 100.0f;
-        g += int(t);
+        g = SaturatingAdd(g, SaturatingInt(t));
     }
     return row;
 }
@@ -88,7 +89,7 @@ int ZombieDataController::AdjustAmount(int amount, float percent, int players) {
     if (amount < 2 || players <= 1) return amount;
     float product = percent * float(players - 1);
     product = product * float(amount);
-    return amount + int(product) / 100;
+    return SaturatingAdd(amount, SaturatingInt(product) / 100);
 }
 
 }  // namespace game::zombie

@@ -9,6 +9,7 @@
 
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
+#include "game/foundation/SaneRanges.h"
 #include "game/foundation/Singleton.h"
 
 namespace game::zombie {
@@ -31,8 +32,11 @@ public:
         float Dodge = 1;
         float EXP = 1;
         float Gold = 100;
-        VEX_RECORD(IncreaseValueEachLevelData, VEX_FIELD(MaxHealth), VEX_FIELD(Damage), VEX_FIELD(AttackSpeed),
-                   VEX_FIELD(MoveSpeed), VEX_FIELD(Armor), VEX_FIELD(Dodge), VEX_FIELD(EXP), VEX_FIELD(Gold))
+        VEX_RECORD(IncreaseValueEachLevelData, VEX_FIELD(MaxHealth).In(0, sane::kPercent),
+                   VEX_FIELD(Damage).In(0, sane::kPercent), VEX_FIELD(AttackSpeed).In(0, sane::kPercent),
+                   VEX_FIELD(MoveSpeed).In(0, sane::kPercent), VEX_FIELD(Armor).In(0, sane::kPercent),
+                   VEX_FIELD(Dodge).In(0, sane::kPercent), VEX_FIELD(EXP).In(0, sane::kPercent),
+                   VEX_FIELD(Gold).In(0, sane::kPercent))
     };
 
     struct ZombieData {
@@ -49,10 +53,12 @@ public:
         float MaxAttackRange = 3;
         float EXP = 1;
         std::vector<int> GoldDrop{0, 1};
-        VEX_RECORD(ZombieData, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(Ability), VEX_FIELD(MaxHealth),
-                   VEX_FIELD(CurrentHealth), VEX_FIELD(Damage), VEX_FIELD(AttackSpeed), VEX_FIELD(MoveSpeed),
-                   VEX_FIELD(Armor), VEX_FIELD(Dodge), VEX_FIELD(MaxAttackRange), VEX_FIELD(EXP),
-                   VEX_FIELD(GoldDrop, ToListInt))
+        VEX_RECORD(ZombieData, VEX_FIELD(ID), VEX_FIELD(Name), VEX_FIELD(Ability),
+                   VEX_FIELD(MaxHealth).In(0, sane::kStat), VEX_FIELD(CurrentHealth).In(0, sane::kStat),
+                   VEX_FIELD(Damage).In(0, sane::kStat), VEX_FIELD(AttackSpeed).In(0, sane::kStat),
+                   VEX_FIELD(MoveSpeed).In(0, sane::kStat), VEX_FIELD(Armor).In(0, sane::kStat),
+                   VEX_FIELD(Dodge).In(0, sane::kStat), VEX_FIELD(MaxAttackRange).In(0, sane::kStat),
+                   VEX_FIELD(EXP).In(0, sane::kStat), VEX_FIELD(GoldDrop, ToListInt).In(0, 10000))
     };
 
     struct BaseData {
@@ -60,8 +66,10 @@ public:
         float PercentHealthAdjustByPlayerAmount = 60;
         float PercentAmountByPlayerAmount = 50;
         std::vector<ZombieData> ListZombieData;
-        VEX_RECORD(BaseData, VEX_FIELD(IncreaseValueEachLevel), VEX_FIELD(PercentHealthAdjustByPlayerAmount),
-                   VEX_FIELD(PercentAmountByPlayerAmount), VEX_FIELD(ListZombieData))
+        // The amount percent raises the zombies a wave makes at once: kept to a frame's worth.
+        VEX_RECORD(BaseData, VEX_FIELD(IncreaseValueEachLevel),
+                   VEX_FIELD(PercentHealthAdjustByPlayerAmount).In(0, sane::kPercent),
+                   VEX_FIELD(PercentAmountByPlayerAmount).In(0, 100), VEX_FIELD(ListZombieData).Rows(0, sane::kRows))
     };
 
     static void RegisterOps(engine::OpRegistrar<ZombieDataController>&) {}

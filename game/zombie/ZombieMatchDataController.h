@@ -10,6 +10,7 @@
 
 #include "game/foundation/OnFail.h"
 #include "game/foundation/Record.h"
+#include "game/foundation/SaneRanges.h"
 #include "game/foundation/Singleton.h"
 #include "game/rewards/RewardDataController.h"
 
@@ -38,11 +39,12 @@ public:
                         std::string ZombieID;
                         int ZombieLevel = 1;
                         int Amount = 0;
-                        VEX_RECORD(Sequence, VEX_FIELD(Time), VEX_FIELD(ZombieID), VEX_FIELD(ZombieLevel),
-                                   VEX_FIELD(Amount))
+                        // A sequence's zombies rise in one frame.
+                        VEX_RECORD(Sequence, VEX_FIELD(Time).In(0, sane::kSeconds), VEX_FIELD(ZombieID),
+                                   VEX_FIELD(ZombieLevel).In(0, sane::kLevel), VEX_FIELD(Amount).In(0, 50))
                     };
                     std::vector<Sequence> ListSequence;
-                    VEX_RECORD(ZombieWave, VEX_FIELD(ListSequence))
+                    VEX_RECORD(ZombieWave, VEX_FIELD(ListSequence).Rows(0, sane::kRows))
                 };
                 int UnlockAtLevel = 1;
                 int LimitTime = 300;
@@ -50,15 +52,18 @@ public:
                 int EnergyRequireForTeam = 15;
                 std::vector<ZombieWave> ListZombieWave;
                 rewards::RewardDataController::BonusRewardsInMatchOver bonusRewardsWhenComplete;
-                VEX_RECORD(DetailData, VEX_FIELD(UnlockAtLevel), VEX_FIELD(LimitTime), VEX_FIELD(EnergyRequireForSOLO),
-                           VEX_FIELD(EnergyRequireForTeam), VEX_FIELD(ListZombieWave),
+                VEX_RECORD(DetailData, VEX_FIELD(UnlockAtLevel).In(0, sane::kLevel),
+                           VEX_FIELD(LimitTime).In(0, sane::kSeconds), VEX_FIELD(EnergyRequireForSOLO).In(0, sane::kPrice),
+                           VEX_FIELD(EnergyRequireForTeam).In(0, sane::kPrice),
+                           VEX_FIELD(ListZombieWave).Rows(0, sane::kRows),
                            VEX_FIELD(bonusRewardsWhenComplete))
             };
             std::string LevelID = "Zombie_Level_Forest";
             std::string LevelName = "The Demon Forest";
             std::string MapID;
             std::vector<DetailData> ListDetailData;
-            VEX_RECORD(LevelData, VEX_FIELD(LevelID), VEX_FIELD(LevelName), VEX_FIELD(MapID), VEX_FIELD(ListDetailData))
+            VEX_RECORD(LevelData, VEX_FIELD(LevelID), VEX_FIELD(LevelName), VEX_FIELD(MapID),
+                       VEX_FIELD(ListDetailData).Rows(0, sane::kRows))
 
             // The entry of `mode`, or none when the level has no such difficulty.
             const DetailData* Detail(DifficultMode mode) const;
@@ -68,8 +73,8 @@ public:
         std::vector<int> ItemSpawnTimes{5, 10};
         int MaxPlayersInTeam = 5;
         std::vector<LevelData> ListLevelData;
-        VEX_RECORD(BaseData, VEX_FIELD(PlayerRespawnTime), VEX_FIELD(ItemSpawnTimes), VEX_FIELD(MaxPlayersInTeam),
-                   VEX_FIELD(ListLevelData))
+        VEX_RECORD(BaseData, VEX_FIELD(PlayerRespawnTime).In(0, 3600), VEX_FIELD(ItemSpawnTimes).In(0, sane::kSeconds),
+                   VEX_FIELD(MaxPlayersInTeam).In(1, 10), VEX_FIELD(ListLevelData).Rows(0, sane::kRows))
     };
     using LevelData = BaseData::LevelData;
     using DetailData = LevelData::DetailData;

@@ -47,6 +47,37 @@ struct Sample {
                VEX_FIELD(byName), VEX_FIELD(shared))
 };
 
+// A table's row with the sane values and row counts of its fields.
+struct Ranged {
+    int Price = 10;
+    float Rate = 1;
+    std::vector<int> Bounds{1, 2};
+    int Shown = 7;  // only a text shows it
+    std::vector<Reward> Rows{Reward{}};
+    std::map<std::string, double> Weights;
+    std::shared_ptr<std::vector<float>> Extra;
+    VEX_RECORD(Ranged, VEX_FIELD(Price).In(0, 100), VEX_FIELD(Rate).In(0, 10), VEX_FIELD(Bounds).In(0, 5).Rows(2, 2),
+               VEX_FIELD(Shown).InOrDefault(0, 9), VEX_FIELD(Rows).Rows(1, 3), VEX_FIELD(Weights).In(0, 1),
+               VEX_FIELD(Extra).In(-1, 1))
+};
+struct Required {
+    std::vector<int> list;
+    VEX_RECORD(Required, VEX_FIELD(list).Rows(1, 5))
+};
+struct Table {
+    std::vector<Ranged> listRow;
+    VEX_RECORD(Table, VEX_FIELD(listRow))
+};
+
+// A player's record, read keeping what is readable.
+struct Stored {
+    std::vector<Reward> rewards;
+    std::string day = "none";
+    int spins = 0;
+    std::map<std::string, int> counts;
+    VEX_RECORD(Stored, VEX_FIELD(rewards), VEX_FIELD(day), VEX_FIELD(spins), VEX_FIELD(counts))
+};
+
 struct Base {
     std::string ID = "base";
     VEX_RECORD(Base, VEX_FIELD(ID))
@@ -61,6 +92,10 @@ struct Derived : Base {
 namespace {
 
 using record_json_test::Base;
+using record_json_test::Ranged;
+using record_json_test::Required;
+using record_json_test::Stored;
+using record_json_test::Table;
 using record_json_test::Derived;
 using record_json_test::Reward;
 using record_json_test::Sample;
@@ -150,7 +185,7 @@ TEST(RecordJson, ConvertersReadPlainValuesTheirWay) {
         {R"({"Counts":[1,2,3]})", [](const Sample& s) { EXPECT_EQ(s.Counts, (std::vector<int>{1, 2, 3})); }},
         {R"({"Rate":2})", [](const Sample& s) { EXPECT_EQ(s.Rate, 2.0f); }},
         {R"({"Rate":"0.25"})", [](const Sample& s) { EXPECT_EQ(s.Rate, 0.25f); }},
-        {R"({"Rate":"NaN"})", [](const Sample& s) { EXPECT_TRUE(std::isnan(s.Rate)); }},
+        {R"({"Rate":3.4028235e38})", [](const Sample& s) { EXPECT_EQ(s.Rate, 3.4028235e38f); }},
         {R"({"Flags":[true,false]})", [](const Sample& s) { EXPECT_EQ(s.Flags, (std::vector<bool>{true, false})); }},
         {R"({"On":"False"})", [](const Sample& s) { EXPECT_FALSE(s.On); }},
         {R"({"Name":12})", [](const Sample& s) { EXPECT_EQ(s.Name, "12"); }},
@@ -182,6 +217,10 @@ TEST(RecordJson, ValuesThatDoNotConvertFailTheWholeRecordWithThePath) {
         {R"({"Count":4294967296})", "Count: value out of range: 4294967296"},
         {R"({"Counts":[1,null]})", "Counts[1]: expected an integer, found null"},
         {R"({"Rate":[1]})", "Rate: expected a number, found array"},
+        {R"({"Rate":"NaN"})", "Rate: expected a finite number, found NaN"},
+        {R"({"Rates":[1,"-Infinity"]})", "Rates[1]: expected a finite number, found -Infinity"},
+        {R"({"Rate":1e308})", "Rate: number too large for a float: 1e+308"},
+        {R"({"Rate":-3.5e38})", "Rate: number too large for a float: -3.5e+38"},
         {R"({"On":"yes"})", "On: expected a flag, found the text \"yes\""},
         {R"({"Name":{}})", "Name: expected a text, found object"},
         {R"({"kind":7})", "kind: value out of range: 7"},
@@ -262,4 +301,101 @@ TEST(RecordJson, GameInfoKeepsDefaultsForMissingKeys) {
               R"("shareAppflyerLink":"","bannerImageLink":"","linkToManualTopUpUsingMobile":"",)"
               R"("timesLevelCompleteToShowRatingDialog":0,"showFirstTopUpDialog":true,)"
               R"("minTimesToShowTopUpDialog":3,"timesToShowTopUpDialog":1})");
+}
+
+TEST(RecordJson, FieldsOutOfTheirRangeFailTheReadNamingRowAndField) {
+    struct Case {
+        const char* json;
+        const char* error;  // empty: it reads
+    };
+    const Case cases[] = {
+        {R"({"listRow":[{"Price":100,"Rate":10,"Bounds":[0,5],"Weights":{"a":1},"Extra":[-1,1]}]})", ""},
+        {R"({"listRow":[{},{"Price":-1}]})", "listRow[1].Price: -1 is out of range 0 to 100"},
+        {R"({"listRow":[{"Price":1e9}]})", "listRow[0].Price: 1000000000 is out of range 0 to 100"},
+        {R"({"listRow":[{"Price":"101"}]})", "listRow[0].Price: 101 is out of range 0 to 100"},
+        {R"({"listRow":[{"Rate":10.5}]})", "listRow[0].Rate: 10.5 is out of range 0 to 10"},
+        {R"({"listRow":[{"Rate":"Infinity"}]})", "listRow[0].Rate: expected a finite number, found Infinity"},
+        {R"({"listRow":[{"Bounds":[1,6]}]})", "listRow[0].Bounds[1]: 6 is out of range 0 to 5"},
+        {R"({"listRow":[{"Bounds":[1]}]})", "listRow[0].Bounds: 1 rows, allowed 2 to 2"},
+        {R"({"listRow":[{"Rows":[]}]})", "listRow[0].Rows: no rows, at least 1 needed"},
+        {R"({"listRow":[{"Rows":[{},{},{},{}]}]})", "listRow[0].Rows: 4 rows, allowed 1 to 3"},
+        {R"({"listRow":[{"Weights":{"a":0.5,"b":2}}]})", "listRow[0].Weights.b: 2 is out of range 0 to 1"},
+        {R"({"listRow":[{"Extra":[0,-1.5]}]})", "listRow[0].Extra[1]: -1.5 is out of range -1 to 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        auto t = Extension::DeserializeObject<Table>(c.json, &error);
+        EXPECT_EQ(bool(t), !*c.error);
+        EXPECT_EQ(error, c.error);
+    }
+    // An absent or null required list is as empty as a written one.
+    for (const char* json : {"{}", R"({"list":null})", R"({"list":[]})"}) {
+        std::string error;
+        EXPECT_FALSE(Extension::DeserializeObject<Required>(json, &error)) << json;
+        EXPECT_EQ(error, "list: no rows, at least 1 needed");
+    }
+}
+
+TEST(RecordJson, AFieldWithADefaultTakesItWithAWarningAndTheReadGoesOn) {
+    vtest::TestWorld w;
+    auto use = w.Use();
+    std::string error;
+    std::optional<Table> t;
+    {
+        WarningPrefix named("Owner: TableKey: ");
+        t = Extension::DeserializeObject<Table>(R"({"listRow":[{},{"Shown":12,"Price":4}]})", &error);
+    }
+    ASSERT_TRUE(t) << error;
+    EXPECT_EQ(t->listRow[1].Shown, 7);
+    EXPECT_EQ(t->listRow[1].Price, 4);
+    EXPECT_TRUE(w.Log().Has("Owner: TableKey: listRow[1].Shown: 12 is out of range 0 to 9; the default is used"))
+        << w.Log().Lines().back().text;
+    // Without a loader's prefix the line names the path alone.
+    ASSERT_TRUE(Extension::DeserializeObject<Ranged>(R"({"Shown":-1})"));
+    EXPECT_TRUE(w.Log().Has("Shown: -1 is out of range 0 to 9; the default is used"));
+}
+
+TEST(RecordJson, APlayerRecordReadKeepingWhatReadsDropsOnlyTheDamagedValues) {
+    vtest::TestWorld w;
+    auto use = w.Use();
+    struct Case {
+        const char* json;
+        std::function<void(const Stored&)> check;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {R"({"rewards":[{"RewardID":"Gem","Quantity":2},7,{"RewardID":"Gold","Quantity":3}],"day":"d","spins":4})",
+         [](const Stored& s) {
+             ASSERT_EQ(s.rewards.size(), 2u);
+             EXPECT_EQ(s.rewards[1].RewardID, "Gold");
+             EXPECT_EQ(s.day, "d");
+             EXPECT_EQ(s.spins, 4);
+         },
+         "rewards[1]: expected an object, found number; the row is dropped"},
+        {R"({"rewards":[{"RewardID":"Gem","Quantity":"x"}],"day":{},"spins":2})",
+         [](const Stored& s) {
+             ASSERT_EQ(s.rewards.size(), 1u);
+             EXPECT_EQ(s.rewards[0].Quantity, 1);
+             EXPECT_EQ(s.day, "none");
+             EXPECT_EQ(s.spins, 2);
+         },
+         "day: expected a text, found object; dropped, the default is used"},
+        {R"({"spins":4294967296,"counts":{"a":1,"b":[]}})",
+         [](const Stored& s) {
+             EXPECT_EQ(s.spins, 0);
+             EXPECT_EQ(s.counts, (std::map<std::string, int>{{"a", 1}}));
+         },
+         "counts.b: expected an integer, found array; the entry is dropped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Stored s = ReadReadableRecord<Stored>(c.json);
+        c.check(s);
+        EXPECT_TRUE(w.Log().Has(c.warning)) << w.Log().Lines().back().text;
+        // The strict read still refuses the same text.
+        EXPECT_THROW(ReadRecord<Stored>(c.json), std::runtime_error);
+    }
+    EXPECT_THROW(ReadReadableRecord<Stored>("[1]"), std::runtime_error) << "no record at all";
+    EXPECT_THROW(ReadReadableRecord<Stored>("{\"spins\":"), std::runtime_error) << "no JSON";
 }

@@ -54,6 +54,7 @@ TEST_F(DailyQuests, AStoredDayIsKeptOnlyOnTheSameServerDay) {
         const char* day;
         const char* list;
         bool reset;
+        bool restamped = false;  // the quests are kept under today's stamp
     };
     const char* progress = R"([{"ID":"DailyQuest_KillEnemy","ProgressValue":3,"IsClaimedReward":true}])";
     const Case cases[] = {
@@ -61,7 +62,7 @@ TEST_F(DailyQuests, AStoredDayIsKeptOnlyOnTheSameServerDay) {
         {"03/13/2026 23:59:59", progress, true},   // yesterday
         {"03/15/2026 08:00:00", progress, true},   // a day the server has not reached
         {"", progress, true},                      // no day
-        {"14.03.2026", progress, true},            // not the stored form: no day
+        {"14.03.2026", progress, false, true},     // not the stored form: the progress is kept
         {kToday, "[]", true},                      // no quests
     };
     for (const Case& c : cases) {
@@ -84,7 +85,10 @@ TEST_F(DailyQuests, AStoredDayIsKeptOnlyOnTheSameServerDay) {
         ASSERT_NE(kill, nullptr);
         EXPECT_EQ(kill->ProgressValue, c.reset ? 0 : 3);
         EXPECT_EQ(kill->IsClaimedReward, !c.reset);
-        EXPECT_EQ(stored["LastSavedDay"], c.reset ? kToday : c.day);
+        EXPECT_EQ(stored["LastSavedDay"], c.reset || c.restamped ? kToday : c.day);
+        if (c.restamped) {
+            EXPECT_TRUE(later->W().Log().HasPart("unreadable LastSavedDay \"14.03.2026\"; the quests are kept"));
+        }
     }
 }
 
@@ -255,14 +259,18 @@ TEST_F(DailyQuests, ASessionAcrossTheServersMidnightStartsTheNewDayAtTheNextRepo
     EXPECT_EQ(stored["LastSavedDay"], "03/15/2026 00:00:30");
 }
 
-TEST_F(DailyQuests, AMalformedStoredRecordFailsTheLoader) {
+TEST_F(DailyQuests, ADamagedValueOfTheStoredRecordIsDroppedWithAWarningAndTheRestKept) {
     {
         auto use = s.Use();
-        s.StoreRecord("DailyQuestData", R"({"ListQuest":"none"})");
+        s.StoreRecord("DailyQuestData", R"({"ListQuest":"none","CurrentPoint":40,"LastSavedDay":")" +
+                                            std::string(kToday) + "\"}");
     }
     auto later = s.NextRun("player");
     auto use = later->Use();
     vtest::GameWorld::SetTitleData("DailyQuestBaseData", kQuests);
-    EXPECT_FALSE(later->Await([](auto ok, auto fail) { DailyQuestDataController::Instance()->GetAndSetData(ok, fail); }));
-    EXPECT_TRUE(later->W().Log().HasPart("DailyQuestDataController"));
+    EXPECT_TRUE(later->Await([](auto ok, auto fail) { DailyQuestDataController::Instance()->GetAndSetData(ok, fail); }));
+    EXPECT_TRUE(later->W().Log().HasPart(
+        "DailyQuestDataController: DailyQuestData: ListQuest: expected an array, found string; dropped, the default is used"));
+    // The list was lost already; a fresh day's list takes its place.
+    EXPECT_EQ(Q()->dataOnServer.ListQuest.size(), 2u);
 }

@@ -142,12 +142,19 @@ TEST_F(GiftCenter, TheLoginStreakKeepsOneDayGapsBreaksAtTwoAndStartsTheListAgain
     EXPECT_EQ(stored["firstDayCheckIn"], "03/16/2026 12:00:00");
     EXPECT_EQ(stored["lastDayCheckIn"], "03/17/2026 12:00:00");
 
-    // A streak whose days do not read starts again rather than paying a guess.
+    // An unreadable first day does not cost the last check-in: the streak counts from it.
     G()->dataOnServer.firstDayCheckIn = "16.03.2026";
     Today("03/18/2026 12:00:00");
     G()->CheckLoginStreak();
+    EXPECT_EQ(G()->GetDaysClaimed(), 1);
+    EXPECT_EQ(G()->dataOnServer.lastDayCheckIn, "03/17/2026 12:00:00");
+    EXPECT_TRUE(s.W().Log().HasPart("unreadable firstDayCheckIn \"16.03.2026\"; the streak counts from"));
+    // An unreadable last day cannot tell the streak went on: it starts again, and says so.
+    G()->dataOnServer.lastDayCheckIn = "17.03.2026";
+    G()->CheckLoginStreak();
     EXPECT_EQ(G()->GetDaysClaimed(), 0);
     EXPECT_TRUE(G()->dataOnServer.lastDayCheckIn.empty());
+    EXPECT_TRUE(s.W().Log().HasPart("unreadable lastDayCheckIn \"17.03.2026\"; the login streak starts again"));
 }
 
 TEST_F(GiftCenter, ShareAndInviteGiftsComeBackEachServerDayAndTheLikeGiftOnlyOnce) {
