@@ -61,7 +61,7 @@ public:
     virtual std::string_view TypeName() const { return "Component"; }
     virtual const ComponentType& RuntimeType() const { return kComponentType; }
     // The class's identity, read once when the component is attached.
-    const ComponentType& Type() const { return type ? *type : RuntimeType(); }
+    const ComponentType& ClassType() const { return classType ? *classType : RuntimeType(); }
     static const OpTable& StaticOps() {
         static const OpTable table = OpTable::Make<Component>(nullptr, "Component");
         return table;
@@ -120,7 +120,7 @@ private:
     friend class Scheduler;
 
     GameObject* gameObject = nullptr;
-    const ComponentType* type = nullptr;
+    const ComponentType* classType = nullptr;
     bool enabled = true;
     bool awoken = false;
     bool started = false;
@@ -171,7 +171,7 @@ concept DeclaresComponentType = requires {
 template <class T>
 T* ComponentCast(Component* c) {
     if constexpr (DeclaresComponentType<T>) {
-        return c->Type().IsA(T::kComponentType) ? static_cast<T*>(c) : nullptr;
+        return c->ClassType().IsA(T::kComponentType) ? static_cast<T*>(c) : nullptr;
     } else {
         return dynamic_cast<T*>(c);
     }

@@ -51,8 +51,8 @@ TEST(ComponentType, LookUpsFindDerivedClassesThroughDeclaredAndUndeclaredBases) 
     EXPECT_EQ(ComponentCast<Leaf>(middle), nullptr);
     EXPECT_EQ(ComponentCast<Other>(leaf), nullptr);
 
-    EXPECT_EQ(leaf->Type().name, "Leaf");
-    EXPECT_EQ(leaf->Type().depth, 3) << "Component, Base, Middle, then Leaf: the undeclared class adds no step";
+    EXPECT_EQ(leaf->ClassType().name, "Leaf");
+    EXPECT_EQ(leaf->ClassType().depth, 3) << "Component, Base, Middle, then Leaf: the undeclared class adds no step";
     EXPECT_TRUE(Leaf::kComponentType.IsA(Base::kComponentType));
     EXPECT_FALSE(Base::kComponentType.IsA(Leaf::kComponentType));
 
