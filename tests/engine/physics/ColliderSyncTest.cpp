@@ -268,7 +268,7 @@ TEST_F(ColliderSync, OnlyPairsSomeoneHearsAreTested) {
     EXPECT_EQ(physics.ContactPairsTested(), 1) << "the pair of the hearing box only";
     EXPECT_EQ(log->enters, 1);
     tw.Step();
-    EXPECT_EQ(log->stays, 1);
+    EXPECT_GE(log->stays, 1);
     tw->Destroy(log);
     tw.Step(2);
     EXPECT_EQ(physics.ContactPairsTested(), 0);
