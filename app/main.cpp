@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     opts.name = "game";
     opts.dataDir = dataDir;
     opts.echoLog = true;
+    opts.headless = headless && screenshot.empty();  // nothing will draw this world
     engine::World world(opts);
     world.GetLog().SetFile((std::filesystem::path(dataDir) / "vexmora.log").string());
     world.GetTime().targetFrameRate = 30;

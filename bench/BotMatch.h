@@ -4,6 +4,8 @@
 // embedded backend with the shipped title data, the login's whole load chain, then the map.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,6 +21,8 @@
 #include "game/battle/MatchContext.h"
 #include "game/battle/MatchController.h"
 #include "game/battle/MatchDataController.h"
+#include "game/zombie/ZombieMatchController.h"
+#include "game/zombie/ZombieMatchDataController.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendService.h"
 
@@ -30,7 +34,7 @@ inline constexpr int kFighters = 10;
 
 class BotMatch {
 public:
-    explicit BotMatch(unsigned seed = 4242) {
+    explicit BotMatch(unsigned seed = 4242, bool headless = true) {
         static int made = 0;  // a fresh folder for every match of the process
         dir = std::filesystem::temp_directory_path() /
               ("vexmora-botmatch-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
@@ -40,6 +44,7 @@ public:
         o.name = "botmatch";
         o.dataDir = (dir / "data").string();
         o.seed = seed;
+        o.headless = headless;
         world = std::make_unique<engine::World>(o);
     }
     ~BotMatch() {
@@ -53,9 +58,9 @@ public:
 
     engine::World& W() { return *world; }
 
-    // Signs in, loads, opens the map and runs until ten bots fight; false with `error` set when
-    // a step never finished.
-    bool Open(std::string& error) {
+    // Signs in and runs the login's whole load chain; false with `error` set when a step never
+    // finished.
+    bool SignIn(std::string& error) {
         engine::World::Scope scope(*world);
         game::Game::Install(*world);
         platform::backend::BackendSettings s;
@@ -77,7 +82,14 @@ public:
             game::UILoginController::RunNamedStep(step, [&] { done = true; }, [&](const auto&) { done = true; });
             if (!RunUntil([&] { return done; }, 600)) return Fail(error, step + " never finished");
         }
+        return true;
+    }
 
+    // Signs in, loads, opens the map and runs until ten bots fight; false with `error` set when
+    // a step never finished.
+    bool Open(std::string& error) {
+        if (!SignIn(error)) return false;
+        engine::World::Scope scope(*world);
         auto& config = game::MatchDataController::Instance()->baseData;
         config.MaxTime = 100000;  // the clock never ends the measured play
         config.MaxPlayers = kFighters;
@@ -99,6 +111,22 @@ public:
         return true;
     }
 
+    // Signs in and starts a zombie level alone, as the selection dialog does; true once its
+    // count-in is over.
+    bool OpenZombieLevel(const std::string& levelID, std::string& error) {
+        if (!SignIn(error)) return false;
+        engine::World::Scope scope(*world);
+        auto& s = game::zombie::ZombieMatchController::S();
+        s.levelID = levelID;
+        s.difficultMode = game::zombie::ZombieMatchDataController::DifficultMode::Easy;
+        s.maxPlayer = 1;
+        const auto* level = game::zombie::ZombieMatchDataController::Instance()->GetLevelDataByLevelID(levelID);
+        if (!level) return Fail(error, "no level " + levelID);
+        world->Scenes().Load(level->MapID);
+        if (!RunUntil([] { return game::MatchContext::IsStarted(); }, 900)) return Fail(error, "the level never started");
+        return true;
+    }
+
     void Step(int frames) {
         engine::World::Scope scope(*world);
         for (int i = 0; i < frames; ++i) world->Tick(kFrame);
@@ -108,6 +136,26 @@ public:
     std::vector<game::CharacterControllerInMatch*> Fighters() {
         engine::World::Scope scope(*world);
         return world->FindObjectsOfType<game::CharacterControllerInMatch>();
+    }
+
+    // The match's outcome in one line: every fighter's name, kills, deaths and place (to a
+    // millimetre), in name order. Two runs of one seed must print the same line.
+    std::string Results() {
+        engine::World::Scope scope(*world);
+        std::vector<std::string> rows;
+        for (auto* f : Fighters()) {
+            if (!f->data || !f->data->Stats) continue;
+            const engine::Vec3 p = f->GetTransform().Position();
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "%s k%d d%d (%.3f %.3f %.3f)", f->data->Name.c_str(),
+                          int(f->data->Stats->Kills), int(f->data->Stats->Dead), double(p.x), double(p.y),
+                          double(p.z));
+            rows.emplace_back(buf);
+        }
+        std::sort(rows.begin(), rows.end());
+        std::string out;
+        for (auto& r : rows) out += (out.empty() ? "" : "; ") + r;
+        return out;
     }
 
 private:

@@ -1,12 +1,16 @@
 // Backend service speed: a whole 10 KB record write, leaderboard reads with 100,000 players, and
-// sign-in. Goals: the write under 1 ms median, the leaderboard reads under 2 ms.
+// sign-in, and a page of a million-player board. Goals: the write under 1 ms median, the
+// leaderboard reads under 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <sqlite3.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/backend/BackendService.h"
 
@@ -123,5 +127,84 @@ void BM_SignInNewAccount(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SignInNewAccount)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ---- a million players ----
+
+// Resident memory of the process, in MB.
+double ResidentMB() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long pages = 0, resident = 0;
+    const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    return read == 2 ? double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+constexpr int kMillion = 1'000'000;
+
+// A million ranked players written straight into the database (signing each in would take
+// hours), then the service opened on it, as a restarted server loads its boards.
+struct Million {
+    TempDb db{"million"};
+    std::string ticket;
+    double boardMB = 0;  // what opening the service with the boards added to the process
+    Million() {
+        const std::string path = (db.dir / "backend.sqlite").string();
+        auto me = db.svc->LoginWithCustomID("VEXMORA", "bench-million-me", true).Value();
+        db.svc->UpdatePlayerStatistics(me.sessionTicket, {{"TotalKills", 1}});
+        db.svc.reset();
+        sqlite3* raw = nullptr;
+        if (sqlite3_open(path.c_str(), &raw) != SQLITE_OK) throw std::runtime_error("cannot open the database");
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* player = nullptr;
+        sqlite3_stmt* stat = nullptr;
+        sqlite3_prepare_v2(raw, "INSERT INTO players(play_fab_id, created_at, last_login_at) VALUES(?, 0, 0)", -1, &player, nullptr);
+        sqlite3_prepare_v2(raw,
+                           "INSERT INTO statistics(player, name, value, reached_seq, updated_at) "
+                           "VALUES(?, 'TotalKills', ?, ?, 0)",
+                           -1, &stat, nullptr);
+        std::mt19937 rng(17);
+        for (int i = 0; i < kMillion; ++i) {
+            char id[32];
+            std::snprintf(id, sizeof id, "M%015d", i);
+            sqlite3_bind_text(player, 1, id, -1, SQLITE_TRANSIENT);
+            sqlite3_step(player);
+            sqlite3_reset(player);
+            sqlite3_bind_int64(stat, 1, sqlite3_last_insert_rowid(raw));
+            sqlite3_bind_int(stat, 2, int(rng() % 50000));
+            sqlite3_bind_int64(stat, 3, 1000 + i);
+            sqlite3_step(stat);
+            sqlite3_reset(stat);
+        }
+        sqlite3_finalize(player);
+        sqlite3_finalize(stat);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        const double before = ResidentMB();
+        BackendSettings s;
+        s.databasePath = path;
+        auto r = BackendService::Open(s);
+        if (!r) throw std::runtime_error(r.Err().Report());
+        db.svc = r.Value();
+        boardMB = ResidentMB() - before;
+        ticket = db.svc->LoginWithCustomID("VEXMORA", "bench-million-me", false).Value().sessionTicket;
+    }
+};
+
+// A page of 100 at a random place of a million-player board (goal under 2 ms), and what the
+// board's in-memory state costs per player.
+void BM_LeaderboardPage1M(benchmark::State& state) {
+    static Million million;
+    std::mt19937 rng(19);
+    for (auto _ : state) {
+        int start = int(rng() % (kMillion - 100));
+        auto r = million.db.svc->GetLeaderboard(million.ticket, "TotalKills", start, 100);
+        if (!r || r.Value().size() != 100) state.SkipWithError("short page");
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["board_MB"] = million.boardMB;
+    state.counters["bytes_per_player"] = million.boardMB * 1024 * 1024 / kMillion;
+}
+BENCHMARK(BM_LeaderboardPage1M)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -127,8 +127,11 @@ std::shared_ptr<NavGraph> BigGraph() {
 void BM_ReachableNodes_Cost130000_100x100At0_5(benchmark::State& state) {
     auto g = BigGraph();
     size_t n = 0;
+    // The caller's buffers, kept from search to search as an agent keeps its path buffers.
+    NavReachScratch scratch;
+    std::vector<NavNode> nodes;
     for (auto _ : state) {
-        auto nodes = g->Reachable(Vec3(0.2f, 0, 0.3f), 130000);
+        g->Reachable(Vec3(0.2f, 0, 0.3f), 130000, scratch, nodes);
         n = nodes.size();
         benchmark::DoNotOptimize(nodes.data());
     }

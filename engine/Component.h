@@ -31,6 +31,20 @@ class GameObject;
 class Transform;
 class World;
 
+// A component class's identity, one per class declared with VEX_COMPONENT: its nearest declared
+// base and its depth below Component. Compared by address, so a type test is a short walk up
+// the chain instead of a dynamic_cast (which compares type names).
+struct ComponentType {
+    const ComponentType* base;
+    int depth;
+    std::string_view name;
+    constexpr bool IsA(const ComponentType& other) const {
+        const ComponentType* t = this;
+        for (int d = depth; d > other.depth; --d) t = t->base;
+        return t == &other;
+    }
+};
+
 // Frame hooks a component class overrides (bit mask).
 inline constexpr uint8_t kUpdateHook = 1;
 inline constexpr uint8_t kLateUpdateHook = 2;
@@ -42,9 +56,14 @@ public:
     Component() = default;
     ~Component() override = default;
 
+    using VexComponentSelf = Component;
+    static constexpr ComponentType kComponentType{nullptr, 0, "Component"};
     virtual std::string_view TypeName() const { return "Component"; }
+    virtual const ComponentType& RuntimeType() const { return kComponentType; }
+    // The class's identity, read once when the component is attached.
+    const ComponentType& ClassType() const { return classType ? *classType : RuntimeType(); }
     static const OpTable& StaticOps() {
-        static const OpTable table(nullptr, "Component");
+        static const OpTable table = OpTable::Make<Component>(nullptr, "Component");
         return table;
     }
     virtual const OpTable& Ops() const { return StaticOps(); }
@@ -101,6 +120,7 @@ private:
     friend class Scheduler;
 
     GameObject* gameObject = nullptr;
+    const ComponentType* classType = nullptr;
     bool enabled = true;
     bool awoken = false;
     bool started = false;
@@ -139,6 +159,28 @@ constexpr uint8_t FrameHooksOf() {
     return m;
 }
 
+// Whether T declares its own identity with VEX_COMPONENT (not one inherited from a base).
+template <class T>
+concept DeclaresComponentType = requires {
+    typename T::VexComponentSelf;
+    requires std::is_same_v<typename T::VexComponentSelf, T>;
+};
+
+// `c` as a T, or null: by identity for declared classes, by dynamic_cast for the rest
+// (interfaces, classes without VEX_COMPONENT).
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (DeclaresComponentType<T>) {
+        return c->ClassType().IsA(T::kComponentType) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+    return ComponentCast<T>(const_cast<Component*>(c));
+}
+
 }  // namespace engine
 
 // Declares a component class: its type name and its table of named operations, which
@@ -146,7 +188,11 @@ constexpr uint8_t FrameHooksOf() {
 #define VEX_COMPONENT(Cls, Base)                                                              \
 public:                                                                                       \
     static constexpr std::string_view kTypeName = #Cls;                                       \
+    using VexComponentSelf = Cls;                                                             \
+    static constexpr ::engine::ComponentType kComponentType{                                  \
+        &Base::kComponentType, Base::kComponentType.depth + 1, #Cls};                         \
     std::string_view TypeName() const override { return kTypeName; }                         \
+    const ::engine::ComponentType& RuntimeType() const override { return kComponentType; }   \
     static const ::engine::OpTable& StaticOps() {                                             \
         static const ::engine::OpTable table = ::engine::OpTable::Make<Cls>(&Base::StaticOps(), #Cls); \
         return table;                                                                         \

@@ -191,6 +191,7 @@ Scene* GameObject::GetScene() const {
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->gameObject = this;
+    c->classType = &c->RuntimeType();
     Component* raw = c.get();
     components.push_back(std::move(c));
     world->OnComponentAttached(raw);

@@ -195,7 +195,7 @@ template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : components)
         if (c->IsAlive() && !c->destroyPending)
-            if (auto p = dynamic_cast<T*>(c.get())) return p;
+            if (auto p = ComponentCast<T>(c.get())) return p;
     return nullptr;
 }
 
@@ -204,7 +204,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components)
         if (c->IsAlive() && !c->destroyPending)
-            if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto p = ComponentCast<T>(c.get())) out.push_back(p);
     return out;
 }
 

@@ -45,7 +45,7 @@ private:
     std::vector<LogLine> lines;
     bool echo = false;
     std::FILE* file = nullptr;
-    size_t limit = 100000;
+    size_t limit = 20000;
 };
 
 // Writes to the log of the current world (nothing when no world is current).

@@ -38,13 +38,23 @@ public:
     OpTable() = default;
     OpTable(const OpTable* parent_, std::string_view owner_) : parent(parent_), owner(owner_) {}
 
+    OpTable(OpTable&&) = default;
+    OpTable& operator=(OpTable&&) = default;
+    OpTable(const OpTable&) = delete;  // the index points into its own list
+    OpTable& operator=(const OpTable&) = delete;
+
     // Finds the operation in this class or the nearest base that registers it.
     const Fn* Find(OpName name) const {
-        for (const OpTable* t = this; t; t = t->parent)
-            for (const Entry& e : t->ops)
-                if (e.hash == name.hash && e.name == name.text) return &e.fn;
+        if (!sealed) return FindInChain(name);
+        if (!(names & NameBit(name.hash))) return nullptr;
+        for (const Entry* e : index)
+            if (e->hash == name.hash && e->name == name.text) return &e->fn;
         return nullptr;
     }
+    // Whether the class or a base may register one of the names whose NameBit()s make `bits`;
+    // false is certain, true needs a Find.
+    bool MayHave(uint64_t bits) const { return !sealed || (names & bits) != 0; }
+    static constexpr uint64_t NameBit(uint64_t hash) { return uint64_t(1) << (hash >> 58); }
     static constexpr uint64_t HashName(std::string_view name) { return HashOpName(name); }
     bool Has(std::string_view name) const { return Find(name) != nullptr; }
     std::string_view Owner() const { return owner; }
@@ -60,9 +70,23 @@ private:
         std::string name;
         Fn fn;
     };
+    const Fn* FindInChain(OpName name) const {
+        for (const OpTable* t = this; t; t = t->parent)
+            for (const Entry& e : t->ops)
+                if (e.hash == name.hash && e.name == name.text) return &e.fn;
+        return nullptr;
+    }
+    // Once registration ends: one flat list of this class's entries and its bases' (the
+    // nearest registration of a name wins), and a 64-bit filter of their names, so a name
+    // nobody registered is turned away with one test.
+    void Seal();
+
     std::vector<Entry> ops;
     const OpTable* parent = nullptr;
     std::string_view owner;
+    std::vector<const Entry*> index;
+    uint64_t names = 0;
+    bool sealed = false;
 };
 
 // Argument conversion for a named operation taking one value.
@@ -116,6 +140,7 @@ OpTable OpTable::Make(const OpTable* parent, std::string_view owner) {
     OpTable t(parent, owner);
     OpRegistrar<C> reg(t);
     if constexpr (requires { C::RegisterOps(reg); }) C::RegisterOps(reg);
+    t.Seal();
     return t;
 }
 

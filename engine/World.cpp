@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,11 @@
 #include "engine/Scheduler.h"
 
 namespace engine {
+
+int detail::NewTypeSlot() {
+    static std::atomic<int> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 namespace {
 thread_local World* tlsCurrent = nullptr;
@@ -61,7 +67,11 @@ World::~World() {
         if (GameObject* g = r.Get()) DestroyNow(g);
     objects.clear();
     scheduler.reset();
-    for (auto it = blockOrder.rbegin(); it != blockOrder.rend(); ++it) blocks.erase(*it);
+    // By index, moved out first: a block's destructor may still make another block.
+    for (size_t i = blockOrder.size(); i-- > 0;) {
+        std::shared_ptr<void> block = std::move(blocks[blockOrder[i]]);
+        block.reset();
+    }
     scenes.reset();
     if (prefs) prefs->Save();
 }

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
@@ -30,12 +31,27 @@ class SceneManager;
 class Scheduler;
 class Transform;
 
+namespace detail {
+int NewTypeSlot();
+}
+// A small number for each type that asks, the same in every world of the process: the index of
+// its block and of its search memo, so a look-up by type is a vector index, not a map search.
+// Numbers are handed out once and never change (the only process-wide state of the engine).
+template <class T>
+int TypeSlot() {
+    static const int slot = detail::NewTypeSlot();
+    return slot;
+}
+
 struct WorldOptions {
     std::string name = "world";
     std::string dataDir;      // empty: nothing is written to disk
     std::string contentDir;   // empty: DefaultContentDir()
     uint32_t seed = 0;        // 0: a random seed
     bool echoLog = false;     // copy log lines to stderr
+    // Nothing draws this world (a match played only for its outcome): work done only for the
+    // eye, such as the widget layout, waits until something asks for it.
+    bool headless = false;
 };
 
 // Stages of a frame where engine modules (input, physics, rendering) hook in.
@@ -135,8 +151,8 @@ public:
     }
     template <class T>
     T* FindService() {
-        auto it = blocks.find(std::type_index(typeid(T)));
-        return it == blocks.end() ? nullptr : static_cast<T*>(it->second.get());
+        size_t slot = size_t(TypeSlot<T>());
+        return slot < blocks.size() ? static_cast<T*>(blocks[slot].get()) : nullptr;
     }
 
     // Template and scene construction: Awake hooks wait until the outermost batch ends.
@@ -156,16 +172,16 @@ private:
     };
     template <class T>
     T& Block() {
-        auto key = std::type_index(typeid(T));
-        auto it = blocks.find(key);
-        if (it == blocks.end()) {
-            std::shared_ptr<void> p;
-            if constexpr (std::is_constructible_v<T, World&>) p = std::make_shared<T>(*this);
-            else p = std::make_shared<T>();
-            it = blocks.emplace(key, std::move(p)).first;
-            blockOrder.push_back(key);
-        }
-        return *static_cast<T*>(it->second.get());
+        size_t slot = size_t(TypeSlot<T>());
+        if (slot < blocks.size() && blocks[slot]) return *static_cast<T*>(blocks[slot].get());
+        // Built before it is stored: its constructor may make other blocks.
+        std::shared_ptr<void> p;
+        if constexpr (std::is_constructible_v<T, World&>) p = std::make_shared<T>(*this);
+        else p = std::make_shared<T>();
+        if (slot >= blocks.size()) blocks.resize(slot + 1);
+        blocks[slot] = std::move(p);
+        blockOrder.push_back(slot);
+        return *static_cast<T*>(blocks[slot].get());
     }
 
     // Component lifecycle, called by GameObject.
@@ -215,7 +231,7 @@ private:
         bool (*matches)(Component&) = nullptr;
         std::vector<Component*> instances;  // creation order
     };
-    std::unordered_map<const std::type_info*, FoundOfType> foundOfType;
+    std::vector<std::unique_ptr<FoundOfType>> foundOfType;  // by type slot
     std::vector<FoundOfType*> foundOfTypeList;  // the same entries, for attach / destroy
     void StartFoundOfType(FoundOfType& memo);
     Component* FirstInSearchOrder(const std::vector<Component*>& candidates);
@@ -242,18 +258,20 @@ private:
     std::vector<Hook> hooks;
     int nextHookToken = 1;
 
-    std::map<std::type_index, std::shared_ptr<void>> blocks;
-    std::vector<std::type_index> blockOrder;
+    std::vector<std::shared_ptr<void>> blocks;  // by type slot
+    std::vector<size_t> blockOrder;
 };
 
 template <class T>
 T* World::FindObjectOfType() {
-    auto [it, fresh] = foundOfType.try_emplace(&typeid(T));
-    FoundOfType& memo = it->second;
-    if (fresh) {
-        memo.matches = [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; };
-        StartFoundOfType(memo);
+    size_t slot = size_t(TypeSlot<T>());
+    if (slot >= foundOfType.size()) foundOfType.resize(slot + 1);
+    if (!foundOfType[slot]) {
+        foundOfType[slot] = std::make_unique<FoundOfType>();
+        foundOfType[slot]->matches = [](Component& c) { return ComponentCast<T>(&c) != nullptr; };
+        StartFoundOfType(*foundOfType[slot]);
     }
+    FoundOfType& memo = *foundOfType[slot];
     if (memo.version == structureVersion) return static_cast<T*>(memo.found);
     memo.found = FirstInSearchOrder(memo.instances);
     memo.version = structureVersion;
@@ -264,7 +282,7 @@ template <class T>
 std::vector<T*> World::FindObjectsOfType() {
     std::vector<T*> out;
     ForEachActiveComponent([&](auto& c) {
-        if (auto* p = dynamic_cast<T*>(&c)) out.push_back(p);
+        if (auto* p = ComponentCast<T>(&c)) out.push_back(p);
         return true;
     });
     return out;

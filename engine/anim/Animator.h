@@ -151,12 +151,19 @@ class AnimationRecorder {
 public:
     const std::vector<AnimationRecord>& Records() const { return records; }
     void Clear() { records.clear(); }
-    void Add(AnimationRecord r) { records.push_back(std::move(r)); }
+    void Add(AnimationRecord r) {
+        // A long match must not grow without end: past the cap the older half goes.
+        if (limit && records.size() >= limit) records.erase(records.begin(), records.begin() + long(records.size() / 2));
+        records.push_back(std::move(r));
+    }
     // "kind name" of each record of one object path, in order.
     std::vector<std::string> Summary(const std::string& objectPath) const;
+    // Caps the number of kept records (the oldest go first); 0 keeps all.
+    void SetLimit(size_t maxRecords) { limit = maxRecords; }
 
 private:
     std::vector<AnimationRecord> records;
+    size_t limit = 20000;
 };
 
 // Plays one state or clip: time, events crossed, effects.

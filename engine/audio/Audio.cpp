@@ -56,6 +56,7 @@ double AudioRecorder::ClipLength(const AudioClip& clip) {
 }
 
 void AudioRecorder::Record(AudioSource& s, const std::string& kind, const AudioClip* clip, float volume, bool loop) {
+    if (limit && records.size() >= limit) records.erase(records.begin(), records.begin() + long(records.size() / 2));
     records.push_back({world.GetTime().frameCount, PathOf(s.GetGameObject()), kind, clip ? clip->path : std::string(), volume, loop, s.Mute()});
 }
 

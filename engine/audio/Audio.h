@@ -42,6 +42,8 @@ public:
 
     const std::vector<AudioRecord>& Records() const { return records; }
     void Clear() { records.clear(); }
+    // Caps the number of kept records (the oldest half goes past it); 0 keeps all.
+    void SetLimit(size_t maxRecords) { limit = maxRecords; }
     // "kind clip" of each record, in order (for compact test expectations).
     std::vector<std::string> Summary() const;
 
@@ -62,6 +64,7 @@ private:
     World& world;
     int hook = 0;
     std::vector<AudioRecord> records;
+    size_t limit = 20000;
     std::vector<Voice> voices;
     std::map<std::string, double> lengths;
 };

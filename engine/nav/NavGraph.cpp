@@ -211,11 +211,25 @@ bool NavGraph::LineWalkable(const Vec3& a, const Vec3& b) const {
 }
 
 std::vector<NavNode> NavGraph::Reachable(const Vec3& start, int maxCost) const {
+    NavReachScratch scratch;
     std::vector<NavNode> out;
+    Reachable(start, maxCost, scratch, out);
+    return out;
+}
+
+void NavGraph::Reachable(const Vec3& start, int maxCost, NavReachScratch& sc, std::vector<NavNode>& out) const {
+    out.clear();
     int s = NearestNode(start);
-    if (s < 0 || maxCost < 0) return out;
-    const int n = NodeCount();
-    std::vector<int> cost(size_t(n), std::numeric_limits<int>::max());
+    if (s < 0 || maxCost < 0) return;
+    const size_t n = size_t(NodeCount());
+    // A node's cost counts only when written by this search: nothing is cleared per search.
+    if (sc.cost.size() != n || ++sc.search == 0) {
+        sc.cost.assign(n, 0);
+        sc.stamp.assign(n, 0);
+        sc.search = 1;
+    }
+    const uint32_t search = sc.search;
+    auto costOf = [&](int i) { return sc.stamp[size_t(i)] == search ? sc.cost[size_t(i)] : std::numeric_limits<int>::max(); };
     const int step[8] = {straightCost, straightCost, straightCost, straightCost,
                          diagonalCost, diagonalCost, diagonalCost, diagonalCost};
     int offset[8];
@@ -223,11 +237,15 @@ std::vector<NavNode> NavGraph::Reachable(const Vec3& start, int maxCost) const {
     // Dijkstra with a ring of buckets, one per cost value (edges cost at most diagonalCost, so
     // diagonalCost + 1 buckets hold every open cost). Nodes of one cost settle by index.
     const int ringSize = std::max(straightCost, diagonalCost) + 1;
-    std::vector<std::vector<int>> ring(static_cast<size_t>(ringSize));
+    auto& ring = sc.ring;
+    ring.resize(static_cast<size_t>(ringSize));
+    for (auto& slot : ring) slot.clear();
     size_t open = 1;
-    cost[size_t(s)] = 0;
+    sc.cost[size_t(s)] = 0;
+    sc.stamp[size_t(s)] = search;
     ring[0].push_back(s);
-    std::vector<int> bucket;
+    std::vector<int>& bucket = sc.bucket;
+    bucket.clear();
     out.reserve(size_t(walkableCount));
     int slotIndex = 0;
     for (int c = 0; c <= maxCost && open > 0; ++c, slotIndex = slotIndex + 1 == ringSize ? 0 : slotIndex + 1) {
@@ -237,15 +255,16 @@ std::vector<NavNode> NavGraph::Reachable(const Vec3& start, int maxCost) const {
         open -= bucket.size();
         std::sort(bucket.begin(), bucket.end());
         for (int i : bucket) {
-            if (cost[size_t(i)] != c) continue;  // reached more cheaply since
+            if (costOf(i) != c) continue;  // reached more cheaply since
             out.push_back(NavNode{i, positions[size_t(i)], c});
             uint8_t e = edges[size_t(i)];
             for (int k = 0; k < 8; ++k) {
                 if (!(e >> k & 1u)) continue;
                 int j = i + offset[k];
                 int nc = c + step[k];
-                if (nc > maxCost || nc >= cost[size_t(j)]) continue;
-                cost[size_t(j)] = nc;
+                if (nc > maxCost || nc >= costOf(j)) continue;
+                sc.cost[size_t(j)] = nc;
+                sc.stamp[size_t(j)] = search;
                 int target = slotIndex + step[k];
                 ring[size_t(target >= ringSize ? target - ringSize : target)].push_back(j);
                 ++open;
@@ -253,7 +272,6 @@ std::vector<NavNode> NavGraph::Reachable(const Vec3& start, int maxCost) const {
         }
         bucket.clear();
     }
-    return out;
 }
 
 std::vector<int> NavGraph::FindNodePath(int from, int to) const {

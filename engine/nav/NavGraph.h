@@ -34,6 +34,15 @@ struct NavPathScratch {
     std::vector<Vec3> points;
 };
 
+// The same for the reachable-nodes search.
+struct NavReachScratch {
+    std::vector<int> cost;
+    std::vector<uint32_t> stamp;  // the search that last wrote a node's cost
+    uint32_t search = 0;
+    std::vector<std::vector<int>> ring;
+    std::vector<int> bucket;
+};
+
 // A box that blocks walking: its footprint on the ground (turned about y) is cut out.
 struct NavObstacle {
     Vec3 center{0, 0, 0};
@@ -86,6 +95,7 @@ public:
     // Every node reachable from the node nearest `start` with a path cost of at most `maxCost`,
     // in the order the search settles them (cheapest first, ties by node index).
     std::vector<NavNode> Reachable(const Vec3& start, int maxCost) const;
+    void Reachable(const Vec3& start, int maxCost, NavReachScratch& scratch, std::vector<NavNode>& out) const;
     // A* between the nearest nodes of both ends, then pulled straight where the line is walkable.
     // The corners begin at `from` (or its nearest node when `from` is off the walkable space) and
     // end at `to` (or its nearest node). False when no path joins them.

@@ -44,6 +44,7 @@ struct Navigation::Worker {
     std::thread thread;
 
     void Run() {
+        NavReachScratch scratch;  // the thread's own, kept from search to search
         for (;;) {
             std::shared_ptr<Job> job;
             {
@@ -53,7 +54,8 @@ struct Navigation::Worker {
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
-            std::vector<NavNode> nodes = job->graph->Reachable(job->start, job->maxCost);
+            std::vector<NavNode> nodes;
+            job->graph->Reachable(job->start, job->maxCost, scratch, nodes);
             std::lock_guard lock(job->mutex);
             job->nodes = std::move(nodes);
             job->done = true;

@@ -73,6 +73,10 @@ struct PhysicsEntry {
     Collider::ShapeSettings settings;
     Transform::PlacementStamp placed;
     uint64_t movedAt = 0;  // Physics::Impl::passes when Bullet last got a new pose or shape
+    // Whether a component of its object or of its body's object takes contact events, as of
+    // the world's structure version `receiversAt` (0: not yet known).
+    bool receives = false;
+    uint64_t receiversAt = 0;
 };
 
 }  // namespace detail
@@ -99,8 +103,8 @@ struct Physics::Impl {
             auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
             auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
             if (!self.needsCollision(a, b)) return;
-            const PhysicsEntry& ea = *EntryOf(a);
-            const PhysicsEntry& eb = *EntryOf(b);
+            PhysicsEntry& ea = *EntryOf(a);
+            PhysicsEntry& eb = *EntryOf(b);
             if (!self.impl.Unchanged(ea, eb)) btCollisionDispatcher::defaultNearCallback(pair, d, info);
             self.impl.testedNow.push_back(Key(ea.id, eb.id));
         }
@@ -158,13 +162,44 @@ struct Physics::Impl {
         return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
     }
 
-    bool PairAllowed(const PhysicsEntry& a, const PhysicsEntry& b) const {
+    bool PairAllowed(PhysicsEntry& a, PhysicsEntry& b) {
         if (a.isStatic && b.isStatic) return false;
         const GameObject& ga = a.collider->GetGameObject();
         const GameObject& gb = b.collider->GetGameObject();
         if (&ga == &gb) return false;
         if (a.body && a.body == b.body) return false;
-        return owner.layers.Collide(ga.Layer(), gb.Layer());
+        if (!owner.layers.Collide(ga.Layer(), gb.Layer())) return false;
+        // A contact only matters through its events: with nobody to hear them on either side
+        // the pair's contact points are never computed.
+        return Receives(a) || Receives(b);
+    }
+
+    static constexpr OpName kContactOps[] = {
+        "OnCollisionEnter",   "OnCollisionStay",   "OnCollisionExit",   "OnTriggerEnter",   "OnTriggerStay",   "OnTriggerExit",
+        "OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionExit2D", "OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"};
+    static constexpr uint64_t ContactOpBits() {
+        uint64_t bits = 0;
+        for (const OpName& n : kContactOps) bits |= OpTable::NameBit(n.hash);
+        return bits;
+    }
+    static bool TakesContacts(const GameObject& g) {
+        for (const auto& c : g.Components()) {
+            if (!c->IsAlive()) continue;
+            const OpTable& ops = c->Ops();
+            if (!ops.MayHave(ContactOpBits())) continue;
+            for (const OpName& n : kContactOps)
+                if (ops.Find(n)) return true;
+        }
+        return false;
+    }
+    bool Receives(PhysicsEntry& e) {
+        uint64_t version = owner.world.StructureVersion();
+        if (e.receiversAt != version) {
+            const GameObject& g = e.collider->GetGameObject();
+            e.receives = TakesContacts(g) || (e.body && &e.body->GetGameObject() != &g && TakesContacts(e.body->GetGameObject()));
+            e.receiversAt = version;
+        }
+        return e.receives;
     }
 
     bool HitsTriggers(QueryTriggers t) const {
@@ -838,6 +873,8 @@ void Physics::Unregister(Rigidbody* b) {
 int Physics::ColliderCount() const { return int(impl->entries.size()); }
 
 void Physics::SyncTransforms() { impl->SyncAll(); }
+
+int Physics::ContactPairsTested() const { return int(impl->testedBefore.size()); }
 
 void Physics::Step(float dt) {
     World::Scope scope(world);

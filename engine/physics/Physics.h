@@ -108,6 +108,9 @@ public:
     void Step(float dt);
     void SyncTransforms();
     int ColliderCount() const;
+    // Pairs whose contacts the last step looked at: only pairs with a receiver of contact
+    // events on either side, on layers that collide.
+    int ContactPairsTested() const;
 
     // Registration, called by the components themselves.
     void Register(Collider* c);

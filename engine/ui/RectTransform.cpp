@@ -278,11 +278,11 @@ const RectTransform::Roles& RectTransform::ComponentRoles() {
     for (auto& c : comps) {
         Component* p = c.get();
         roles.seen.push_back(p->InstanceId());
-        if (auto* cv = dynamic_cast<Canvas*>(p)) roles.canvas = cv;
-        else if (auto* g = dynamic_cast<CanvasGroup*>(p)) roles.groups.push_back(g);
-        else if (auto* l = dynamic_cast<LayoutGroup*>(p)) roles.layout = l;
-        else if (auto* m = dynamic_cast<RectMask2D*>(p)) roles.mask = m;
-        else if (auto* gr = dynamic_cast<Graphic*>(p)) roles.graphics.push_back(gr);
+        if (auto* cv = ComponentCast<Canvas>(p)) roles.canvas = cv;
+        else if (auto* g = ComponentCast<CanvasGroup>(p)) roles.groups.push_back(g);
+        else if (auto* l = ComponentCast<LayoutGroup>(p)) roles.layout = l;
+        else if (auto* m = ComponentCast<RectMask2D>(p)) roles.mask = m;
+        else if (auto* gr = ComponentCast<Graphic>(p)) roles.graphics.push_back(gr);
     }
     return roles;
 }

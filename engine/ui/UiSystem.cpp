@@ -99,13 +99,18 @@ struct UiSystem::Item {
 // ---- system ----
 
 UiSystem::UiSystem(World& w) : world(w) {
+    drawing = !world.Options().headless;
     Input& in = world.Service<Input>();  // made first, so its latch runs before our dispatch
     inputToken = in.AddLatchListener([this] {
         const Input& latched = world.Service<Input>();
-        if (!latched.Touches().empty() || latched.MousePresent() || LayoutStale()) UpdateLayout();
+        bool pointer = !latched.Touches().empty() || latched.MousePresent();
+        if (pointer || (drawing && LayoutStale())) UpdateLayout();
         Dispatch();
     });
-    endHook = world.AddPhaseHook(FramePhase::EndOfFrame, [this](World&) { UpdateLayout(); });
+    endHook = world.AddPhaseHook(FramePhase::EndOfFrame, [this](World&) {
+        if (drawing) UpdateLayout();
+        else layoutOwed = true;
+    });
 }
 
 UiSystem::~UiSystem() {
@@ -123,8 +128,15 @@ void UiSystem::RemoveCanvas(Canvas* c) {
     std::erase_if(canvases, [c](const Ref<Canvas>& r) { return !r || r.Get() == c; });
 }
 
+const std::vector<DrawItem>& UiSystem::DrawList() {
+    drawing = true;
+    if (layoutOwed) UpdateLayout();
+    return drawList;
+}
+
 void UiSystem::UpdateLayout() {
     World::Scope scope(world);
+    layoutOwed = false;
     std::erase_if(canvases, [](const Ref<Canvas>& r) { return !r; });
     drawList.clear();
     keys.clear();
@@ -240,6 +252,7 @@ void UiSystem::Visit(GameObject& go, const VisitState& parent) {
 }
 
 GameObject* UiSystem::RaycastUi(Vec2 screen) {
+    if (layoutOwed) UpdateLayout();
     for (auto it = drawList.rbegin(); it != drawList.rend(); ++it) {
         const DrawItem& d = *it;
         if (!d.graphic->IsAlive() || !d.graphic->raycastTarget || !d.blocksRaycasts) continue;

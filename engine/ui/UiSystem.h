@@ -10,7 +10,8 @@
 // The layout runs again at the end of the frame so the draw list is current for the renderer.
 // The pass before the dispatch runs only when there is a pointer to hit-test, or when the tree
 // or the screen changed since the end-of-frame pass; otherwise it would lay out what that pass
-// laid out already.
+// laid out already. In a headless world (nothing draws) neither pass runs until the draw list
+// or a hit test asks for it, or the draw list was read once.
 #include <map>
 #include <vector>
 
@@ -52,7 +53,8 @@ public:
 
     // Lays out every active canvas and rebuilds the draw list (back to front).
     void UpdateLayout();
-    const std::vector<DrawItem>& DrawList() const { return drawList; }
+    // The draw list, laid out first when a pass was left out since nothing drew.
+    const std::vector<DrawItem>& DrawList();
 
     // The topmost raycast-target graphic's object at a screen point (after UpdateLayout).
     GameObject* RaycastUi(Vec2 screen);
@@ -92,6 +94,8 @@ private:
     std::vector<Item> keys;                // sort keys of drawList, in tree order
     std::vector<RectTransform*> groupKids;  // a layout group's children, reused
     uint64_t laidOutVersion = 0;
+    bool drawing = true;      // not headless, or the draw list was read: lay out every frame
+    bool layoutOwed = false;  // a pass was left out since the last one
     int laidOutScreen[2] = {-1, -1};
 
     World& world;

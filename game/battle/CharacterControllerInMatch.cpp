@@ -319,6 +319,7 @@ void CharacterControllerInMatch::AttackRotateController() {
 }
 
 void CharacterControllerInMatch::OnLateUpdate() {
+    if (GetWorld().Options().headless) return;  // nothing draws the element over the head
     engine::RectTransform* rect = uiRoot.Get();
     if (!rect) return;
     GameObject& element = rect->GetGameObject();

@@ -252,4 +252,32 @@ TEST_F(ColliderSync, StillPairsFollowLayersSwitchesAndSmallMoves) {
     EXPECT_EQ(log->enters, 4) << "switched back on where it overlaps";
 }
 
+// Contacts matter only through their events: a pair nobody on either side hears is never
+// looked at, and one that gains a receiver starts with an enter.
+TEST_F(ColliderSync, OnlyPairsSomeoneHearsAreTested) {
+    GameObject* otherObject = tw.Make("Other");
+    otherObject->GetTransform().SetPosition({0, 0, 5.5f});
+    otherObject->AddComponent<BoxCollider>();
+    GameObject* thirdObject = tw.Make("Third");
+    thirdObject->GetTransform().SetPosition({0, 0, 4.2f});  // overlaps the box, apart from Other
+    thirdObject->AddComponent<BoxCollider>();
+    tw.Step(2);
+    EXPECT_EQ(physics.ContactPairsTested(), 0) << "two touching pairs, no receiver";
+    auto* log = otherObject->AddComponent<Hits>();
+    tw.Step();
+    EXPECT_EQ(physics.ContactPairsTested(), 1) << "the pair of the hearing box only";
+    EXPECT_EQ(log->enters, 1);
+    tw.Step();
+    EXPECT_GE(log->stays, 1);
+    tw->Destroy(log);
+    tw.Step(2);
+    EXPECT_EQ(physics.ContactPairsTested(), 0);
+    // A receiver on the body's object hears for the collider below it.
+    auto* bodyLog = grand->AddComponent<Hits>();
+    grand->AddComponent<Rigidbody>()->isKinematic = true;
+    tw.Step();
+    EXPECT_EQ(physics.ContactPairsTested(), 2) << "the box's pairs, heard at its body";
+    EXPECT_EQ(bodyLog->enters, 2);
+}
+
 }  // namespace

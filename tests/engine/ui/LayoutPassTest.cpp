@@ -150,4 +150,31 @@ TEST_F(QuietScreen, ATapHitsWhereAResizedParentPutsItsChild) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Nothing draws a headless world: no pass runs at the frame's end or before the updates, but
+// the draw list and hit tests still see a laid-out tree whenever they ask.
+TEST(LayoutPass, AHeadlessWorldLaysOutOnlyWhenAsked) {
+    engine::WorldOptions o = vtest::DefaultOptions("headless");
+    o.headless = true;
+    vtest::TestWorld tw(o);
+    vtest::Ui ui{tw};
+    GameObject* canvas = ui.MakeCanvas("Canvas");
+    auto s = tw.Use();
+    GameObject* list = ui.MakeWidget(canvas, "List", {400, 400});
+    list->AddComponent<VerticalLayoutGroup>()->spacing = 10;
+    ui.MakeWidget(list, "Row1", {400, 50});
+    GameObject* row2 = ui.MakeWidget(list, "Row2", {400, 50});
+    row2->AddComponent<Image>();
+    const Vec3 made = row2->GetTransform().LocalPosition();
+    tw.Step(3);
+    EXPECT_EQ(row2->GetTransform().LocalPosition(), made) << "nobody looked, nothing was laid out";
+    ASSERT_EQ(tw->Service<UiSystem>().DrawList().size(), 1u);
+    const Vec3 arranged = row2->GetTransform().LocalPosition();
+    EXPECT_EQ(arranged.y, ui.Find("Canvas/List/Row1")->GetTransform().LocalPosition().y - 60);
+    // Once read, the draw list is kept current every frame, as for a window.
+    GameObject* row3 = ui.MakeWidget(list, "Row3", {400, 50});
+    tw.Step();
+    EXPECT_EQ(row3->GetTransform().LocalPosition().y, arranged.y - 60);
+}
+
 }  // namespace
+

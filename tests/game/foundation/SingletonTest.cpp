@@ -69,11 +69,12 @@ TEST(Singleton, PicksUpTheSceneCopyAndLooksAgainWhenItsSceneGoes) {
     ASSERT_NE(sceneCopy, nullptr);
     EXPECT_EQ(sceneCopy->GetGameObject().Name(), "SceneController");
     EXPECT_EQ(tw->CountObjectsOfType<Controller>(), 1);
+    const int sceneCopyId = sceneCopy->InstanceId();  // the new copy may reuse the old one's memory
 
     tw->Scenes().Load("WithController");  // a new copy replaces the old scene's
     Controller* next = Controller::Instance();
     ASSERT_NE(next, nullptr);
-    EXPECT_NE(next, sceneCopy);
+    EXPECT_NE(next->InstanceId(), sceneCopyId);
     EXPECT_EQ(next->GetGameObject().Name(), "SceneController");
 
     tw->Scenes().Load("Empty");
