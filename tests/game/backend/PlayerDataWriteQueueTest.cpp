@@ -30,8 +30,8 @@ protected:
         h.send = [this](const bk::TextMap& data, const std::vector<std::string>& removals,
                         PlayerDataWriteQueue::Reply reply) { sent.push_back({data, removals, std::move(reply)}); };
         h.sendWithCurrency = [this](const bk::TextMap& data, const std::vector<bk::CurrencyChange>&,
-                                    PlayerDataWriteQueue::CurrencyReply reply) {
-            charges.push_back({data, std::move(reply)});
+                                    const std::string& requestId, PlayerDataWriteQueue::CurrencyReply reply) {
+            charges.push_back({data, requestId, std::move(reply)});
         };
         h.after = [this](float seconds, PlayerDataWriteQueue::Action fn) { timers.push_back({seconds, std::move(fn)}); };
         h.timing = [this] { return timing; };
@@ -64,6 +64,7 @@ protected:
     std::vector<Request> sent;
     struct Charge {
         bk::TextMap data;
+        std::string requestId;
         PlayerDataWriteQueue::CurrencyReply reply;
     };
     std::vector<Charge> charges;
@@ -215,7 +216,7 @@ TEST_F(PlayerDataWriteQueueTest, AWriteWaitsOutAnUnreachableServiceHoweverLongIt
     EXPECT_EQ(queue.Size(), 0u);
 }
 
-TEST_F(PlayerDataWriteQueueTest, AChargeGoesAgainOnlyWhenItNeverLeftAndReportsOnceWhenItLands) {
+TEST_F(PlayerDataWriteQueueTest, AChargeWaitsOutAnUnreachableServiceAndGoesAgainUnderItsIdWhenItsAnswerIsLost) {
     using Results = PlayerDataWriteQueue::CurrencyResults;
     int landed = 0, failed = 0;
     queue.SetWithCurrency({{"Character", "lvl 3"}}, {bk::CurrencyChange{"GO", 100}}, [&](const Results&) { ++landed; },
@@ -236,20 +237,35 @@ TEST_F(PlayerDataWriteQueueTest, AChargeGoesAgainOnlyWhenItNeverLeftAndReportsOn
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(queue.Size(), 0u);
 
-    // Sent but unanswered, it may have been applied: never sent twice.
+    // Sent but unanswered, it may have been applied: it goes again only under its own request id
+    // (the backend answers a repeat without applying it again), a few times at most; the wait
+    // above did not use up those sends.
     queue.SetWithCurrency({{"Character", "lvl 4"}}, {bk::CurrencyChange{"GO", 100}}, [&](const Results&) { ++landed; },
                           [&](const std::string&) { ++failed; });
     ASSERT_EQ(charges.size(), 4u);
-    charges[3].reply(bk::MakeError(bk::ErrorCode::ServiceUnavailable, "no answer"));
+    for (int send = 1; send < PlayerDataWriteQueue::kCombinedSends; ++send) {
+        charges.back().reply(bk::MakeError(bk::ErrorCode::ServiceUnavailable, "no answer"));
+        EXPECT_EQ(failed, 0);
+        RunTimers(2);
+        RunTimers(4);
+        ASSERT_EQ(charges.size(), 4u + size_t(send));
+        EXPECT_EQ(charges.back().requestId, charges[3].requestId);
+    }
+    EXPECT_FALSE(charges[3].requestId.empty());
+    EXPECT_NE(charges[3].requestId, charges[0].requestId);
+    charges.back().reply(bk::MakeError(bk::ErrorCode::ServiceUnavailable, "no answer"));
     EXPECT_EQ(failed, 1);
+    EXPECT_EQ(landed, 1);
     EXPECT_EQ(queue.Size(), 0u);
+    const size_t before = charges.size();
     RunTimers(2);
-    EXPECT_EQ(charges.size(), 4u);
+    RunTimers(4);
+    EXPECT_EQ(charges.size(), before);
 
     // One waiting to go again for an account that signed out is given up, and says so.
     queue.SetWithCurrency({{"Character", "lvl 5"}}, {bk::CurrencyChange{"GO", 1}}, nullptr,
                           [&](const std::string&) { ++failed; });
-    charges[4].reply(unsent);
+    charges.back().reply(unsent);
     EXPECT_EQ(failed, 1);
     signedIn = false;
     RunTimers(2);
