@@ -201,6 +201,41 @@ TEST(NetHostile, TicketsOfConsecutiveSignInsCannotBePredictedAndExpire) {
     EXPECT_EQ(c.GetTime(fresh).Err().code, ErrorCode::NotSignedIn);
 }
 
+// Sessions are read back from the store after a restart: only a real ticket finds one. A resent
+// request id is one player's own: another player's same id neither answers him nor blocks him.
+TEST(NetHostile, AfterARestartOnlyRealTicketsSignInAndRequestIdsAreEachPlayersOwn) {
+    vtest::TempDir dir;
+    std::string keeper;
+    {
+        auto first = Host(dir.Path(), nullptr);
+        ASSERT_TRUE(first);
+        RemoteBackend c(At(first->Port()));
+        keeper = c.LoginWithCustomID("VEXMORA", "keeper", true).Value().sessionTicket;
+        ASSERT_EQ(keeper.size(), 64u);
+    }
+    auto host = Host(dir.Path(), nullptr);
+    ASSERT_TRUE(host);
+    RemoteBackend c(At(host->Port()));
+    ASSERT_TRUE(c.GetTime(keeper).Ok()) << "the real ticket outlives the restart";
+    std::string flipped = keeper;
+    flipped[0] = flipped[0] == 'a' ? 'b' : 'a';
+    for (const std::string& forged : {flipped, std::string(64, '0'), std::string("' OR '1'='1"), keeper + "00"})
+        EXPECT_EQ(c.GetTime(forged).Err().code, ErrorCode::NotSignedIn) << forged;
+
+    const std::string copier = c.LoginWithCustomID("VEXMORA", "copier", true).Value().sessionTicket;
+    ASSERT_TRUE(c.UpdateUserDataAndCurrency(keeper, {{"Items", "keeper's"}}, {}, "order-1").Ok());
+    ASSERT_TRUE(c.UpdateUserDataAndCurrency(copier, {{"Items", "copier's"}}, {}, "order-1").Ok());
+    EXPECT_EQ(c.GetUserData(copier, "", {"Items"}).Value().at("Items").value, "copier's") << "applied for him";
+    EXPECT_EQ(c.GetUserData(keeper, "", {"Items"}).Value().at("Items").value, "keeper's") << "untouched";
+    // The keeper's resend answers from his first call and writes nothing new.
+    ASSERT_TRUE(c.UpdateUserDataAndCurrency(keeper, {{"Items", "changed"}}, {}, "order-1").Ok());
+    EXPECT_EQ(c.GetUserData(keeper, "", {"Items"}).Value().at("Items").value, "keeper's");
+    for (const std::string& bad : {std::string("../../x"), std::string(65, 'a'), std::string("id;DROP TABLE")})
+        EXPECT_EQ(c.UpdateUserDataAndCurrency(keeper, {{"Items", "bad"}}, {}, bad).Err().code,
+                  ErrorCode::InvalidRequest) << bad;
+    EXPECT_EQ(c.GetUserData(keeper, "", {"Items"}).Value().at("Items").value, "keeper's");
+}
+
 TEST(NetHostile, DisplayNamesDifferingOnlyInCaseAreOneName) {
     vtest::TempDir dir;
     auto host = Host(dir.Path(), nullptr);
